@@ -1,0 +1,163 @@
+#include "platform/core/ini.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/numparse.h"
+#include "platform/core/text.h"
+
+namespace platform {
+
+int StrToIntDef(std::string_view text, int def) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return def;
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else return def;
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    if (value > 0xFFFFFFFFull) return def;
+  }
+  if (base == 16) {
+    // Hexadecimal numbers fill 32 bits: "$FFFFFFFF" is -1.
+    auto bits = static_cast<int32_t>(static_cast<uint32_t>(value));
+    return negative ? static_cast<int>(-static_cast<int64_t>(bits)) : bits;
+  }
+  int64_t signedValue = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  if (signedValue < INT32_MIN || signedValue > INT32_MAX) return def;
+  return static_cast<int>(signedValue);
+}
+
+IniFile::IniFile(const std::filesystem::path& file) : file_(file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  exists_ = true;
+  Parse(text);
+}
+
+IniFile IniFile::FromText(std::string_view text) {
+  IniFile ini;
+  ini.exists_ = true;
+  ini.Parse(text);
+  return ini;
+}
+
+void IniFile::Parse(std::string_view text) {
+  Section* current = nullptr;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      size_t close = line.find(']');
+      std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+      sections_.push_back(Section{std::string(name), {}});
+      current = &sections_.back();
+      continue;
+    }
+    if (!current) continue;
+    size_t eq = line.find('=');
+    Entry entry;
+    if (eq == std::string_view::npos) {
+      entry.key = std::string(line);
+    } else {
+      entry.key = std::string(Trim(line.substr(0, eq)));
+      std::string_view value = Trim(line.substr(eq + 1));
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+          value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+      entry.value = std::string(value);
+    }
+    current->entries.push_back(std::move(entry));
+  }
+}
+
+const IniFile::Section* IniFile::FindSection(std::string_view name) const {
+  for (const auto& s : sections_)
+    if (EqualsNoCase1252(s.name, name)) return &s;
+  return nullptr;
+}
+
+const IniFile::Entry* IniFile::FindEntry(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  if (!s) return nullptr;
+  for (const auto& e : s->entries)
+    if (EqualsNoCase1252(e.key, key)) return &e;
+  return nullptr;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view def) const {
+  const Entry* e = FindEntry(section, key);
+  return e ? e->value : std::string(def);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+  const Entry* e = FindEntry(section, key);
+  return e ? StrToIntDef(e->value, def) : def;
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double IniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
+  const Entry* e = FindEntry(section, key);
+  if (!e) return def;
+  auto v = ParseConfigNumber(e->value);
+  return v ? *v : def;
+}
+
+bool IniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+  return FindEntry(section, key) != nullptr;
+}
+
+std::vector<std::string> IniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (const auto& s : sections_) {
+    bool seen = false;
+    for (const auto& n : names) seen = seen || EqualsNoCase1252(n, s.name);
+    if (!seen) names.push_back(s.name);
+  }
+  return names;
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  if (const Section* s = FindSection(section))
+    for (const auto& e : s->entries) keys.push_back(e.key);
+  return keys;
+}
+
+std::vector<std::string> IniFile::ReadSectionValues(std::string_view section) const {
+  std::vector<std::string> lines;
+  for (const auto& key : ReadSection(section)) lines.push_back(key + "=" + ReadString(section, key));
+  return lines;
+}
+
+}  // namespace platform
