@@ -29,7 +29,8 @@ std::string_view SkipBlanks(std::string_view s) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The colour number N of a key "Name" + N; nothing for other keys ("NameGB" + N,
-// "NameKurz" + N, "Nummer", ...). The rest after "Name" must be an integer.
+// "NameKurz" + N, "Nummer", ...). "Name" is matched without case, as every key of the
+// file is. The rest after "Name" must be an integer.
 std::optional<int> ColourKeyNumber(std::string_view key, const std::filesystem::path& file,
                                    const std::string& section) {
   key = SkipBlanks(key);
@@ -182,6 +183,9 @@ bool TMaterial::LoadThicknesses(int index, TMaterialColor& colour) const {
 
 TMaterialColor* TMaterial::GetColor(int materialNumber, int colourNumber) {
   colours_.clear();
+  // A material that is not in the table has no replacements; the map of the material
+  // loaded before must not be taken for its own.
+  replacements_.clear();
   int index = FindMaterial(materialNumber);
   if (index < 0) return nullptr;
   LoadColors(index, colours_);

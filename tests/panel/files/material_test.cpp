@@ -148,7 +148,10 @@ TEST_F(MaterialTest, ColoursWithNamesValuesAndReplacements) {
   EXPECT_EQ(Numbers(list), (std::vector<int>{1, 2, 5, 6}));  // NameGB2, NameKurz, ... define none
   ASSERT_TRUE(m.LoadColors(0, list));  // appends; the caller clears
   EXPECT_EQ(list.size(), 8u);
-  EXPECT_EQ(m.GetColor(2, 1), nullptr);  // material 2 is not in the table
+  EXPECT_EQ(m.GetColor(1, 3), nullptr);
+  EXPECT_FALSE(m.Replacements().empty());
+  EXPECT_EQ(m.GetColor(2, 3), nullptr);  // material 2 is not in the table
+  EXPECT_TRUE(m.Replacements().empty());  // and the replacements of material 1 are gone
 }
 
 TEST_F(MaterialTest, MaterialWithoutColours) {
