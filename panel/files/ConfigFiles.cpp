@@ -1,0 +1,36 @@
+#include "panel/files/ConfigFiles.h"
+
+#include "panel/files/GlobalOptions.h"
+#include "platform/core/files.h"
+#include "platform/core/ini.h"
+
+std::filesystem::path ConfigFilePath(std::string_view name, bool inProgramFolder) {
+  const std::filesystem::path& folder =
+      inProgramFolder ? GlobalOptions.ProgramPath : GlobalOptions.ConfPath;
+  if (auto found = platform::FindFileNoCase(folder, name)) return *found;
+  return folder / std::filesystem::path(std::string(name));
+}
+
+namespace {
+std::string Describe(const std::string& value, const std::filesystem::path& file,
+                     const std::string& section, const std::string& key) {
+  return "'" + value + "' ist kein g\xFCltiger Integerwert (" + file.filename().string() +
+         ", [" + section + "], " + key + ")";
+}
+}  // namespace
+
+TConfigError::TConfigError(const std::string& value, const std::filesystem::path& file,
+                           const std::string& section, const std::string& key)
+    : std::runtime_error(Describe(value, file, section, key)),
+      value_(value),
+      section_(section),
+      key_(key) {}
+
+int ConfigToInt(std::string_view text, const std::filesystem::path& file,
+                const std::string& section, const std::string& key) {
+  // Two different defaults tell a real value from a refused one.
+  int a = platform::StrToIntDef(text, 0);
+  int b = platform::StrToIntDef(text, 1);
+  if (a != b) throw TConfigError(std::string(text), file, section, key);
+  return a;
+}
