@@ -1,0 +1,234 @@
+#include "order/Meklib/Meklib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "platform/core/ini.h"
+#include "platform/core/rounding.h"
+#include "platform/core/scramble.h"
+
+EListError::EListError(int index)
+    : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
+
+EConvertError::EConvertError(std::string_view text)
+    : std::invalid_argument("'" + std::string(text) + "' is not a valid integer value") {}
+
+int32_t StrToInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size()) throw EConvertError(text);
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9') throw EConvertError(text);
+    value = value * 10 + (c - '0');
+    if (value > int64_t{INT32_MAX} + 1) throw EConvertError(text);
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) throw EConvertError(text);
+  return static_cast<int32_t>(value);
+}
+
+// ---- Key=value lists ----------------------------------------------------------------
+
+const std::string& GetListLine(const TStringList& list, int i) {
+  if (i < 0 || static_cast<size_t>(i) >= list.size()) throw EListError(i);
+  return list[static_cast<size_t>(i)];
+}
+
+int FindKeyLine(const TStringList& list, std::string_view key, int start, char sep) {
+  if (key.empty()) return start;
+  size_t i = start < 0 ? 0 : static_cast<size_t>(start);
+  for (; i < list.size(); ++i) {
+    const std::string& line = list[i];
+    // A line that is exactly the key has no separator after it and does not match.
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == sep)
+      return static_cast<int>(i);
+  }
+  return start;
+}
+
+int FindLineContaining(const TStringList& list, std::string_view text, int after) {
+  if (text.empty()) return -1;
+  size_t i = after < 0 ? 0 : static_cast<size_t>(after) + 1;
+  for (; i < list.size(); ++i)
+    if (list[i].find(text) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+std::string GetListValue(const TStringList& list, std::string_view key, int field, char sep) {
+  int i = FindKeyLine(list, key, -1, sep);
+  if (i < 0) return {};
+  return GetField(list[static_cast<size_t>(i)], field, sep);
+}
+
+int SetListValue(TStringList& list, std::string_view key, int field, std::string_view value,
+                 char sep) {
+  int i = FindKeyLine(list, key, -1, sep);
+  if (field < 2) field = 2;
+  if (value.find(sep) != std::string_view::npos) LogError("Kein '=' (Seperatorzeichen) erlaubt!");
+  if (i < 0) {
+    std::string line(key);
+    line.append(static_cast<size_t>(field - 1), sep);
+    line.append(value);
+    list.push_back(std::move(line));
+    return 2;
+  }
+  std::string& line = list[static_cast<size_t>(i)];
+  int p1 = FindNthSeparator(line, field - 1, sep);
+  int p2 = FindNthSeparator(line, field, sep);
+  if (p1 < 0) return -1;
+  std::string before = line.substr(0, static_cast<size_t>(p1 - 1));
+  std::string after = p2 < 0 ? std::string() : line.substr(static_cast<size_t>(p2));
+  std::string result = before;
+  result += sep;
+  result.append(value);
+  if (!after.empty()) {
+    result += sep;
+    result += after;
+  }
+  line = std::move(result);
+  return 1;
+}
+
+std::string GetLineField(const TStringList& list, int i, int field, char sep) {
+  return GetField(GetListLine(list, i), field, sep);
+}
+
+std::string ReadIniValue(const platform::IniFile& ini, std::string_view section,
+                         std::string_view key) {
+  TStringList lines = ini.ReadSectionValues(section);
+  return GetListValue(lines, key, 2, '=');
+}
+
+// ---- Texts --------------------------------------------------------------------------
+
+std::string GetField(std::string_view text, int n, char sep) {
+  if (n < 1) return {};
+  while (n > 1) {
+    size_t p = text.find(sep);
+    if (p == std::string_view::npos) return {};
+    text.remove_prefix(p + 1);
+    --n;
+  }
+  size_t p = text.find(sep);
+  // No separator, or one at the very start: the whole text is the first field.
+  if (p == std::string_view::npos || p == 0) return std::string(text);
+  return std::string(text.substr(0, p));
+}
+
+int FindNthSeparator(std::string_view text, int n, char sep) {
+  if (n < 1) return -1;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == sep && --n == 0) return static_cast<int>(i) + 1;
+  return -1;
+}
+
+int SplitAtPosition(std::string_view text, int pos, std::string& before, std::string& after) {
+  if (pos < 1 || static_cast<size_t>(pos) > text.size()) return -1;
+  before.assign(text.substr(0, static_cast<size_t>(pos - 1)));
+  after.assign(text.substr(static_cast<size_t>(pos)));
+  return pos;
+}
+
+void SplitLines(std::string_view text, TStringList& list) {
+  for (;;) {
+    size_t p = text.find('\n');
+    if (p == std::string_view::npos) {
+      list.emplace_back(text);
+      return;
+    }
+    list.emplace_back(text.substr(0, p));
+    text.remove_prefix(p + 1);
+  }
+}
+
+std::string RemoveChars(std::string_view text, char c1, char c2) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != c1 && c != c2) out += c;
+  return out;
+}
+
+std::string ShortName(std::string_view path) {
+  size_t p = path.find_last_of("\\/");
+  if (p == std::string_view::npos) return "##Error in Short Name";
+  return std::string(path.substr(p + 1));
+}
+
+std::string RightAlignNumber(std::string_view templ, int number) {
+  std::string digits = std::to_string(number);
+  if (templ.size() < digits.size()) return {};
+  return std::string(templ.substr(0, templ.size() - digits.size())) + digits;
+}
+
+// ---- Numbers ------------------------------------------------------------------------
+
+int32_t RoundHalfAway(long double x) {
+  if (std::isnan(x)) return 0;
+  long double t = std::trunc(x >= 0 ? x + 0.5L : x - 0.5L);
+  // Integral and, once clamped, exactly representable as a double.
+  if (t > 4294967296.0L) t = 4294967296.0L;
+  if (t < -4294967296.0L) t = -4294967296.0L;
+  return platform::ClampToInt32(static_cast<double>(t));
+}
+
+// ---- Grid ---------------------------------------------------------------------------
+
+void FitGridColumns(TGridColumns& grid) {
+  const int count = grid.ColumnCount();
+  if (count <= 0) return;
+  int64_t total = 0;
+  for (int c = 0; c < count; ++c) total += grid.ColumnWidth(c);
+  if (total <= 0) return;  // nothing to scale by
+  const int64_t available = int64_t{grid.Width()} - count - 4;
+  int64_t used = 0;
+  for (int c = 0; c + 1 < count; ++c) {
+    int64_t w = (grid.ColumnWidth(c) * available + total / 2) / total;
+    grid.SetColumnWidth(c, static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(w, INT32_MAX))));
+  }
+  for (int c = 0; c + 1 < count; ++c) used += grid.ColumnWidth(c);
+  int64_t last = available - used;
+  grid.SetColumnWidth(count - 1, static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(last, INT32_MAX))));
+}
+
+// ---- Errors -------------------------------------------------------------------------
+
+namespace {
+TErrorDisplay* g_errorDisplay = nullptr;
+std::unique_ptr<TStringList> g_errorList;
+}  // namespace
+
+void SetErrorDisplay(TErrorDisplay* display) { g_errorDisplay = display; }
+
+void CreateErrorList() { g_errorList = std::make_unique<TStringList>(); }
+void DeleteErrorList() { g_errorList.reset(); }
+const TStringList* ErrorList() { return g_errorList.get(); }
+
+void LogError(std::string_view text, bool silent) {
+  if (g_errorList) g_errorList->emplace_back(text);
+  if (silent) return;
+  if (g_errorDisplay)
+    g_errorDisplay->ShowError(std::string(text));
+  else
+    std::cerr << text << '\n';
+}
+
+// ---- Scrambling ---------------------------------------------------------------------
+
+void Scramble(const void* source, void* target, size_t count) {
+  if (count == 0) return;
+  if (source != target) std::memmove(target, source, count);
+  platform::ScrambleBytes(static_cast<uint8_t*>(target), count);
+}
+
+void Unscramble(void* buffer, size_t count) {
+  if (count == 0) return;
+  platform::ScrambleBytes(static_cast<uint8_t*>(buffer), count);
+}
