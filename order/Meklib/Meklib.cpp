@@ -168,17 +168,6 @@ std::string RightAlignNumber(std::string_view templ, int number) {
   return std::string(templ.substr(0, templ.size() - digits.size())) + digits;
 }
 
-// ---- Numbers ------------------------------------------------------------------------
-
-int32_t RoundHalfAway(long double x) {
-  if (std::isnan(x)) return 0;
-  long double t = std::trunc(x >= 0 ? x + 0.5L : x - 0.5L);
-  // Integral and, once clamped, exactly representable as a double.
-  if (t > 4294967296.0L) t = 4294967296.0L;
-  if (t < -4294967296.0L) t = -4294967296.0L;
-  return platform::ClampToInt32(static_cast<double>(t));
-}
-
 // ---- Grid ---------------------------------------------------------------------------
 
 void FitGridColumns(TGridColumns& grid) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/rounding.h"
+
 namespace platform {
 class IniFile;
 }
@@ -100,11 +102,11 @@ std::string RightAlignNumber(std::string_view templ, int number);
 
 // ---- Numbers ------------------------------------------------------------------------
 
-// The rounding of money and factors: halves away from zero, computed in extended
-// precision. Form products in long double (price * 100.0L) so that a value such as
-// 1.345, stored just below its decimal, rounds down as the stored amounts always did.
-// Results beyond 32 bits are clamped; NaN gives 0.
-int32_t RoundHalfAway(long double x);
+// The rounding of money and factors: the one rounding helper of the platform (halves away
+// from zero in extended precision, clamped). Form products in long double
+// (price * 100.0L) so that a value such as 1.345, stored just below its decimal, rounds
+// down as the stored amounts always did.
+using platform::RoundHalfAway;
 
 // ---- Grid ---------------------------------------------------------------------------
 

@@ -5,18 +5,18 @@
 
 namespace platform {
 
-int64_t ClampToInt64(double v) {
+int64_t ClampToInt64(long double v) {
   if (std::isnan(v)) return 0;
-  // 2^63 is exactly representable; every double below it converts without overflow.
-  if (v >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
-  if (v < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  // 2^63 is exactly representable; every value below it converts without overflow.
+  if (v >= 9223372036854775808.0L) return std::numeric_limits<int64_t>::max();
+  if (v <= -9223372036854775808.0L) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(v);
 }
 
-int32_t ClampToInt32(double v) {
+int32_t ClampToInt32(long double v) {
   if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  if (v >= 2147483647.0L) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0L) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(v);
 }
 
