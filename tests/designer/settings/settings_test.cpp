@@ -209,6 +209,15 @@ TEST_F(SettingsTest, DamagedUserStoreGivesDefaultsAndStaysUntouched) {
   EXPECT_EQ(qxtest::ReadAll(file), "{ broken");
 }
 
+TEST_F(SettingsTest, DamagedMachineStoreGivesDefaultsAndIsNotRewrittenAtFirstStart) {
+  const auto file = tmp.Write("registry/HKEY_LOCAL_MACHINE.json", "[]");
+  TMainSettings s = Start();
+  ASSERT_EQ(s.Problems.size(), 1u);
+  EXPECT_EQ(GlobalOptions.DocPath.string(), Slash("Frontplatten"));
+  EXPECT_EQ(GlobalOptions.Pricekey, 1400);
+  EXPECT_EQ(qxtest::ReadAll(file), "[]");
+}
+
 TEST_F(SettingsTest, ReadOnlyMachineStoreKeepsDefaultsSilently) {
   ScopedEnv locked(platform::kRegistryReadOnlyVariable, std::string("1"));
   TMainSettings s = Start();
