@@ -7,7 +7,7 @@
 #include <string>
 
 struct TGlobalOptions {
-  std::filesystem::path ProgramPath;  // folder of the running program
+  std::filesystem::path ProgramPath;  // the installation folder; folders end in a separator
   std::filesystem::path DocPath;      // documents; the current directory at start
   std::filesystem::path MacroPath;    // macro files
   std::filesystem::path ConfPath;     // configuration INI files

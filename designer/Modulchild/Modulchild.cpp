@@ -1,0 +1,114 @@
+#include "designer/Modulchild/Modulchild.h"
+
+TDataModuleChild::TDataModuleChild()
+    : TTranslation("DataModuleChild", {
+          // Element type names by type code.
+          {"InsertNames0", "Fehler!!!", "Error!!!"},
+          {"InsertNames1", "Gruppe", "Group"},
+          {"InsertNames2", "Rahmen", "Border"},
+          {"InsertNames3", "Bohrung", "Thru-Hole"},
+          {"InsertNames4", "Rechteckiger Durchbruch", "Rectangular Thru-hole"},
+          {"InsertNames5", "Planfläche", "Cavity"},
+          {"InsertNames6", "Text Gravur", "Text Engraving"},
+          {"InsertNames7", "Bibliothekselement", "Library object"},
+          {"InsertNames8", "HPGL Gravur", "HPGL Engraving"},
+          {"InsertNames9", "D-Bohrung", "D-Hole"},
+          {"InsertNames10", "Gravurelement ", "Engraving object"},
+          {"Macro", "Makroelement", "Macro"},
+          // Undo kinds.
+          {"UndoNames0", "Nichts!", "Nothing!"},
+          {"UndoNames1", "Einfügen", "Insert"},
+          {"UndoNames2", "Systembohrungen", "System hole"},
+          {"UndoNames3", "Verschieben", "Move"},
+          {"UndoNames4", "Drehen", "Rotate"},
+          {"UndoNames5", "Bearbeiten", "Edit"},
+          {"UndoNames6", "Löschen", "Delete"},
+          {"UndoNames7", "Ausrichten/Verteilen", "Align/Distribute"},
+          {"UndoNames8", "Gruppieren", "Group"},
+          {"UndoNames9", "Gruppe auflösen", "Ungroup"},
+          // Repeat kinds.
+          {"RepeatNames0", "Nichts!", "Nothing!"},
+          {"RepeatNames1", "Einfügen", "Insert"},
+          {"RepeatNames2", "Verschieben", "Move"},
+          {"RepeatNames3", "Drehen", "Rotate"},
+          {"Undo", "&Rückgängig", "&Undo"},
+          {"Redo", "&Wiederherstellen", "&Redo"},
+          {"Repeat", "Wieder&holen", "R&epeat"},
+          // Coordinate dialog captions.
+          {"EditKoordTitel1", "Bezugspunkt festlegen", "Determine Referencepoint"},
+          {"EditKoordTitel2", "Ausgewählte Elemente verändern", "Change selected Objects"},
+          {"NoCutter",
+           "Konnte keinen passendes Werkzeug finden!\n\nVerwende das nächst mögliche Werkzeug.",
+           "Can't find a suitable Cutter!\n\nUsing the next possible Cutter."},
+          // System holes whose set has no data for the panel size.
+          {"NoFit0", "Größe der Frontplatte paßt nicht!", "Size of the Frontplanel doesn't fit!"},
+          {"NoFit1",
+           "Für die Größe der aktuellen Frontplatte existieren keine Daten.\n\nSoll die Größe "
+           "angepaßt werden? (Auf: ",
+           "For the actual Size of the Frontpanel exist no data!\n\nShould the size be adjusted? "
+           "(To: "},
+          {"NoFit2", " mm statt ", " mm instead of "},
+          // Status texts.
+          {"Insert1", " ", "Insert "},
+          {"Insert2", " einfügen: Bezugspunkt bestimmen ('M': manuelle Koordinateneingabe)",
+           ": Determine the Referencepoint ('M': Enter coordinates manually)"},
+          {"Zoom", "Linke Maustaste vergrößern /  Rechte Maustaste verkleinern",
+           "Left mousebutton: Zoom in /  Right mousebutton: Zoom out"},
+          {"Select", " ausgewählt", " selected"},
+          {"ObjectSelect", " Objekte ausgewählt", " Objects selected"},
+          {"GroupSelect1", "Gruppe von ", "Group of "},
+          {"GroupSelect2", " Objekten ausgewählt", " Objects selected"},
+          {"SetOrg", "Neuen Nullpunkt festlegen (M: Manuell, Ziffer Zehnerblock: entsprechende Ecke)",
+           "Set new Origin (M: manual, Numpad: corresponding Corner)"},
+          // Loading.
+          {"FileError", "Datei kann nicht geöffnet werden", "Can't open the file!"},
+          {"FileNotFound1", "Kann die Datei '", "Can't find the file '"},
+          {"FileNotFound2", "' nicht finden.", "'."},
+          {"FileNoVZK1", "Die Datei '", "The file '"},
+          {"FileNoVZK2", "' ist keine Frontplatte.", "' is no frontplanel."},
+          {"FileVersion1", "Die Datei '", "The file '"},
+          {"FileVersion2",
+           "' wurde mit einer neueren Version des Varnoths erzeugt.\n\nBitte besorgen Sie sich eine "
+           "aktuellere Version über die in der Infobox angegebenen Quellen.",
+           "' was created with a newer Version of Varnoths.\n\nPlease get the actual Version from "
+           "the sources given in the Infobox."},
+          {"FileCorrupt1", "Die Datei '", "The file '"},
+          {"FileCorrupt2", "' ist defekt!", "' is corrupt!"},
+          // Saving and closing.
+          {"SaveError", "Datei kann nicht gesichert werden!", "Can't save the file!"},
+          {"SaveOK", "Datei wurde gespeichert.", "File saved."},
+          {"SaveOpen", "Fehler beim öffnen der Datei: '", "Error while opening the file: '"},
+          {"SaveWrite", "Fehler beim schreiben der Datei: '", "Error while writing the file: '"},
+          {"SaveChange0", "Datei schließen", "Close file"},
+          {"SaveChange1", "Änderungen in '", "Save changes in '"},
+          {"SaveChange2", "' speichern?", "'?"},
+          // Export.
+          {"NoExport0", "Keine Exportfilter installiert", "No export filter installed"},
+          {"NoExport1",
+           "Es sind keine Exportfilter installiert. Diese müssen getrennt erworben werden.\n\nUm "
+           "diese zu erhalten, wenden Sie sich bitte an uns.",
+           "There are no export filter installed. You have to purchase them separately.\n\nPlease "
+           "contact us."},
+          {"ExportRefPoints", "Bezugspunkte exportieren", "export Referencepoints"},
+          // Engraving colour lookup.
+          {"NoColor1", "Kann die Farbe '", "Can't find the color: '"},
+          {"NoColor2", "' nicht finden\n\nVerwende stattdessen '", "'\n\nUsing instead: '"},
+          // Ordering a modified document.
+          {"SaveAddOrder0", "Datei wird gespeichert", "File will be saved"},
+          {"SaveAddOrder1", "Die Datei '", "The file '"},
+          {"SaveAddOrder2",
+           "' wurde verändert und wird gespeichert, bevor die Vuvorovung fortgesetzt wird. ",
+           "' was changed an will be saved before the order will be proceed."},
+          // Outline colour replaced while loading.
+          {"ColorReplaced0", "Materialfarbe wurde ausgetauscht", "Material color replaced"},
+          {"ColorReplaced1", "Die Materialfarbe '", "The material color '"},
+          {"ColorReplaced2",
+           "' wurde aus dem Lieferprogramm genommen. Die Farbe dieser Platte wurde durch die Farbe '",
+           "' can't be delivered anymore. The color of this panel was replaced with '"},
+          {"ColorReplaced3", "' ersetzt.", "'"},
+      }) {}
+
+TDataModuleChild& DataModuleChild() {
+  static TDataModuleChild module;
+  return module;
+}

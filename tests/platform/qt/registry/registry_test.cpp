@@ -1,0 +1,193 @@
+#include "platform/qt/Registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "../../../support/temp_dir.h"
+
+using platform::RegistryData;
+using platform::RegistryError;
+using platform::RegistryRoot;
+using platform::RegistryStore;
+using platform::RegistryType;
+
+namespace {
+
+constexpr const char* kKey = "Software\\Brekkel Tomvald\\Quellix\\2.0";
+
+// Sets an environment variable for one test and puts the old state back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Registry, TypedValuesSurviveInTheFile) {
+  qxtest::TempDir dir;
+  const std::string bytes("\x00\x01\xff\x7f", 4);
+  {
+    RegistryStore store(dir / "r.json", false);
+    store.WriteText(kKey, "DocPath", "/home/anna/Frontplatten/Größe/");
+    store.WriteInteger(kKey, "UndoLevels", -2147483647 - 1);
+    store.WriteBinary(kKey, "Options", bytes);
+    store.WriteText(std::string(kKey) + "\\Recent File List", "File1", "a.vzk");
+  }
+  RegistryStore again(dir / "r.json", false);
+  const RegistryData data = again.Load();
+  EXPECT_EQ(data.ReadText(kKey, "docpath"), "/home/anna/Frontplatten/Größe/");
+  EXPECT_EQ(data.ReadInteger("software\\BREKKEL TOMVALD\\quellix\\2.0", "UndoLevels"),
+            -2147483647 - 1);
+  EXPECT_EQ(data.ReadBinary(kKey, "Options"), bytes);
+  EXPECT_EQ(data.ValueType(kKey, "Options"), RegistryType::Binary);
+  EXPECT_EQ(data.ValueType(kKey, "Missing"), RegistryType::None);
+  // A value of another type is not read as this one.
+  EXPECT_EQ(data.ReadText(kKey, "Options"), std::nullopt);
+  EXPECT_EQ(data.ReadInteger(kKey, "DocPath"), std::nullopt);
+  // Parents exist; names keep the case they were made with.
+  EXPECT_TRUE(data.KeyExists("Software\\Brekkel Tomvald"));
+  EXPECT_EQ(data.SubKeyNames("software\\brekkel tomvald\\quellix"), std::vector<std::string>{"2.0"});
+  EXPECT_EQ(data.SubKeyNames(kKey), std::vector<std::string>{"Recent File List"});
+  EXPECT_EQ(data.ValueNames(kKey), (std::vector<std::string>{"DocPath", "UndoLevels", "Options"}));
+}
+
+TEST(Registry, OverwriteChangesTypeAndDeleteRemoves) {
+  qxtest::TempDir dir;
+  RegistryStore store(dir / "r.json", false);
+  store.WriteText(kKey, "Options", "old text");
+  store.WriteBinary(kKey, "OPTIONS", "xy");
+  EXPECT_EQ(store.ValueType(kKey, "Options"), RegistryType::Binary);
+  EXPECT_EQ(store.Load().ValueNames(kKey), std::vector<std::string>{"Options"});
+  EXPECT_TRUE(store.DeleteValue(kKey, "options"));
+  EXPECT_FALSE(store.DeleteValue(kKey, "options"));
+  store.WriteInteger(std::string(kKey) + "\\Sub\\Deeper", "n", 1);
+  EXPECT_TRUE(store.DeleteKey(std::string(kKey) + "\\sub"));
+  EXPECT_FALSE(store.KeyExists(std::string(kKey) + "\\Sub\\Deeper"));
+  EXPECT_TRUE(store.KeyExists(kKey));
+}
+
+TEST(Registry, AbsentFileIsAnEmptyStore) {
+  qxtest::TempDir dir;
+  RegistryStore store(dir / "none.json", false);
+  EXPECT_FALSE(store.KeyExists(kKey));
+  EXPECT_EQ(store.ReadInteger(kKey, "Language"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.json"));
+}
+
+TEST(Registry, DamagedFileIsReportedAndNeverOverwritten) {
+  const char* cases[] = {
+      "",
+      "{ not json",
+      "[1,2]",
+      R"({"format":"something else","version":1,"keys":[]})",
+      R"({"format":"Quellix registry","version":7,"keys":[]})",
+      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"integer","data":1.5}]}]})",
+      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"integer","data":4294967296}]}]})",
+      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"binary","data":"0g"}]}]})",
+      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"float","data":1}]}]})",
+      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[]},{"key":"a","values":[]}]})",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    qxtest::TempDir dir;
+    const auto file = dir.Write("r.json", text);
+    RegistryStore store(file, false);
+    try {
+      store.Load();
+      FAIL() << "damaged file was accepted";
+    } catch (const RegistryError& e) {
+      EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(store.WriteInteger(kKey, "Language", 1), RegistryError);
+    EXPECT_EQ(qxtest::ReadAll(file), text);
+  }
+}
+
+TEST(Registry, ReadOnlyMachineRootRefusesChanges) {
+  qxtest::TempDir dir;
+  ScopedEnv where(platform::kRegistryDirVariable, dir.path().string());
+  {
+    ScopedEnv readOnly(platform::kRegistryReadOnlyVariable, "1");
+    RegistryStore machine(RegistryRoot::LocalMachine);
+    EXPECT_TRUE(machine.ReadOnly());
+    EXPECT_THROW(machine.WriteText(kKey, "DocPath", "x"), RegistryError);
+    EXPECT_FALSE(std::filesystem::exists(machine.FileName()));
+    // The user root stays writable.
+    RegistryStore user(RegistryRoot::CurrentUser);
+    EXPECT_FALSE(user.ReadOnly());
+    user.WriteInteger(kKey, "Language", 1);
+    EXPECT_EQ(user.ReadInteger(kKey, "Language"), 1);
+  }
+  RegistryStore machine(RegistryRoot::LocalMachine);
+  EXPECT_FALSE(machine.ReadOnly());
+  machine.WriteText(kKey, "DocPath", "x");
+  EXPECT_EQ(machine.ReadText(kKey, "DocPath"), "x");
+}
+
+TEST(Registry, EnvironmentMovesBothRoots) {
+  qxtest::TempDir dir;
+  ScopedEnv where(platform::kRegistryDirVariable, dir.path().string());
+  EXPECT_EQ(platform::RegistryFile(RegistryRoot::CurrentUser), dir / "HKEY_CURRENT_USER.json");
+  EXPECT_EQ(platform::RegistryFile(RegistryRoot::LocalMachine), dir / "HKEY_LOCAL_MACHINE.json");
+}
+
+TEST(Registry, ConcurrentWritersLoseNothing) {
+  qxtest::TempDir dir;
+  const auto file = dir / "r.json";
+  constexpr int kWriters = 4;
+  constexpr int kWrites = 15;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failures = 0;
+      try {
+        RegistryStore store(file, false);
+        for (int i = 0; i < kWrites; ++i)
+          store.WriteInteger(kKey, "W" + std::to_string(w) + "_" + std::to_string(i), w * 100 + i);
+      } catch (...) {
+        failures = 1;
+      }
+      _exit(failures);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const RegistryData data = RegistryStore(file, false).Load();
+  for (int w = 0; w < kWriters; ++w)
+    for (int i = 0; i < kWrites; ++i)
+      EXPECT_EQ(data.ReadInteger(kKey, "W" + std::to_string(w) + "_" + std::to_string(i)), w * 100 + i);
+}
+
+TEST(Registry, ChangeThatThrowsLeavesTheFile) {
+  qxtest::TempDir dir;
+  RegistryStore store(dir / "r.json", false);
+  store.WriteInteger(kKey, "Language", 1);
+  const std::string before = qxtest::ReadAll(dir / "r.json");
+  EXPECT_THROW(store.Change([](RegistryData& d) {
+    d.WriteInteger(kKey, "Language", 0);
+    throw std::runtime_error("stop");
+  }), std::runtime_error);
+  EXPECT_EQ(qxtest::ReadAll(dir / "r.json"), before);
+}
+
+}  // namespace
