@@ -19,6 +19,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // arc into millions of strokes.
 constexpr int kMinArcSteps = 40;
 constexpr int kMaxArcSteps = 100000;
+// Sweeps beyond this many turns come only from broken input.
+constexpr double kMaxTurns = 64;
 
 int32_t AddClamped(int32_t a, int64_t b) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
@@ -79,22 +81,36 @@ void TDrawArea::Arc(double startAngle, double endAngle, int radius, int directio
   const double limit = 6.0 / steps;
 
   if (endAngle < startAngle) {
-    // Raise the end by whole turns until it is not below the start.
-    const double turns = std::ceil((startAngle - endAngle) / kTwoPi);
-    if (turns < 1000) {
+    // Raise the end by whole turns until it is not below the start. Far below (only broken
+    // input gets there) the same end is found with one remainder instead of a long loop.
+    if (startAngle - endAngle < kMaxTurns * kTwoPi) {
       while (endAngle < startAngle) endAngle += kTwoPi;
     } else {
-      endAngle += turns * kTwoPi;
+      endAngle = startAngle + (kTwoPi - std::fmod(startAngle - endAngle, kTwoPi));
     }
   }
-  const double sweep = endAngle - startAngle;
+  double sweep = endAngle - startAngle;
+  if (sweep > kMaxTurns * kTwoPi) {
+    // More turns than any drawing needs: one turn plus the remainder looks the same.
+    sweep = kTwoPi + std::fmod(sweep, kTwoPi);
+    endAngle = startAngle + sweep;
+  }
   const double pieces = std::trunc(sweep / limit + 1);
-  const double step = pieces > 0 ? sweep / pieces : 0;
+  double step = pieces > 0 ? sweep / pieces : 0;
 
-  // A zero sweep has no intermediate points in either direction.
+  // The step is sized for the counter-clockwise sweep; a clockwise arc runs over the rest of
+  // the turn with the same step. A zero sweep has no intermediate points in either direction.
   int count = 0;
   if (step > 0) {
-    const double n = direction == 1 ? sweep / step : (kTwoPi - sweep) / step;
+    const double span = direction == 1 ? sweep : kTwoPi - sweep;
+    double n = span / step;
+    const double needed = std::trunc(span / limit + 1);
+    if (n > 4 * needed) {
+      // A clockwise arc over nearly a whole turn would get a step far finer than the
+      // flattening asks for (millions of pieces as the remainder nears zero).
+      step = span / needed;
+      n = span / step;
+    }
     count = n > 0 ? ClampToInt32(n) : 0;
   }
 
@@ -115,8 +131,8 @@ void TDrawArea::Arc(double startAngle, double endAngle, int radius, int directio
 }
 
 void TDrawArea::ArcAt(int cx, int cy, int radius, double startAngle, double endAngle) {
-  MoveTo(RoundHalfAway(cx + radius * std::cos(startAngle)),
-         RoundHalfAway(cy + radius * std::sin(startAngle)));
+  MoveTo(AddClamped(cx, RoundHalfAway(radius * std::cos(startAngle))),
+         AddClamped(cy, RoundHalfAway(radius * std::sin(startAngle))));
   Arc(startAngle, endAngle, radius, 1);
 }
 

@@ -359,3 +359,44 @@ TEST(DrawArea, TinyOrBrokenResolutionsStillEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawArea, BrokenAnglesNeitherHangNorExplode) {
+  struct Case {
+    const char* name;
+    double start, end;
+    int direction;
+    size_t maxLines;
+  };
+  const Case cases[] = {
+      {"end far below the start", 0, -1e300, 1, 200},
+      {"end far above the start", 0, 1e300, 1, 200},
+      {"many turns", 0, 1000 * 2 * kPi + 1, 1, 200},
+      {"clockwise over nearly a whole turn", 0, 1e-9, -1, 200},
+      {"clockwise over a whole turn but a little", 0, 0.01, -1, 200},
+  };
+  for (const Case& c : cases) {
+    RecordingArea area;
+    area.MoveTo(1000, 0);
+    area.Arc(c.start, c.end, 1000, c.direction);
+    EXPECT_GE(area.Lines.size(), 1u) << c.name;
+    EXPECT_LE(area.Lines.size(), c.maxLines) << c.name;
+    for (TPoint p : area.Lines) EXPECT_NEAR(std::hypot(p.x, p.y), 1000.0, 1.5) << c.name;
+  }
+
+  // A clockwise arc over all of the turn but 1e-9: about one full circle of normal pieces.
+  RecordingArea nearlyFull;
+  nearlyFull.MoveTo(1000, 0);
+  nearlyFull.Arc(0, 1e-9, 1000, -1);
+  EXPECT_NEAR(nearlyFull.PathLength, 2 * kPi * 1000, 10);
+  EXPECT_EQ(nearlyFull.Lines.back(), (TPoint{1000, 0}));
+
+  RecordingArea notANumber;
+  notANumber.MoveTo(1000, 0);
+  notANumber.Arc(std::nan(""), 1, 1000, 1);
+  notANumber.Arc(0, HUGE_VAL, 1000, 1);
+  EXPECT_TRUE(notANumber.Lines.empty());
+}
+
+}  // namespace
