@@ -305,6 +305,9 @@ void TPlatte::DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, u
   group->ForEachChild([&](TElement* child) {
     const bool back = (child->Flags & TElement::FlagBackSide) != 0;
     if (Matches(child->Type, t1, t2, t3)) {
+      // White first, as for top-level elements: the red of a back-side sibling that cannot
+      // be mirrored must not carry over to the children drawn after it.
+      area->SetBaseBrushColor(kWhite);
       if (back) {
         area->SetBasePenStyle(PenStyleDot);
         if (!child->CanMirror()) area->SetBaseBrushColor(kRed);

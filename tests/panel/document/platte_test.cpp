@@ -418,11 +418,15 @@ TEST(PlatteDraw, GroupChildrenOnTheBackSideAreStyledTheSameWay) {
       group->Add(std::make_unique<Box>(etHole, "child", TPoint{1000, 1000}, TPoint{10, 10}, &log)));
   child->Flags = TElement::FlagBackSide;
   child->Mirrorable = false;
+  group->Add(std::make_unique<Box>(etHole, "sibling", TPoint{2000, 1000}, TPoint{10, 10}, &log));
+  group->Add(std::make_unique<Box>(etPlane, "plane", TPoint{3000, 1000}, TPoint{10, 10}, &log));
   doc.AppendElement(group);
   RecordingArea area(&log);
   doc.DrawTypes(&area, true, etHole, 0, 0);
+  // The sibling after the red child is drawn on white again; the plane is not drawn.
   EXPECT_THAT(Only(log, {"draw", "brush", "penstyle"}),
-              ElementsAre("penstyle 2", "brush FF", "draw child full", "penstyle 0"));
+              ElementsAre("brush FFFFFF", "penstyle 2", "brush FF", "draw child full",
+                          "penstyle 0", "brush FFFFFF", "draw sibling full"));
 }
 
 TEST(PlatteDraw, MarkersAreRedCrossesOfFixedOrFivePixelSize) {
