@@ -1,0 +1,6 @@
+#include "panel/document/DocumentServices.h"
+
+TDocumentServices& DocumentServices() {
+  static TDocumentServices services;
+  return services;
+}

@@ -1,0 +1,467 @@
+#include "panel/document/Platte.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+
+#include "panel/Grafik/DrawArea.h"
+#include "panel/elements/PanelOutline.h"
+#include "platform/core/rounding.h"
+
+using platform::ClampToInt32;
+using platform::RoundHalfAway;
+
+namespace {
+
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kRed = 0x0000FF;
+
+bool Matches(uint8_t type, uint8_t t1, uint8_t t2, uint8_t t3) {
+  // Type 0 stands for "no type" and matches nothing.
+  return type != 0 && (type == t1 || type == t2 || type == t3);
+}
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Hands every element of a group to the price calculation, nested groups walked.
+void PriceChildren(TElement* group, TPriceCalculation& price) {
+  group->ForEachChild([&](TElement* child) {
+    if (child->Type == etGroup) {
+      PriceChildren(child, price);
+    } else {
+      price.PriceElement(child);
+    }
+  });
+}
+
+void NumberFile(TElement* element, THpglStore* store, int& counter) {
+  if (element->Type == etHPGLGravur) {
+    THPGLFile* file = element->GetHpglFile();
+    if (file && store && store->GetSaveNumber(file) == 0) store->SetSaveNumber(file, counter++);
+  } else if (element->Type == etGroup) {
+    element->ForEachChild([&](TElement* child) { NumberFile(child, store, counter); });
+  }
+}
+
+void MarkFileUsed(TElement* element) {
+  if (element->Type == etHPGLGravur) {
+    if (element->GetHpglFile()) element->MarkHpglFileUsed();
+  } else if (element->Type == etGroup) {
+    element->ForEachChild(MarkFileUsed);
+  }
+}
+
+}  // namespace
+
+TPlatte::TPlatte() {
+  if (DocumentServices().MakeHpglStore) HpglStore = DocumentServices().MakeHpglStore();
+}
+
+TPlatte::~TPlatte() {
+  ClearSelection();
+  for (TElement* e = First; e;) {
+    TElement* next = e->Next;
+    delete e;
+    e = next;
+  }
+}
+
+void TPlatte::AppendElement(TElement* element) {
+  element->Next = nullptr;
+  if (Last) {
+    Last->Next = element;
+  } else {
+    First = element;
+  }
+  Last = element;
+  ++ElementCount;
+  Changed();
+}
+
+void TPlatte::RemoveElement(TElement* element) {
+  TElement* previous = nullptr;
+  for (TElement* e = First; e; previous = e, e = e->Next) {
+    if (e != element) continue;
+    if (previous) {
+      previous->Next = e->Next;
+    } else {
+      First = e->Next;
+    }
+    if (Last == e) Last = previous;
+    e->Next = nullptr;
+    --ElementCount;
+    return;
+  }
+}
+
+void TPlatte::WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int64_t& maxX,
+                            int64_t& maxY) const {
+  const TPoint pos = element->GetPosition();
+  const TPoint offset = element->GetExtentOffset();
+  const TPoint size = element->GetExtentSize();
+  const int64_t left = int64_t{pos.x} - offset.x;
+  const int64_t bottom = int64_t{pos.y} - offset.y;
+  minX = std::min(minX, left);
+  minY = std::min(minY, bottom);
+  maxX = std::max(maxX, left + size.x);
+  maxY = std::max(maxY, bottom + size.y);
+}
+
+void TPlatte::Changed() {
+  if (First) {
+    const TPoint start = First->GetPosition();
+    int64_t minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
+    for (TElement* e = First; e; e = e->Next) WidenByExtent(e, minX, minY, maxX, maxY);
+    ExtentOrigin = {Clamp32(minX), Clamp32(minY)};
+    ExtentSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
+  }
+  MarkUsedHpglFiles();
+  FitToWindow();
+}
+
+void TPlatte::SetWindowSize(int width, int height) {
+  WindowWidth = width;
+  WindowHeight = height;
+  FixedView = false;
+  FitToWindow();
+}
+
+void TPlatte::SetFixedView(int width, int height, double scale, int offsetX, int offsetY) {
+  WindowWidth = width;
+  WindowHeight = height;
+  // Only a positive scale can map the view; any other keeps the one in use.
+  if (scale > 0 && std::isfinite(scale)) Scale = scale;
+  PixelMargins = {offsetX, offsetY};
+  FixedView = true;
+  FitToWindow();
+}
+
+void TPlatte::FitToWindow() {
+  if (ExtentSize.x == 0) return;
+  const double width = ExtentSize.x;
+  const double height = ExtentSize.y;
+
+  if (FixedView) {
+    if (PixelMargins.x == -1 && PixelMargins.y == -1) {
+      PixelMargins.x = ClampToInt32((WindowWidth - width / Scale) * 0.5);
+      PixelMargins.y = ClampToInt32((WindowHeight - height / Scale) * 0.5);
+    }
+    return;
+  }
+
+  // A window without pixels (minimised, not laid out yet) has no view to fit; the previous
+  // view stays until the window has a size again.
+  if (WindowWidth <= 0 || WindowHeight <= 0) return;
+
+  // 2.5 % of the window on each side, at most 10 pixels.
+  int marginX = std::min(ClampToInt32(WindowWidth * 0.05 * 0.5), 10);
+  int marginY = std::min(ClampToInt32(WindowHeight * 0.05 * 0.5), 10);
+  const double rx = width / (WindowWidth - 2.0 * marginX);
+  const double ry = height / (WindowHeight - 2.0 * marginY);
+  if (rx > ry) {
+    Scale = rx == 0 ? 1.0 : rx;
+    marginY = ClampToInt32((WindowHeight - 2.0 * marginY - height / Scale) * 0.5 + marginY);
+  } else {
+    Scale = ry == 0 ? 1.0 : ry;
+    marginX = ClampToInt32((WindowWidth - 2.0 * marginX - width / Scale) * 0.5 + marginX);
+  }
+  PixelMargins = {marginX, marginY};
+}
+
+TPoint TPlatte::DocToScreen(int x, int y) const {
+  const double px = (static_cast<double>(x) - ExtentOrigin.x) / Scale + PixelMargins.x;
+  const double py =
+      WindowHeight - (static_cast<double>(y) - ExtentOrigin.y) / Scale - PixelMargins.y;
+  return {RoundHalfAway(px), RoundHalfAway(py)};
+}
+
+TPoint TPlatte::ScreenToDoc(int px, int py) const {
+  const double x = (static_cast<double>(px) - PixelMargins.x) * Scale + ExtentOrigin.x;
+  const double y =
+      (static_cast<double>(WindowHeight) - py - PixelMargins.y) * Scale + ExtentOrigin.y;
+  return {RoundHalfAway(x), RoundHalfAway(y)};
+}
+
+int TPlatte::HitTest(int x, int y) {
+  HitList.clear();  // keeps its capacity: this runs on every mouse press
+  for (TElement* e = First; e; e = e->Next) {
+    if (e == First) continue;  // the outline is never hit
+    if (e->HitTest({x, y}, true)) HitList.push_back(e);
+  }
+  return static_cast<int>(HitList.size());
+}
+
+void TPlatte::ClearSelection() { Selection.clear(); }
+
+bool TPlatte::IsSelected(const TElement* element) const {
+  return std::find(Selection.begin(), Selection.end(), element) != Selection.end();
+}
+
+void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
+  const auto it = std::find(Selection.begin(), Selection.end(), element);
+  if (it == Selection.end()) {
+    Selection.push_back(element);
+  } else if (toggle) {
+    Selection.erase(it);
+  }
+  if (updateBox) UpdateSelectionBox();
+}
+
+void TPlatte::SelectList(const std::vector<TElement*>& elements) {
+  ClearSelection();
+  for (TElement* e : elements) {
+    if (e != First) SelectElement(e, false, false);
+  }
+  UpdateSelectionBox();
+}
+
+void TPlatte::UpdateSelectionBox() {
+  if (Selection.empty()) return;
+  const TPoint start = Selection.front()->GetPosition();
+  int64_t minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
+  for (TElement* e : Selection) WidenByExtent(e, minX, minY, maxX, maxY);
+  SelectionOrigin = {Clamp32(minX), Clamp32(minY)};
+  SelectionSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
+}
+
+void TPlatte::GetSelectionBox(TPoint& min, TPoint& max) const {
+  min = SelectionOrigin;
+  max = {Clamp32(int64_t{SelectionOrigin.x} + SelectionSize.x),
+         Clamp32(int64_t{SelectionOrigin.y} + SelectionSize.y)};
+}
+
+bool TPlatte::IsInSelectionBox(int x, int y) const {
+  if (Selection.empty()) return false;
+  return SelectionOrigin.x <= x && x <= int64_t{SelectionOrigin.x} + SelectionSize.x &&
+         SelectionOrigin.y <= y && y <= int64_t{SelectionOrigin.y} + SelectionSize.y;
+}
+
+uint8_t TPlatte::GetSelectedType() const {
+  return Selection.empty() ? 0 : Selection.front()->Type;
+}
+
+TPoint TPlatte::GetSelectionReference() const {
+  if (Selection.size() == 1) return Selection.front()->GetPosition();
+  return {SelectionOrigin.x + SelectionSize.x / 2, SelectionOrigin.y + SelectionSize.y / 2};
+}
+
+int32_t TPlatte::GetSelectionFlags(int32_t* priority) const {
+  if (Selection.empty()) return 0;
+  int32_t flags = ~0;
+  int32_t shared = Selection.front()->GetPriority();
+  for (TElement* e : Selection) {
+    flags &= e->Flags;
+    if (e->GetPriority() != shared) shared = -1;
+  }
+  if (priority) *priority = shared;
+  return flags;
+}
+
+void TPlatte::ChangeSelectionFlags(int32_t clearMask, int32_t setMask) {
+  for (TElement* e : Selection) e->Flags = (e->Flags & ~clearMask) | setMask;
+}
+
+void TPlatte::Draw(TDrawArea* area, bool markers, bool full, bool fixedMarkerSize) {
+  area->SetLayer(LayerOutline);
+  DrawTypes(area, full, etBorder, 0, 0);
+  area->SetLayer(LayerEngraving);
+  DrawTypes(area, full, etTextGravur, etHPGLGravur, etGravurItem);
+  area->SetLayer(LayerCutouts);
+  DrawTypes(area, full, etPlane, 0, 0);
+  DrawTypes(area, full, etHole, etDHole, etRectHole);
+  DrawTypes(area, full, etLibElement, 0, 0);
+  area->SetLayer(LayerMarkers);
+  if (!markers) return;
+  // Five pixels at the current view, or 1 mm where the view is not the screen's.
+  const int halfSize = fixedMarkerSize ? 1000 : ClampToInt32(Scale * 5);
+  for (TElement* e = First; e; e = e->Next) {
+    area->Reset();
+    area->SetPenColor(kRed);
+    e->DrawMarker(area, halfSize);
+  }
+}
+
+void TPlatte::DrawTypes(TDrawArea* area, bool full, uint8_t t1, uint8_t t2, uint8_t t3) {
+  for (TElement* e = First; e; e = e->Next) {
+    if (Matches(e->Type, t1, t2, t3)) {
+      const bool back = (e->Flags & TElement::FlagBackSide) != 0;
+      area->SetBaseBrushColor(kWhite);
+      if (back) {
+        area->SetBasePenStyle(PenStyleDot);
+        if (!e->CanMirror()) area->SetBaseBrushColor(kRed);
+      }
+      e->Draw(area, full);
+      if (back) area->SetBasePenStyle(PenStyleSolid);
+    }
+    if (e->Type == etGroup) DrawChildrenOfTypes(e, area, full, t1, t2, t3);
+  }
+}
+
+void TPlatte::DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, uint8_t t1,
+                                  uint8_t t2, uint8_t t3) {
+  group->ForEachChild([&](TElement* child) {
+    const bool back = (child->Flags & TElement::FlagBackSide) != 0;
+    if (Matches(child->Type, t1, t2, t3)) {
+      // White first, as for top-level elements: the red of a back-side sibling that cannot
+      // be mirrored must not carry over to the children drawn after it.
+      area->SetBaseBrushColor(kWhite);
+      if (back) {
+        area->SetBasePenStyle(PenStyleDot);
+        if (!child->CanMirror()) area->SetBaseBrushColor(kRed);
+      }
+      child->Draw(area, full);
+    }
+    if (child->Type == etGroup) DrawChildrenOfTypes(child, area, full, t1, t2, t3);
+    if (back) area->SetBasePenStyle(PenStyleSolid);
+  });
+}
+
+int32_t TPlatte::GetPanelThickness() const {
+  for (TElement* e = First; e; e = e->Next) {
+    if (e->Type != etBorder) continue;
+    const auto* outline = dynamic_cast<const TPanelOutline*>(e);
+    return outline ? outline->GetThickness() : 0;
+  }
+  return 0;
+}
+
+void TPlatte::SetMachiningKind(uint8_t kind) {
+  TDocumentServices& services = DocumentServices();
+  TCutters* table = nullptr;
+  if ((kind == 0 || kind == 1) && services.CutterTable) table = services.CutterTable(kind);
+  if (Cutters && Cutters != table && services.ShowMessage) {
+    services.ShowMessage(kMachiningSwitchMessage);
+  }
+  Cutters = table;
+}
+
+double TPlatte::CalcPrice(bool fillEngravings, bool customerMaterial,
+                          std::vector<std::string>* lines, std::string* discountScale) {
+  if (!First) return 0;
+  const auto* outline = dynamic_cast<const TPanelOutline*>(First);
+  if (First->Type != etBorder || !outline) return 0;
+  TPriceRequest request;
+  request.MachiningKind = outline->GetMachiningKind();
+  switch (request.MachiningKind) {
+    case 0:
+      request.PriceFile = "Preise.ini";
+      break;
+    case 1:
+      request.PriceFile = "PreiseL.ini";
+      break;
+    default:
+      return 0;  // no price calculation exists for this kind
+  }
+  const TDocumentServices& services = DocumentServices();
+  if (!services.MakePriceCalculation) {
+    throw std::logic_error("no price calculation is installed");
+  }
+  request.Outline = First;
+  request.Lines = lines;
+  request.CustomerMaterial = customerMaterial;
+  request.Cutters = Cutters;
+  std::unique_ptr<TPriceCalculation> price = services.MakePriceCalculation(request);
+  if (!price) return 0;
+
+  for (TElement* e = First; e; e = e->Next) {
+    if (e->Type == etGroup) {
+      PriceChildren(e, *price);
+    } else {
+      price->PriceElement(e);
+    }
+  }
+  if (fillEngravings) price->AddEngravingExtras();
+  price->Finish(0);
+  if (discountScale) *discountScale = price->GetDiscountScale();
+  return price->GetTotal();
+}
+
+void TPlatte::NumberHpglFiles(bool selectionOnly) {
+  if (HpglStore) HpglStore->ClearNumbers();
+  int counter = 1;
+  if (selectionOnly) {
+    for (TElement* e : Selection) NumberFile(e, HpglStore.get(), counter);
+  } else {
+    for (TElement* e = First; e; e = e->Next) NumberFile(e, HpglStore.get(), counter);
+  }
+}
+
+void TPlatte::MarkUsedHpglFiles() {
+  if (HpglStore) {
+    HpglStore->ClearUsed();
+    HpglStore->ClearPenMarks();
+  }
+  for (TElement* e = First; e; e = e->Next) MarkFileUsed(e);
+}
+
+void TPlatte::DeleteHpglFile(int index) {
+  if (!HpglStore || index < 0 || index >= HpglStore->GetCount()) return;
+  TElement* engravingTemplate = GetTemplate(etHPGLGravur);
+  if (engravingTemplate && engravingTemplate->GetHpglFile() == HpglStore->GetFile(index)) {
+    engravingTemplate->ForgetHpglFile();
+  }
+  HpglStore->Delete(index);
+}
+
+int TPlatte::TemplateIndex(uint8_t type) {
+  switch (type) {
+    case etHole: return 0;
+    case etDHole: return 1;
+    case etRectHole: return 2;
+    case etPlane: return 3;
+    case etTextGravur: return 4;
+    case etLibElement: return 5;
+    case etHPGLGravur: return 6;
+    case etGravurItem: return 7;
+    default: return -1;
+  }
+}
+
+TElement* TPlatte::GetTemplate(uint8_t type) const {
+  const int i = TemplateIndex(type);
+  return i < 0 ? nullptr : Templates[i].get();
+}
+
+void TPlatte::SetTemplate(uint8_t type, std::unique_ptr<TElement> element) {
+  const int i = TemplateIndex(type);
+  if (i < 0) throw std::invalid_argument("element type without a template");
+  if (element && element->Type != type) {
+    throw std::invalid_argument("template of another element type");
+  }
+  Templates[i] = std::move(element);
+}
+
+int TPlatte::EditHookIndex(uint8_t type) {
+  switch (type) {
+    case etHole: return 0;
+    case etRectHole: return 1;
+    case etBorder: return 2;
+    case etPlane: return 3;
+    case etTextGravur: return 4;
+    case etLibElement: return 5;
+    case etHPGLGravur: return 6;
+    case etGroup: return 7;
+    case etDHole: return 8;
+    case etGravurItem: return 9;
+    default: return -1;
+  }
+}
+
+void TPlatte::SetEditHook(uint8_t type, TEditElementEvent hook) {
+  const int i = EditHookIndex(type);
+  if (i < 0) throw std::invalid_argument("unknown element type");
+  EditHooks[i] = std::move(hook);
+}
+
+bool TPlatte::HasEditHook(uint8_t type) const {
+  const TEditElementEvent* hook = GetEditHook(type);
+  return hook && *hook;
+}
+
+const TEditElementEvent* TPlatte::GetEditHook(uint8_t type) const {
+  const int i = EditHookIndex(type);
+  return i < 0 ? nullptr : &EditHooks[i];
+}

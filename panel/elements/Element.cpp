@@ -1,0 +1,129 @@
+#include "panel/elements/Element.h"
+
+#include <cmath>
+
+#include "panel/Grafik/DrawArea.h"
+#include "platform/core/rounding.h"
+
+namespace {
+
+void PutInt32(uint8_t* p, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+int32_t GetInt32(const uint8_t* p) {
+  const uint32_t u = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+                     uint32_t{p[3]} << 24;
+  return static_cast<int32_t>(u);
+}
+
+}  // namespace
+
+TElement::TElement(uint8_t type, TPlatte* owner) : Type(type), Owner(owner) {}
+
+TElement::~TElement() = default;
+
+void TElement::Save(TCodeWrite*) {}
+void TElement::SaveState(TCodeWrite* writer) { Save(writer); }
+void TElement::Load(TCodeRead*) {}
+void TElement::LoadState(TCodeRead* reader) { Load(reader); }
+int TElement::GetSaveSize() { return 0; }
+int TElement::GetStateSize() { return GetSaveSize(); }
+TPoint TElement::GetPosition() { return Position; }
+void TElement::SetPosition(int x, int y) { Position = {x, y}; }
+TPoint TElement::GetExtentOffset() { return ExtentOffset; }
+TPoint TElement::GetExtentSize() { return ExtentSize; }
+int TElement::GetAngle() { return Angle; }
+
+int TElement::SetAngle(int angle) {
+  Angle = NormalizeAngle(angle);
+  return Angle;
+}
+
+bool TElement::CanMirror() { return false; }
+void TElement::MirrorX() {}
+
+void TElement::MirrorY() {
+  if (!CanMirror()) return;
+  MirrorX();
+  // Mirroring about the x axis is mirroring about y turned by half a circle (the subtraction
+  // only differs by a whole turn and keeps huge angles from overflowing).
+  SetAngle(Angle > INT32_MAX - 180000 ? Angle - 180000 : Angle + 180000);
+}
+
+bool TElement::IsSideIndependent() { return CanMirror(); }
+
+int TElement::GetPathLength() {
+  if (PathLength != -1) return PathLength;
+  TDrawArea area;
+  area.PathLength = 0;
+  Draw(&area, false);
+  PathLength = platform::ClampToInt32(area.PathLength);
+  return PathLength;
+}
+
+void TElement::Recalc() {
+  TDrawArea area;
+  Draw(&area, false);
+  // The box also holds the reference point.
+  area.Reset();
+  area.LineTo(Position.x, Position.y);
+  const TDrawExtent& box = area.Extent;
+  ExtentSize = {box.maxX - box.minX, box.maxY - box.minY};
+  ExtentOffset = {Position.x - box.minX, Position.y - box.minY};
+}
+
+void TElement::Draw(TDrawArea*, bool) {}
+
+void TElement::DrawMarker(TDrawArea* area, int h) {
+  const int x = Position.x;
+  const int y = Position.y;
+  area->MoveTo(x - h, y);
+  area->LineTo(x + h, y);
+  area->MoveTo(x, y - h);
+  area->LineTo(x, y + h);
+}
+
+bool TElement::HitTest(TPoint point, bool) {
+  const int64_t left = int64_t{Position.x} - ExtentOffset.x;
+  const int64_t bottom = int64_t{Position.y} - ExtentOffset.y;
+  return left <= point.x && point.x <= left + ExtentSize.x && bottom <= point.y &&
+         point.y <= bottom + ExtentSize.y;
+}
+
+int TElement::SelectCutter(TCutters*) { return -1; }
+int TElement::CheckGeometry(TCutters*) { return 0; }
+void TElement::SetUnitDefaults() {}
+
+void TElement::ForEachChild(const std::function<void(TElement*)>&) {}
+THPGLFile* TElement::GetHpglFile() { return nullptr; }
+void TElement::ForgetHpglFile() {}
+void TElement::MarkHpglFileUsed() {}
+
+void TElement::SetPriority(int priority) {
+  Flags = (Flags & ~FlagPriorityMask) | ((priority & 3) << FlagPriorityShift);
+}
+
+void TElement::PutRecordOpening(uint8_t* body) const {
+  PutInt32(body, Position.x);
+  PutInt32(body + 4, Position.y);
+  PutInt32(body + 8, Flags);
+  body[12] = Unit;
+}
+
+void TElement::TakeRecordOpening(const uint8_t* body) {
+  Position = {GetInt32(body), GetInt32(body + 4)};
+  Flags = GetInt32(body + 8);
+  Unit = body[12];
+}
+
+int TElement::NormalizeAngle(int angle) {
+  // Same result as subtracting or adding whole turns one at a time, without the loop.
+  int r = angle % 360000;
+  if (r < 0) r += 360000;
+  return r;
+}
