@@ -1,6 +1,7 @@
 #pragma once
 // Services a panel document calls on without knowing who provides them: the global cutter
-// tables, the user, the price calculation and the store of HPGL drawings. The program
+// tables, the price calculation and the store of HPGL drawings (the user is reached through
+// UserMessages.h). The program
 // installs them at start-up; tests install their own. A service that is not installed is
 // treated as described at each member.
 #include <cstdint>
@@ -60,8 +61,6 @@ struct TDocumentServices {
   // The global cutter table of a machining kind (0 milling, 1 laser), or null when that table
   // is absent. Not installed: no table for any kind.
   std::function<TCutters*(uint8_t kind)> CutterTable;
-  // Shows an informational message to the user. Not installed: the message is dropped.
-  std::function<void(const std::string& text)> ShowMessage;
   // Makes the price calculation for a request. Not installed: pricing a panel is an error.
   std::function<std::unique_ptr<TPriceCalculation>(const TPriceRequest&)> MakePriceCalculation;
   // Makes the empty HPGL store of a new document. Not installed: documents have no store and

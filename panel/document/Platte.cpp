@@ -1,5 +1,7 @@
 #include "panel/document/Platte.h"
 
+#include "panel/files/UserMessages.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -332,9 +334,7 @@ void TPlatte::SetMachiningKind(uint8_t kind) {
   TDocumentServices& services = DocumentServices();
   TCutters* table = nullptr;
   if ((kind == 0 || kind == 1) && services.CutterTable) table = services.CutterTable(kind);
-  if (Cutters && Cutters != table && services.ShowMessage) {
-    services.ShowMessage(kMachiningSwitchMessage);
-  }
+  if (Cutters && Cutters != table) ShowUserMessage(kMachiningSwitchMessage);
   Cutters = table;
 }
 

@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "panel/Grafik/DrawArea.h"
+#include "panel/files/Cutters.h"
 #include "test_elements.h"
+#include "tests/panel/support/fake_messages.h"
 
 // Readable points in failure messages.
 void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
@@ -463,18 +465,18 @@ TEST(PlatteOutline, ThicknessComesFromTheFirstOutline) {
 
 TEST(PlatteCutters, SwitchingAnExistingTableTellsTheUserOnce) {
   ServicesGuard guard;
-  int milling = 0, laser = 0;
-  auto* millingTable = reinterpret_cast<TCutters*>(&milling);
-  auto* laserTable = reinterpret_cast<TCutters*>(&laser);
+  TCutters milling, laser;
+  TCutters* millingTable = &milling;
+  TCutters* laserTable = &laser;
   bool laserPresent = true;
-  std::vector<std::string> messages;
+  FakeMessages user;
+  const std::vector<std::string>& messages = user.shown;
   DocumentServices().CutterTable = [&](uint8_t kind) -> TCutters* {
     if (kind == 0) return millingTable;
     if (kind == 1) return laserPresent ? laserTable : nullptr;
     ADD_FAILURE() << "asked for kind " << int(kind);
     return nullptr;
   };
-  DocumentServices().ShowMessage = [&](const std::string& text) { messages.push_back(text); };
 
   TPlatte doc;
   doc.SetMachiningKind(0);  // no table yet: nothing to say

@@ -8,7 +8,7 @@
 #include "panel/files/ConfigFiles.h"
 #include "platform/core/codepage.h"
 #include "tests/panel/files/conf_folder.h"
-#include "tests/panel/files/fake_messages.h"
+#include "tests/panel/support/fake_messages.h"
 
 namespace {
 
