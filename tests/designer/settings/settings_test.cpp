@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "../../support/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "designer/Settings/FileTypeRegistration.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "platform/qt/Registry.h"
@@ -16,22 +17,7 @@ using platform::RegistryType;
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using qxtest::ScopedEnv;
 
 // A fresh installation, registry and desktop data folder for one test.
 class SettingsTest : public ::testing::Test {

@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "../../../support/temp_dir.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 using platform::RegistryData;
 using platform::RegistryError;
@@ -20,22 +21,7 @@ namespace {
 
 constexpr const char* kKey = "Software\\Brekkel Tomvald\\Quellix\\2.0";
 
-// Sets an environment variable for one test and puts the old state back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using qxtest::ScopedEnv;
 
 TEST(Registry, TypedValuesSurviveInTheFile) {
   qxtest::TempDir dir;
