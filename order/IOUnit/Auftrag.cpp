@@ -9,6 +9,7 @@
 #include "order/IOUnit/OrderStream.h"
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
+#include "platform/core/rounding.h"
 
 namespace {
 
@@ -194,7 +195,8 @@ void TAuftrag::RemoveLine(int i) {
 }
 
 int32_t TAuftrag::CalcSum() {
-  int32_t sum = 0;
+  // Summed in 64 bits and clamped: amounts read from a file may be anything.
+  int64_t sum = 0;
   for (const auto& line : Lines) {
     if (line->State == kStateNoData || line->State == kStateDefect) continue;
     // Left to right in extended precision, then to double, as the amounts always were.
@@ -202,16 +204,16 @@ int32_t TAuftrag::CalcSum() {
                                 0.00001L * line->Quantity * 100.0L;
     sum += RoundHalfAway(static_cast<double>(product));
   }
-  Sum = sum;
+  Sum = platform::ClampToInt32(static_cast<long double>(sum));
   return Sum;
 }
 
 void TAuftrag::CalcTotals() {
   CalcSum();
   const int32_t surcharge = RoundHalfAway(SurchargeFactor * 0.00001L * Sum);
-  Subtotal = Sum + surcharge + ShippingCost;
+  Subtotal = platform::ClampToInt32(static_cast<long double>(int64_t{Sum} + surcharge + ShippingCost));
   Tax = RoundHalfAway(Subtotal * (TaxRate * 0.00001L));
-  Total = Subtotal + Tax;
+  Total = platform::ClampToInt32(static_cast<long double>(int64_t{Subtotal} + Tax));
 }
 
 // ---- TProject ---------------------------------------------------------------------------

@@ -306,7 +306,8 @@ bool TProject::ReadOrderFile(const std::string& path) {
   for (const auto& a : r.attachments) {
     in.clear();
     in.seekg(static_cast<std::streamoff>(a.offset));
-    ExtractPanelFile(in, a.length, a.name);
+    // Without a target folder the other documents cannot be written either.
+    if (!ExtractPanelFile(in, a.length, a.name)) break;
   }
   return true;
 }

@@ -65,6 +65,16 @@ TEST_F(AuftragTest, TheTotalsOfOneLine) {
   EXPECT_EQ(order.Total, 5643);
 }
 
+TEST_F(AuftragTest, HugeAmountsAreClampedNotWrapped) {
+  TAuftrag order(NewPath());
+  Goods(order, INT32_MAX, 100000, 1000);
+  Goods(order, INT32_MAX, 100000, 1000);
+  order.TaxRate = 100000;
+  order.CalcTotals();
+  EXPECT_EQ(order.Sum, INT32_MAX);
+  EXPECT_EQ(order.Total, INT32_MAX);
+}
+
 TEST_F(AuftragTest, LinesWithoutDataOrDefectDoNotCount) {
   struct Case {
     int32_t state;

@@ -267,6 +267,18 @@ TEST_F(OrderFileTest, OrderFileRoundTripAndExtraction) {
   EXPECT_EQ(ReadAll(dir / "Original" / "Frontplatte.vzk"), docA);
 }
 
+TEST_F(OrderFileTest, WithoutTargetFolderTheLinesAreStillRead) {
+  auto order = MakeOrder((dir / "P.vzp").string());
+  order->OrderFilePath = (dir / "A.vza").string();
+  ASSERT_TRUE(order->WriteOrderFile(true));
+  TProject project((dir / "A.vza").string(), false);
+  project.TargetFolder = (dir / "fehlt" / "auch").string();  // only one level is created
+  project.ExtractAll();
+  EXPECT_THAT(errors.shown, ElementsAre("##Error: Konnte Directory nicht erzeugen!"));
+  EXPECT_EQ(project.Lines.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
+}
+
 TEST_F(OrderFileTest, NumberedNamesCountGoodsLinesToo) {
   TAuftrag order((dir / "P.vzp").string());
   order.AddGoodsLine(Article("Knopf"));
