@@ -93,6 +93,12 @@ TItems LoadCatalogue(const platform::IniFile& ini);
 TItems LoadCatalogue(const platform::IniFile& ini, std::string_view siteCode,
                      std::string_view languageCode);
 
+// The catalogue the main window loaded at start-up, published for the whole program so
+// that goods lines read from files find their articles. Not owned; null until set (and
+// after SetCatalogue(nullptr)), which finds no article.
+void SetCatalogue(const TItems* items);
+const TItems* Catalogue();
+
 // Takes the first element of a comma-separated list off the list: the text before the
 // first ",", the list keeping the text after it; without a comma the whole list. No
 // blanks are trimmed.

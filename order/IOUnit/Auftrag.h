@@ -1,0 +1,142 @@
+#pragma once
+// One order: its lines, the production and shipping choices, dates, remark, surcharge,
+// shipping cost and totals with tax. The same object is the project the user saves and
+// reopens (".vzp") and the order that is sent (".vza"); both files share one format
+// ("QA20", see OrderFile.cpp). TProject is an order file read back, with the customer
+// text and a folder into which the embedded panel documents are extracted.
+//
+// Paths are native paths held as text (UTF-8 on Linux); "/" and "\" both count as folder
+// separators when a path is taken apart.
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "order/IOUnit/AuftragZeile.h"
+#include "order/Meklib/Meklib.h"
+
+class TItem;
+
+// Day numbers: days since 30 December 1899 (the integer part of a date value).
+int32_t DayNumber(int year, unsigned month, unsigned day);
+int32_t TodayDayNumber();  // in local time
+
+class TAuftrag {
+ public:
+  // A new order with the defaults; when a file exists at the path it is read as a project
+  // and the order is no longer new, whether the file could be read or not.
+  explicit TAuftrag(const std::string& projectPath);
+  virtual ~TAuftrag();
+  TAuftrag(const TAuftrag&) = delete;
+  TAuftrag& operator=(const TAuftrag&) = delete;
+
+  void SetProjectPath(const std::string& path);
+  void SetDisplayName(const std::string& path);
+
+  // Reordering: the caller names every line once by its index, in the new order, and then
+  // calls SaveFiles(-1) to commit. A commit that does not name every line exactly once is
+  // reported ("Error in SaveFiles...") and changes nothing.
+  void SaveFiles(int index);
+
+  // Writes the project file (false) to ProjectPath or the order file (true) to
+  // OrderFilePath. The file is written beside the target under a temporary name and then
+  // renamed over it, so a failed write leaves the old file as it was. Returns false and
+  // reports through LogError when the file could not be written; Modified is cleared only
+  // by a successful project write. A project file that existed but could not be read is
+  // replaced only when the program's host agrees.
+  bool WriteOrderFile(bool orderFile);
+
+  std::string GetLinePath(int i) const;
+  TFile& AddPanelFile(const std::string& path);
+  // Prices the line before it is appended; raises what the price formula raises, and the
+  // order is then unchanged.
+  TOtherItem& AddGoodsLine(const TItem* article);
+
+  // The document's last-write time (FILETIME halves) and size; a document that cannot be
+  // queried gives time 0 and size -1 (all bits set), so it counts as changed.
+  void ReadFileStamp(int i, uint32_t& timeLow, uint32_t& timeHigh, int32_t& size) const;
+  void StoreFileStamp(int i);
+  bool PanelFileChanged(int i) const;
+  void RemoveLine(int i);
+
+  // Sum of the lines alone (lines with state exactly 1 or 2 do not count); stored in Sum.
+  int32_t CalcSum();
+  // Sum, subtotal (sum + surcharge + shipping cost), tax and total.
+  void CalcTotals();
+
+  // The project file at the path existed but was refused or damaged when it was read.
+  bool ProjectUnreadable() const { return !unreadProject_.empty(); }
+
+  std::string BaseName;
+  std::string ProjectPath;
+  std::string OrderFilePath;
+  std::string Folder;        // with its trailing separator
+  std::string Note;
+  std::string Remark;
+  int32_t ProductionId;
+  int32_t ShippingService = 0;
+  int32_t ShippingOption = 0;
+  int32_t SpareOption = 1;
+  int32_t OrderDate;
+  int32_t DeliveryDate;
+  std::string OrderNumber = "0";
+  int32_t SurchargeFactor = 0;  // 1/100000 of the sum
+  int32_t ShippingCost = 1200;  // cents
+  int32_t Sum = 0;
+  int32_t Subtotal = 0;
+  int32_t Tax = 0;
+  int32_t TaxRate;              // 1/1000 percent
+  int32_t Total = 0;
+  int32_t Spare = 0;
+  bool Modified = false;
+  bool IsNew = true;
+  std::string DisplayName;
+  std::vector<std::unique_ptr<TAuftragZeile>> Lines;
+  std::vector<TAuftragZeile*> Reorder;  // not owned; empty outside a reordering
+
+ protected:
+  // For TProject: an order file at the path is never tried as a project.
+  TAuftrag(const std::string& path, bool readAsProject);
+
+  // Reads a project file into the order; false (order unchanged) when the name or magic
+  // refuses it; raises TOrderFileError when it is damaged.
+  bool ReadProjectFile(const std::string& path);
+
+  TAuftragZeile& Line(int i) const;
+
+ private:
+  void Init(const std::string& path, bool readAsProject);
+  void WriteContents(std::ostream& out, bool orderFile) const;
+
+  std::string unreadProject_;  // path of a project file that could not be read
+};
+
+class TProject : public TAuftrag {
+ public:
+  TProject(const std::string& orderPath, bool useOriginalNames);
+  ~TProject() override;
+
+  // Reads the order file at OrderPath and writes its documents into TargetFolder. A file
+  // that cannot be read whole is reported through LogError and nothing is extracted.
+  void ExtractAll();
+  // Reads an order file; every chunk and length is checked before the first document is
+  // written. Raises TOrderFileError for a damaged file; false when name or magic refuse it.
+  bool ReadOrderFile(const std::string& path);
+  // Writes the next `length` bytes of the stream as TargetFolder + name; `name` must be a
+  // plain file name. False (reported) when the folder cannot be created. Raises
+  // std::runtime_error when the stream ends early or the file cannot be written.
+  bool ExtractPanelFile(std::istream& in, int32_t length, const std::string& name);
+
+  std::string TargetFolder;  // with its trailing separator
+  std::string OrderPath;
+  std::string CustomerText;
+  TStringList CustomerLines;
+  bool UseOriginalNames;
+};
+
+// The name under which an embedded document is extracted: the file name part of its
+// stored path, with any folder part removed; empty when nothing usable is left ("", "."
+// or "..").
+std::string CleanExtractName(const std::string& storedPath);

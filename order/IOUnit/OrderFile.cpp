@@ -1,0 +1,347 @@
+// The order and project file, magic "QA20", little-endian, no padding:
+//   header    "QA20", int32 chunk count (lines + 2 in a project, lines + 3 in an order file)
+//   chunk     int16 type, int32 body length, body
+//   types     0 order head, 2 order dates, 4 customer block (order files only),
+//             1 panel line, 3 goods line (one per line, in line order)
+// In an order file every panel-line chunk is followed by the document's bytes (int32
+// length, -1 when the document was missing, then the bytes), outside the chunk's length.
+//
+// Both readers check every count and length against the file before reading and take
+// nothing from a file that turns out damaged; the order reader writes no document until
+// the whole file has been checked.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "order/IOUnit/Auftrag.h"
+#include "order/IOUnit/OrderSettings.h"
+#include "order/IOUnit/OrderStream.h"
+#include "order/IOUnit/SafeFile.h"
+#include "platform/core/codepage.h"
+#include "platform/core/text.h"
+
+namespace {
+
+constexpr char kMagic[4] = {'Q', 'A', '2', '0'};
+constexpr int16_t kChunkHead = 0;
+constexpr int16_t kChunkPanel = 1;
+constexpr int16_t kChunkDates = 2;
+constexpr int16_t kChunkGoods = 3;
+constexpr int16_t kChunkCustomer = 4;
+constexpr int kHeadFixedSize = 112;
+constexpr int kDatesFixedSize = 50;
+constexpr int kChunkHeaderSize = 6;
+
+std::string Shown(const std::string& path) { return platform::To1252(path); }
+
+void PutChunkHeader(std::ostream& out, int16_t type, int64_t length) {
+  PutInt16(out, type);
+  PutInt32(out, static_cast<int32_t>(length));
+}
+
+// Everything a reader takes from a file, collected before any of it reaches the order.
+struct TReadOrder {
+  bool haveHead = false;
+  int32_t productionId = 0, shippingService = 0, shippingOption = 0, spareOption = 0;
+  int32_t surchargeFactor = 0, shippingCost = 0, taxRate = 0, spare = 0;
+  std::string note, remark;
+  int32_t orderDate = 0, deliveryDate = 0;
+  bool haveDates = false;
+  std::string orderNumber;
+  bool haveCustomer = false;
+  std::string customer;
+  std::vector<std::unique_ptr<TAuftragZeile>> lines;
+  struct Attachment {
+    uint64_t offset;  // of the document's first byte in the file
+    int32_t length;   // -1 or 0: an empty file
+    std::string name;
+  };
+  std::vector<Attachment> attachments;
+};
+
+void ReadHead(TByteReader& body, TReadOrder& r) {
+  r.haveHead = true;
+  r.productionId = body.Int16();
+  r.shippingService = body.Int16();
+  r.shippingOption = body.Int16();
+  r.spareOption = body.Int16();
+  r.surchargeFactor = body.Int32();
+  r.shippingCost = body.Int32();
+  const int32_t noteLength = body.Int32();
+  const int32_t remarkLength = body.Int32();
+  r.taxRate = body.Int32();
+  r.spare = body.Int32();
+  body.Skip(80);
+  r.note = ReadCountedText(body, noteLength);
+  r.remark = ReadCountedText(body, remarkLength);
+  body.ExpectEnd("order head");
+}
+
+void ReadDates(TByteReader& body, TReadOrder& r) {
+  r.haveDates = true;
+  r.orderDate = body.Int32();
+  r.deliveryDate = body.Int32();
+  const int16_t numberLength = body.Int16();
+  body.Skip(40);
+  r.orderNumber = ReadCountedText(body, numberLength);
+  body.ExpectEnd("order dates");
+}
+
+std::string NumberedName(size_t linesSoFar) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%03zu.vzk", linesSoFar);
+  return name;
+}
+
+// Reads header and chunks. False when the magic is wrong (or the file too short to hold
+// one); TOrderFileError when the chunks do not fit the file.
+bool ReadChunks(std::istream& in, uint64_t size, bool orderFile, bool originalNames,
+                TReadOrder& r) {
+  TByteReader file(in, size);
+  if (file.Remaining() < 8) return false;
+  const std::string magic = file.Bytes(4);
+  if (magic != std::string_view(kMagic, 4)) return false;
+  const int32_t count = file.Int32();
+  if (count > 0 && static_cast<uint64_t>(count) > file.Remaining() / kChunkHeaderSize)
+    throw TOrderFileError("the chunk count " + std::to_string(count) +
+                          " does not fit the file's " + std::to_string(size) + " bytes");
+  for (int32_t k = 0; k < count; ++k) {
+    const int16_t type = file.Int16();
+    const int32_t length = file.Int32();
+    TByteReader body = file.Part(length, "chunk " + std::to_string(k + 1));
+    switch (static_cast<uint8_t>(type & 0xFF)) {
+      case kChunkHead:
+        ReadHead(body, r);
+        break;
+      case kChunkDates:
+        ReadDates(body, r);
+        break;
+      case kChunkPanel: {
+        auto line = std::make_unique<TFile>(body);
+        body.ExpectEnd("panel line");
+        if (orderFile) {
+          const int32_t documentLength = file.Int32();
+          TReadOrder::Attachment a{file.StreamOffset(), documentLength, {}};
+          if (documentLength > 0) file.Skip(static_cast<uint64_t>(documentLength));
+          if (originalNames) a.name = CleanExtractName(line->Path);
+          if (a.name.empty()) a.name = NumberedName(r.lines.size());
+          r.attachments.push_back(std::move(a));
+        }
+        r.lines.push_back(std::move(line));
+        break;
+      }
+      case kChunkGoods: {
+        auto line = std::make_unique<TOtherItem>(body);
+        body.ExpectEnd("goods line");
+        r.lines.push_back(std::move(line));
+        break;
+      }
+      case kChunkCustomer:
+        if (orderFile) {
+          r.haveCustomer = true;
+          r.customer = body.Bytes(body.Remaining());
+          Unscramble(r.customer.data(), r.customer.size());
+        }
+        break;
+      default:
+        break;  // unknown chunk: its body is stepped over by its length
+    }
+  }
+  return true;
+}
+
+// Opens the file for reading; false when it cannot be opened (taken as a wrong magic).
+bool OpenForReading(const std::string& path, std::ifstream& in, uint64_t& size) {
+  std::error_code ec;
+  const std::filesystem::path file(path);
+  size = std::filesystem::file_size(file, ec);
+  if (ec) return false;
+  in.open(file, std::ios::binary);
+  return in.is_open();
+}
+
+}  // namespace
+
+// ---- Writing ----------------------------------------------------------------------------
+
+void TAuftrag::WriteContents(std::ostream& out, bool orderFile) const {
+  PutBytes(out, std::string_view(kMagic, 4));
+  PutInt32(out, static_cast<int32_t>(Lines.size() + (orderFile ? 3 : 2)));
+
+  PutChunkHeader(out, kChunkHead, int64_t{kHeadFixedSize} + Note.size() + Remark.size());
+  PutInt16(out, static_cast<int16_t>(ProductionId));
+  PutInt16(out, static_cast<int16_t>(ShippingService));
+  PutInt16(out, static_cast<int16_t>(ShippingOption));
+  PutInt16(out, static_cast<int16_t>(SpareOption));
+  PutInt32(out, SurchargeFactor);
+  PutInt32(out, ShippingCost);
+  PutInt32(out, static_cast<int32_t>(Note.size()));
+  PutInt32(out, static_cast<int32_t>(Remark.size()));
+  PutInt32(out, TaxRate);
+  PutInt32(out, Spare);
+  PutZeros(out, 80);
+  PutBytes(out, Note);
+  PutBytes(out, Remark);
+
+  const std::string_view number = CutText(OrderNumber, kMaxShortText);
+  PutChunkHeader(out, kChunkDates, int64_t{kDatesFixedSize} + number.size());
+  PutInt32(out, OrderDate);
+  PutInt32(out, DeliveryDate);
+  PutInt16(out, static_cast<int16_t>(number.size()));
+  PutZeros(out, 40);
+  PutBytes(out, number);
+
+  if (orderFile) {
+    // Scrambled in one pass, so the key tables start afresh at the block's first byte.
+    std::string customer = OrderHost() ? OrderHost()->OrderText() : std::string();
+    Scramble(customer.data(), customer.data(), customer.size());
+    PutChunkHeader(out, kChunkCustomer, static_cast<int64_t>(customer.size()));
+    PutBytes(out, customer);
+  }
+
+  for (const auto& line : Lines) {
+    PutChunkHeader(out, line->Kind, line->RecordSize());
+    line->WriteRecord(out);
+    if (orderFile) line->WriteAttachment(out);
+  }
+}
+
+bool TAuftrag::WriteOrderFile(bool orderFile) {
+  const std::string& target = orderFile ? OrderFilePath : ProjectPath;
+  std::error_code ec;
+  if (!orderFile && !unreadProject_.empty() && target == unreadProject_ &&
+      std::filesystem::exists(std::filesystem::path(target), ec)) {
+    TOrderHost* host = OrderHost();
+    if (!host) {
+      LogError("The project file could not be read and is not replaced: " + Shown(target));
+      return false;
+    }
+    if (!host->ConfirmOverwriteUnreadProject(std::filesystem::path(target))) return false;
+  }
+  std::string error;
+  if (!WriteFileReplacing(std::filesystem::path(target),
+                          [&](std::ostream& out) { WriteContents(out, orderFile); }, error)) {
+    LogError(error);
+    return false;
+  }
+  if (!orderFile) {
+    Modified = false;
+    if (target == unreadProject_) unreadProject_.clear();
+  }
+  return true;
+}
+
+// ---- Reading ----------------------------------------------------------------------------
+
+bool TAuftrag::ReadProjectFile(const std::string& path) {
+  // An order file is never read as a project, whatever the case of its extension.
+  if (platform::Upper1252(path).find(".VZA") != std::string::npos) return false;
+  std::ifstream in;
+  uint64_t size = 0;
+  if (!OpenForReading(ProjectPath, in, size)) return false;
+  TReadOrder r;
+  if (!ReadChunks(in, size, false, false, r)) return false;
+
+  OrderDate = r.orderDate;
+  DeliveryDate = r.deliveryDate;
+  if (r.haveHead) {
+    ProductionId = r.productionId;
+    ShippingService = r.shippingService;
+    ShippingOption = r.shippingOption;
+    SpareOption = r.spareOption;
+    SurchargeFactor = r.surchargeFactor;
+    ShippingCost = r.shippingCost;
+    Spare = r.spare;
+    // A project takes the tax rate in force now, not the one it was saved with.
+    TaxRate = OrderHost() ? OrderHost()->CurrentTaxRate() : 0;
+    Note = r.note;
+    Remark = r.remark;
+  }
+  if (r.haveDates) OrderNumber = r.orderNumber;
+  if (OrderNumber.empty()) OrderNumber = "0";
+  for (auto& line : r.lines) Lines.push_back(std::move(line));
+  return true;
+}
+
+bool TProject::ReadOrderFile(const std::string& path) {
+  if (platform::Upper1252(path).find(".VZA") == std::string::npos) return false;
+  const char last = TargetFolder.empty() ? '\0' : TargetFolder.back();
+  if (last != '/' && last != '\\')
+    TargetFolder += static_cast<char>(std::filesystem::path::preferred_separator);
+
+  std::ifstream in;
+  uint64_t size = 0;
+  if (!OpenForReading(ProjectPath, in, size)) return false;
+  TReadOrder r;
+  try {
+    if (!ReadChunks(in, size, true, UseOriginalNames, r)) return false;
+  } catch (const TOrderFileError& e) {
+    throw TOrderFileError("The order file is damaged and was not extracted: " + Shown(path) +
+                          "\n" + e.what());
+  }
+
+  OrderDate = r.orderDate;
+  DeliveryDate = r.deliveryDate;
+  if (r.haveHead) {
+    ProductionId = r.productionId;
+    ShippingService = r.shippingService;
+    ShippingOption = r.shippingOption;
+    SpareOption = r.spareOption;
+    SurchargeFactor = r.surchargeFactor;
+    ShippingCost = r.shippingCost;
+    Spare = r.spare;
+    TaxRate = r.taxRate;
+    Note = r.note;
+    Remark = r.remark;
+  }
+  if (r.haveDates) OrderNumber = r.orderNumber;
+  if (OrderNumber.empty()) OrderNumber = "0";
+  if (r.haveCustomer) {
+    CustomerText = r.customer;
+    SplitLines(CustomerText, CustomerLines);
+  }
+  for (auto& line : r.lines) Lines.push_back(std::move(line));
+
+  for (const auto& a : r.attachments) {
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(a.offset));
+    // Without a target folder the other documents cannot be written either.
+    if (!ExtractPanelFile(in, a.length, a.name)) break;
+  }
+  return true;
+}
+
+bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::string& name) {
+  if (name.empty() || CleanExtractName(name) != name)
+    throw std::runtime_error("Not a plain file name for an extracted document: " + Shown(name));
+  const std::filesystem::path folder(TargetFolder);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    // One level only: the order file's own folder must be there.
+    std::filesystem::create_directory(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+      LogError("##Error: Konnte Directory nicht erzeugen!");
+      return false;
+    }
+  }
+  std::string error;
+  const bool written = WriteFileReplacing(
+      folder / std::filesystem::path(name),
+      [&](std::ostream& out) {
+        char buffer[4096];
+        int64_t left = length;
+        while (left > 0) {
+          in.read(buffer, static_cast<std::streamsize>(std::min<int64_t>(left, sizeof buffer)));
+          const std::streamsize got = in.gcount();
+          if (got <= 0)
+            throw std::runtime_error(platform::To1252("Datei: ") + Shown(name) +
+                                     platform::To1252(" konnte nicht vollständig extrahiert werden!"));
+          out.write(buffer, got);
+          left -= got;
+        }
+      },
+      error);
+  if (!written) throw std::runtime_error(error);
+  return true;
+}

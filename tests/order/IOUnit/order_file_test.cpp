@@ -1,0 +1,669 @@
+#include <sys/resource.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+
+#include "order/IOUnit/Auftrag.h"
+#include "order/IOUnit/OrderStream.h"
+#include "tests/order/IOUnit/order_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using qxtest::Bytes;
+using qxtest::Get16;
+using qxtest::Get32;
+using qxtest::ReadAll;
+
+// One chunk as it stands in a file: type, where its body starts, its stated length, and in
+// order files the length word of the document behind a panel line.
+struct Chunk {
+  int16_t type;
+  size_t body;
+  int32_t length;
+  int32_t document = 0;
+};
+
+std::vector<Chunk> Chunks(const std::string& file, bool orderFile) {
+  std::vector<Chunk> chunks;
+  size_t at = 8;
+  for (int32_t k = 0; k < Get32(file, 4); ++k) {
+    Chunk c{Get16(file, at), at + 6, Get32(file, at + 2)};
+    at = c.body + static_cast<size_t>(c.length);
+    if (orderFile && c.type == 1) {
+      c.document = Get32(file, at);
+      at += 4 + static_cast<size_t>(std::max(c.document, 0));
+    }
+    chunks.push_back(c);
+  }
+  EXPECT_EQ(at, file.size());
+  return chunks;
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
+    names.push_back(std::filesystem::relative(e.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class OrderFileTest : public qxtest::OrderTest {
+ protected:
+  // Two documents with bytes a text reader would stumble over.
+  const std::string docA = std::string("QX31\0\x01\xFF\r\n", 9) + std::string(5000, '\x5A');
+  const std::string docB = std::string("QX31 zweite Platte\0\0\x80", 21);
+
+  // An order with two panel lines and one goods line, every field set.
+  std::unique_ptr<TAuftrag> MakeOrder(const std::string& path) {
+    auto order = std::make_unique<TAuftrag>(path);
+    order->Note = "Notiz";
+    order->Remark = "Bitte schnell, Gr\xFC\xDF" "e";
+    order->ProductionId = 3;
+    order->ShippingService = 2;
+    order->ShippingOption = 5;
+    order->SpareOption = 9;
+    order->SurchargeFactor = 30000;
+    order->ShippingCost = 1590;
+    order->Spare = 77;
+    order->OrderDate = 45000;
+    order->DeliveryDate = 45010;
+    order->OrderNumber = "A-4711";
+
+    TFile& a = order->AddPanelFile(dir.Write("Docs/Frontplatte.vzk", docA).string());
+    a.ThicknessUm = 2000;
+    a.HeightUm = 128400;
+    a.WidthUm = 482600;
+    a.MaterialNumber = 1;
+    a.ColourNumber = 2;
+    a.Material = "Alu elox. / schwarz";
+    a.Quantity = 12;
+    a.Price = 2375;
+    a.Factor = 95000;
+    a.State = 0;
+    a.Remark = "Bemerkung A";
+    a.Flags = kFlagTakeCalculated | kFlagInFill;
+    a.CalcPrice = 2375;
+    a.CalcFactor = 95000;
+    a.WeightFigure = 16200;
+    a.DiscountText = "1=0\n10=5000\n100=*";
+
+    TFile& b = order->AddPanelFile(dir.Write("Docs/R\xC3\xBC" "ckwand.vzk", docB).string());
+    b.State = kStateDefect;
+
+    TOtherItem& g = order->AddGoodsLine(Article("Bolzen"));
+    g.Parameters[1] = 2.5;
+    g.Quantity = 4;
+    g.Remark = "lang";
+    g.Update();
+    return order;
+  }
+};
+
+TEST_F(OrderFileTest, AnEmptyProjectHoldsHeadAndDatesOnly) {
+  TAuftrag order((dir / "Leer.vzp").string());
+  order.Remark = "Hallo";
+  order.Modified = true;
+  ASSERT_TRUE(order.WriteOrderFile(false));
+  EXPECT_FALSE(order.Modified);
+  const std::string file = ReadAll(dir / "Leer.vzp");
+  EXPECT_EQ(file.substr(0, 4), "QA20");
+  const auto chunks = Chunks(file, false);
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(chunks[0].type, 0);
+  EXPECT_EQ(chunks[0].length, 117);  // 112 + note 0 + remark 5
+  EXPECT_EQ(chunks[1].type, 2);
+  EXPECT_EQ(chunks[1].length, 51);  // 50 + "0"
+  EXPECT_EQ(file.size(), 8u + 6 + 117 + 6 + 51);
+
+  order.OrderFilePath = (dir / "Leer.vza").string();
+  order.Modified = true;
+  ASSERT_TRUE(order.WriteOrderFile(true));
+  EXPECT_TRUE(order.Modified);  // an order file is no save of the project
+  const auto orderChunks = Chunks(ReadAll(dir / "Leer.vza"), true);
+  ASSERT_EQ(orderChunks.size(), 3u);
+  EXPECT_EQ(orderChunks[2].type, 4);
+  EXPECT_EQ(orderChunks[2].length, 0);  // no order text
+}
+
+TEST_F(OrderFileTest, ProjectRoundTrip) {
+  const std::string path = (dir / "Projekt.vzp").string();
+  auto order = MakeOrder(path);
+  ASSERT_TRUE(order->WriteOrderFile(false));
+  const std::string file = ReadAll(path);
+  const auto chunks = Chunks(file, false);
+  ASSERT_EQ(chunks.size(), 5u);
+  const auto& a = static_cast<const TFile&>(*order->Lines[0]);
+  EXPECT_EQ(chunks[2].type, 1);
+  EXPECT_EQ(chunks[2].length, static_cast<int32_t>(612 + a.Path.size() + 19 + 11));
+  EXPECT_EQ(chunks[3].type, 1);
+  EXPECT_EQ(chunks[4].type, 3);
+  EXPECT_EQ(chunks[4].length, 94 + 6 + 4 + 14);  // name "Bolzen", remark "lang", one parameter
+  // The parameter value 2.5 is stored as 2500 thousandths.
+  EXPECT_EQ(Get16(file, chunks[4].body + 104), 1);
+  EXPECT_EQ(Get32(file, chunks[4].body + 106), 2500);
+  // The discount text stands NUL-terminated at offset 100 of the panel body.
+  EXPECT_EQ(file.substr(chunks[2].body + 100, a.DiscountText.size() + 1), a.DiscountText + '\0');
+
+  host.taxRate = 7000;  // a project takes the rate in force when it is opened
+  TAuftrag back(path);
+  EXPECT_TRUE(errors.shown.empty());
+  EXPECT_FALSE(back.IsNew);
+  EXPECT_FALSE(back.Modified);
+  EXPECT_EQ(back.TaxRate, 7000);
+  EXPECT_EQ(back.Note, "Notiz");
+  EXPECT_EQ(back.Remark, order->Remark);
+  EXPECT_EQ(back.ProductionId, 3);
+  EXPECT_EQ(back.ShippingService, 2);
+  EXPECT_EQ(back.ShippingOption, 5);
+  EXPECT_EQ(back.SpareOption, 9);
+  EXPECT_EQ(back.SurchargeFactor, 30000);
+  EXPECT_EQ(back.ShippingCost, 1590);
+  EXPECT_EQ(back.Spare, 77);
+  EXPECT_EQ(back.OrderDate, 45000);
+  EXPECT_EQ(back.DeliveryDate, 45010);
+  EXPECT_EQ(back.OrderNumber, "A-4711");
+  ASSERT_EQ(back.Lines.size(), 3u);
+
+  const auto* ra = dynamic_cast<const TFile*>(back.Lines[0].get());
+  ASSERT_NE(ra, nullptr);
+  EXPECT_EQ(ra->Path, a.Path);
+  EXPECT_EQ(ra->ThicknessUm, 2000);
+  EXPECT_EQ(ra->HeightUm, 128400);
+  EXPECT_EQ(ra->WidthUm, 482600);
+  EXPECT_EQ(ra->MaterialNumber, 1);
+  EXPECT_EQ(ra->ColourNumber, 2);
+  EXPECT_EQ(ra->Material, "Alu elox. / schwarz");
+  EXPECT_EQ(ra->Quantity, 12);
+  EXPECT_EQ(ra->Price, 2375);
+  EXPECT_EQ(ra->Factor, 95000);
+  EXPECT_EQ(ra->State, 0);
+  EXPECT_EQ(ra->StampTimeLow, a.StampTimeLow);
+  EXPECT_EQ(ra->StampTimeHigh, a.StampTimeHigh);
+  EXPECT_EQ(ra->StampSize, static_cast<int32_t>(docA.size()));
+  EXPECT_EQ(ra->Remark, "Bemerkung A");
+  EXPECT_EQ(ra->Flags, kFlagTakeCalculated | kFlagInFill);
+  EXPECT_TRUE(ra->IsLayout());
+  EXPECT_FALSE(ra->IsCustomerMaterial());
+  EXPECT_EQ(ra->CalcPrice, 2375);
+  EXPECT_EQ(ra->CalcFactor, 95000);
+  EXPECT_EQ(ra->WeightFigure, 16200);
+  EXPECT_EQ(ra->DiscountText, a.DiscountText);
+  ASSERT_NE(ra->Discounts, nullptr);
+  EXPECT_EQ(ra->Discounts->Factor(10), 95000);
+  EXPECT_FALSE(back.PanelFileChanged(0));
+
+  EXPECT_EQ(back.Lines[1]->State, kStateDefect);
+  EXPECT_EQ(back.Lines[1]->DisplayName(), "R\xC3\xBC" "ckwand.vzk");
+
+  const auto* rg = dynamic_cast<const TOtherItem*>(back.Lines[2].get());
+  ASSERT_NE(rg, nullptr);
+  EXPECT_EQ(rg->Item, Article("Bolzen"));
+  EXPECT_EQ(rg->OrderNumber, "B-1");
+  EXPECT_EQ(rg->Quantity, 4);
+  EXPECT_EQ(rg->Remark, "lang");
+  EXPECT_EQ(rg->Price, 30);  // 2.5 * 0.12 currency units
+  EXPECT_THAT(rg->Parameters, ElementsAre(std::pair<const int32_t, double>(1, 2.5)));
+
+  // Written again, the project is the same file.
+  back.SetProjectPath((dir / "Kopie.vzp").string());
+  ASSERT_TRUE(back.WriteOrderFile(false));
+  std::string again = ReadAll(dir / "Kopie.vzp");
+  // Only the tax rate (head offset 24) differs.
+  EXPECT_EQ(Get32(again, 14 + 24), 7000);
+  again.replace(14 + 24, 4, file.substr(14 + 24, 4));
+  EXPECT_EQ(again, file);
+}
+
+TEST_F(OrderFileTest, OrderFileRoundTripAndExtraction) {
+  host.orderText = "Firma=Muster\nOrt=K\xF6ln\n";
+  auto order = MakeOrder((dir / "Projekt.vzp").string());
+  order->OrderFilePath = (dir / "Auftrag.vza").string();
+  ASSERT_TRUE(order->WriteOrderFile(true));
+  const std::string file = ReadAll(dir / "Auftrag.vza");
+  const auto chunks = Chunks(file, true);
+  ASSERT_EQ(chunks.size(), 6u);
+  EXPECT_THAT(std::vector<int>({chunks[0].type, chunks[1].type, chunks[2].type, chunks[3].type,
+                                chunks[4].type, chunks[5].type}),
+              ElementsAre(0, 2, 4, 1, 1, 3));
+  // The customer block is scrambled from its first byte.
+  std::string customer = file.substr(chunks[2].body, static_cast<size_t>(chunks[2].length));
+  EXPECT_NE(customer, host.orderText);
+  Unscramble(customer.data(), customer.size());
+  EXPECT_EQ(customer, host.orderText);
+  // The documents follow their chunks, outside the stated lengths.
+  EXPECT_EQ(chunks[3].document, static_cast<int32_t>(docA.size()));
+  EXPECT_EQ(chunks[4].document, static_cast<int32_t>(docB.size()));
+  const size_t docAt = chunks[3].body + static_cast<size_t>(chunks[3].length) + 4;
+  EXPECT_EQ(file.substr(docAt, docA.size()), docA);
+
+  host.taxRate = 7000;
+  TProject project((dir / "Auftrag.vza").string(), false);
+  EXPECT_EQ(project.TargetFolder, (dir / "Auftrag").string() + "/");
+  project.ExtractAll();
+  EXPECT_THAT(errors.shown, IsEmpty());
+  EXPECT_THAT(FilesIn(dir / "Auftrag"), ElementsAre("000.vzk", "001.vzk"));
+  EXPECT_EQ(ReadAll(dir / "Auftrag" / "000.vzk"), docA);
+  EXPECT_EQ(ReadAll(dir / "Auftrag" / "001.vzk"), docB);
+  EXPECT_EQ(project.TaxRate, 16000);  // the order's own rate
+  EXPECT_EQ(project.CustomerText, host.orderText);
+  EXPECT_THAT(project.CustomerLines, ElementsAre("Firma=Muster", "Ort=K\xF6ln", ""));
+  EXPECT_EQ(project.OrderNumber, "A-4711");
+  ASSERT_EQ(project.Lines.size(), 3u);
+  // Lines keep the paths of the machine that wrote the order.
+  EXPECT_EQ(project.GetLinePath(0), order->GetLinePath(0));
+  EXPECT_EQ(project.Lines[2]->DisplayName(), "Bolzen");
+
+  TProject named((dir / "Auftrag.vza").string(), true);
+  named.TargetFolder = (dir / "Original").string();  // a separator is added
+  named.ExtractAll();
+  EXPECT_THAT(FilesIn(dir / "Original"), ElementsAre("Frontplatte.vzk", "R\xC3\xBC" "ckwand.vzk"));
+  EXPECT_EQ(ReadAll(dir / "Original" / "Frontplatte.vzk"), docA);
+}
+
+TEST_F(OrderFileTest, WithoutTargetFolderTheLinesAreStillRead) {
+  auto order = MakeOrder((dir / "P.vzp").string());
+  order->OrderFilePath = (dir / "A.vza").string();
+  ASSERT_TRUE(order->WriteOrderFile(true));
+  TProject project((dir / "A.vza").string(), false);
+  project.TargetFolder = (dir / "fehlt" / "auch").string();  // only one level is created
+  project.ExtractAll();
+  EXPECT_THAT(errors.shown, ElementsAre("##Error: Konnte Directory nicht erzeugen!"));
+  EXPECT_EQ(project.Lines.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
+}
+
+TEST_F(OrderFileTest, NumberedNamesCountGoodsLinesToo) {
+  TAuftrag order((dir / "P.vzp").string());
+  order.AddGoodsLine(Article("Knopf"));
+  order.AddPanelFile(dir.Write("x.vzk", docB).string());
+  order.OrderFilePath = (dir / "G.vza").string();
+  ASSERT_TRUE(order.WriteOrderFile(true));
+  TProject project((dir / "G.vza").string(), false);
+  project.ExtractAll();
+  EXPECT_THAT(FilesIn(dir / "G"), ElementsAre("001.vzk"));
+}
+
+TEST_F(OrderFileTest, AMissingDocumentIsReportedAndExtractsEmpty) {
+  TAuftrag order((dir / "P.vzp").string());
+  order.AddPanelFile((dir / "weg.vzk").string());
+  order.OrderFilePath = (dir / "M.vza").string();
+  ASSERT_TRUE(order.WriteOrderFile(true));
+  EXPECT_THAT(errors.shown, ElementsAre("Cannot find VZK-File:" + (dir / "weg.vzk").string()));
+  EXPECT_EQ(Chunks(ReadAll(dir / "M.vza"), true)[3].document, -1);
+  TProject project((dir / "M.vza").string(), true);
+  project.ExtractAll();
+  EXPECT_EQ(errors.shown.size(), 1u);
+  ASSERT_TRUE(std::filesystem::exists(dir / "M" / "weg.vzk"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "M" / "weg.vzk"), 0u);
+}
+
+TEST_F(OrderFileTest, StoredFieldsReadAsTheFormatSays) {
+  // A goods line made by hand: calculated factor 0, a legacy article number, two entries
+  // for parameter 1 (the later wins), and one for a number no article knows.
+  Bytes goods;
+  goods.Text("DK15").Zeros(16).I32(2).I32(250).I32(100000).I32(0).I32(8);
+  goods.I16(0).I16(3).I16(3).I32(250).I32(0).Zeros(40).Text("alt");
+  goods.I16(1).I32(1000).Zeros(8).I16(1).I32(2500).Zeros(8).I16(9).I32(-1500).Zeros(8);
+  Bytes panel;
+  panel.I16(0).I32(1).I32(2).I32(3).I32(4).I32(5).I16(0).I32(1).I32(0).I32(100000).I32(0);
+  panel.I32(0).I32(0).I32(0).I32(0).I32(kFlagCustomerMaterial).I32(0).I32(0).I32(0).Zeros(28);
+  panel.Text("1=0").Zeros(509);
+  Bytes file;
+  file.Text("QA20").I32(3);
+  file.I16(2).I32(50).I32(1).I32(2).I16(0).Zeros(40);  // dates, empty order number
+  file.I16(3).I32(static_cast<int32_t>(goods.str().size())).Text(goods.str());
+  file.I16(1).I32(static_cast<int32_t>(panel.str().size())).Text(panel.str());
+  const auto path = dir.Write("Hand.vzp", file.str());
+
+  TAuftrag order(path.string());
+  EXPECT_THAT(errors.shown, IsEmpty());
+  EXPECT_EQ(order.OrderNumber, "0");
+  EXPECT_EQ(order.OrderDate, 1);
+  EXPECT_EQ(order.ShippingCost, 1200);  // no head: the defaults stay
+  ASSERT_EQ(order.Lines.size(), 2u);
+  const auto& g = static_cast<const TOtherItem&>(*order.Lines[0]);
+  EXPECT_EQ(g.CalcFactor, 100000);
+  EXPECT_EQ(g.OrderNumber, "ZK-DK15-6");
+  EXPECT_EQ(g.Item, Article("Knopf"));
+  EXPECT_THAT(g.Parameters, ElementsAre(std::pair<const int32_t, double>(1, 2.5),
+                                        std::pair<const int32_t, double>(9, -1.5)));
+  const auto& p = static_cast<const TFile&>(*order.Lines[1]);
+  EXPECT_EQ(p.CalcFactor, 100000);
+  EXPECT_TRUE(p.IsCustomerMaterial());
+  EXPECT_EQ(p.HeightUm, 2);
+}
+
+TEST_F(OrderFileTest, GoodsLinesFindTheLastArticleWithTheirNumber) {
+  TAuftrag order((dir / "P.vzp").string());
+  order.AddGoodsLine(Article("Doppelt alt"));
+  ASSERT_TRUE(order.WriteOrderFile(false));
+  TAuftrag back((dir / "P.vzp").string());
+  ASSERT_EQ(back.Lines.size(), 1u);
+  EXPECT_EQ(static_cast<const TOtherItem&>(*back.Lines[0]).Item, Article("Doppelt neu"));
+}
+
+TEST_F(OrderFileTest, AGoodsLineWithoutArticleKeepsItsNumber) {
+  TAuftrag order((dir / "P.vzp").string());
+  order.AddGoodsLine(Article("Bolzen")).Parameters[1] = 3;
+  order.Lines[0]->Remark = "bleibt";
+  ASSERT_TRUE(order.WriteOrderFile(false));
+
+  SetCatalogue(nullptr);  // the article has left the catalogue
+  TAuftrag back((dir / "P.vzp").string());
+  ASSERT_EQ(back.Lines.size(), 1u);
+  auto& line = static_cast<TOtherItem&>(*back.Lines[0]);
+  EXPECT_EQ(line.Item, nullptr);
+  EXPECT_EQ(line.DisplayName(), "");
+  EXPECT_EQ(line.OrderNumber, "B-1");
+  ASSERT_TRUE(back.WriteOrderFile(false));
+
+  SetCatalogue(&catalogue);
+  TAuftrag again((dir / "P.vzp").string());
+  EXPECT_THAT(errors.shown, IsEmpty());
+  ASSERT_EQ(again.Lines.size(), 1u);
+  auto& found = static_cast<TOtherItem&>(*again.Lines[0]);
+  EXPECT_EQ(found.Item, Article("Bolzen"));
+  EXPECT_EQ(found.Remark, "bleibt");
+  EXPECT_EQ(found.Parameters.at(1), 3.0);
+}
+
+TEST_F(OrderFileTest, TextsLongerThanTheirFieldsAreCut) {
+  const platform::IniFile ini = platform::IniFile::FromText(
+      "[Lang]\r\nVuvorovNr=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nPreis=1\r\n");
+  TItems longNumber;
+  longNumber.push_back(std::make_unique<TItem>(ini, "Lang", "DE01", "DE"));
+
+  TAuftrag order((dir / "P.vzp").string());
+  order.OrderNumber = std::string(40000, 'n');
+  TFile& panel = order.AddPanelFile((dir / "a.vzk").string());
+  panel.DiscountText = "1=0\n" + std::string(700, '9');
+  panel.Material = std::string(40000, 'm');
+  order.AddGoodsLine(longNumber[0].get()).Remark = std::string(40000, 'r');
+  ASSERT_TRUE(order.WriteOrderFile(false));
+
+  const std::string file = ReadAll(dir / "P.vzp");
+  const auto chunks = Chunks(file, false);  // every stated length matches what is there
+  EXPECT_EQ(chunks[1].length, 50 + 32767);
+  EXPECT_EQ(file.substr(chunks[3].body, 20), std::string("ABCDEFGHIJKLMNOPQRS") + '\0');
+
+  TAuftrag back((dir / "P.vzp").string());
+  EXPECT_THAT(errors.shown, IsEmpty());
+  EXPECT_EQ(back.OrderNumber, std::string(32767, 'n'));
+  ASSERT_EQ(back.Lines.size(), 2u);
+  EXPECT_EQ(back.Lines[0]->DiscountText, panel.DiscountText.substr(0, 511));
+  EXPECT_EQ(static_cast<const TFile&>(*back.Lines[0]).Material, std::string(32767, 'm'));
+  EXPECT_EQ(back.Lines[1]->Remark, std::string(32767, 'r'));
+  EXPECT_EQ(static_cast<const TOtherItem&>(*back.Lines[1]).OrderNumber, "ABCDEFGHIJKLMNOPQRS");
+}
+
+TEST_F(OrderFileTest, UnknownChunksAreSteppedOverByTheirLength) {
+  TAuftrag order((dir / "P.vzp").string());
+  order.Remark = "davor";
+  ASSERT_TRUE(order.WriteOrderFile(false));
+  std::string file = ReadAll(dir / "P.vzp");
+  file.replace(4, 4, Bytes().I32(3).str());
+  file += Bytes().I16(9).I32(5).Text("QA20!").str();
+  dir.Write("P.vzp", file);
+  TAuftrag back((dir / "P.vzp").string());
+  EXPECT_THAT(errors.shown, IsEmpty());
+  EXPECT_EQ(back.Remark, "davor");
+}
+
+// ---- Hostile and damaged files ------------------------------------------------------------
+
+TEST_F(OrderFileTest, NamesFromAnOrderFileStayInsideTheTargetFolder) {
+  struct Case {
+    std::string stored;
+    std::string extracted;
+  };
+  const Case cases[] = {
+      {"../x", "x"},
+      {"..\\..\\boese.vzk", "boese.vzk"},
+      {"/nirgends/passwd", "passwd"},
+      {"C:evil.vzk", "evil.vzk"},
+      {"..", "000.vzk"},
+      {"Ordner/.", "000.vzk"},
+      {"", "000.vzk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const auto work = dir / "work";
+    std::filesystem::create_directories(work);
+    TAuftrag order((work / "P.vzp").string());
+    order.AddPanelFile(c.stored);  // no such document: an empty one is embedded
+    order.OrderFilePath = (work / "H.vza").string();
+    ASSERT_TRUE(order.WriteOrderFile(true));
+
+    TProject project(order.OrderFilePath, true);
+    project.ExtractAll();
+    EXPECT_THAT(FilesIn(work), ElementsAre("H", "H.vza", "H/" + c.extracted));
+    std::filesystem::remove_all(work);
+  }
+  EXPECT_THAT(FilesIn(dir.path()), IsEmpty());
+}
+
+TEST_F(OrderFileTest, AHostileOrderFileIsRefusedAndWritesNothing) {
+  // A name with folder parts and a chunk whose length reaches beyond the file.
+  Bytes panel;
+  panel.I16(4).Zeros(98).Text("1=0").Zeros(509).Text("../x");
+  Bytes file;
+  file.Text("QA20").I32(3);
+  file.I16(1).I32(static_cast<int32_t>(panel.str().size())).Text(panel.str()).I32(3).Text("abc");
+  file.I16(2).I32(1 << 30).Zeros(50);
+  file.I16(0).I32(112).Zeros(112);
+  const auto work = dir / "in";
+  const auto path = work / "H.vza";
+  dir.Write("in/H.vza", file.str());
+
+  TProject project(path.string(), true);
+  project.ExtractAll();
+  ASSERT_EQ(errors.shown.size(), 1u);
+  EXPECT_THAT(errors.shown[0], HasSubstr("damaged"));
+  EXPECT_THAT(FilesIn(dir.path()), ElementsAre("in", "in/H.vza"));
+  EXPECT_THAT(project.Lines, IsEmpty());
+}
+
+TEST_F(OrderFileTest, EveryTruncationOfAnOrderFileIsRefusedWithoutWriting) {
+  host.orderText = "Kunde=1";
+  auto order = MakeOrder((dir / "P.vzp").string());
+  order->OrderFilePath = (dir / "full.vza").string();
+  ASSERT_TRUE(order->WriteOrderFile(true));
+  const std::string file = ReadAll(dir / "full.vza");
+  const auto out = dir / "cut";
+  std::filesystem::create_directories(out);
+  for (size_t size = 0; size < file.size(); size += (size < 800 ? 1 : 97)) {
+    SCOPED_TRACE(size);
+    errors.shown.clear();
+    std::ofstream(out / "T.vza", std::ios::binary | std::ios::trunc) << file.substr(0, size);
+    TProject project((out / "T.vza").string(), false);
+    project.ExtractAll();
+    EXPECT_EQ(errors.shown.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(out / "T"));
+  }
+}
+
+TEST_F(OrderFileTest, ChangedBytesNeverCrashTheReaders) {
+  auto order = MakeOrder((dir / "P.vzp").string());
+  order->OrderFilePath = (dir / "full.vza").string();
+  ASSERT_TRUE(order->WriteOrderFile(true));
+  ASSERT_TRUE(order->WriteOrderFile(false));
+  const std::string orderFile = ReadAll(dir / "full.vza");
+  const std::string projectFile = ReadAll(dir / "P.vzp");
+  std::mt19937 random(20240611);
+  const auto out = dir / "fuzz";
+  std::filesystem::create_directories(out);
+  for (int round = 0; round < 300; ++round) {
+    std::string o = orderFile, p = projectFile;
+    for (int k = 0; k < 3; ++k) {
+      o[random() % o.size()] = static_cast<char>(random());
+      p[random() % p.size()] = static_cast<char>(random());
+    }
+    std::ofstream(out / "F.vza", std::ios::binary | std::ios::trunc) << o;
+    std::ofstream(out / "F.vzp", std::ios::binary | std::ios::trunc) << p;
+    TProject project((out / "F.vza").string(), false);
+    project.ExtractAll();
+    TAuftrag read((out / "F.vzp").string());
+    std::filesystem::remove_all(out / "F");
+  }
+  SUCCEED();
+}
+
+TEST_F(OrderFileTest, DamagedProjectsAreRefusedWithAClearMessage) {
+  TAuftrag good((dir / "P.vzp").string());
+  good.AddPanelFile((dir / "a.vzk").string());
+  ASSERT_TRUE(good.WriteOrderFile(false));
+  const std::string file = ReadAll(dir / "P.vzp");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  std::string hugeCount = file;
+  hugeCount.replace(4, 4, Bytes().I32(0x7FFFFFFF).str());
+  std::string longChunk = file;
+  longChunk.replace(10, 4, Bytes().I32(0x10000000).str());
+  std::string negativeChunk = file;
+  negativeChunk.replace(10, 4, Bytes().I32(-6).str());
+  std::string longText = file;
+  longText.replace(14 + 16, 4, Bytes().I32(1000000).str());  // note length
+  const Case cases[] = {
+      {"not a project", "Hallo Welt", "not a project file"},
+      {"huge chunk count", hugeCount, "cannot be read"},
+      {"chunk beyond the file", longChunk, "cannot be read"},
+      {"negative chunk length", negativeChunk, "cannot be read"},
+      {"text beyond its chunk", longText, "cannot be read"},
+      {"cut short", file.substr(0, file.size() - 3), "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.shown.clear();
+    dir.Write("D.vzp", c.bytes);
+    TAuftrag order((dir / "D.vzp").string());
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_THAT(errors.shown[0], HasSubstr(c.message));
+    EXPECT_TRUE(order.ProjectUnreadable());
+    EXPECT_FALSE(order.IsNew);
+    EXPECT_THAT(order.Lines, IsEmpty());
+    EXPECT_EQ(order.OrderNumber, "0");
+  }
+}
+
+// ---- Saving -------------------------------------------------------------------------------
+
+TEST_F(OrderFileTest, AnUnreadableProjectIsReplacedOnlyWhenTheUserAgrees) {
+  const auto path = dir.Write("Alt.vzp", "kein Projekt, aber Daten des Kunden");
+  TAuftrag order(path.string());
+  order.Remark = "neu";
+  order.Modified = true;
+  host.answer = false;
+  EXPECT_FALSE(order.WriteOrderFile(false));
+  EXPECT_THAT(host.asked, ElementsAre(path));
+  EXPECT_TRUE(order.Modified);
+  EXPECT_EQ(ReadAll(path), "kein Projekt, aber Daten des Kunden");
+
+  // Saved under another name nothing needs asking.
+  order.SetProjectPath((dir / "Anders.vzp").string());
+  EXPECT_TRUE(order.WriteOrderFile(false));
+  EXPECT_EQ(host.asked.size(), 1u);
+
+  order.SetProjectPath(path.string());
+  host.answer = true;
+  EXPECT_TRUE(order.WriteOrderFile(false));
+  EXPECT_EQ(host.asked.size(), 2u);
+  EXPECT_FALSE(order.Modified);
+  EXPECT_FALSE(order.ProjectUnreadable());
+  EXPECT_EQ(TAuftrag(path.string()).Remark, "neu");
+
+  // Without a program to ask, the file is kept and that is said.
+  SetOrderHost(nullptr);
+  errors.shown.clear();
+  dir.Write("Alt2.vzp", "QA2");
+  TAuftrag other((dir / "Alt2.vzp").string());
+  EXPECT_FALSE(other.WriteOrderFile(false));
+  EXPECT_EQ(ReadAll(dir / "Alt2.vzp"), "QA2");
+  EXPECT_THAT(errors.shown.back(), HasSubstr("not replaced"));
+  SetOrderHost(&host);
+}
+
+TEST_F(OrderFileTest, AFailedWriteIsReportedAndKeepsTheModifiedState) {
+  dir.Write("Datei", "ich bin kein Ordner");
+  TAuftrag order((dir / "Datei" / "P.vzp").string());
+  order.Modified = true;
+  EXPECT_FALSE(order.WriteOrderFile(false));
+  EXPECT_TRUE(order.Modified);
+  ASSERT_EQ(errors.shown.size(), 1u);
+  EXPECT_THAT(errors.shown[0], HasSubstr("cannot be created"));
+  order.OrderFilePath = (dir / "Datei" / "P.vza").string();
+  EXPECT_FALSE(order.WriteOrderFile(true));
+  EXPECT_EQ(errors.shown.size(), 2u);
+}
+
+TEST_F(OrderFileTest, AWriteThatFailsHalfwayLeavesTheOldFile) {
+  const std::string path = (dir / "P.vzp").string();
+  TAuftrag order(path);
+  order.Remark = "alt";
+  ASSERT_TRUE(order.WriteOrderFile(false));
+  const std::string old = ReadAll(path);
+
+  order.Remark = std::string(100000, 'x');
+  order.Modified = true;
+  // The file system refuses bytes beyond a small size, as a full disk would.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = order.WriteOrderFile(false);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(order.Modified);
+  EXPECT_THAT(errors.shown, ElementsAre(HasSubstr("could not be written")));
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_THAT(FilesIn(dir.path()), ElementsAre("P.vzp"));  // no temporary file is left
+}
+
+TEST_F(OrderFileTest, ADocumentThatCannotBeReadWholeFailsTheOrderFile) {
+  // A folder where the document should be: it can be opened as nothing, so the line gets
+  // length -1; a document is never copied in part.
+  std::filesystem::create_directories(dir / "kein.vzk");
+  TAuftrag order((dir / "P.vzp").string());
+  order.AddPanelFile((dir / "kein.vzk").string());
+  order.OrderFilePath = (dir / "O.vza").string();
+  ASSERT_TRUE(order.WriteOrderFile(true));
+  EXPECT_EQ(Chunks(ReadAll(dir / "O.vza"), true)[3].document, -1);
+}
+
+TEST_F(OrderFileTest, ProjectAndOrderReadersRefuseEachOthersNames) {
+  auto order = MakeOrder((dir / "P.vzp").string());
+  order->OrderFilePath = (dir / "A.VZA").string();
+  ASSERT_TRUE(order->WriteOrderFile(true));
+  // An order file opened as a project is refused, whatever the case of its extension.
+  TAuftrag asProject((dir / "A.VZA").string());
+  EXPECT_THAT(asProject.Lines, IsEmpty());
+  EXPECT_THAT(errors.shown, ElementsAre(HasSubstr("not a project file")));
+  // A project never passes as an order file.
+  errors.shown.clear();
+  TProject asOrder((dir / "P.vzp").string(), false);
+  ASSERT_TRUE(order->WriteOrderFile(false));
+  asOrder.ExtractAll();
+  EXPECT_THAT(errors.shown, ElementsAre(HasSubstr("not an order file")));
+  // The upper-case order file extracts as usual, without any message from its base part.
+  errors.shown.clear();
+  TProject upper((dir / "A.VZA").string(), false);
+  upper.ExtractAll();
+  EXPECT_THAT(errors.shown, IsEmpty());
+  EXPECT_EQ(upper.Lines.size(), 3u);
+  EXPECT_THAT(FilesIn(dir / "A"), ElementsAre("000.vzk", "001.vzk"));
+}
+
+}  // namespace

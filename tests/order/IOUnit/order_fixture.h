@@ -1,0 +1,122 @@
+#pragma once
+// What the order tests share: a host standing in for the main window, engine settings
+// reset around every test, a small goods catalogue, and a builder of raw file bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "order/IOUnit/OrderSettings.h"
+#include "order/OtherItems/OtherItems.h"
+#include "platform/core/ini.h"
+#include "tests/order/support/recording_error_display.h"
+#include "tests/support/temp_dir.h"
+
+namespace qxtest {
+
+class FakeOrderHost : public TOrderHost {
+ public:
+  FakeOrderHost() { SetOrderHost(this); }
+  ~FakeOrderHost() override { SetOrderHost(nullptr); }
+  int32_t CurrentTaxRate() const override { return taxRate; }
+  std::string OrderText() const override { return orderText; }
+  bool ConfirmOverwriteUnreadProject(const std::filesystem::path& path) override {
+    asked.push_back(path);
+    return answer;
+  }
+
+  int32_t taxRate = 16000;
+  std::string orderText;
+  bool answer = false;
+  std::vector<std::filesystem::path> asked;
+};
+
+// Goods catalogue in waren.ini form: a priced knob, a bolt priced by length, and two
+// entries sharing one article number.
+inline const char kWaren[] =
+    "[Knopf]\r\n"
+    "VuvorovNr=ZK-DK15-6\r\n"
+    "StaffelMengen=10\r\n"
+    "Preis=2.5,2\r\n"
+    "Rabatt=0,5\r\n"
+    "[Bolzen]\r\n"
+    "Parameter001=L\xE4nge\r\n"
+    "P1Kurz=L\r\n"
+    "Preis=P1*0.12\r\n"
+    "VuvorovNr=B-1\r\n"
+    "[Doppelt alt]\r\n"
+    "VuvorovNr=D-1\r\n"
+    "Preis=1\r\n"
+    "[Doppelt neu]\r\n"
+    "VuvorovNr=D-1\r\n"
+    "Preis=2\r\n";
+
+class OrderTest : public ::testing::Test {
+ protected:
+  OrderTest() {
+    saved_ = OrderSettings();
+    OrderSettings() = TOrderSettings{};
+    OrderSettings().ShownSeparators = platform::kEnglishSeparators;
+    catalogue = LoadCatalogue(platform::IniFile::FromText(kWaren), "DE01", "DE");
+    SetCatalogue(&catalogue);
+  }
+  ~OrderTest() override {
+    SetCatalogue(nullptr);
+    OrderSettings() = saved_;
+  }
+  const TItem* Article(std::string_view name) const {
+    for (const auto& item : catalogue)
+      if (item->Name == name) return item.get();
+    return nullptr;
+  }
+
+  RecordingErrorDisplay errors;
+  FakeOrderHost host;
+  TempDir dir;
+  TItems catalogue;
+
+ private:
+  TOrderSettings saved_;
+};
+
+// Little-endian bytes for hand-made files.
+class Bytes {
+ public:
+  Bytes& I16(int16_t v) {
+    auto u = static_cast<uint16_t>(v);
+    s_ += static_cast<char>(u & 0xFF);
+    s_ += static_cast<char>(u >> 8);
+    return *this;
+  }
+  Bytes& I32(int32_t v) {
+    auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) s_ += static_cast<char>((u >> (8 * i)) & 0xFF);
+    return *this;
+  }
+  Bytes& Text(std::string_view t) {
+    s_.append(t);
+    return *this;
+  }
+  Bytes& Zeros(size_t n) {
+    s_.append(n, '\0');
+    return *this;
+  }
+  const std::string& str() const { return s_; }
+
+ private:
+  std::string s_;
+};
+
+inline int16_t Get16(const std::string& s, size_t at) {
+  return static_cast<int16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
+}
+inline int32_t Get32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace qxtest
