@@ -1,13 +1,12 @@
 #include "order/IOUnit/Auftrag.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <system_error>
 
 #include "order/IOUnit/OrderSettings.h"
 #include "order/IOUnit/OrderStream.h"
 #include "platform/core/codepage.h"
+#include "platform/core/datetime.h"
 #include "platform/core/files.h"
 #include "platform/core/rounding.h"
 
@@ -21,25 +20,6 @@ std::string Shown(const std::string& path) { return platform::To1252(path); }
 
 }  // namespace
 
-int32_t DayNumber(int year, unsigned month, unsigned day) {
-  using namespace std::chrono;
-  const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
-  const sys_days epoch{std::chrono::year{1899} / December / 30};
-  return static_cast<int32_t>((date - epoch).count());
-}
-
-int32_t TodayDayNumber() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return DayNumber(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                   static_cast<unsigned>(local.tm_mday));
-}
-
 // ---- TAuftrag ---------------------------------------------------------------------------
 
 TAuftrag::TAuftrag(const std::string& projectPath) { Init(projectPath, true); }
@@ -48,7 +28,7 @@ TAuftrag::TAuftrag(const std::string& path, bool readAsProject) { Init(path, rea
 
 void TAuftrag::Init(const std::string& path, bool readAsProject) {
   ProductionId = OrderSettings().DefaultProductionId;
-  OrderDate = TodayDayNumber();
+  OrderDate = platform::Today();
   DeliveryDate = OrderDate + 7;
   TaxRate = OrderHost() ? OrderHost()->CurrentTaxRate() : 0;
   SetProjectPath(path);

@@ -19,10 +19,6 @@
 
 class TItem;
 
-// Day numbers: days since 30 December 1899 (the integer part of a date value).
-int32_t DayNumber(int year, unsigned month, unsigned day);
-int32_t TodayDayNumber();  // in local time
-
 class TAuftrag {
  public:
   // A new order with the defaults; when a file exists at the path it is read as a project

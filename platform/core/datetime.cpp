@@ -77,4 +77,6 @@ double Now() {
   return (day ? *day : 0) + time;
 }
 
+int32_t Today() { return static_cast<int32_t>(Now()); }
+
 }  // namespace platform

@@ -40,5 +40,7 @@ int DayOfTheWeek(double dateTime);
 
 // The current local date and time.
 double Now();
+// The day number of the current local date.
+int32_t Today();
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "order/IOUnit/Auftrag.h"
+#include "platform/core/datetime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,12 +27,6 @@ class AuftragTest : public OrderTest {
   }
 };
 
-TEST(DayNumbers, CountFromTheEndOf1899) {
-  EXPECT_EQ(DayNumber(1899, 12, 30), 0);
-  EXPECT_EQ(DayNumber(1900, 1, 1), 2);
-  EXPECT_EQ(DayNumber(2000, 1, 1), 36526);
-}
-
 TEST_F(AuftragTest, ANewOrderStartsWithItsDefaults) {
   host.taxRate = 19000;
   OrderSettings().DefaultProductionId = 4;
@@ -40,8 +35,8 @@ TEST_F(AuftragTest, ANewOrderStartsWithItsDefaults) {
   EXPECT_FALSE(order.Modified);
   EXPECT_EQ(order.TaxRate, 19000);
   EXPECT_EQ(order.ProductionId, 4);
-  EXPECT_EQ(order.OrderDate, TodayDayNumber());
-  EXPECT_EQ(order.DeliveryDate, TodayDayNumber() + 7);
+  EXPECT_EQ(order.OrderDate, platform::Today());
+  EXPECT_EQ(order.DeliveryDate, platform::Today() + 7);
   EXPECT_EQ(order.ShippingCost, 1200);
   EXPECT_EQ(order.SpareOption, 1);
   EXPECT_EQ(order.OrderNumber, "0");
