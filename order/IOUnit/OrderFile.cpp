@@ -17,7 +17,7 @@
 #include "order/IOUnit/Auftrag.h"
 #include "order/IOUnit/OrderSettings.h"
 #include "order/IOUnit/OrderStream.h"
-#include "order/IOUnit/SafeFile.h"
+#include "platform/core/safefile.h"
 #include "platform/core/codepage.h"
 #include "platform/core/text.h"
 
@@ -220,7 +220,7 @@ bool TAuftrag::WriteOrderFile(bool orderFile) {
     if (!host->ConfirmOverwriteUnreadProject(std::filesystem::path(target))) return false;
   }
   std::string error;
-  if (!WriteFileReplacing(std::filesystem::path(target),
+  if (!platform::WriteFileReplacing(std::filesystem::path(target),
                           [&](std::ostream& out) { WriteContents(out, orderFile); }, error)) {
     LogError(error);
     return false;
@@ -326,7 +326,7 @@ bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::str
     }
   }
   std::string error;
-  const bool written = WriteFileReplacing(
+  const bool written = platform::WriteFileReplacing(
       folder / std::filesystem::path(name),
       [&](std::ostream& out) {
         char buffer[4096];

@@ -1,4 +1,4 @@
-#include "order/IOUnit/SafeFile.h"
+#include "platform/core/safefile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -7,6 +7,7 @@
 
 #include "platform/core/codepage.h"
 
+namespace platform {
 namespace {
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
@@ -59,3 +60,5 @@ bool WriteFileReplacing(const std::filesystem::path& target,
   }
   return true;
 }
+
+}  // namespace platform
