@@ -9,6 +9,7 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
+#include "panel/document/Platte.h"
 #include "panel/elements/RecordBytes.h"
 #include "platform/core/codepage.h"
 #include "tests/panel/files/conf_folder.h"
@@ -109,6 +110,15 @@ TEST_F(BorderTest, NewOutlineDefaults) {
   b.SetUnitDefaults();
   EXPECT_EQ(b.Width, 101600);
   EXPECT_EQ(b.Height, 101600);
+}
+
+TEST_F(BorderTest, DocumentReadsItsOutline) {
+  TPlatte doc;
+  auto* b = new TBorder(&doc);
+  b->Thickness = 2500;
+  doc.AppendElement(b);
+  EXPECT_EQ(doc.GetPanelThickness(), 2500);
+  EXPECT_EQ(doc.GetExtentSize(), (TPoint{100000, 100000}));
 }
 
 TEST_F(BorderTest, PathLengthOfTheCutContour) {
