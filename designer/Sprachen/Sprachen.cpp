@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "panel/elements/Units.h"
 #include "panel/files/GlobalOptions.h"
 #include "platform/core/codepage.h"
 
@@ -101,8 +102,11 @@ void RemoveLanguageListener(int id) { Listeners().erase(id); }
 
 void SwitchLanguage(int language) {
   activeLanguage = language;
-  if (language == kLanguageGerman || language == kLanguageEnglish)
+  if (language == kLanguageGerman || language == kLanguageEnglish) {
     activeFormat = FormatSettingsFor(language);
+    // Lengths the engine formats for display follow the language too.
+    SetShownNumberSeparators(activeFormat.Separators());
+  }
   // A listener may remove itself or add another while it runs: call a copy.
   const auto listeners = Listeners();
   for (const auto& [id, listener] : listeners) listener(language);

@@ -3,25 +3,8 @@
 #include <cmath>
 
 #include "panel/Grafik/DrawArea.h"
+#include "panel/elements/RecordBytes.h"
 #include "platform/core/rounding.h"
-
-namespace {
-
-void PutInt32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
-
-int32_t GetInt32(const uint8_t* p) {
-  const uint32_t u = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                     uint32_t{p[3]} << 24;
-  return static_cast<int32_t>(u);
-}
-
-}  // namespace
 
 TElement::TElement(uint8_t type, TPlatte* owner) : Type(type), Owner(owner) {}
 
@@ -109,15 +92,15 @@ void TElement::SetPriority(int priority) {
 }
 
 void TElement::PutRecordOpening(uint8_t* body) const {
-  PutInt32(body, Position.x);
-  PutInt32(body + 4, Position.y);
-  PutInt32(body + 8, Flags);
+  record::PutInt32(body, Position.x);
+  record::PutInt32(body + 4, Position.y);
+  record::PutInt32(body + 8, Flags);
   body[12] = Unit;
 }
 
 void TElement::TakeRecordOpening(const uint8_t* body) {
-  Position = {GetInt32(body), GetInt32(body + 4)};
-  Flags = GetInt32(body + 8);
+  Position = {record::GetInt32(body), record::GetInt32(body + 4)};
+  Flags = record::GetInt32(body + 8);
   Unit = body[12];
 }
 

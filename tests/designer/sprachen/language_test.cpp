@@ -8,6 +8,7 @@
 #include "designer/Modulmenutrans/Modulmenutrans.h"
 #include "designer/Modulpreis/Modulpreis.h"
 #include "designer/Sprachen/Sprachen.h"
+#include "panel/elements/Units.h"
 #include "panel/files/GlobalOptions.h"
 
 namespace {
@@ -118,6 +119,7 @@ TEST_F(LanguageTest, SwitchSetsLanguageHelpFileFormatsAndTellsListeners) {
   EXPECT_EQ(FormatSettings().ThousandSeparator, ',');
   EXPECT_EQ(FormatSettings().CurrencyString, "$");
   EXPECT_EQ(platform::FormatFloat("#,##0.00", 1234.5, FormatSettings().Separators()), "1,234.50");
+  EXPECT_EQ(FormatMicrons(0, 1234, true), "1.23mm");
 
   SwitchLanguage(kLanguageGerman);
   EXPECT_EQ(ApplicationHelpFile(), "/opt/quellix/Quellix.hlp");
@@ -125,6 +127,7 @@ TEST_F(LanguageTest, SwitchSetsLanguageHelpFileFormatsAndTellsListeners) {
   EXPECT_EQ(FormatSettings().DateSeparator, '.');
   EXPECT_EQ(FormatSettings().LongMonthNames[2], "März");
   EXPECT_EQ(platform::FormatFloat("#,##0.00", 1234.5, FormatSettings().Separators()), "1.234,50");
+  EXPECT_EQ(FormatMicrons(0, 1234, true), "1,23mm");
 
   // A language without texts: texts empty, help file and formats as they were.
   SwitchLanguage(2);
@@ -132,6 +135,7 @@ TEST_F(LanguageTest, SwitchSetsLanguageHelpFileFormatsAndTellsListeners) {
   EXPECT_EQ(DataModuleChild().GetText("Undo"), "");
   EXPECT_EQ(ApplicationHelpFile(), "/opt/quellix/Quellix.hlp");
   EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
+  EXPECT_EQ(FormatMicrons(0, 1234, false), "1,23");
   EXPECT_EQ(heard, (std::vector<int>{1, 0, 2}));
 
   RemoveLanguageListener(id);
