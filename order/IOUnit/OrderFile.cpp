@@ -161,6 +161,26 @@ bool OpenForReading(const std::string& path, std::ifstream& in, uint64_t& size) 
   return in.is_open();
 }
 
+// The order head and dates read from a file; the tax rate is the caller's choice.
+void TakeHeadAndDates(TAuftrag& order, const TReadOrder& r, int32_t taxRate) {
+  order.OrderDate = r.orderDate;
+  order.DeliveryDate = r.deliveryDate;
+  if (r.haveHead) {
+    order.ProductionId = r.productionId;
+    order.ShippingService = r.shippingService;
+    order.ShippingOption = r.shippingOption;
+    order.SpareOption = r.spareOption;
+    order.SurchargeFactor = r.surchargeFactor;
+    order.ShippingCost = r.shippingCost;
+    order.Spare = r.spare;
+    order.TaxRate = taxRate;
+    order.Note = r.note;
+    order.Remark = r.remark;
+  }
+  if (r.haveDates) order.OrderNumber = r.orderNumber;
+  if (order.OrderNumber.empty()) order.OrderNumber = "0";
+}
+
 }  // namespace
 
 // ---- Writing ----------------------------------------------------------------------------
@@ -243,23 +263,8 @@ bool TAuftrag::ReadProjectFile(const std::string& path) {
   TReadOrder r;
   if (!ReadChunks(in, size, false, false, r)) return false;
 
-  OrderDate = r.orderDate;
-  DeliveryDate = r.deliveryDate;
-  if (r.haveHead) {
-    ProductionId = r.productionId;
-    ShippingService = r.shippingService;
-    ShippingOption = r.shippingOption;
-    SpareOption = r.spareOption;
-    SurchargeFactor = r.surchargeFactor;
-    ShippingCost = r.shippingCost;
-    Spare = r.spare;
-    // A project takes the tax rate in force now, not the one it was saved with.
-    TaxRate = OrderHost() ? OrderHost()->CurrentTaxRate() : 0;
-    Note = r.note;
-    Remark = r.remark;
-  }
-  if (r.haveDates) OrderNumber = r.orderNumber;
-  if (OrderNumber.empty()) OrderNumber = "0";
+  // A project takes the tax rate in force now, not the one it was saved with.
+  TakeHeadAndDates(*this, r, OrderHost() ? OrderHost()->CurrentTaxRate() : 0);
   for (auto& line : r.lines) Lines.push_back(std::move(line));
   return true;
 }
@@ -281,22 +286,7 @@ bool TProject::ReadOrderFile(const std::string& path) {
                           "\n" + e.what());
   }
 
-  OrderDate = r.orderDate;
-  DeliveryDate = r.deliveryDate;
-  if (r.haveHead) {
-    ProductionId = r.productionId;
-    ShippingService = r.shippingService;
-    ShippingOption = r.shippingOption;
-    SpareOption = r.spareOption;
-    SurchargeFactor = r.surchargeFactor;
-    ShippingCost = r.shippingCost;
-    Spare = r.spare;
-    TaxRate = r.taxRate;
-    Note = r.note;
-    Remark = r.remark;
-  }
-  if (r.haveDates) OrderNumber = r.orderNumber;
-  if (OrderNumber.empty()) OrderNumber = "0";
+  TakeHeadAndDates(*this, r, r.taxRate);
   if (r.haveCustomer) {
     CustomerText = r.customer;
     SplitLines(CustomerText, CustomerLines);
