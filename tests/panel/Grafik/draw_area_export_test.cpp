@@ -70,6 +70,12 @@ TEST_F(ExportFolderTest, ListsTheLibrariesThatDescribeThemselves) {
   EXPECT_TRUE(ListExportPlugins(dir_.path() / "missing", loader_).empty());
 }
 
+TEST_F(ExportFolderTest, ExportFolderIsFoundWithoutRegardToCase) {
+  EXPECT_EQ(ExportFolder(dir_.path()), dir_.path() / "Export");  // absent: the usual name
+  std::filesystem::create_directories(dir_.path() / "EXPORT");
+  EXPECT_EQ(ExportFolder(dir_.path()), dir_.path() / "EXPORT");
+}
+
 TEST_F(ExportFolderTest, DocumentReachesThePluginLayerByLayer) {
   TPlatte doc;
   doc.AppendElement(new backendtest::Outline({20000, 10000}, 2000));
