@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev zlib1g-dev googletest libgtest-dev
-          libgmock-dev libbenchmark-dev hershey-fonts-data)
+          libgmock-dev libbenchmark-dev hershey-fonts-data fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "panel/Grafik/DrawArea.h"
+#include "panel/Grafik/DrawAreaScreen.h"
 #include "panel/elements/PanelOutline.h"
 #include "platform/core/rounding.h"
 
@@ -264,6 +265,17 @@ int32_t TPlatte::GetSelectionFlags(int32_t* priority) const {
 
 void TPlatte::ChangeSelectionFlags(int32_t clearMask, int32_t setMask) {
   for (TElement* e : Selection) e->Flags = (e->Flags & ~clearMask) | setMask;
+}
+
+void TPlatte::Paint(platform::Canvas* canvas, bool markers, bool full, bool fixedMarkerSize) {
+  TDrawAreaScreen area;
+  area.Canvas = canvas;
+  area.SetResolution(Scale);
+  area.DocOrigin = ExtentOrigin;
+  area.PixelOffset = PixelMargins;
+  area.CanvasHeight = WindowHeight;
+  area.Depth = GetPanelThickness();
+  Draw(&area, markers, full, fixedMarkerSize);
 }
 
 void TPlatte::Draw(TDrawArea* area, bool markers, bool full, bool fixedMarkerSize) {

@@ -19,6 +19,9 @@
 
 class TCutters;
 class TDrawArea;
+namespace platform {
+class Canvas;
+}
 
 // Opens the dialog of an element; returns true when the user cancelled.
 using TEditElementEvent = std::function<bool(TElement* element)>;
@@ -50,6 +53,11 @@ class TPlatte {
   TElement* GetFirstElement() const { return First; }
   TElement* GetLastElement() const { return Last; }
   int GetElementCount() const { return ElementCount; }
+
+  // Draws the document onto a canvas in the current view (scale, extent origin, pixel
+  // margins, window height) through a screen drawing area; holes see the panel thickness as
+  // the material depth. A null canvas draws nothing.
+  virtual void Paint(platform::Canvas* canvas, bool markers, bool full, bool fixedMarkerSize);
 
   // Recomputes the extent, marks the used HPGL drawings and fits the view.
   virtual void Changed();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "panel/Grafik/DrawArea.h"
+#include "panel/Grafik/DrawAreaScreen.h"
 #include "panel/elements/RecordBytes.h"
 #include "platform/core/rounding.h"
 
@@ -50,7 +51,8 @@ int TElement::GetPathLength() {
 }
 
 void TElement::Recalc() {
-  TDrawArea area;
+  // A screen area without a canvas: it measures what the view would draw.
+  TDrawAreaScreen area;
   Draw(&area, false);
   // The box also holds the reference point.
   area.Reset();

@@ -1,0 +1,74 @@
+#pragma once
+// The canvas of the engines on a QPainter: the document view, printer pages, dialog
+// previews and images all draw through it.
+//
+// Drawing is aliased (pixel for pixel, like the canvas the engines were written for). The
+// canvas either works on a painter the caller has begun (paint events, printing) or begins
+// and ends its own painter on a device (images).
+#include <QPainter>
+#include <memory>
+
+#include "platform/core/canvas.h"
+
+class QPaintDevice;
+
+namespace platform {
+
+// Windows RGB (0x00BBGGRR, high byte ignored) to a Qt colour and back.
+QColor ColorFromRgb(int32_t rgb);
+int32_t RgbFromColor(const QColor& color);
+
+class QtCanvas : public Canvas {
+ public:
+  // Draws with `painter`, which must be active and outlive the canvas; its pen, brush and
+  // font are replaced by the canvas's own.
+  explicit QtCanvas(QPainter* painter);
+  // Begins a painter of its own on `device` and ends it at destruction.
+  explicit QtCanvas(QPaintDevice* device);
+  ~QtCanvas() override;
+
+  QtCanvas(const QtCanvas&) = delete;
+  QtCanvas& operator=(const QtCanvas&) = delete;
+
+  const CanvasPen& GetPen() const override { return Pen; }
+  void SetPen(const CanvasPen& pen) override;
+  const CanvasBrush& GetBrush() const override { return Brush; }
+  void SetBrush(const CanvasBrush& brush) override;
+  const CanvasFont& GetFont() const override { return Font; }
+  void SetFont(const CanvasFont& font) override;
+
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  CanvasPoint GetPenPos() const override { return PenPos; }
+
+  void Polygon(std::span<const CanvasPoint> points) override;
+  void Polyline(std::span<const CanvasPoint> points) override;
+  void Rectangle(int x1, int y1, int x2, int y2) override;
+  void FillRect(int x1, int y1, int x2, int y2) override;
+  void Ellipse(int x1, int y1, int x2, int y2) override;
+  void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+
+  void TextOut(int x, int y, std::string_view text) override;
+  CanvasSize TextExtent(std::string_view text) const override;
+
+  CanvasSize GetSize() const override;
+  int GetPixelsPerInchX() const override;
+  int GetPixelsPerInchY() const override;
+
+  QPainter* GetPainter() const { return Painter; }
+
+ private:
+  void Init();
+  QPen MakePen() const;
+  QBrush MakeBrush() const;
+  QFont MakeFont() const;
+
+  std::unique_ptr<QPainter> OwnPainter;
+  QPainter* Painter;
+  CanvasPen Pen;
+  CanvasBrush Brush;
+  CanvasFont Font;
+  CanvasPoint PenPos;
+};
+
+}  // namespace platform
