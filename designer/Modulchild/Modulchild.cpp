@@ -106,6 +106,12 @@ TDataModuleChild::TDataModuleChild()
            "' wurde aus dem Lieferprogramm genommen. Die Farbe dieser Platte wurde durch die Farbe '",
            "' can't be delivered anymore. The color of this panel was replaced with '"},
           {"ColorReplaced3", "' ersetzt.", "'"},
+          // Export plug-ins that cannot be used.
+          {"ExportFilterUnusable", "Der Exportfilter kann nicht verwendet werden.",
+           "The export filter cannot be used."},
+          {"ExportFilterMissing", "Es fehlen die Funktionen:", "These functions are missing:"},
+          {"ExportFilterNoInfos", "Der Exportfilter liefert keine Beschreibung.",
+           "The export filter gives no description."},
       }) {}
 
 TDataModuleChild& DataModuleChild() {
