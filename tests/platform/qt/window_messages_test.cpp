@@ -90,6 +90,20 @@ TEST_F(IpcTest, TenPostedMessagesArriveInOrder) {
   }
 }
 
+TEST_F(IpcTest, MessagesPostedJustBeforeTheSenderEndsArrive) {
+  // A second start posts its activation and ends at once.
+  TestWindow mine;
+  ASSERT_TRUE(mine.window.Register("QxTest"));
+  {
+    Peer peer;
+    peer.Write("post QxTest 500 3");
+    peer.Write("exit");
+  }
+  ASSERT_TRUE(Pump([&] { return mine.received.size() >= 3; }));
+  ASSERT_EQ(mine.received.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(mine.received[i].lParam, 500 + i);
+}
+
 TEST_F(IpcTest, PostedMessageWaitsForTheEventLoopWhileASendWaits) {
   Peer peer;
   ASSERT_EQ(peer.Command("register QxPeer").rfind("registered", 0), 0u);
