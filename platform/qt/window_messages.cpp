@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <vector>
