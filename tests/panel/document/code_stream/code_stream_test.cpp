@@ -167,13 +167,14 @@ TEST(CodeStream, VersionAndCompressedCount) {
   EXPECT_EQ(r.Version, 26);
   EXPECT_EQ(r.GetHeader().Count, 5);
 
-  // A block-compressed image is not read here; the count is still made positive.
+  // A negative count marks a block-compressed stream and is made positive, also the
+  // smallest int.
   for (int32_t count : {-5, INT32_MIN}) {
     record::PutInt32(image.data() + 4, count);
     TCodeRead c(image.data(), 9);
     EXPECT_TRUE(c.IsCompressed());
-    EXPECT_TRUE(c.Failed());
-    EXPECT_GT(c.GetHeader().Count, 0);
+    EXPECT_FALSE(c.Failed());
+    EXPECT_EQ(c.GetHeader().Count, count == -5 ? 5 : INT32_MAX);
   }
 }
 
