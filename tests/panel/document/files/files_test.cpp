@@ -45,7 +45,9 @@ TEST_P(RoundTrip, ThroughAFileOfSeveralBlocks) {
   ASSERT_EQ(blocks.raw, (std::vector<int32_t>{51200, 51200, streamSize - 102400}));
   for (size_t i = 0; i < blocks.raw.size(); ++i) {
     EXPECT_LE(blocks.stored[i], blocks.raw[i]);
-    if (compressible) EXPECT_LT(blocks.stored[i], blocks.raw[i] / 4);
+    if (compressible) {
+      EXPECT_LT(blocks.stored[i], blocks.raw[i] / 4);
+    }
   }
   for (int boundary : {51200, 102400}) {
     const int intoHead = (boundary - OutlineRecordSize(kRemark)) % PartRecordSize(kPayload);
