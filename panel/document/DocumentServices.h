@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class TCodeRead;
+class TCodeWrite;
 class TCutters;
 class TElement;
 class THPGLFile;
@@ -28,6 +30,17 @@ class THpglStore {
   virtual void ClearUsed() = 0;      // every used flag false
   virtual void ClearPenMarks() = 0;  // every per-pen minimum mark cleared
   virtual void Delete(int index) = 0;  // removes and destroys one drawing
+
+  // Reading and writing the drawings of a document stream (record type 100).
+  // Restarts the read numbering: every drawing id 0, so that the n-th record read gets id n.
+  virtual void ClearIds() = 0;
+  // Reads one drawing record; the reader has consumed its 6-byte head. A short read leaves
+  // the reader failed.
+  virtual void ReadFile(TCodeRead* reader) = 0;
+  // Writes the drawings with save numbers 1, 2, ... in that order, each as a whole record.
+  virtual void Write(TCodeWrite* writer) = 0;
+  // Bytes Write writes now.
+  virtual int64_t GetSaveSize() = 0;
 };
 
 // One price calculation of a panel. It lives for one call of TPlatte::CalcPrice.

@@ -8,6 +8,7 @@
 // TDocumentServices; the dialogs through the per-type edit hooks.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,8 +18,10 @@
 #include "panel/document/DocumentServices.h"
 #include "panel/elements/Element.h"
 
+class TCodeRead;
 class TCutters;
 class TDrawArea;
+struct TOptionsRecord;
 namespace platform {
 class Canvas;
 }
@@ -138,6 +141,35 @@ class TPlatte {
   int32_t GetDocumentVersion() const { return DocumentVersion; }
   void SetDocumentVersion(int32_t version) { DocumentVersion = version; }
 
+  // Document files. LoadDocument opens `fileName` (TLoadError 1, 2, 5 from the header) and
+  // reads it with LoadElements; both are meant for a new, empty document and return the
+  // first element read (null for a file without elements). LoadElements reads the options
+  // record into `options` (skipped for null) and appends every counted element without
+  // selecting it, reporting progress per element (ProgressSet, Progress.h). Raises
+  // TLoadError 10 for damaged or truncated data and for a file whose first element is not
+  // an outline, 99 when the user cancels; elements read before stay in the document.
+  TElement* LoadDocument(const std::filesystem::path& fileName, TOptionsRecord* options);
+  TElement* LoadElements(TCodeRead* reader, TOptionsRecord* options);
+  // Writes the whole document as a compressed file with `options` (669 zero bytes for null)
+  // through a temporary file beside `fileName`, which replaces the old file only when every
+  // byte was written. Raises TSaveError 1 (cannot be created) or 10 (writing failed); the
+  // old file is then unchanged. Returns 0.
+  int32_t SaveDocument(const std::filesystem::path& fileName, const TOptionsRecord* options);
+
+  // Memory images: the selection when something is selected (never with options), else the
+  // whole document with room for an options record. GetImageSize is the size WriteToBuffer
+  // needs now (it numbers the HPGL drawings as the write will). WriteToBuffer writes into
+  // `image` of `capacity` bytes, never past it, and returns the bytes written, or 0 when the
+  // image did not fit. WriteImage does both and returns the image.
+  int32_t GetImageSize();
+  int32_t WriteToBuffer(void* image, int32_t capacity, const TOptionsRecord* options);
+  std::vector<uint8_t> WriteImage(const TOptionsRecord* options);
+  // Adds the elements of an image of `size` bytes at their stored places and selects exactly
+  // them; an outline in the image is left out. An image that ends early keeps what was read.
+  // Raises TLoadError 10 for a record this program cannot build (what was added before stays
+  // added and selected). No undo step is recorded.
+  void ReadFromBuffer(const void* image, int32_t size, TOptionsRecord* options);
+
   // Most undo records kept; 0 keeps none.
   int32_t GetUndoLimit() const { return UndoLimit; }
   void SetUndoLimit(int32_t limit) { UndoLimit = limit; }
@@ -146,6 +178,8 @@ class TPlatte {
   // Draws the children of a group whose type matches, walking nested groups.
   void DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, uint8_t t1, uint8_t t2,
                            uint8_t t3);
+  // Links `element` after the last one without refitting (loading refits once at the end).
+  void LinkElement(TElement* element);
   void WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int64_t& maxX,
                      int64_t& maxY) const;
 

@@ -26,39 +26,58 @@ std::string Shown(const std::filesystem::path& p) { return platform::To1252(p.st
 
 }  // namespace
 
-bool WriteFileReplacing(const std::filesystem::path& target,
-                        const std::function<void(std::ostream&)>& write, std::string& error) {
+ReplaceResult ReplaceFile(const std::filesystem::path& target,
+                          const std::function<void(std::ostream&)>& write) {
   const std::filesystem::path temporary = TemporaryBeside(target);
   std::error_code ec;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-      error = "The file cannot be created: " + Shown(target);
-      return false;
-    }
+    if (!out.is_open()) return ReplaceResult::CannotCreate;
     try {
       write(out);
       out.flush();
-    } catch (const std::exception& e) {
+    } catch (...) {
       out.close();
       std::filesystem::remove(temporary, ec);
-      error = "The file could not be written: " + Shown(target) + "\n" + e.what();
-      return false;
+      throw;
     }
     out.close();
     if (out.fail()) {
       std::filesystem::remove(temporary, ec);
-      error = "The file could not be written: " + Shown(target);
-      return false;
+      return ReplaceResult::WriteFailed;
     }
   }
   std::filesystem::rename(temporary, target, ec);
   if (ec) {
     std::filesystem::remove(temporary, ec);
-    error = "The file could not be replaced: " + Shown(target);
+    return ReplaceResult::CannotReplace;
+  }
+  return ReplaceResult::Written;
+}
+
+bool WriteFileReplacing(const std::filesystem::path& target,
+                        const std::function<void(std::ostream&)>& write, std::string& error) {
+  ReplaceResult result;
+  try {
+    result = ReplaceFile(target, write);
+  } catch (const std::exception& e) {
+    error = "The file could not be written: " + Shown(target) + "\n" + e.what();
     return false;
   }
-  return true;
+  switch (result) {
+    case ReplaceResult::Written:
+      return true;
+    case ReplaceResult::CannotCreate:
+      error = "The file cannot be created: " + Shown(target);
+      return false;
+    case ReplaceResult::WriteFailed:
+      error = "The file could not be written: " + Shown(target);
+      return false;
+    case ReplaceResult::CannotReplace:
+      error = "The file could not be replaced: " + Shown(target);
+      return false;
+  }
+  return false;
 }
 
 }  // namespace platform

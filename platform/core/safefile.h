@@ -15,4 +15,17 @@ namespace platform {
 bool WriteFileReplacing(const std::filesystem::path& target,
                         const std::function<void(std::ostream&)>& write, std::string& error);
 
+enum class ReplaceResult {
+  Written,
+  CannotCreate,   // the temporary file could not be created
+  WriteFailed,    // the stream reported an error while writing or closing
+  CannotReplace,  // the rename over the target failed
+};
+
+// The same, for callers that report each failure in their own words: the result tells what
+// failed, and an exception of `write` passes on to the caller (after the temporary file was
+// removed). In every case but Written the target is untouched.
+ReplaceResult ReplaceFile(const std::filesystem::path& target,
+                          const std::function<void(std::ostream&)>& write);
+
 }  // namespace platform

@@ -586,6 +586,10 @@ class FakeStore : public THpglStore {
   void ClearUsed() override { ++clearedUsed; }
   void ClearPenMarks() override { ++clearedPenMarks; }
   void Delete(int index) override { files.erase(files.begin() + index); }
+  void ClearIds() override {}
+  void ReadFile(TCodeRead*) override {}
+  void Write(TCodeWrite*) override {}
+  int64_t GetSaveSize() override { return 0; }
 
   int slots[8] = {};
   std::vector<THPGLFile*> files;

@@ -1,0 +1,39 @@
+#include "panel/document/ElementFactory.h"
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "panel/elements/Border.h"
+#include "panel/elements/Element.h"
+
+namespace {
+
+// Every element class that is built. Record types missing here are refused as damaged data.
+constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
+    {etBorder, &LoadElement<TBorder>},
+};
+
+constexpr int32_t kFirstType = etGroup;
+constexpr int32_t kLastType = etGravurItem;
+
+std::array<TElementLoader, kLastType + 1>& Loaders() {
+  static std::array<TElementLoader, kLastType + 1> loaders = [] {
+    std::array<TElementLoader, kLastType + 1> table{};
+    for (const auto& [type, loader] : kBuiltInLoaders) table[type] = loader;
+    return table;
+  }();
+  return loaders;
+}
+
+}  // namespace
+
+TElementLoader FindElementLoader(int32_t type) {
+  if (type < kFirstType || type > kLastType) return nullptr;
+  return Loaders()[static_cast<std::size_t>(type)];
+}
+
+TElementLoader RegisterElementLoader(int32_t type, TElementLoader loader) {
+  if (type < kFirstType || type > kLastType) throw std::invalid_argument("unknown element type");
+  return std::exchange(Loaders()[static_cast<std::size_t>(type)], loader);
+}

@@ -1,0 +1,154 @@
+// TPlatte: loading and saving document files, writing and reading memory images.
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <stdexcept>
+
+#include "panel/document/CodeStream.h"
+#include "panel/document/OptionsRecord.h"
+#include "panel/document/Platte.h"
+#include "panel/elements/PanelOutline.h"
+#include "panel/files/Progress.h"
+#include "platform/core/safefile.h"
+
+void TPlatte::LinkElement(TElement* element) {
+  element->Next = nullptr;
+  if (Last) {
+    Last->Next = element;
+  } else {
+    First = element;
+  }
+  Last = element;
+  ++ElementCount;
+}
+
+TElement* TPlatte::LoadDocument(const std::filesystem::path& fileName, TOptionsRecord* options) {
+  TCodeRead reader(fileName);
+  return LoadElements(&reader, options);
+}
+
+TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
+  DocumentVersion = reader->Version;
+  if (reader->Failed()) throw TLoadError(TLoadError::Damaged);
+  reader->ReadOptions(options);
+  if (reader->Failed()) throw TLoadError(TLoadError::Damaged);
+  if (HpglStore) HpglStore->ClearIds();
+
+  const int32_t count = reader->GetHeader().Count;
+  TElement* first = nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    std::unique_ptr<TElement> element = reader->ReadElement(this);
+    if (!element) throw TLoadError(TLoadError::Damaged);
+    // Everything in the program takes the first element of a document for its outline.
+    if (i == 0 && element->Type != etBorder) throw TLoadError(TLoadError::Damaged);
+    // In 64 bits: i x 100 overflows 32 bits for the counts a damaged header may claim.
+    if (ProgressSet(static_cast<int32_t>(int64_t{i} * 100 / count))) {
+      throw TLoadError(TLoadError::Cancelled);
+    }
+    const TPoint position = element->GetPosition();
+    element->SetPosition(position.x, position.y);
+    element->Recalc();
+    TElement* added = element.release();
+    LinkElement(added);
+    if (!first) first = added;
+  }
+  Changed();
+  if (const auto* outline = dynamic_cast<const TPanelOutline*>(First)) {
+    SetMachiningKind(outline->GetMachiningKind());
+  }
+  return first;
+}
+
+int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOptionsRecord* options) {
+  const platform::ReplaceResult result = platform::ReplaceFile(fileName, [&](std::ostream& out) {
+    TCodeWrite writer(out, ElementCount, true);
+    const TOptionsRecord zeros;
+    writer.WriteOptions(options ? options : &zeros);
+    NumberHpglFiles(false);
+    MarkUsedHpglFiles();
+    if (HpglStore) HpglStore->Write(&writer);
+    for (TElement* e = First; e; e = e->Next) writer.WriteElement(e);
+    writer.Finish();
+    if (writer.Failed()) throw TSaveError(TSaveError::WriteFailed);
+  });
+  switch (result) {
+    case platform::ReplaceResult::Written:
+      return 0;
+    case platform::ReplaceResult::CannotCreate:
+      throw TSaveError(TSaveError::CannotCreate);
+    case platform::ReplaceResult::WriteFailed:
+    case platform::ReplaceResult::CannotReplace:
+      break;
+  }
+  throw TSaveError(TSaveError::WriteFailed);
+}
+
+int32_t TPlatte::GetImageSize() {
+  int64_t size = 0;
+  if (!Selection.empty()) {
+    NumberHpglFiles(true);
+    size = TCodeWrite::HeaderSize + 1;
+    for (TElement* e : Selection) size += int64_t{e->GetSaveSize()} + TCodeRead::RecordHeadSize;
+  } else {
+    NumberHpglFiles(false);
+    size = TCodeWrite::HeaderSize + 1 + TOptionsRecord::Size;
+    for (TElement* e = First; e; e = e->Next) {
+      size += int64_t{e->GetSaveSize()} + TCodeRead::RecordHeadSize;
+    }
+  }
+  if (HpglStore) size += HpglStore->GetSaveSize();
+  // An image beyond 2 GB cannot be written; the writer then reports that it did not fit.
+  return static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+}
+
+int32_t TPlatte::WriteToBuffer(void* image, int32_t capacity, const TOptionsRecord* options) {
+  const bool selection = !Selection.empty();
+  const int32_t count = selection ? static_cast<int32_t>(Selection.size()) : ElementCount;
+  TCodeWrite writer(image, count, capacity, false);
+  if (selection) {
+    writer.WriteOptions(nullptr);  // a selection never carries options
+    NumberHpglFiles(true);
+    if (HpglStore) HpglStore->Write(&writer);
+    for (TElement* e : Selection) writer.WriteElement(e);
+  } else {
+    writer.WriteOptions(options);
+    NumberHpglFiles(false);
+    if (HpglStore) HpglStore->Write(&writer);
+    for (TElement* e = First; e; e = e->Next) writer.WriteElement(e);
+  }
+  writer.Finish();
+  return writer.Failed() ? 0 : static_cast<int32_t>(writer.GetImagePosition());
+}
+
+std::vector<uint8_t> TPlatte::WriteImage(const TOptionsRecord* options) {
+  std::vector<uint8_t> image(static_cast<size_t>(GetImageSize()));
+  const int32_t written = WriteToBuffer(image.data(), static_cast<int32_t>(image.size()), options);
+  // Only an element whose Save writes more than its GetSaveSize gets here.
+  if (written == 0) throw std::logic_error("the memory image is larger than its computed size");
+  image.resize(static_cast<size_t>(written));
+  return image;
+}
+
+void TPlatte::ReadFromBuffer(const void* image, int32_t size, TOptionsRecord* options) {
+  ClearSelection();
+  TCodeRead reader(image, size);
+  const int32_t count = reader.GetHeader().Count;
+  reader.ReadOptions(options);
+  if (HpglStore) HpglStore->ClearIds();
+  try {
+    // Every record takes at least its head from the image, so a damaged count ends with the
+    // image.
+    for (int32_t i = 0; i < count; ++i) {
+      std::unique_ptr<TElement> element = reader.ReadElement(this);
+      if (!element) break;
+      if (element->Type == etBorder) continue;  // the outline of a whole document stays out
+      TElement* added = element.release();
+      LinkElement(added);
+      SelectElement(added, false, true);
+    }
+  } catch (...) {
+    Changed();
+    throw;
+  }
+  Changed();
+}
