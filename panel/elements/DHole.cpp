@@ -31,7 +31,8 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // The point mirrored through the origin, without overflow at the int range's end.
 TPoint Opposite(TPoint p) {
-  return {ClampToInt32(-static_cast<long double>(p.x)), ClampToInt32(-static_cast<long double>(p.y))};
+  return {ClampToInt32(-static_cast<long double>(p.x)),
+          ClampToInt32(-static_cast<long double>(p.y))};
 }
 
 TPoint Offset(TPoint base, TPoint p) {
@@ -157,26 +158,28 @@ void TDHole::Recalc() {
 void TDHole::Draw(TDrawArea* area, bool full) {
   area->Reset();
   if (full) area->BeginContour();
-  const TPoint c = Position;
+  // Points are relative to the position; -P is P mirrored through it.
+  const auto at = [this](TPoint p) { return Offset(Position, p); };
+  const auto arcTo = [&](TPoint p, int radius) { area->ArcTo(at(p).x, at(p).y, radius); };
+  const auto lineTo = [&](TPoint p) { area->LineTo(at(p).x, at(p).y); };
   const int halfD = Diameter / 2;
   if (FlatInEffect()) {
-    const int cutter = -CutterRadius;
-    area->MoveTo(Offset(c, Points[0]).x, Offset(c, Points[0]).y);
-    const auto arcTo = [&](TPoint p, int radius) { area->ArcTo(Offset(c, p).x, Offset(c, p).y, radius); };
-    arcTo(Points[1], cutter);
-    area->LineTo(Offset(c, Points[2]).x, Offset(c, Points[2]).y);
-    arcTo(Points[3], cutter);
+    const int corner = -CutterRadius;
+    area->MoveTo(at(Points[0]).x, at(Points[0]).y);
+    arcTo(Points[1], corner);
+    lineTo(Points[2]);
+    arcTo(Points[3], corner);
     if (TwoFlats) {
       arcTo(Opposite(Points[0]), -halfD);
-      arcTo(Opposite(Points[1]), cutter);
-      area->LineTo(Offset(c, Opposite(Points[2])).x, Offset(c, Opposite(Points[2])).y);
-      arcTo(Opposite(Points[3]), cutter);
+      arcTo(Opposite(Points[1]), corner);
+      lineTo(Opposite(Points[2]));
+      arcTo(Opposite(Points[3]), corner);
     } else {
       arcTo(Points[4], -halfD);
     }
     arcTo(Points[0], -halfD);
   } else {
-    area->ArcAt(c.x, c.y, halfD, 0, kTwoPi);
+    area->ArcAt(Position.x, Position.y, halfD, 0, kTwoPi);
   }
   area->EndContour();
 }

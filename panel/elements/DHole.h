@@ -66,10 +66,10 @@ class TDHole : public TElement {
   // [0] P1 where the cutter touches the circle, [1] P2 where it touches the flat, [2] P3 and
   // [3] P4 the same at the other end of the flat, [4] P5 the far side of the circle.
   std::array<TPoint, 5> Points{};
-  int32_t CutterRadius = 0;     // computed: half the cutter diameter, truncated
-  int32_t Diameter = 10000;     // D
-  int32_t FlatDistance = 8000;  // F
+  int32_t CutterRadius = 0;       // computed: half the cutter diameter, truncated
+  int32_t Diameter = 10000;       // D
+  int32_t FlatDistance = 8000;    // F
   int32_t CutterDiameter = 3000;  // c
   bool TwoFlats = false;
-  bool AutoCutter = true;       // the cutter is chosen by SelectCutter
+  bool AutoCutter = true;  // the cutter is chosen by SelectCutter
 };

@@ -154,7 +154,8 @@ int THole::LookupCountersink() {
   }
   // Between two rows: linear in the diameter. Nominal diameters increase strictly.
   const TCountersinkRow& upper = rows[a + 1];
-  const double t = (static_cast<double>(Diameter) - lower.Nominal) / (upper.Nominal - lower.Nominal);
+  const double t =
+      (static_cast<double>(Diameter) - lower.Nominal) / (upper.Nominal - lower.Nominal);
   BoreDiameter = lower.Bore + RoundHalfAway((upper.Bore - lower.Bore) * t);
   ConeDiameter = lower.Cone + RoundHalfAway((upper.Cone - lower.Cone) * t);
   return -1;
@@ -181,14 +182,13 @@ void THole::Recalc() {
     // cot(angle / 2) x half the difference of cone and bore (halved as integers). An angle
     // without a cone (see the header) has no depth instead of an infinite or undefined one.
     const int64_t halfStep = (int64_t{ConeDiameter} - BoreDiameter) / 2;
-    ConeDepth = HasUsableConeAngle()
-                    ? RoundHalfAway(CotHalfAngle(ConeAngle) * halfStep)
-                    : 0;
+    ConeDepth = HasUsableConeAngle() ? RoundHalfAway(CotHalfAngle(ConeAngle) * halfStep) : 0;
   }
   if (ThreadKind != 0) {
     if (Pitch == 0) LookupThread();
-    const int32_t flank = RoundHalfAway(0.625L * Pitch / std::tan(std::numbers::pi / 6));
-    CoreDiameter = ClampToInt32(static_cast<long double>(Diameter) - flank);
+    // Twice the thread's depth comes off the nominal diameter.
+    const int32_t reduction = RoundHalfAway(0.625L * Pitch / std::tan(std::numbers::pi / 6));
+    CoreDiameter = ClampToInt32(static_cast<long double>(Diameter) - reduction);
   }
   ExtentSize = {e, e};
   ExtentOffset = {e / 2, e / 2};
@@ -200,7 +200,8 @@ int THole::DiameterAtDepth(int d) {
   if (Blind) d = std::min(d, Depth);
   const int64_t depth = d;
   if (depth >= int64_t{FlatDepth} + ConeDepth || depth < 0) return BoreDiameter;
-  // Above the cone's end: the flat step has the cone diameter when there is no cone.
+  // Above the cone's end. Without a cone the step keeps the cone diameter down to the flat
+  // depth; with one the cone's formula applies (also within the flat depth).
   if (!HasUsableConeAngle()) return ConeDiameter;
   const long double shrink = 2.0L * (depth - FlatDepth) / CotHalfAngle(ConeAngle);
   return ClampToInt32(static_cast<long double>(ConeDiameter) - platform::RoundHalfAway64(shrink));
@@ -218,7 +219,8 @@ int THole::CheckGeometry(TCutters* cutters) {
   if (CountersinkKind != 0) bore = BoreDiameter;
   if (!cutters || cutters->FindLargest(0, bore, kCutterMilling) < 0) return CheckNoMillingCutter;
   if (ThreadKind != 0) {
-    // The thread cutter must fit between core and nominal diameter, with 70 µm to spare.
+    // A thread cutter no larger than the mean of nominal and core diameter plus 70 µm, for
+    // at least the thread's pitch.
     const int32_t mean = ClampToInt32((int64_t{Diameter} + CoreDiameter) / 2 + 70);
     if (cutters->FindThreadCutter(mean, Pitch) < 0) return CheckNoThreadCutter;
   }

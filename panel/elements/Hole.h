@@ -76,18 +76,18 @@ class THole : public TElement {
   // True when the cone angle has a cone (strictly between 0 and 180 degrees).
   bool HasUsableConeAngle() const { return ConeAngle > 0 && ConeAngle < 180000; }
 
-  int32_t Diameter = 3000;      // nominal diameter
-  int32_t Pitch = 0;            // thread pitch; 0 = look it up
-  int32_t BoreDiameter = 0;     // through-bore under a countersink; 0 = look it up
-  int32_t ConeDiameter = 0;     // countersink cone at the surface
-  int32_t FlatDepth = 0;        // cylindrical part at the surface before the cone
-  int32_t ConeAngle = 0;        // full cone angle
-  int32_t ConeDepth = 0;        // computed
-  int32_t CoreDiameter = 0;     // computed: thread core
-  int32_t Depth = 0;            // of a blind hole
-  uint8_t CountersinkKind = 0;  // 0 none, 1..kCountersinkKinds
-  uint8_t ThreadKind = 0;       // 0 none, 1..kThreadKinds
-  bool FreeCountersink = false; // countersink values typed by the user
-  bool FreeThread = false;      // pitch typed by the user
-  bool Blind = false;           // the depth applies
+  int32_t Diameter = 3000;       // nominal diameter
+  int32_t Pitch = 0;             // thread pitch; 0 = look it up
+  int32_t BoreDiameter = 0;      // through-bore under a countersink; 0 = look it up
+  int32_t ConeDiameter = 0;      // countersink cone at the surface
+  int32_t FlatDepth = 0;         // cylindrical part at the surface before the cone
+  int32_t ConeAngle = 0;         // full cone angle
+  int32_t ConeDepth = 0;         // computed
+  int32_t CoreDiameter = 0;      // computed: thread core
+  int32_t Depth = 0;             // of a blind hole
+  uint8_t CountersinkKind = 0;   // 0 none, 1..kCountersinkKinds
+  uint8_t ThreadKind = 0;        // 0 none, 1..kThreadKinds
+  bool FreeCountersink = false;  // countersink values typed by the user
+  bool FreeThread = false;       // pitch typed by the user
+  bool Blind = false;            // the depth applies
 };

@@ -84,7 +84,7 @@ TEST(DHole, OneFlatContour) {
   auto d = Make(10000, 8000, 3000, false);
   EXPECT_TRUE(d->FlatInEffect());
   EXPECT_THAT(d->Points, ElementsAre(TPoint{2143, 4518}, TPoint{3000, 3162}, TPoint{3000, -3162},
-                                    TPoint{2143, -4518}, TPoint{-5000, 0}));
+                                     TPoint{2143, -4518}, TPoint{-5000, 0}));
   EXPECT_EQ(d->CutterRadius, 1500);
 
   d->Position = {20000, 10000};
@@ -101,16 +101,20 @@ TEST(DHole, OneFlatContour) {
   EXPECT_NEAR(d->GetExtentSize().y, 10000, 10);
   EXPECT_EQ(d->GetExtentOffset().x, 5000);
   EXPECT_NEAR(d->GetExtentOffset().y, 5000, 5);
-  // The path: circle arc, two corner arcs and the flat, about 29.2 mm.
+  // The path: circle arc, two corner arcs and the flat, about 29.2 mm; measured again after
+  // every Recalc.
   const int length = d->GetPathLength();
   EXPECT_GT(length, 28000);
   EXPECT_LT(length, 30000);
+  d->FlatDistance = 20000;
+  d->Recalc();
+  EXPECT_NEAR(d->GetPathLength(), 31416, 20);
 }
 
 TEST(DHole, TwoFlatsAndTurning) {
   auto d = Make(10000, 7000, 3000, true);
   EXPECT_THAT(d->Points, ElementsAre(TPoint{2857, 4103}, TPoint{3500, 2872}, TPoint{3500, -2872},
-                                    TPoint{2857, -4103}, TPoint{-5000, 0}));
+                                     TPoint{2857, -4103}, TPoint{-5000, 0}));
   LoggingArea area;
   d->Draw(&area, false);
   EXPECT_THAT(area.Log, ElementsAre("move 2857 4103", "arc 3500 2872 r-1500", "line 3500 -2872",
@@ -209,7 +213,8 @@ TEST(DHoleRecord, WrittenAndReadBackWithTheAutomaticCutter) {
 
   // Saved again, the automatic cutter stays.
   const auto again = holetest::Image({backA.get()});
-  EXPECT_EQ(record::GetInt32(holetest::FirstBody(again, TDHole::RecordSize).data() + 8) & 0x100, 0x100);
+  EXPECT_EQ(record::GetInt32(holetest::FirstBody(again, TDHole::RecordSize).data() + 8) & 0x100,
+            0x100);
 }
 
 TEST(DHoleRecord, OlderRecordsKeepTheAutomaticCutterInTheirOwnByte) {

@@ -150,15 +150,15 @@ class CutterTableTest : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    dir.Write("Werkzeug.ini", platform::To1252(
-                                  "[Global]\r\nID=Testmaschine\r\n"
-                                  "[Stichel]\r\nArt=1\r\nDurchmesser=500\r\n"
-                                  "[Fräser 1mm]\r\nDurchmesser=1000\r\n"
-                                  "[Fräser 2mm]\r\nDurchmesser=2000\r\n"
-                                  "[Fräser 2.5mm]\r\nDurchmesser=2500\r\n"
-                                  "[Fräser 3mm]\r\nDurchmesser=3000\r\n"
-                                  "[Gewinde]\r\nArt=2\r\nDurchmesser=2500\r\nMaxGewSteigung=500\r\n"
-                                  "SpezialParameter1=2000\r\nSpezialParameter2=10000\r\n"));
+    dir.Write("Werkzeug.ini",
+              platform::To1252("[Global]\r\nID=Testmaschine\r\n"
+                               "[Stichel]\r\nArt=1\r\nDurchmesser=500\r\n"
+                               "[Fräser 1mm]\r\nDurchmesser=1000\r\n"
+                               "[Fräser 2mm]\r\nDurchmesser=2000\r\n"
+                               "[Fräser 2.5mm]\r\nDurchmesser=2500\r\n"
+                               "[Fräser 3mm]\r\nDurchmesser=3000\r\n"
+                               "[Gewinde]\r\nArt=2\r\nDurchmesser=2500\r\nMaxGewSteigung=500\r\n"
+                               "SpezialParameter1=2000\r\nSpezialParameter2=10000\r\n"));
     cutters = std::make_unique<TCutters>("Werkzeug.ini", false);
     ASSERT_EQ(cutters->Count(), 6);
   }

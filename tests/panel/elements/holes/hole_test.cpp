@@ -39,17 +39,20 @@ TEST(HoleTables, KindsAndShapeOfTheTables) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Rows.size(), countersinkRows[kind - 1]) << kind;
     EXPECT_EQ(t->ConeAngle, angles[kind - 1]) << kind;
-    for (size_t i = 1; i < t->Rows.size(); ++i) EXPECT_LT(t->Rows[i - 1].Nominal, t->Rows[i].Nominal);
+    for (size_t i = 1; i < t->Rows.size(); ++i)
+      EXPECT_LT(t->Rows[i - 1].Nominal, t->Rows[i].Nominal);
   }
   const std::vector<size_t> threadRows{15, 8, 12, 17, 25};
   for (int kind = 1; kind <= kThreadKinds; ++kind) {
     const TThreadTable* t = ThreadTable(kind);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Rows.size(), threadRows[kind - 1]) << kind;
-    for (size_t i = 1; i < t->Rows.size(); ++i) EXPECT_LT(t->Rows[i - 1].Nominal, t->Rows[i].Nominal);
+    for (size_t i = 1; i < t->Rows.size(); ++i)
+      EXPECT_LT(t->Rows[i - 1].Nominal, t->Rows[i].Nominal);
   }
   // Texts as the dialog lists them (Windows-1252).
-  EXPECT_STREQ(CountersinkTable(1)->Label, platform::To1252("Für normale Senkkopfschrauben (DIN 74A)").c_str());
+  EXPECT_STREQ(CountersinkTable(1)->Label,
+               platform::To1252("Für normale Senkkopfschrauben (DIN 74A)").c_str());
   EXPECT_STREQ(CountersinkTable(5)->Label,
                platform::To1252("Für ANSI Senkschrauben 100° (B18.6.3-1972)").c_str());
   EXPECT_STREQ(ThreadTable(2)->Rows[7].Name, "M10 x 1.0");
@@ -223,13 +226,9 @@ TEST(Hole, DiameterAndConeDepthAtDepth) {
   struct Case {
     int d, diameter, coneDepth;
   } cases[] = {
-      {-1, 3200, 1400},
-      {0, 6500, -250},  // the formula holds above the flat depth as well
-      {250, 6000, 0},
-      {1000, 4500, 750},
-      {1649, 3202, 1399},
-      {1650, 3200, 1400},
-      {5000, 3200, 1400},
+      {-1, 3200, 1400},   {0, 6500, -250},  // the formula holds above the flat depth as well
+      {250, 6000, 0},     {1000, 4500, 750},  {1649, 3202, 1399},
+      {1650, 3200, 1400}, {5000, 3200, 1400},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(h->DiameterAtDepth(c.d), c.diameter) << c.d;
@@ -293,7 +292,8 @@ TEST_F(CutterTableTest, CheckGeometryCodes) {
       {"plain 1.5 mm: the 1 mm cutter", 1500, 0, 0, 0, THole::CheckOk},
       {"plain 0.8 mm: no milling cutter (the engraving cutter does not count)", 800, 0, 0, 0,
        THole::CheckNoMillingCutter},
-      {"M3 thread: core 2459, thread cutter 2500 <= 2799, pitch 500", 3000, 0, 1, 0, THole::CheckOk},
+      {"M3 thread: core 2459, thread cutter 2500 <= 2799, pitch 500", 3000, 0, 1, 0,
+       THole::CheckOk},
       {"M2 thread: thread cutter larger than 1853", 2000, 0, 1, 0, THole::CheckNoThreadCutter},
       {"M4 thread: pitch 700 above the cutter's 500", 4000, 0, 1, 0, THole::CheckNoThreadCutter},
       {"M1.6 thread: core 1221 takes the 1 mm cutter, no thread cutter", 1600, 0, 1, 0,
@@ -332,7 +332,8 @@ TEST(Hole, DrawPlainThreadedAndBlind) {
   auto m3 = Make(3000, 0, 1);
   LoggingArea t;
   m3->Draw(&t, true);
-  EXPECT_THAT(t.Log, ElementsAre("circle 0 0 r1500 three-quarter", "begin", "circle 0 0 r1229", "end"));
+  EXPECT_THAT(t.Log,
+              ElementsAre("circle 0 0 r1500 three-quarter", "begin", "circle 0 0 r1229", "end"));
 
   // A blind hole ending inside a 2 mm panel shows a grey bottom; a measuring area (depth -1)
   // does not.
@@ -489,10 +490,10 @@ std::vector<uint8_t> OldBody(int32_t x, int32_t diameter, uint8_t countersink, u
 }
 
 TEST(HoleRecord, Version23RecordsHaveNoExtensionAndLookUpAgain) {
-  const auto image = holetest::RawImage(
-      {{etHole, OldBody(1000, 3000, 1, 1, false, 0)}, {etHole, OldBody(2000, 3250, 1, 0, true, 100000)},
-       {etHole, OldBody(3000, 5000, 0, 0, true, -2)}},
-      "23");
+  const auto image = holetest::RawImage({{etHole, OldBody(1000, 3000, 1, 1, false, 0)},
+                                         {etHole, OldBody(2000, 3250, 1, 0, true, 100000)},
+                                         {etHole, OldBody(3000, 5000, 0, 0, true, -2)}},
+                                        "23");
   TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));
   EXPECT_EQ(reader.Version, 23);
   reader.ReadOptions(nullptr);
