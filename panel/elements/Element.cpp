@@ -58,8 +58,12 @@ void TElement::Recalc() {
   area.Reset();
   area.LineTo(Position.x, Position.y);
   const TDrawExtent& box = area.Extent;
-  ExtentSize = {box.maxX - box.minX, box.maxY - box.minY};
-  ExtentOffset = {Position.x - box.minX, Position.y - box.minY};
+  // Differences of coordinates near the int range's ends do not fit in an int: clamped.
+  const auto difference = [](int32_t a, int32_t b) {
+    return platform::ClampToInt32(static_cast<long double>(a) - b);
+  };
+  ExtentSize = {difference(box.maxX, box.minX), difference(box.maxY, box.minY)};
+  ExtentOffset = {difference(Position.x, box.minX), difference(Position.y, box.minY)};
 }
 
 void TElement::Draw(TDrawArea*, bool) {}
