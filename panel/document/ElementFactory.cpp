@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "panel/elements/Border.h"
+#include "panel/elements/DHole.h"
+#include "panel/elements/Hole.h"
 #include "panel/elements/Element.h"
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 // Every element class that is built. Record types missing here are refused as damaged data.
 constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etBorder, &LoadElement<TBorder>},
+    {etHole, &LoadElement<THole>},
+    {etDHole, &LoadElement<TDHole>},
 };
 
 constexpr int32_t kFirstType = etGroup;

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "hole_support.h"
+#include "panel/document/Platte.h"
+#include "panel/elements/Border.h"
+#include "panel/elements/DHole.h"
+#include "tests/support/temp_dir.h"
 #include "panel/elements/HoleTables.h"
 #include "platform/core/rounding.h"
 
@@ -553,3 +557,29 @@ TEST(HoleRecord, TruncatedRecordFailsTheStream) {
 }
 
 }  // namespace
+
+TEST(HoleRecord, DocumentWithHolesSurvivesAFile) {
+  qxtest::TempDir dir;
+  TPlatte doc;
+  auto* outline = new TBorder(&doc);
+  auto* hole = new THole(&doc);
+  // New elements carry the unset unit (255), which a load turns into 0.
+  outline->Unit = hole->Unit = UnitMillimetre;
+  doc.AppendElement(outline);
+  hole->Position = {20000, 15000};
+  doc.AppendElement(hole);
+  std::unique_ptr<TDHole> dhole = TDHole::FromKey(&doc, "Z10,5x08,0", {40000, 15000}, 90000, 0, nullptr);
+  ASSERT_NE(dhole, nullptr);
+  doc.AppendElement(dhole.release());
+  const std::vector<uint8_t> before = doc.WriteImage(nullptr);
+
+  const auto file = dir / "holes.vzk";
+  EXPECT_EQ(doc.SaveDocument(file, nullptr), 0);
+  TPlatte loaded;
+  loaded.LoadDocument(file, nullptr);
+  ASSERT_EQ(loaded.GetElementCount(), 3);
+  TElement* second = loaded.GetFirstElement()->Next;
+  EXPECT_NE(dynamic_cast<THole*>(second), nullptr);
+  EXPECT_NE(dynamic_cast<TDHole*>(second->Next), nullptr);
+  EXPECT_EQ(loaded.WriteImage(nullptr), before);
+}
