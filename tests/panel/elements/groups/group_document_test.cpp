@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Plane.h"
+#include "panel/elements/RecordBytes.h"
+#include "platform/core/scramble.h"
 #include "tests/panel/files/conf_folder.h"
 
 namespace {
@@ -222,6 +226,51 @@ TEST_F(GroupDocumentTest, PricingReachesEveryElementInsideGroups) {
   for (TElement* e : priced) types.push_back(std::to_string(e->Type));
   // Outline, the hole, the cut-out, the plane, the deepest hole, the loose hole: never a group.
   EXPECT_THAT(types, ElementsAre("2", "3", "4", "5", "3", "3"));
+}
+
+}  // namespace
+
+namespace {
+
+// Random damage inside the record stream of a memory image holding nested groups, cut-outs
+// and planes: every image is either pasted (as far as it goes) or refused as damaged data;
+// the sanitizers watch for anything else.
+TEST_F(GroupDocumentTest, DamagedImagesOfNestedGroupsNeverBreakTheReader) {
+  FillNested(doc);
+  doc.ClearSelection();
+  const std::vector<uint8_t> image = doc.WriteImage(nullptr);
+  std::vector<uint8_t> stream(image.begin() + 9, image.end());
+  platform::ScrambleBytes(stream.data(), stream.size());
+
+  std::mt19937 random(20261212);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  int refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> damaged = stream;
+    for (int k = pick(1, 3); k > 0; --k) {
+      const size_t at = static_cast<size_t>(pick(0, static_cast<int>(damaged.size()) - 4));
+      if (pick(0, 1)) {
+        damaged[at] ^= static_cast<uint8_t>(pick(1, 255));
+      } else {
+        static constexpr int32_t kEdges[] = {-1, 0, 1, 3, 1000, INT32_MAX, INT32_MIN};
+        record::PutInt32(damaged.data() + at, kEdges[pick(0, 6)]);
+      }
+    }
+    if (pick(0, 3) == 0) damaged.resize(static_cast<size_t>(pick(0, static_cast<int>(damaged.size()))));
+    platform::ScrambleBytes(damaged.data(), damaged.size());
+    std::vector<uint8_t> bytes(image.begin(), image.begin() + 9);
+    bytes.insert(bytes.end(), damaged.begin(), damaged.end());
+    TPlatte target;
+    try {
+      target.ReadFromBuffer(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr);
+    } catch (const TLoadError& e) {
+      EXPECT_EQ(e.Code, TLoadError::Damaged);
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
