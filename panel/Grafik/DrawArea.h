@@ -51,6 +51,7 @@ enum : uint8_t {
   PenStyleClear = 5,
   BrushStyleSolid = 0,
   BrushStyleClear = 1,
+  BrushStyleDiagCross = 7,
 };
 
 class TDrawArea {

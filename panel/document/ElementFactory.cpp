@@ -6,15 +6,21 @@
 
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
-#include "panel/elements/Hole.h"
 #include "panel/elements/Element.h"
+#include "panel/elements/Group.h"
+#include "panel/elements/Hole.h"
+#include "panel/elements/Plane.h"
+#include "panel/elements/RectHole.h"
 
 namespace {
 
 // Every element class that is built. Record types missing here are refused as damaged data.
 constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
+    {etGroup, &LoadElement<TGroup>},
     {etBorder, &LoadElement<TBorder>},
     {etHole, &LoadElement<THole>},
+    {etRectHole, &LoadElement<TRectHole>},
+    {etPlane, &LoadElement<TPlane>},
     {etDHole, &LoadElement<TDHole>},
 };
 
