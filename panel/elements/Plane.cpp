@@ -18,10 +18,7 @@ namespace {
 
 // Offsets of the record body after the common opening.
 enum : int {
-  kHeight = 13,
-  kWidth = 17,
-  kCornerRadius = 21,
-  kAngle = 25,
+  // 13 to 28: height, width, corner radius, angle (the fields of every rounded rectangle)
   kDepth = 29,
   kCutterDiameter = 33,
   kShape = 37,  // int16
@@ -83,13 +80,8 @@ bool TPlane::IsKnownShape(uint8_t shape) {
 int TPlane::GetSaveSize() { return RecordSize; }
 
 void TPlane::Save(TCodeWrite* writer) {
-  Flags = AutoCutter ? Flags | FlagAutoCutter : Flags & ~FlagAutoCutter;
   uint8_t body[RecordSize] = {};
-  PutRecordOpening(body);
-  record::PutInt32(body + kHeight, Height);
-  record::PutInt32(body + kWidth, Width);
-  record::PutInt32(body + kCornerRadius, CornerRadius);
-  record::PutInt32(body + kAngle, Angle);
+  PutSharedFields(body);
   record::PutInt32(body + kDepth, Depth);
   record::PutInt32(body + kCutterDiameter, CutterDiameter);
   // The shape byte goes out sign-extended to 16 bits; readers take the low byte.
@@ -103,17 +95,12 @@ void TPlane::Load(TCodeRead* reader) {
   uint8_t body[RecordSize] = {};
   // A short read leaves the stream failed; the reader then discards this element.
   if (reader->ReadBytes(body, RecordSize) != RecordSize) return;
-  TakeRecordOpening(body);
-  Height = record::GetInt32(body + kHeight);
-  Width = record::GetInt32(body + kWidth);
-  CornerRadius = record::GetInt32(body + kCornerRadius);
-  Angle = NormalizeAngle(record::GetInt32(body + kAngle));
+  TakeSharedFields(body);
   Depth = record::GetInt32(body + kDepth);
   CutterDiameter = record::GetInt32(body + kCutterDiameter);
   Shape = body[kShape];
   InnerHeight = record::GetInt32(body + kInnerHeight);
   InnerWidth = record::GetInt32(body + kInnerWidth);
-  AutoCutter = (Flags & FlagAutoCutter) != 0;
   Recalc();
 }
 

@@ -76,7 +76,6 @@ class TPlane : public TRoundRect {
   int32_t Depth = 1000;
   int32_t InnerHeight = 5000;
   int32_t InnerWidth = 5000;
-  bool AutoCutter = true;  // the cutter is chosen by SelectCutter
   uint8_t Shape = ShapeCircle;
 
  private:

@@ -13,10 +13,7 @@ namespace {
 
 // Offsets of the record body after the common opening.
 enum : int {
-  kHeight = 13,
-  kWidth = 17,
-  kCornerRadius = 21,
-  kAngle = 25,
+  // 13 to 28: height, width, corner radius, angle (the fields of every rounded rectangle)
   kCutterDiameter = 29,
   // 33: 8 reserved bytes, zero
 };
@@ -51,13 +48,8 @@ TRectHole::~TRectHole() = default;
 int TRectHole::GetSaveSize() { return RecordSize; }
 
 void TRectHole::Save(TCodeWrite* writer) {
-  Flags = AutoCutter ? Flags | FlagAutoCutter : Flags & ~FlagAutoCutter;
   uint8_t body[RecordSize] = {};
-  PutRecordOpening(body);
-  record::PutInt32(body + kHeight, Height);
-  record::PutInt32(body + kWidth, Width);
-  record::PutInt32(body + kCornerRadius, CornerRadius);
-  record::PutInt32(body + kAngle, Angle);
+  PutSharedFields(body);
   record::PutInt32(body + kCutterDiameter, CutterDiameter);
   writer->WriteBytes(body, RecordSize);
 }
@@ -66,13 +58,8 @@ void TRectHole::Load(TCodeRead* reader) {
   uint8_t body[RecordSize] = {};
   // A short read leaves the stream failed; the reader then discards this element.
   if (reader->ReadBytes(body, RecordSize) != RecordSize) return;
-  TakeRecordOpening(body);
-  Height = record::GetInt32(body + kHeight);
-  Width = record::GetInt32(body + kWidth);
-  CornerRadius = record::GetInt32(body + kCornerRadius);
-  Angle = NormalizeAngle(record::GetInt32(body + kAngle));
+  TakeSharedFields(body);
   CutterDiameter = record::GetInt32(body + kCutterDiameter);
-  AutoCutter = (Flags & FlagAutoCutter) != 0;
   Recalc();
 }
 

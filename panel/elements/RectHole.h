@@ -46,5 +46,4 @@ class TRectHole : public TRoundRect {
   // half the cutter.
   void SetUnitDefaults() override;
 
-  bool AutoCutter = true;  // the cutter is chosen by SelectCutter
 };

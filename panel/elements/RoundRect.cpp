@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "panel/Grafik/DrawArea.h"
+#include "panel/elements/RecordBytes.h"
 #include "panel/elements/Units.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/rounding.h"
@@ -80,6 +81,24 @@ void TRoundRect::Recalc() {
   ExtentSize = {Clamp32(2 * maxX), Clamp32(2 * maxY)};
   ExtentOffset = {ExtentSize.x / 2, ExtentSize.y / 2};
   PathLength = -1;
+}
+
+void TRoundRect::PutSharedFields(uint8_t* body) {
+  Flags = AutoCutter ? Flags | FlagAutoCutter : Flags & ~FlagAutoCutter;
+  PutRecordOpening(body);
+  record::PutInt32(body + 13, Height);
+  record::PutInt32(body + 17, Width);
+  record::PutInt32(body + 21, CornerRadius);
+  record::PutInt32(body + 25, Angle);
+}
+
+void TRoundRect::TakeSharedFields(const uint8_t* body) {
+  TakeRecordOpening(body);
+  Height = record::GetInt32(body + 13);
+  Width = record::GetInt32(body + 17);
+  CornerRadius = record::GetInt32(body + 21);
+  Angle = NormalizeAngle(record::GetInt32(body + 25));
+  AutoCutter = (Flags & FlagAutoCutter) != 0;
 }
 
 void TRoundRect::Draw(TDrawArea* area, bool full) {

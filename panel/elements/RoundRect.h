@@ -42,9 +42,17 @@ class TRoundRect : public TElement {
   int32_t CornerRadius = 0;      // requested
   int32_t CutterDiameter = 0;    // of the cutter that mills the shape
   int32_t EffectiveRadius = 0;   // computed: the radius the corners are drawn with
+  bool AutoCutter = true;        // the cutter is chosen by SelectCutter
 
  protected:
   TRoundRect(uint8_t type, TPlatte* owner);
+
+  // The record part that cut-outs and planes share: the common opening, then height,
+  // width, corner radius and angle as int32 from offset 13. The automatic-cutter choice
+  // travels in the flags (FlagAutoCutter).
+  static constexpr int SharedFieldsEnd = 29;
+  void PutSharedFields(uint8_t* body);
+  void TakeSharedFields(const uint8_t* body);
 
   // The diameter the cutter choice takes as the smallest milling cutter: that of the table's
   // nearest cutter above 0 of the milling kind, or of the table's first cutter when it has no
