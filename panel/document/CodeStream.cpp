@@ -203,21 +203,17 @@ std::unique_ptr<TElement> TCodeRead::ReadElement(TPlatte* owner) {
 
 TCodeWrite::TCodeWrite(std::ostream& file, int32_t elementCount, bool compress)
     : file_(&file), capacity_(INT64_MAX), compress_(compress && elementCount != 0) {
-  header_.Count = compress_ ? -elementCount : elementCount;
-  uint8_t head[HeaderSize];
-  std::memcpy(head, header_.Magic, 4);
-  record::PutInt32(head + 4, header_.Count);
-  WriteSink(head, HeaderSize);
-  if (compress_) {
-    block_.resize(BlockSize);
-    packed_.resize(compressBound(BlockSize));
-  }
+  Begin(elementCount);
 }
 
 TCodeWrite::TCodeWrite(void* image, int32_t elementCount, int32_t capacity, bool compress)
     : image_(static_cast<uint8_t*>(image)),
       capacity_(image ? std::max(capacity, 0) : 0),
       compress_(compress && elementCount != 0) {
+  Begin(elementCount);
+}
+
+void TCodeWrite::Begin(int32_t elementCount) {
   header_.Count = compress_ ? -elementCount : elementCount;
   uint8_t head[HeaderSize];
   std::memcpy(head, header_.Magic, 4);

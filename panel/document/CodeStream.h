@@ -188,6 +188,8 @@ class TCodeWrite {
   int64_t GetImagePosition() const { return position_; }
 
  private:
+  // Writes the header (the count negative when compressing) and sets up the block buffers.
+  void Begin(int32_t elementCount);
   void WriteRecordHead(uint8_t type, int32_t size);
   // Appends plain bytes to the file or image.
   bool WriteSink(const uint8_t* data, int32_t n);

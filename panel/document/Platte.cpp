@@ -73,14 +73,7 @@ TPlatte::~TPlatte() {
 }
 
 void TPlatte::AppendElement(TElement* element) {
-  element->Next = nullptr;
-  if (Last) {
-    Last->Next = element;
-  } else {
-    First = element;
-  }
-  Last = element;
-  ++ElementCount;
+  LinkElement(element);
   Changed();
 }
 
