@@ -253,15 +253,21 @@ bool WriteAll(Channel& c, const QByteArray& bytes, Clock::time_point deadline) {
   return true;
 }
 
-// Connects to a window's socket; errno tells why not.
-Fd ConnectTo(const std::string& path, Clock::time_point deadline) {
-  sockaddr_un addr{};
+// The address of a socket path; false (errno ENAMETOOLONG) when the path does not fit.
+bool SocketAddress(const std::string& path, sockaddr_un& addr) {
   addr.sun_family = AF_UNIX;
   if (path.size() >= sizeof addr.sun_path) {
     errno = ENAMETOOLONG;
-    return Fd();
+    return false;
   }
   std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Connects to a window's socket; errno tells why not.
+Fd ConnectTo(const std::string& path, Clock::time_point deadline) {
+  sockaddr_un addr{};
+  if (!SocketAddress(path, addr)) return Fd();
   Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd.valid()) return fd;
   for (;;) {
@@ -284,12 +290,7 @@ Fd ConnectTo(const std::string& path, Clock::time_point deadline) {
 // already.
 Fd Listen(const std::string& path) {
   sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) {
-    errno = ENAMETOOLONG;
-    return Fd();
-  }
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  if (!SocketAddress(path, addr)) return Fd();
   Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd.valid()) return fd;
   if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
