@@ -73,7 +73,7 @@ const CommandCase kCases[] = {
     {"CopyAndMove", ukMove, [](EditDoc& d) { d.Select({d.h1, d.c1, d.g}); },
      [](EditDoc& d) { return d.doc.MoveSelection(33333, 44444, true); }},
     {"Rotate", ukRotate, [](EditDoc& d) { d.Select({d.c1, d.g, d.d1, d.p1}); },
-     [](EditDoc& d) { return d.doc.RotateSelection(50000, 40000, 30000, false); }},
+     [](EditDoc& d) { return d.doc.RotateSelection(50001, 40007, 30011, false); }},
     {"CopyAndRotate", ukRotate, [](EditDoc& d) { d.Select({d.c1, d.g, d.d1}); },
      [](EditDoc& d) { return d.doc.RotateSelection(50000, 40000, 123456, true); }},
     {"MirrorCutout", ukEdit, [](EditDoc& d) { d.Select({d.c1}); },
