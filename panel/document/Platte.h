@@ -6,6 +6,10 @@
 // document micrometres (y up) and window pixels (y down), and the store of HPGL drawings. The
 // user, the cutter tables, the price calculation and the HPGL store are reached through
 // TDocumentServices; the dialogs through the per-type edit hooks.
+//
+// Every change the user makes goes through one of the editing commands below and is one
+// undo record (UndoData.h); the commands tell the caller whether the document changed, so
+// that the window can mark it modified.
 #include <array>
 #include <cstdint>
 #include <filesystem>

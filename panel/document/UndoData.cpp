@@ -505,6 +505,7 @@ void TUndoData::DoGroup() {
 }
 
 void TUndoData::DoUngroup() {
+  if (!Group) throw std::logic_error("no group to dissolve");
   // Undoing a grouping puts the children back at the places they had.
   const bool restore = KindDone == ukGroup;
   GroupPlace = Owner->IndexOfElement(Group);
