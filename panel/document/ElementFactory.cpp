@@ -24,6 +24,14 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etDHole, &LoadElement<TDHole>},
 };
 
+// Every element class that users insert from a template.
+constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
+    {etHole, &MakeElement<THole>},
+    {etRectHole, &MakeElement<TRectHole>},
+    {etPlane, &MakeElement<TPlane>},
+    {etDHole, &MakeElement<TDHole>},
+};
+
 constexpr int32_t kFirstType = etGroup;
 constexpr int32_t kLastType = etGravurItem;
 
@@ -36,6 +44,15 @@ std::array<TElementLoader, kLastType + 1>& Loaders() {
   return loaders;
 }
 
+std::array<TElementMaker, kLastType + 1>& Makers() {
+  static std::array<TElementMaker, kLastType + 1> makers = [] {
+    std::array<TElementMaker, kLastType + 1> table{};
+    for (const auto& [type, maker] : kBuiltInMakers) table[type] = maker;
+    return table;
+  }();
+  return makers;
+}
+
 }  // namespace
 
 TElementLoader FindElementLoader(int32_t type) {
@@ -46,4 +63,14 @@ TElementLoader FindElementLoader(int32_t type) {
 TElementLoader RegisterElementLoader(int32_t type, TElementLoader loader) {
   if (type < kFirstType || type > kLastType) throw std::invalid_argument("unknown element type");
   return std::exchange(Loaders()[static_cast<std::size_t>(type)], loader);
+}
+
+TElementMaker FindElementMaker(int32_t type) {
+  if (type < kFirstType || type > kLastType) return nullptr;
+  return Makers()[static_cast<std::size_t>(type)];
+}
+
+TElementMaker RegisterElementMaker(int32_t type, TElementMaker maker) {
+  if (type < kFirstType || type > kLastType) throw std::invalid_argument("unknown element type");
+  return std::exchange(Makers()[static_cast<std::size_t>(type)], maker);
 }

@@ -30,3 +30,23 @@ TElementLoader FindElementLoader(int32_t type);
 // replaces; other types raise std::invalid_argument. For the program's start-up and tests;
 // not for use while a document is being read.
 TElementLoader RegisterElementLoader(int32_t type, TElementLoader loader);
+
+// The maker of new elements of a class: a new element of the class, a copy of `source` when it
+// is given and of that class, else null (source given) or one with the class's defaults
+// (no source).
+using TElementMaker = std::unique_ptr<TElement> (*)(TPlatte* owner, const TElement* source);
+
+template <class T>
+std::unique_ptr<TElement> MakeElement(TPlatte* owner, const TElement* source) {
+  if (!source) return std::make_unique<T>(owner, static_cast<const T*>(nullptr));
+  const T* typed = dynamic_cast<const T*>(source);
+  return typed ? std::make_unique<T>(owner, typed) : nullptr;
+}
+
+// The maker of new elements of `type`, or null when no class of that type is built (the
+// outline and groups are made by their own constructors and have no maker).
+TElementMaker FindElementMaker(int32_t type);
+
+// Installs `maker` (null removes it) for an element type 1..10 and returns the one it
+// replaces; other types raise std::invalid_argument. For the program's start-up and tests.
+TElementMaker RegisterElementMaker(int32_t type, TElementMaker maker);

@@ -9,6 +9,7 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
+#include "panel/document/UndoData.h"
 #include "panel/elements/PanelOutline.h"
 #include "platform/core/rounding.h"
 
@@ -70,11 +71,47 @@ TPlatte::~TPlatte() {
     delete e;
     e = next;
   }
+  // Records hold only elements outside the list, so the order against the list is free.
+  for (TUndoData* r = UndoOldest; r;) {
+    TUndoData* newer = r->Newer;
+    delete r;
+    r = newer;
+  }
+  DeleteRedoStack();
 }
 
 void TPlatte::AppendElement(TElement* element) {
   LinkElement(element);
   Changed();
+}
+
+void TPlatte::InsertElementAt(TElement* element, int index) {
+  if (index < 0 || index >= ElementCount) {
+    AppendElement(element);
+    return;
+  }
+  TElement* previous = nullptr;
+  TElement* at = First;
+  for (int i = 0; i < index; ++i) {
+    previous = at;
+    at = at->Next;
+  }
+  element->Next = at;
+  if (previous) {
+    previous->Next = element;
+  } else {
+    First = element;
+  }
+  ++ElementCount;
+  Changed();
+}
+
+int TPlatte::IndexOfElement(const TElement* element) const {
+  int i = 0;
+  for (TElement* e = First; e; e = e->Next, ++i) {
+    if (e == element) return i;
+  }
+  return -1;
 }
 
 void TPlatte::RemoveElement(TElement* element) {
@@ -402,13 +439,16 @@ void TPlatte::MarkUsedHpglFiles() {
   for (TElement* e = First; e; e = e->Next) MarkFileUsed(e);
 }
 
-void TPlatte::DeleteHpglFile(int index) {
-  if (!HpglStore || index < 0 || index >= HpglStore->GetCount()) return;
+bool TPlatte::DeleteHpglFile(int index) {
+  if (!HpglStore || index < 0 || index >= HpglStore->GetCount()) return false;
+  // A record that may still put an element back needs the drawing where it is.
+  if (HpglFileKeptByUndo(index)) return false;
   TElement* engravingTemplate = GetTemplate(etHPGLGravur);
   if (engravingTemplate && engravingTemplate->GetHpglFile() == HpglStore->GetFile(index)) {
     engravingTemplate->ForgetHpglFile();
   }
   HpglStore->Delete(index);
+  return true;
 }
 
 int TPlatte::TemplateIndex(uint8_t type) {

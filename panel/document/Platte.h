@@ -6,6 +6,10 @@
 // document micrometres (y up) and window pixels (y down), and the store of HPGL drawings. The
 // user, the cutter tables, the price calculation and the HPGL store are reached through
 // TDocumentServices; the dialogs through the per-type edit hooks.
+//
+// Every change the user makes goes through one of the editing commands below and is one
+// undo record (UndoData.h); the commands tell the caller whether the document changed, so
+// that the window can mark it modified.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +25,7 @@
 class TCodeRead;
 class TCutters;
 class TDrawArea;
+class TUndoData;
 struct TOptionsRecord;
 namespace platform {
 class Canvas;
@@ -53,6 +58,11 @@ class TPlatte {
   // Changed to the caller.
   void AppendElement(TElement* element);
   void RemoveElement(TElement* element);
+  // Links `element` so that it becomes the element at `index` (0 = first); an index below 0
+  // or past the end appends. Takes ownership and ends in Changed.
+  void InsertElementAt(TElement* element, int index);
+  // Place of `element` in the list (0 = first), -1 when it is not in the list.
+  int IndexOfElement(const TElement* element) const;
   TElement* GetFirstElement() const { return First; }
   TElement* GetLastElement() const { return Last; }
   int GetElementCount() const { return ElementCount; }
@@ -120,7 +130,9 @@ class TPlatte {
   // HPGL drawings.
   void NumberHpglFiles(bool selectionOnly);
   void MarkUsedHpglFiles();
-  void DeleteHpglFile(int index);
+  // Removes the drawing at `index` from the store unless an undo or redo record still needs
+  // it; true when it was removed.
+  bool DeleteHpglFile(int index);
   THpglStore* GetHpglStore() const { return HpglStore.get(); }
 
   // Templates: the last-used element of each insertable type (holes, D-holes, rectangular
@@ -170,9 +182,71 @@ class TPlatte {
   // added and selected). No undo step is recorded.
   void ReadFromBuffer(const void* image, int32_t size, TOptionsRecord* options);
 
-  // Most undo records kept; 0 keeps none.
+  // Most undo records kept; 0 keeps none (a negative limit counts as 0). A smaller limit
+  // takes effect at the next push.
   int32_t GetUndoLimit() const { return UndoLimit; }
-  void SetUndoLimit(int32_t limit) { UndoLimit = limit; }
+  void SetUndoLimit(int32_t limit) { UndoLimit = limit < 0 ? 0 : limit; }
+
+  // Undo and redo. PushUndo takes a record whose Do operation ran: it becomes the newest,
+  // the oldest records beyond the limit are deleted (with a limit of 0 the record itself),
+  // and the redo stack is emptied. UndoLast and RedoLast clear the selection, move one
+  // record between the lists, swap the document's state and end in Changed; they return
+  // false when there was nothing to undo or redo. ClearUndo empties the undo list only.
+  void PushUndo(TUndoData* record);
+  bool UndoLast();
+  bool RedoLast();
+  void ClearUndo();
+  // Kind done of the newest undo record, kind undone of the top redo record; 0 for none.
+  uint8_t GetUndoKind() const;
+  uint8_t GetRedoKind() const;
+  int32_t GetUndoCount() const { return UndoCount; }
+  int32_t GetRedoCount() const { return RedoCount; }
+  const TUndoData* GetNewestUndo() const { return UndoNewest; }
+  const TUndoData* GetRedoTop() const { return RedoTop; }
+
+  // Editing commands. Each change is one undo step; each command that changes the document
+  // returns true (or the new element), so that the window marks the document modified; on
+  // an empty selection they change and record nothing and return false.
+  //
+  // Inserts an element made elsewhere (taking ownership) at (x, y); its copy becomes the
+  // template of its type.
+  void AddElement(TElement* element, int32_t x, int32_t y);
+  // A new element of `type` (2..10) from the type's template, through its edit hook when
+  // withDialog is set and the hook is installed; null when cancelled or the type cannot be
+  // built. subKind picks the shape of an engraving item (3 line, 4 rectangle, 5 ellipse).
+  TElement* NewElement(uint8_t type, uint8_t subKind, int32_t x, int32_t y, bool withDialog);
+  // A hole, rectangular cut-out or engraving item spanned by two dragged points, in `unit`;
+  // null when the shape cannot be made (no size, fails its geometry check, cancelled).
+  TElement* NewElementFromRect(uint8_t type, uint8_t tool, int32_t x1, int32_t y1, int32_t x2,
+                               int32_t y2, uint8_t unit, bool withDialog);
+  // Edits the outline (nothing selected) or the one selected element through its hook.
+  bool EditSelected();
+  // True when the user confirmed the dialog (then one undo step is recorded).
+  bool EditElement(TElement* element);
+  // Moves (or copies) the selection so that its reference point lands on (x, y).
+  bool MoveSelection(int32_t x, int32_t y, bool copy);
+  // Rotates (or copies and rotates) the selection about (cx, cy) by angle (1/1000 degree).
+  bool RotateSelection(int32_t cx, int32_t cy, int32_t angle, bool copy);
+  // Mirrors the first selected element about its vertical axis when it can be mirrored.
+  bool MirrorSelected();
+  // Align modes: 0 none, 1 left / top, 2 centre / middle, 3 right / bottom, 5 reference
+  // points; reference 0 the first, 1 the last selected element, 2 the panel.
+  bool AlignSelection(uint8_t hMode, uint8_t vMode, uint8_t reference);
+  // Distribute modes as for aligning plus 4 equal gaps; span 2 the panel, 3 the panel with a
+  // border, 4 the selection's own range. One element is put in the middle of the span.
+  bool DistributeSelection(uint8_t hMode, uint8_t vMode, uint8_t span);
+  // Groups two or more selected elements, or dissolves the one selected group.
+  bool GroupSelection();
+  bool DeleteSelected();
+  // Adds every element wholly inside the rectangle to the selection; true when one was added.
+  bool SelectInRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // Repeats the last insert, move or rotation; true when the document changed.
+  bool RepeatLast();
+  uint8_t GetRepeatKind() const { return RepeatKind; }
+  TPoint GetRepeatPoint() const { return RepeatPoint; }
+
+  // True when an undo or redo record still needs the HPGL drawing at `index` of the store.
+  bool HpglFileKeptByUndo(int index) const;
 
  protected:
   // Draws the children of a group whose type matches, walking nested groups.
@@ -180,6 +254,12 @@ class TPlatte {
                            uint8_t t3);
   // Links `element` after the last one without refitting (loading refits once at the end).
   void LinkElement(TElement* element);
+  // A copy of `source` of the same class, owned by this document.
+  std::unique_ptr<TElement> CopyElement(TElement* source);
+  // Runs the edit hook of the element's type; true when the user cancelled (also when no
+  // hook is installed for the type).
+  bool CallEditHook(TElement* element);
+  void DeleteRedoStack();
   void WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int64_t& maxX,
                      int64_t& maxY) const;
 
@@ -202,6 +282,11 @@ class TPlatte {
   TPoint SelectionOrigin;
   int32_t ElementCount = 0;
 
+  TUndoData* UndoOldest = nullptr;
+  TUndoData* UndoNewest = nullptr;
+  TUndoData* RedoTop = nullptr;
+  int32_t UndoCount = 0;
+  int32_t RedoCount = 0;
   int32_t UndoLimit = 0;
 
   // Repeat-last state of the editing commands.
