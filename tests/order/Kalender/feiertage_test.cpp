@@ -164,6 +164,22 @@ TEST(FeierTage, FixedDaysAndRangesOfOneYear) {
   EXPECT_EQ(calendar.HolidayLine(DayOfYearIndex(D(10, 12, 24))), 2);
 }
 
+TEST(FeierTage, LeapYearsHaveTheirTwentyNinthOfFebruaryAndDay366) {
+  // 29 February exists only in a leap year; a range over it covers it, and 31 December
+  // of a leap year is day 366, the last slot of the table.
+  const TStringList lines = {"f2902=Schalttag", "f3112=Silvester", "r250212-0203=Inventur"};
+  TFeierTage calendar(lines);
+  EXPECT_THAT(FreeWeekdays(calendar, 2012),
+              ElementsAreArray({"2012-2-27", "2012-2-28", "2012-2-29", "2012-3-1", "2012-3-2",
+                                "2012-12-31"}));
+  EXPECT_EQ(calendar.HolidayLine(366), 1);
+  EXPECT_EQ(calendar.HolidayLine(DayOfYearIndex(D(2012, 2, 29))), 2);  // the range came later
+  // 2011: no 29 February, 31 December is a Saturday, the range belongs to 2012.
+  EXPECT_THAT(FreeWeekdays(calendar, 2011), ::testing::IsEmpty());
+  EXPECT_EQ(calendar.HolidayLine(DayOfYearIndex(D(2011, 12, 31))), 1);
+  EXPECT_EQ(calendar.HolidayLine(DayOfYearIndex(D(2011, 3, 1))), -1);
+}
+
 TEST(FeierTage, ALaterLineWinsTheDay) {
   const TStringList lines = {"f0204=first", "s001=Karfreitag", "f0204=last"};
   TFeierTage calendar(lines);

@@ -86,6 +86,16 @@ TEST(CSVFile, AnOverLongLineIsCutReportedAndReadingGoesOn) {
   EXPECT_EQ(table.Cell(2, 1), "2");
 }
 
+TEST(CSVFile, ALineOfTheLongestLengthIsReadWhole) {
+  qxtest::RecordingErrorDisplay display;
+  const std::string longest = std::string(TCSVFile::kMaxLineLength - 2, '7') + ",1";
+  const TCSVFile table = TCSVFile::FromText(longest + "\r\n" + longest + "2\r\n");
+  ASSERT_EQ(display.shown.size(), 1u);  // only the second line is one character too long
+  EXPECT_THAT(display.shown[0], HasSubstr("Zeile 2"));
+  EXPECT_EQ(table.Cell(0, 1), "1");
+  EXPECT_EQ(table.Cell(1, 1), "1");  // its last character is dropped
+}
+
 // ---- Numbers ----------------------------------------------------------------------------
 
 TEST(PostalNumber, ByCountry) {
