@@ -165,20 +165,29 @@ void TDrawArea::ArcToRel(int dx, int dy, int signedRadius) {
 }
 
 void TDrawArea::RoundRect(int x1, int y1, int x2, int y2, int r) {
-  const int w = x2 - x1;
-  const int h = y2 - y1;
+  // Sizes and steps in 64 bits: corners spread over more than the int range must not
+  // overflow; a point beyond the range stops at its end.
+  const int64_t w = int64_t{x2} - x1;
+  const int64_t h = int64_t{y2} - y1;
+  const int64_t r64 = r;
+  const auto lineRel = [this](int64_t dx, int64_t dy) {
+    LineTo(AddClamped(CurrentPoint.x, dx), AddClamped(CurrentPoint.y, dy));
+  };
+  const auto arcToRel = [this, r](int64_t dx, int64_t dy) {
+    ArcTo(AddClamped(CurrentPoint.x, dx), AddClamped(CurrentPoint.y, dy), r);
+  };
   const int cx = RoundHalfAway((static_cast<double>(x1) + x2) * 0.5);
   const int cy = RoundHalfAway((static_cast<double>(y1) + y2) * 0.5);
-  MoveTo(cx, cy + h / 2);
-  LineRel((-w) / 2 + r, 0);
-  ArcToRel(-r, -r, r);
-  LineRel(0, -h + 2 * r);
-  ArcToRel(r, -r, r);
-  LineRel(w - 2 * r, 0);
-  ArcToRel(r, r, r);
-  LineRel(0, h - 2 * r);
-  ArcToRel(-r, r, r);
-  LineRel((-w) / 2 + r, 0);
+  MoveTo(cx, AddClamped(cy, h / 2));
+  lineRel((-w) / 2 + r64, 0);
+  arcToRel(-r64, -r64);
+  lineRel(0, -h + 2 * r64);
+  arcToRel(r64, -r64);
+  lineRel(w - 2 * r64, 0);
+  arcToRel(r64, r64);
+  lineRel(0, h - 2 * r64);
+  arcToRel(-r64, r64);
+  lineRel((-w) / 2 + r64, 0);
 }
 
 void TDrawArea::MoveTo(int x, int y) {

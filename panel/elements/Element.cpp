@@ -71,10 +71,15 @@ void TElement::Draw(TDrawArea*, bool) {}
 void TElement::DrawMarker(TDrawArea* area, int h) {
   const int x = Position.x;
   const int y = Position.y;
-  area->MoveTo(x - h, y);
-  area->LineTo(x + h, y);
-  area->MoveTo(x, y - h);
-  area->LineTo(x, y + h);
+  // A position near the ends of the int range (a damaged file) must not overflow: the arms
+  // stop at the range's end.
+  const auto at = [](int32_t v, int64_t d) {
+    return platform::ClampToInt32(static_cast<long double>(v) + d);
+  };
+  area->MoveTo(at(x, -int64_t{h}), y);
+  area->LineTo(at(x, h), y);
+  area->MoveTo(x, at(y, -int64_t{h}));
+  area->LineTo(x, at(y, h));
 }
 
 bool TElement::HitTest(TPoint point, bool) {

@@ -254,6 +254,22 @@ TEST(DrawArea, RoundRectRunsCounterClockwiseFromTheTopMiddle) {
   EXPECT_LT(round.PathLength, 2 * 8000 + 2 * 4000 + 2 * kPi * 1000);
 }
 
+TEST(DrawArea, RoundRectWiderThanTheIntRangeKeepsItsCorners) {
+  // 4000 km wide: the width does not fit in an int, every corner does.
+  RecordingArea wide;
+  wide.RoundRect(-2000000000, -10, 2000000000, 10, 0);
+  EXPECT_EQ(wide.Extent, (TDrawExtent{2000000000, 10, -2000000000, -10}));
+  EXPECT_EQ(wide.CurrentPoint, (TPoint{0, 10}));
+
+  // Over the whole range with round corners: the points stop at the range's ends.
+  RecordingArea whole;
+  whole.RoundRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1000);
+  EXPECT_EQ(whole.Extent.minX, INT_MIN);
+  EXPECT_EQ(whole.Extent.maxX, INT_MAX);
+  EXPECT_EQ(whole.Extent.minY, INT_MIN);
+  EXPECT_GE(whole.Extent.maxY, INT_MAX - 1);
+}
+
 TEST(DrawArea, ContourCapturesOneClosedPath) {
   TDrawArea area;
   area.BeginContour();

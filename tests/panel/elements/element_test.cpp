@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "panel/Grafik/DrawArea.h"
@@ -132,6 +133,14 @@ TEST(Element, MarkerIsACrossAtThePosition) {
   e.DrawMarker(&area, 500);
   EXPECT_EQ(area.Extent, (TDrawExtent{2500, -2500, 1500, -3500}));
   EXPECT_DOUBLE_EQ(area.PathLength, 2000.0);
+}
+
+TEST(Element, MarkerAtTheEndsOfTheIntRangeStopsThere) {
+  BoxElement e({0, 0}, {1, 1});
+  e.SetPosition(INT32_MAX - 100, INT32_MIN + 100);
+  TDrawArea area;
+  e.DrawMarker(&area, 500);
+  EXPECT_EQ(area.Extent, (TDrawExtent{INT32_MAX, INT32_MIN + 600, INT32_MAX - 600, INT32_MIN}));
 }
 
 TEST(Element, RecordOpeningIsLittleEndianAndKeepsUnknownFlagBits) {
