@@ -804,6 +804,25 @@ TEST_F(OrderFileTest, ADocumentThatCannotBeReadWholeFailsTheOrderFile) {
   order.OrderFilePath = (dir / "O.vza").string();
   ASSERT_TRUE(order.WriteOrderFile(true));
   EXPECT_EQ(Chunks(ReadAll(dir / "O.vza"), true)[3].document, -1);
+  // The order goes out without the panel: that is said, as for a missing document.
+  EXPECT_THAT(errors.shown, ElementsAre("Cannot find VZK-File:" + (dir / "kein.vzk").string()));
+}
+
+TEST_F(OrderFileTest, ADocumentThatCannotBeOpenedIsReported) {
+  const auto doc = dir.Write("gesperrt.vzk", "QX31");
+  std::filesystem::permissions(doc, std::filesystem::perms::none);
+  if (std::ifstream(doc).is_open()) {
+    std::filesystem::permissions(doc, std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "this user reads files without read permission";
+  }
+  TAuftrag order((dir / "P.vzp").string());
+  order.AddPanelFile(doc.string());
+  order.OrderFilePath = (dir / "O.vza").string();
+  const bool written = order.WriteOrderFile(true);
+  std::filesystem::permissions(doc, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(Chunks(ReadAll(dir / "O.vza"), true)[3].document, -1);
+  EXPECT_THAT(errors.shown, ElementsAre("Cannot read VZK-File:" + doc.string()));
 }
 
 TEST_F(OrderFileTest, ProjectAndOrderReadersRefuseEachOthersNames) {
