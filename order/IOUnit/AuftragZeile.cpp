@@ -174,13 +174,16 @@ void TFile::WriteRecord(std::ostream& out) const {
 void TFile::WriteAttachment(std::ostream& out) const {
   std::error_code ec;
   const std::filesystem::path file(Path);
-  if (!std::filesystem::exists(file, ec)) LogError("Cannot find VZK-File:" + platform::To1252(Path));
-
   std::ifstream in;
   uint64_t size = 0;
-  if (std::filesystem::is_regular_file(file, ec)) {
+  // A folder at the path is no document. Either way the order goes out without this
+  // panel's bytes, so the user is told.
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    LogError("Cannot find VZK-File:" + platform::To1252(Path));
+  } else {
     size = std::filesystem::file_size(file, ec);
     if (!ec) in.open(file, std::ios::binary);
+    if (!in.is_open()) LogError("Cannot read VZK-File:" + platform::To1252(Path));
   }
   if (!in.is_open()) {
     PutInt32(out, -1);

@@ -221,6 +221,169 @@ TEST_F(OrderFileTest, ProjectRoundTrip) {
   EXPECT_EQ(again, file);
 }
 
+// The maker's service reads these files: every fixed field must stand at its own offset.
+// A round trip cannot show two fields swapped in both writer and reader, so every field
+// gets a value of its own here and is looked up where the format puts it.
+TEST_F(OrderFileTest, EveryFieldStandsAtItsOffset) {
+  TAuftrag order((dir / "P.vzp").string());
+  order.ProductionId = 11;
+  order.ShippingService = 12;
+  order.ShippingOption = 13;
+  order.SpareOption = 14;
+  order.SurchargeFactor = 15;
+  order.ShippingCost = 16;
+  order.TaxRate = 17;
+  order.Spare = 18;
+  order.Note = "NN";
+  order.Remark = "RRR";
+  order.OrderDate = 19;
+  order.DeliveryDate = 20;
+  order.OrderNumber = "ON4";
+
+  TFile& p = order.AddPanelFile((dir / "p.vzk").string());
+  p.ThicknessUm = 101;
+  p.HeightUm = 102;
+  p.WidthUm = 103;
+  p.MaterialNumber = 104;
+  p.ColourNumber = 105;
+  p.Material = "MM";
+  p.Quantity = 106;
+  p.Price = 107;
+  p.Factor = 108;
+  p.State = 109;
+  p.StampTimeLow = 110;
+  p.StampTimeHigh = 111;
+  p.StampSize = 112;
+  p.Remark = "RRRR";
+  p.Flags = 113;
+  p.CalcPrice = 114;
+  p.CalcFactor = 115;
+  p.WeightFigure = 116;
+  p.DiscountText = "1=0";
+
+  TOtherItem& g = order.AddGoodsLine(Article("Bolzen"));
+  g.Quantity = 201;
+  g.Price = 202;
+  g.Factor = 203;
+  g.State = 204;
+  g.Flags = 205;
+  g.Remark = "R5";
+  g.CalcPrice = 206;
+  g.CalcFactor = 207;
+  g.Parameters = {{3, 1.2346}, {-2, -0.5}};
+  ASSERT_TRUE(order.WriteOrderFile(false));
+
+  const std::string file = ReadAll(dir / "P.vzp");
+  const auto chunks = Chunks(file, false);
+  ASSERT_EQ(chunks.size(), 4u);
+  const size_t head = chunks[0].body, dates = chunks[1].body;
+  const size_t panel = chunks[2].body, goods = chunks[3].body;
+  EXPECT_EQ(chunks[0].length, 112 + 2 + 3);
+  EXPECT_EQ(chunks[1].length, 50 + 3);
+  EXPECT_EQ(chunks[2].length, 612 + static_cast<int32_t>(p.Path.size()) + 2 + 4);
+  EXPECT_EQ(chunks[3].length, 94 + 2 + 6 + 2 * 14);
+
+  struct Field {
+    const char* name;
+    size_t at;
+    int size;
+    int32_t value;
+  };
+  const Field fields[] = {
+      {"production option", head + 0, 2, 11},
+      {"shipping service", head + 2, 2, 12},
+      {"delivery option", head + 4, 2, 13},
+      {"spare option", head + 6, 2, 14},
+      {"surcharge factor", head + 8, 4, 15},
+      {"shipping cost", head + 12, 4, 16},
+      {"note length", head + 16, 4, 2},
+      {"remark length", head + 20, 4, 3},
+      {"tax rate", head + 24, 4, 17},
+      {"spare value", head + 28, 4, 18},
+      {"order date", dates + 0, 4, 19},
+      {"delivery date", dates + 4, 4, 20},
+      {"order number length", dates + 8, 2, 3},
+      {"path length", panel + 0, 2, static_cast<int32_t>(p.Path.size())},
+      {"thickness", panel + 2, 4, 101},
+      {"height", panel + 6, 4, 102},
+      {"width", panel + 10, 4, 103},
+      {"material number", panel + 14, 4, 104},
+      {"colour number", panel + 18, 4, 105},
+      {"material text length", panel + 22, 2, 2},
+      {"panel quantity", panel + 24, 4, 106},
+      {"panel price", panel + 28, 4, 107},
+      {"panel factor", panel + 32, 4, 108},
+      {"panel state", panel + 36, 4, 109},
+      {"stamp time low", panel + 40, 4, 110},
+      {"stamp time high", panel + 44, 4, 111},
+      {"stamp size", panel + 48, 4, 112},
+      {"panel remark length", panel + 52, 4, 4},
+      {"panel flags", panel + 56, 4, 113},
+      {"panel calculated price", panel + 60, 4, 114},
+      {"panel calculated factor", panel + 64, 4, 115},
+      {"weight", panel + 68, 4, 116},
+      {"goods quantity", goods + 20, 4, 201},
+      {"goods price", goods + 24, 4, 202},
+      {"goods factor", goods + 28, 4, 203},
+      {"goods state", goods + 32, 4, 204},
+      {"goods flags", goods + 36, 4, 205},
+      {"goods remark length", goods + 40, 2, 2},
+      {"article name length", goods + 42, 2, 6},
+      {"parameter count", goods + 44, 2, 2},
+      {"goods calculated price", goods + 46, 4, 206},
+      {"goods calculated factor", goods + 50, 4, 207},
+      // Entries in ascending parameter number, value in thousandths, 8 reserved bytes.
+      {"first parameter number", goods + 94 + 8, 2, -2},
+      {"first parameter value", goods + 94 + 8 + 2, 4, -500},
+      {"second parameter number", goods + 94 + 8 + 14, 2, 3},
+      {"second parameter value", goods + 94 + 8 + 16, 4, 1235},
+  };
+  for (const Field& f : fields)
+    EXPECT_EQ(f.size == 2 ? Get16(file, f.at) : Get32(file, f.at), f.value) << f.name;
+
+  // Texts follow their fixed parts in the stated order; reserved bytes are zero.
+  EXPECT_EQ(file.substr(head + 32, 80), std::string(80, '\0'));
+  EXPECT_EQ(file.substr(head + 112, 5), "NNRRR");
+  EXPECT_EQ(file.substr(dates + 10, 40), std::string(40, '\0'));
+  EXPECT_EQ(file.substr(dates + 50, 3), "ON4");
+  EXPECT_EQ(file.substr(panel + 72, 28), std::string(28, '\0'));
+  EXPECT_EQ(file.substr(panel + 100, 512), std::string("1=0") + std::string(509, '\0'));
+  EXPECT_EQ(file.substr(panel + 612), p.Path + "MM" + "RRRR" + file.substr(goods - 6));
+  EXPECT_EQ(file.substr(goods, 20), std::string("B-1") + std::string(17, '\0'));
+  EXPECT_EQ(file.substr(goods + 54, 40), std::string(40, '\0'));
+  EXPECT_EQ(file.substr(goods + 94, 8), "R5Bolzen");
+  EXPECT_EQ(file.substr(goods + 94 + 8 + 6, 8), std::string(8, '\0'));
+
+  // And read back, each value lands in its own field.
+  host.taxRate = 17;
+  TAuftrag back((dir / "P.vzp").string());
+  ASSERT_THAT(errors.shown, IsEmpty());
+  ASSERT_EQ(back.Lines.size(), 2u);
+  const auto& rp = static_cast<const TFile&>(*back.Lines[0]);
+  EXPECT_EQ(std::vector<int64_t>({rp.ThicknessUm, rp.HeightUm, rp.WidthUm, rp.MaterialNumber,
+                                  rp.ColourNumber, rp.Quantity, rp.Price, rp.Factor, rp.State,
+                                  rp.StampTimeLow, rp.StampTimeHigh, rp.StampSize, rp.Flags,
+                                  rp.CalcPrice, rp.CalcFactor, rp.WeightFigure}),
+            std::vector<int64_t>({101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
+                                  113, 114, 115, 116}));
+  EXPECT_EQ(rp.Material, "MM");
+  EXPECT_EQ(rp.Remark, "RRRR");
+  const auto& rg = static_cast<const TOtherItem&>(*back.Lines[1]);
+  EXPECT_EQ(std::vector<int32_t>({rg.Quantity, rg.Price, rg.Factor, rg.State, rg.Flags,
+                                  rg.CalcPrice, rg.CalcFactor}),
+            std::vector<int32_t>({201, 202, 203, 204, 205, 206, 207}));
+  EXPECT_EQ(rg.Remark, "R5");
+  EXPECT_THAT(rg.Parameters, ElementsAre(std::pair<const int32_t, double>(-2, -0.5),
+                                         std::pair<const int32_t, double>(3, 1.235)));
+  EXPECT_EQ(std::vector<int32_t>({back.ProductionId, back.ShippingService, back.ShippingOption,
+                                  back.SpareOption, back.SurchargeFactor, back.ShippingCost,
+                                  back.Spare, back.OrderDate, back.DeliveryDate}),
+            std::vector<int32_t>({11, 12, 13, 14, 15, 16, 18, 19, 20}));
+  EXPECT_EQ(back.Note, "NN");
+  EXPECT_EQ(back.Remark, "RRR");
+  EXPECT_EQ(back.OrderNumber, "ON4");
+}
+
 TEST_F(OrderFileTest, OrderFileRoundTripAndExtraction) {
   host.orderText = "Firma=Muster\nOrt=K\xF6ln\n";
   auto order = MakeOrder((dir / "Projekt.vzp").string());
@@ -641,6 +804,25 @@ TEST_F(OrderFileTest, ADocumentThatCannotBeReadWholeFailsTheOrderFile) {
   order.OrderFilePath = (dir / "O.vza").string();
   ASSERT_TRUE(order.WriteOrderFile(true));
   EXPECT_EQ(Chunks(ReadAll(dir / "O.vza"), true)[3].document, -1);
+  // The order goes out without the panel: that is said, as for a missing document.
+  EXPECT_THAT(errors.shown, ElementsAre("Cannot find VZK-File:" + (dir / "kein.vzk").string()));
+}
+
+TEST_F(OrderFileTest, ADocumentThatCannotBeOpenedIsReported) {
+  const auto doc = dir.Write("gesperrt.vzk", "QX31");
+  std::filesystem::permissions(doc, std::filesystem::perms::none);
+  if (std::ifstream(doc).is_open()) {
+    std::filesystem::permissions(doc, std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "this user reads files without read permission";
+  }
+  TAuftrag order((dir / "P.vzp").string());
+  order.AddPanelFile(doc.string());
+  order.OrderFilePath = (dir / "O.vza").string();
+  const bool written = order.WriteOrderFile(true);
+  std::filesystem::permissions(doc, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(Chunks(ReadAll(dir / "O.vza"), true)[3].document, -1);
+  EXPECT_THAT(errors.shown, ElementsAre("Cannot read VZK-File:" + doc.string()));
 }
 
 TEST_F(OrderFileTest, ProjectAndOrderReadersRefuseEachOthersNames) {
