@@ -106,3 +106,15 @@ TEST(IniFileText, ReadingNeverWritesAndToleratesOddLines) {
   EXPECT_EQ(ini.ReadString("B", "x"), "1");  // unclosed bracket still names the section
   EXPECT_EQ(qxtest::ReadAll(file), text);
 }
+
+TEST(IniFileText, LinesWithoutKeyAndValueAreNoEntries) {
+  // A stray line and an entry without a key name are neither found nor listed, so a
+  // section read as key=value lines never yields "stray=".
+  const IniFile ini = IniFile::FromText("[S]\r\nno equals sign\r\n=orphan value\r\nk=v\r\n");
+  EXPECT_EQ(ini.ReadString("S", "no equals sign", "dflt"), "dflt");
+  EXPECT_FALSE(ini.ValueExists("S", "no equals sign"));
+  EXPECT_EQ(ini.ReadString("S", "", "dflt"), "dflt");
+  EXPECT_EQ(ini.ReadInteger("S", "no equals sign", 5), 5);
+  EXPECT_EQ(ini.ReadSection("S"), std::vector<std::string>{"k"});
+  EXPECT_EQ(ini.ReadSectionValues("S"), std::vector<std::string>{"k=v"});
+}
