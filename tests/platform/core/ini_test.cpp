@@ -78,6 +78,10 @@ TEST_F(IniTest, IntegerForms) {
   EXPECT_EQ(platform::StrToIntDef("-2147483648", 0), INT32_MIN);
   EXPECT_EQ(platform::StrToIntDef("2147483648", 3), 3);
   EXPECT_EQ(platform::StrToIntDef("0x", 3), 3);
+  EXPECT_EQ(platform::StrToIntDef("x1F", 0), 31);
+  EXPECT_EQ(platform::StrToIntDef("0X1f", 0), 31);
+  EXPECT_EQ(platform::StrToIntDef("-$10", 0), -16);
+  EXPECT_EQ(platform::StrToIntDef("$1FFFFFFFF", 2), 2);  // beyond 32 bits
   EXPECT_DOUBLE_EQ(ini.ReadFloat("Fraeser", "Float", 0), 2.75);
   EXPECT_DOUBLE_EQ(ini.ReadFloat("Fraeser", "Garbage", 1.5), 1.5);
 }
