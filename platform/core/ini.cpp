@@ -79,18 +79,18 @@ void IniFile::Parse(std::string_view text) {
       continue;
     }
     if (!current) continue;
+    // A line without "=" or without a key name is no entry: the profile functions neither
+    // find nor list it.
     size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
     Entry entry;
-    if (eq == std::string_view::npos) {
-      entry.key = std::string(line);
-    } else {
-      entry.key = std::string(Trim(line.substr(0, eq)));
-      std::string_view value = Trim(line.substr(eq + 1));
-      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-          value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-      entry.value = std::string(value);
-    }
+    entry.key = std::string(Trim(line.substr(0, eq)));
+    if (entry.key.empty()) continue;
+    std::string_view value = Trim(line.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
+    entry.value = std::string(value);
     current->entries.push_back(std::move(entry));
   }
 }

@@ -3,8 +3,9 @@
 // section and key names compare without case (Windows-1252 letters included), the first
 // matching section and the first matching key in it win, values are trimmed and lose one
 // pair of enclosing quotes, ";" inside a value belongs to the value (only whole lines that
-// start with ";" are comments), sections and keys are listed in file order, and a missing
-// file, section or key gives the caller's default.
+// start with ";" are comments), lines without "=" are neither found nor listed, sections and
+// keys are listed in file order, and a missing file, section or key gives the caller's
+// default.
 //
 // All text is Windows-1252 bytes, as in the files. Source literals with non-ASCII letters
 // are passed through To1252() first. The file is read once, at construction; nothing is
@@ -47,8 +48,8 @@ class IniFile {
 
  private:
   struct Entry {
-    std::string key;    // empty for a line without "="
-    std::string value;  // the whole trimmed line when there is no "="
+    std::string key;  // never empty
+    std::string value;
   };
   struct Section {
     std::string name;

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/qt/Installation.h"
 
 namespace platform {
@@ -77,6 +79,20 @@ const char* TypeName(RegistryType t) {
 [[noreturn]] void Damaged(const std::string& origin, const std::string& why) {
   throw RegistryError("The registry file \"" + origin + "\" is damaged (" + why +
                       "); it was left as it is.");
+}
+
+// Whether files can be made and replaced in `folder`, or, while it does not exist yet, in
+// the nearest folder above it that does (where it would be created).
+bool FolderWritable(std::filesystem::path folder) {
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  while (!std::filesystem::exists(folder, ec)) {
+    if (!folder.has_relative_path()) break;
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent == folder) break;
+    folder = parent.empty() ? std::filesystem::path(".") : parent;
+  }
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::filesystem::path ConfigHome() {
@@ -324,7 +340,12 @@ bool RegistryRootReadOnly(RegistryRoot root) {
 // ---- RegistryStore --------------------------------------------------------------------------
 
 RegistryStore::RegistryStore(RegistryRoot root)
-    : RegistryStore(RegistryFile(root), RegistryRootReadOnly(root)) {}
+    : RegistryStore(RegistryFile(root), RegistryRootReadOnly(root)) {
+  // A user without write rights in the machine root's folder may read it but not change
+  // it, as such a user may not open the machine keys for writing.
+  if (root == RegistryRoot::LocalMachine && !readOnly_ && !FolderWritable(file_.parent_path()))
+    readOnly_ = true;
+}
 
 RegistryStore::RegistryStore(std::filesystem::path file, bool readOnly)
     : file_(std::move(file)), readOnly_(readOnly) {}

@@ -7,7 +7,9 @@
 //
 // QX_REGISTRY_DIR moves both files into one folder (tests point it at a temporary folder).
 // QX_REGISTRY_HKLM_READONLY=1 makes the machine root refuse every change, as it does for a
-// user without rights there; a root whose folder cannot be written refuses as well.
+// user without rights there. A machine root whose folder this user may not write counts as
+// read-only as well (ReadOnly() tells, so that callers can skip the write silently); any
+// other failed write is an error.
 //
 // Key paths are joined with "\" ("Software\Brekkel Tomvald\Quellix\2.0"); key and value names
 // compare without regard to case and keep the case they were created with. Values are text

@@ -454,6 +454,12 @@ std::shared_ptr<Link> Hub::LinkFor(const std::string& address) {
     if (std::shared_ptr<Link> l = weak.lock()) {
       Drain(l->channel);
       ReadLink(*l);
+      // A peer that went away: its socket is closed once no send waits on it any more
+      // (a waiting send holds the link itself), not kept open for the rest of the run.
+      if (l->channel.closed) {
+        auto it = links_.find(l->address);
+        if (it != links_.end() && it->second == l) links_.erase(it);
+      }
     }
   });
   links_[address] = link;

@@ -78,6 +78,10 @@ TEST_F(IniTest, IntegerForms) {
   EXPECT_EQ(platform::StrToIntDef("-2147483648", 0), INT32_MIN);
   EXPECT_EQ(platform::StrToIntDef("2147483648", 3), 3);
   EXPECT_EQ(platform::StrToIntDef("0x", 3), 3);
+  EXPECT_EQ(platform::StrToIntDef("x1F", 0), 31);
+  EXPECT_EQ(platform::StrToIntDef("0X1f", 0), 31);
+  EXPECT_EQ(platform::StrToIntDef("-$10", 0), -16);
+  EXPECT_EQ(platform::StrToIntDef("$1FFFFFFFF", 2), 2);  // beyond 32 bits
   EXPECT_DOUBLE_EQ(ini.ReadFloat("Fraeser", "Float", 0), 2.75);
   EXPECT_DOUBLE_EQ(ini.ReadFloat("Fraeser", "Garbage", 1.5), 1.5);
 }
@@ -105,4 +109,16 @@ TEST(IniFileText, ReadingNeverWritesAndToleratesOddLines) {
   EXPECT_EQ(ini.ReadString("A", "stray", "-"), "-");
   EXPECT_EQ(ini.ReadString("B", "x"), "1");  // unclosed bracket still names the section
   EXPECT_EQ(qxtest::ReadAll(file), text);
+}
+
+TEST(IniFileText, LinesWithoutKeyAndValueAreNoEntries) {
+  // A stray line and an entry without a key name are neither found nor listed, so a
+  // section read as key=value lines never yields "stray=".
+  const IniFile ini = IniFile::FromText("[S]\r\nno equals sign\r\n=orphan value\r\nk=v\r\n");
+  EXPECT_EQ(ini.ReadString("S", "no equals sign", "dflt"), "dflt");
+  EXPECT_FALSE(ini.ValueExists("S", "no equals sign"));
+  EXPECT_EQ(ini.ReadString("S", "", "dflt"), "dflt");
+  EXPECT_EQ(ini.ReadInteger("S", "no equals sign", 5), 5);
+  EXPECT_EQ(ini.ReadSection("S"), std::vector<std::string>{"k"});
+  EXPECT_EQ(ini.ReadSectionValues("S"), std::vector<std::string>{"k=v"});
 }

@@ -177,6 +177,32 @@ TEST_F(IpcTest, KilledPeerMakesTheNextSendFail) {
   EXPECT_EQ(CountFiles(dir_.path(), "w-QxPeer"), 0);
 }
 
+// Sockets this process holds open.
+int OpenSockets() {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(e.path(), ec).string().rfind("socket:", 0) == 0) ++n;
+  }
+  return n;
+}
+
+TEST_F(IpcTest, ConnectionToAPeerThatEndedIsClosed) {
+  Peer peer;
+  ASSERT_EQ(peer.Command("register QxPeer").rfind("registered", 0), 0u);
+  const int before = OpenSockets();
+  auto target = FindWindowByClass("QxPeer");
+  ASSERT_TRUE(target);
+  ASSERT_EQ(SendWindowMessage(*target, ipcpeer::kEcho, 1, 1), 1001);
+  EXPECT_EQ(OpenSockets(), before + 1);
+
+  // The peer ends while this program goes on with its event loop: the connection to it is
+  // given up, not left open for the rest of the run.
+  peer.Kill();
+  EXPECT_TRUE(Pump([&] { return OpenSockets() == before; }, 5000));
+  EXPECT_FALSE(SendWindowMessage(*target, ipcpeer::kEcho, 1, 1));
+}
+
 TEST_F(IpcTest, StoppedPeerMakesTheSendFailAfterTheTimeOut) {
   Peer peer;
   ASSERT_EQ(peer.Command("register QxPeer").rfind("registered", 0), 0u);

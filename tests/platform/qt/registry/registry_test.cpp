@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "tests/support/temp_dir.h"
 
 using platform::RegistryData;
+using platform::RegistryFile;
 using platform::RegistryError;
 using platform::RegistryRoot;
 using platform::RegistryStore;
@@ -122,6 +125,61 @@ TEST(Registry, ReadOnlyMachineRootRefusesChanges) {
   EXPECT_FALSE(machine.ReadOnly());
   machine.WriteText(kKey, "DocPath", "x");
   EXPECT_EQ(machine.ReadText(kKey, "DocPath"), "x");
+}
+
+// Runs `check` as a user who may not write `folder`: as root in a child process that gave
+// up its rights, else with the folder's write permission taken away for the time of the
+// check. The check's result; nullopt when no such user can be had.
+std::optional<bool> AsUserWithoutWriteRights(const std::filesystem::path& folder,
+                                              const std::function<bool()>& check) {
+  namespace fs = std::filesystem;
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  if (geteuid() != 0) {
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+    const bool ok = check();
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    return ok;
+  }
+  pid_t pid = fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return std::nullopt;
+  return WEXITSTATUS(status) == 0;
+}
+
+TEST(Registry, MachineRootInAFolderWithoutWriteRightsIsReadOnly) {
+  qxtest::TempDir dir;
+  ScopedEnv where(platform::kRegistryDirVariable, dir.path().string());
+  ScopedEnv readOnly(platform::kRegistryReadOnlyVariable, std::nullopt);
+  RegistryStore(RegistryRoot::LocalMachine).WriteText(kKey, "DocPath", "/docs/");
+  std::filesystem::permissions(RegistryFile(RegistryRoot::LocalMachine),
+                               std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+
+  const auto result = AsUserWithoutWriteRights(dir.path(), [] {
+    RegistryStore machine(RegistryRoot::LocalMachine);
+    RegistryStore user(RegistryRoot::CurrentUser);
+    bool refused = false;
+    try {
+      machine.WriteText(kKey, "DocPath", "/elsewhere/");
+    } catch (const RegistryError&) {
+      refused = true;
+    }
+    // Readable, refused as read-only, and the user root still reports its own failures.
+    return machine.ReadOnly() && refused && machine.ReadText(kKey, "DocPath") == "/docs/" &&
+           !user.ReadOnly();
+  });
+  if (!result) GTEST_SKIP() << "no user without write rights available";
+  EXPECT_TRUE(*result);
+
+  // A folder that does not exist yet counts by the folder it would be made in.
+  ScopedEnv below(platform::kRegistryDirVariable, (dir / "new" / "sub").string());
+  EXPECT_FALSE(RegistryStore(RegistryRoot::LocalMachine).ReadOnly());
 }
 
 TEST(Registry, EnvironmentMovesBothRoots) {
