@@ -155,33 +155,37 @@ void TBorder::Draw(TDrawArea* area, bool full) {
   area->SetOffsets(0, 0, Position.x, Position.y);
   area->SetBrushColor(Color);
   area->SetRotation(Angle);
-  const int w = Width;
-  const int h = Height;
+  // The steps are summed in 64 bits and clamped, so that sizes and radii of a damaged file
+  // draw something defined instead of overflowing.
+  const auto clamp = [](int64_t v) { return platform::ClampToInt32(static_cast<long double>(v)); };
+  const int64_t w = Width;
+  const int64_t h = Height;
   if (ShapeKind == ShapeRectangle) {
-    const int r1 = Params[ParamRadius1];
-    const int r2 = Params[ParamRadius2];
-    const int r3 = Params[ParamRadius3];
-    const int r4 = Params[ParamRadius4];
+    const int64_t r1 = Params[ParamRadius1];
+    const int64_t r2 = Params[ParamRadius2];
+    const int64_t r3 = Params[ParamRadius3];
+    const int64_t r4 = Params[ParamRadius4];
     // Counter-clockwise from the middle of the top edge: upper left, lower left, lower right,
     // upper right corner.
     if (full) area->BeginContour();
-    area->MoveTo(w / 2, h);
-    area->LineRel((-w) / 2 + r4, 0);
-    area->ArcToRel(-r4, -r4, r4);
-    area->LineRel(0, -h + r4 + r1);
-    area->ArcToRel(r1, -r1, r1);
-    area->LineRel(w - r1 - r2, 0);
-    area->ArcToRel(r2, r2, r2);
-    area->LineRel(0, h - r2 - r3);
-    area->ArcToRel(-r3, r3, r3);
-    area->LineRel((-w) / 2 + r3, 0);
+    area->MoveTo(clamp(w / 2), clamp(h));
+    area->LineRel(clamp((-w) / 2 + r4), 0);
+    area->ArcToRel(clamp(-r4), clamp(-r4), clamp(r4));
+    area->LineRel(0, clamp(-h + r4 + r1));
+    area->ArcToRel(clamp(r1), clamp(-r1), clamp(r1));
+    area->LineRel(clamp(w - r1 - r2), 0);
+    area->ArcToRel(clamp(r2), clamp(r2), clamp(r2));
+    area->LineRel(0, clamp(h - r2 - r3));
+    area->ArcToRel(clamp(-r3), clamp(r3), clamp(r3));
+    area->LineRel(clamp((-w) / 2 + r3), 0);
     area->EndContour();
   } else if (ShapeKind == ShapeEllipse) {
     // The circle of radius w / 2, scaled in y, is the ellipse inscribed in the w x h box.
     if (full) area->BeginContour();
-    const int scaleY = w != 0 ? platform::ClampToInt32(1000.0L * h / w) : h;
+    const int scaleY = w != 0 ? platform::ClampToInt32(1000.0L * h / w) : Height;
     area->SetScale(1000, scaleY);
-    area->ArcAt(w / 2, w / 2, w / 2, 0, 2 * std::numbers::pi);
+    const int halfW = clamp(w / 2);
+    area->ArcAt(halfW, halfW, halfW, 0, 2 * std::numbers::pi);
     area->EndContour();
   }
   area->SetOffsets(0, 0, 0, 0);

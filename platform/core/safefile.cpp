@@ -26,8 +26,18 @@ std::string Shown(const std::filesystem::path& p) { return platform::To1252(p.st
 
 }  // namespace
 
-ReplaceResult ReplaceFile(const std::filesystem::path& target,
+// The file a save really replaces: the file a symbolic link points to, so that the link
+// stays and the linked file gets the new content; else the target itself.
+std::filesystem::path ReplacedPath(const std::filesystem::path& target) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(target, ec)) return target;
+  const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+  return ec ? target : resolved;
+}
+
+ReplaceResult ReplaceFile(const std::filesystem::path& requested,
                           const std::function<void(std::ostream&)>& write) {
+  const std::filesystem::path target = ReplacedPath(requested);
   const std::filesystem::path temporary = TemporaryBeside(target);
   std::error_code ec;
   {
@@ -46,6 +56,11 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target,
       std::filesystem::remove(temporary, ec);
       return ReplaceResult::WriteFailed;
     }
+  }
+  // The new file keeps the access rights of the one it replaces.
+  const std::filesystem::file_status old = std::filesystem::status(target, ec);
+  if (!ec && std::filesystem::is_regular_file(old)) {
+    std::filesystem::permissions(temporary, old.permissions(), std::filesystem::perm_options::replace, ec);
   }
   std::filesystem::rename(temporary, target, ec);
   if (ec) {

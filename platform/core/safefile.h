@@ -22,6 +22,9 @@ enum class ReplaceResult {
   CannotReplace,  // the rename over the target failed
 };
 
+// A target that is a symbolic link keeps the link: the file it points to is replaced. The
+// new file keeps the access rights of the file it replaces.
+//
 // The same, for callers that report each failure in their own words: the result tells what
 // failed, and an exception of `write` passes on to the caller (after the temporary file was
 // removed). In every case but Written the target is untouched.

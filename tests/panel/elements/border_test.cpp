@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -469,6 +470,31 @@ TEST_F(BorderTest, TruncatedRecordFailsTheStream) {
     reader.ReadOptions(nullptr);
     EXPECT_EQ(ReadBorder(reader), nullptr);
     EXPECT_TRUE(reader.Failed());
+  }
+}
+
+// A damaged file may hold any size and radii; drawing them must stay defined (the sanitizers
+// watch) and keep the outline inside the int range.
+TEST_F(BorderTest, DrawingExtremeSizesStaysDefined) {
+  const int32_t edges[] = {INT32_MIN, -1, 0, 1, 100000, INT32_MAX};
+  for (uint8_t shape : {TBorder::ShapeRectangle, TBorder::ShapeEllipse}) {
+    for (int32_t w : edges) {
+      for (int32_t h : edges) {
+        for (int32_t r : {INT32_MIN, 0, INT32_MAX}) {
+          SCOPED_TRACE(testing::Message() << int{shape} << " " << w << " x " << h << " r " << r);
+          TBorder b(nullptr);
+          b.ShapeKind = shape;
+          b.Width = w;
+          b.Height = h;
+          b.Params = {r, r, r, r, 0};
+          b.Position = {INT32_MAX, INT32_MIN};
+          b.Recalc();
+          TDrawArea area;
+          b.Draw(&area, true);
+          EXPECT_FALSE(area.ContourOpen);
+        }
+      }
+    }
   }
 }
 

@@ -60,4 +60,26 @@ TEST(ReplaceFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(qxtest::ReadAll(target), "old");
 }
 
+// A save keeps what the user set up around the file: its access rights, and a symbolic link
+// through which it was opened.
+TEST(ReplaceFile, KeepsAccessRightsAndLinks) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const auto target = dir.Write("private.bin", "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  ASSERT_EQ(platform::ReplaceFile(target, [](std::ostream& out) { out << "new"; }),
+            platform::ReplaceResult::Written);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(qxtest::ReadAll(target), "new");
+
+  const auto real = dir.Write("store/real.bin", "old");
+  const auto link = dir / "link.bin";
+  fs::create_symlink(real, link);
+  ASSERT_EQ(platform::ReplaceFile(link, [](std::ostream& out) { out << "linked"; }),
+            platform::ReplaceResult::Written);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(qxtest::ReadAll(real), "linked");
+  EXPECT_EQ(FilesIn(dir / "store"), 1);  // no temporary file left beside the real one
+}
+
 }  // namespace
