@@ -244,6 +244,31 @@ TEST_F(Commands, MirroringIsOneStepAndNeedsAMirrorableElement) {
   EXPECT_EQ(d.doc.GetRedoCount(), 1);  // nothing was pushed
 }
 
+TEST_F(Commands, MirroringAGroupLeavesItsChildrenMeasuredForTheirNewShape) {
+  // A D-hole with one flat, turned: its contour is not symmetric, so mirroring moves the flat.
+  auto* dhole = new TDHole(&d.doc);
+  dhole->Position = {30000, 20000};
+  dhole->Unit = UnitMillimetre;
+  dhole->SetAngle(30000);
+  dhole->Recalc();
+  auto* group = new TGroup(&d.doc);
+  group->AddChild(dhole);
+  group->AddChild(NewHole(50000, 20000, 2000, &d.doc));
+  group->Recalc();
+  d.doc.AppendElement(group);
+  d.Select({group});
+  ASSERT_TRUE(d.doc.MirrorSelected());
+  EXPECT_EQ(dhole->GetAngle(), 150000);
+  const TPoint offset = dhole->GetExtentOffset();
+  const TPoint size = dhole->GetExtentSize();
+  const std::string groupBefore = edittest::Describe(group);
+  dhole->Recalc();
+  group->Recalc();
+  EXPECT_EQ(dhole->GetExtentOffset(), offset) << "the mirrored child kept its old shape";
+  EXPECT_EQ(dhole->GetExtentSize(), size);
+  EXPECT_EQ(edittest::Describe(group), groupBefore);
+}
+
 // ------------------------------------------------------------------ the panel outline
 
 // A milling and a laser material file and cutter table, so that loading the outline's record
