@@ -13,10 +13,30 @@
 
 namespace {
 
-using edittest::Capture;
 using edittest::EditDoc;
 using edittest::NewHole;
 using edittest::State;
+
+// An element and everything inside it. A group's reference point is left out: it is the
+// centre of its children's box, which a move keeps exactly and a re-measure rounds afresh, so
+// it may differ by a micrometre between two moments of the same children.
+std::string Describe(TElement* e) {
+  auto* g = dynamic_cast<TGroup*>(e);
+  if (!g) return edittest::Describe(e);
+  std::string s = "t1 a" + std::to_string(g->GetAngle()) + " f" + std::to_string(g->Flags) + " u" +
+                  std::to_string(g->Unit) + " s" + std::to_string(g->GetExtentSize().x) + "x" +
+                  std::to_string(g->GetExtentSize().y) + " m" + std::to_string(g->ReferenceMode) + " {";
+  g->ForEachChild([&](TElement* child) { s += " [" + Describe(child) + "]"; });
+  return s + " }";
+}
+
+// The document as edittest::Capture sees it, groups described as above.
+State Capture(TPlatte& doc) {
+  State state = edittest::Capture(doc);
+  state.elements.clear();
+  for (TElement* e = doc.GetFirstElement(); e; e = e->Next) state.elements.push_back(Describe(e));
+  return state;
+}
 
 class Sequences : public ConfFolderTest, public ::testing::WithParamInterface<unsigned> {};
 
@@ -49,13 +69,14 @@ TEST_P(Sequences, EveryStepUndoesAndRedoesExactly) {
     return false;
   });
   doc.SetEditHook(etGroup, [](TElement* e) {
-    e->Flags ^= TElement::FlagBackSide;
-    e->Recalc();
+    auto* group = static_cast<TGroup*>(e);
+    group->ReferenceMode = static_cast<uint8_t>((group->ReferenceMode + 1) % 5);
+    group->Recalc();
     return false;
   });
 
   std::vector<State> undoStates, redoStates;  // the state before each undo record, after each redo record
-  for (int step = 0; step < 300; ++step) {
+  for (int step = 0; step < 400; ++step) {
     SCOPED_TRACE(step);
     // A random selection of top-level elements.
     std::vector<TElement*> top;
@@ -87,7 +108,7 @@ TEST_P(Sequences, EveryStepUndoesAndRedoesExactly) {
       doc.ClearUndo();
       undoStates.clear();
     } else if (action == 3) {
-      limit = pick(4);
+      limit = pick(6);
       doc.SetUndoLimit(limit);
     } else {
       const State before = Capture(doc);
@@ -131,6 +152,6 @@ TEST_P(Sequences, EveryStepUndoesAndRedoesExactly) {
   d.reset();  // whatever the lists hold now is freed with the document
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Sequences, ::testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Sequences, ::testing::Range(1u, 41u));
 
 }  // namespace
