@@ -219,6 +219,9 @@ void TUndoData::DoMove(int32_t dx, int32_t dy, bool copy) {
 }
 
 void TUndoData::DoRotate(int32_t cx, int32_t cy, int32_t angle, bool copy) {
+  // Undo turns back by -angle; the one angle without a negative takes the equal turn a full
+  // circle further on.
+  if (angle == INT32_MIN) angle += 360000;
   Angle = angle;
   Copy = copy;
   if (copy) {

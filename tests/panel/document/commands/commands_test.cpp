@@ -196,6 +196,19 @@ TEST_F(Commands, RotationAboutAPointAndItsUndo) {
   EXPECT_THAT(d.doc.GetSelection(), ElementsAre(d.h1, d.c1));
 }
 
+TEST_F(Commands, TheLargestNegativeTurnIsUndoneExactly) {
+  d.Select({d.c1, d.g});
+  const State before = Capture(d.doc);
+  ASSERT_TRUE(d.doc.RotateSelection(50000, 40000, INT_MIN, false));
+  // -2147483648 = -5966 full circles + 276352.
+  EXPECT_EQ(d.c1->GetAngle(), (20000 + 276352) % 360000);
+  const State after = Capture(d.doc);
+  ASSERT_TRUE(d.doc.UndoLast());
+  EXPECT_EQ(Capture(d.doc), before);
+  ASSERT_TRUE(d.doc.RedoLast());
+  EXPECT_EQ(Capture(d.doc), after);
+}
+
 // ------------------------------------------------------------------ edit and mirror
 
 TEST_F(Commands, ACancelledEditLeavesNoStep) {
