@@ -8,6 +8,7 @@
 
 #include "panel/document/CodeStream.h"
 #include "panel/document/Platte.h"
+#include "panel/elements/Border.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Units.h"
 #include "platform/core/rounding.h"
@@ -218,6 +219,9 @@ void TUndoData::DoMove(int32_t dx, int32_t dy, bool copy) {
 }
 
 void TUndoData::DoRotate(int32_t cx, int32_t cy, int32_t angle, bool copy) {
+  // Undo turns back by -angle; the one angle without a negative takes the equal turn a full
+  // circle further on.
+  if (angle == INT32_MIN) angle += 360000;
   Angle = angle;
   Copy = copy;
   if (copy) {
@@ -315,10 +319,52 @@ void TUndoData::ReadSnapshot(const std::vector<uint8_t>& image) {
   Owner->SelectList(References);
 }
 
+std::vector<TUndoData::OutlineExtras> TUndoData::CaptureOutlines() const {
+  std::vector<OutlineExtras> outlines;
+  for (TElement* e : SnapshotOrder()) {
+    const auto* b = dynamic_cast<const TBorder*>(e);
+    if (!b) continue;
+    outlines.push_back({b->MachiningKind, b->ColorNumber, b->Color, b->BasePrice, b->VolumePrice,
+                        b->AreaPrice, b->Density, b->ColorReplaced, b->ColorName,
+                        b->ReplacedColorName, b->QuoteMaterialName, b->QuoteColorName});
+  }
+  return outlines;
+}
+
+void TUndoData::RestoreOutlines(const std::vector<OutlineExtras>& saved,
+                                const std::vector<OutlineExtras>& before) {
+  std::size_t i = 0;
+  for (TElement* e : SnapshotOrder()) {
+    auto* b = dynamic_cast<TBorder*>(e);
+    if (!b) continue;
+    if (i >= saved.size()) return;
+    const OutlineExtras& x = saved[i];
+    b->MachiningKind = x.machiningKind;
+    b->ColorNumber = x.colorNumber;
+    b->Color = x.color;
+    b->BasePrice = x.basePrice;
+    b->VolumePrice = x.volumePrice;
+    b->AreaPrice = x.areaPrice;
+    b->Density = x.density;
+    b->ColorReplaced = x.colorReplaced;
+    b->ColorName = x.colorName;
+    b->ReplacedColorName = x.replacedColorName;
+    b->QuoteMaterialName = x.quoteMaterialName;
+    b->QuoteColorName = x.quoteColorName;
+    // The panel dialog switches the cutter table with the machining kind; so does its undo.
+    if (e == Owner->GetFirstElement() && i < before.size() &&
+        before[i].machiningKind != x.machiningKind) {
+      Owner->SetMachiningKind(x.machiningKind);
+    }
+    ++i;
+  }
+}
+
 void TUndoData::DoEdit() {
   SnapshotFiles.clear();
   for (TElement* e : References) CollectHpglFiles(e, SnapshotFiles);
   Snapshot = WriteSnapshot(false);
+  SnapshotOutlines = CaptureOutlines();
   KindDone = ukEdit;
 }
 
@@ -326,8 +372,11 @@ void TUndoData::SwapSnapshot() {
   std::vector<THPGLFile*> files;
   for (TElement* e : References) CollectHpglFiles(e, files);
   std::vector<uint8_t> current = WriteSnapshot(false);
+  std::vector<OutlineExtras> currentOutlines = CaptureOutlines();
   ReadSnapshot(Snapshot);
+  RestoreOutlines(SnapshotOutlines, currentOutlines);
   Snapshot = std::move(current);
+  SnapshotOutlines = std::move(currentOutlines);
   SnapshotFiles = std::move(files);
 }
 

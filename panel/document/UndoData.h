@@ -20,6 +20,7 @@
 // the element list they left, so an undone command leaves the list exactly as it was. New
 // elements (inserts, copies, a new group, the children of a dissolved group) are appended.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "panel/Grafik/Point.h"
@@ -127,6 +128,24 @@ class TUndoData {
   // Files used by `elements` and everything inside them.
   static void CollectHpglFiles(TElement* element, std::vector<THPGLFile*>& files);
 
+  // What the edit state of a panel outline leaves out (machining kind, the names for the
+  // quotation) or what reading it recomputes from the material table of the machining kind
+  // it resets (colour, prices, density, replacement): kept beside the snapshot, one entry per
+  // outline in image order, so that an undone or redone panel edit gives the panel back as
+  // it was.
+  struct OutlineExtras {
+    uint8_t machiningKind = 0;
+    int32_t colorNumber = 0, color = 0, basePrice = 0, volumePrice = 0, areaPrice = 0,
+            density = 0;
+    bool colorReplaced = false;
+    std::string colorName, replacedColorName, quoteMaterialName, quoteColorName;
+  };
+  std::vector<OutlineExtras> CaptureOutlines() const;
+  // Puts `saved` back into the outlines after their edit state was read; `before` is what
+  // they held until then. The document's cutter table follows its outline's machining kind.
+  void RestoreOutlines(const std::vector<OutlineExtras>& saved,
+                       const std::vector<OutlineExtras>& before);
+
   std::vector<TElement*> References;
   uint8_t KindDone = ukNothing;
   uint8_t KindUndone = ukNothing;
@@ -137,6 +156,7 @@ class TUndoData {
   std::vector<int32_t> SavedFlags;     // one per tracked element
   std::vector<TPoint> SavedPositions;  // one per tracked element
   std::vector<uint8_t> Snapshot;       // kind ukEdit
+  std::vector<OutlineExtras> SnapshotOutlines;  // beside Snapshot
   std::vector<THPGLFile*> SnapshotFiles;  // drawings the snapshot names
   std::vector<int> SavedPlaces;  // list places of the references that left the document
   int GroupPlace = -1;           // list place of a dissolved group

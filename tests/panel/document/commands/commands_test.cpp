@@ -13,6 +13,7 @@
 #include "panel/document/ElementFactory.h"
 #include "panel/elements/EngravingShape.h"
 #include "panel/elements/RecordBytes.h"
+#include "tests/panel/support/fake_messages.h"
 
 // Readable points in failure messages.
 void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
@@ -195,6 +196,19 @@ TEST_F(Commands, RotationAboutAPointAndItsUndo) {
   EXPECT_THAT(d.doc.GetSelection(), ElementsAre(d.h1, d.c1));
 }
 
+TEST_F(Commands, TheLargestNegativeTurnIsUndoneExactly) {
+  d.Select({d.c1, d.g});
+  const State before = Capture(d.doc);
+  ASSERT_TRUE(d.doc.RotateSelection(50000, 40000, INT_MIN, false));
+  // -2147483648 = -5966 full circles + 276352.
+  EXPECT_EQ(d.c1->GetAngle(), (20000 + 276352) % 360000);
+  const State after = Capture(d.doc);
+  ASSERT_TRUE(d.doc.UndoLast());
+  EXPECT_EQ(Capture(d.doc), before);
+  ASSERT_TRUE(d.doc.RedoLast());
+  EXPECT_EQ(Capture(d.doc), after);
+}
+
 // ------------------------------------------------------------------ edit and mirror
 
 TEST_F(Commands, ACancelledEditLeavesNoStep) {
@@ -241,6 +255,118 @@ TEST_F(Commands, MirroringIsOneStepAndNeedsAMirrorableElement) {
   d.Select({plain});
   EXPECT_FALSE(d.doc.MirrorSelected());
   EXPECT_EQ(d.doc.GetRedoCount(), 1);  // nothing was pushed
+}
+
+TEST_F(Commands, MirroringAGroupLeavesItsChildrenMeasuredForTheirNewShape) {
+  // A D-hole with one flat, turned: its contour is not symmetric, so mirroring moves the flat.
+  auto* dhole = new TDHole(&d.doc);
+  dhole->Position = {30000, 20000};
+  dhole->Unit = UnitMillimetre;
+  dhole->SetAngle(30000);
+  dhole->Recalc();
+  auto* group = new TGroup(&d.doc);
+  group->AddChild(dhole);
+  group->AddChild(NewHole(50000, 20000, 2000, &d.doc));
+  group->Recalc();
+  d.doc.AppendElement(group);
+  d.Select({group});
+  ASSERT_TRUE(d.doc.MirrorSelected());
+  EXPECT_EQ(dhole->GetAngle(), 150000);
+  const TPoint offset = dhole->GetExtentOffset();
+  const TPoint size = dhole->GetExtentSize();
+  const std::string groupBefore = edittest::Describe(group);
+  dhole->Recalc();
+  group->Recalc();
+  EXPECT_EQ(dhole->GetExtentOffset(), offset) << "the mirrored child kept its old shape";
+  EXPECT_EQ(dhole->GetExtentSize(), size);
+  EXPECT_EQ(edittest::Describe(group), groupBefore);
+}
+
+// ------------------------------------------------------------------ the panel outline
+
+// A milling and a laser material file and cutter table, so that loading the outline's record
+// with the wrong machining kind would show.
+class OutlineEdits : public Commands {
+ protected:
+  void SetUp() override {
+    Commands::SetUp();
+    dir.Write("Material.ini",
+              "[Alu]\r\nNummer=12\r\nName1=natur\r\nFarbe1=12632256\r\nPreisBasis1=100\r\n");
+    dir.Write("MaterialL.ini",
+              "[Acryl]\r\nNummer=12\r\nName1=laserweiss\r\nFarbe1=16777215\r\nPreisBasis1=900\r\n");
+    auto cutter = std::make_unique<TCutter>();
+    cutter->Durchmesser = 200;
+    laser.Insert(std::move(cutter));
+    DocumentServices().CutterTable = [this](uint8_t kind) {
+      return kind == 0 ? &d.cutters : kind == 1 ? &laser : nullptr;
+    };
+    d.outline->MaterialNumber = 12;
+    d.outline->ColorNumber = 1;
+  }
+
+  TCutters laser;
+  FakeMessages messages;
+};
+
+TEST_F(OutlineEdits, UndoingAnEditOfALaserPanelKeepsItALaserPanel) {
+  d.outline->MachiningKind = 1;
+  d.outline->UpdateMaterial();
+  d.outline->QuoteMaterialName = "Acryl";
+  d.doc.SetMachiningKind(1);
+  ASSERT_EQ(d.doc.GetCutters(), &laser);
+  messages.shown.clear();
+  d.doc.SetEditHook(etBorder, [](TElement* e) {
+    static_cast<TBorder*>(e)->Width = 150000;
+    e->Recalc();
+    return false;
+  });
+  ASSERT_TRUE(d.doc.EditSelected());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(d.doc.UndoLast());
+    EXPECT_EQ(d.outline->Width, 120000);
+    EXPECT_EQ(d.outline->MachiningKind, 1);
+    EXPECT_EQ(d.outline->ColorName, "laserweiss");
+    EXPECT_EQ(d.outline->Color, 16777215);
+    EXPECT_EQ(d.outline->BasePrice, 900);
+    EXPECT_EQ(d.outline->QuoteMaterialName, "Acryl");
+    ASSERT_TRUE(d.doc.RedoLast());
+    EXPECT_EQ(d.outline->Width, 150000);
+    EXPECT_EQ(d.outline->MachiningKind, 1);
+    EXPECT_EQ(d.outline->Color, 16777215);
+  }
+  EXPECT_EQ(d.doc.GetCutters(), &laser);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(OutlineEdits, UndoingASwitchToLaserCuttingSwitchesTheCutterTableBack) {
+  d.outline->UpdateMaterial();
+  d.outline->QuoteMaterialName = "Alu";
+  // What the panel dialog does on OK after the user chose laser cutting.
+  d.doc.SetEditHook(etBorder, [this](TElement* e) {
+    auto* outline = static_cast<TBorder*>(e);
+    outline->MachiningKind = 1;
+    outline->UpdateMaterial();
+    outline->QuoteMaterialName = "Acryl";
+    outline->Recalc();
+    d.doc.SetMachiningKind(1);
+    return false;
+  });
+  ASSERT_TRUE(d.doc.EditSelected());
+  ASSERT_EQ(d.doc.GetCutters(), &laser);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(d.doc.UndoLast());
+    EXPECT_EQ(d.outline->MachiningKind, 0);
+    EXPECT_EQ(d.outline->Color, 12632256);
+    EXPECT_EQ(d.outline->QuoteMaterialName, "Alu");
+    EXPECT_EQ(d.doc.GetCutters(), &d.cutters);
+    ASSERT_TRUE(d.doc.RedoLast());
+    EXPECT_EQ(d.outline->MachiningKind, 1);
+    EXPECT_EQ(d.outline->Color, 16777215);
+    EXPECT_EQ(d.outline->QuoteMaterialName, "Acryl");
+    EXPECT_EQ(d.doc.GetCutters(), &laser);
+  }
 }
 
 // ------------------------------------------------------------------ align and distribute
