@@ -24,13 +24,6 @@ int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 
 int32_t Distance(int32_t a, int32_t b) { return Clamp32(std::llabs(int64_t{a} - b)); }
 
-// Recalculates everything inside `element` before the element itself, so that a group
-// measures children whose shapes are up to date.
-void RecalcAll(TElement* element) {
-  element->ForEachChild(RecalcAll);
-  element->Recalc();
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ undo and redo lists
@@ -317,8 +310,7 @@ bool TPlatte::MirrorSelected() {
   auto record = std::make_unique<TUndoData>(this, element);
   record->DoEdit();
   element->MirrorX();
-  // Mirroring a group turns its children without letting them re-measure their shapes.
-  RecalcAll(element);
+  element->Recalc();
   PushUndo(record.release());
   UpdateSelectionBox();
   Changed();

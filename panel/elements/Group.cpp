@@ -194,6 +194,8 @@ void TGroup::MirrorChildren(bool aboutVertical) {
       child->SetPosition(p.x, Clamp32(2 * int64_t{g.y} - p.y));
       child->MirrorY();
     }
+    // Mirroring leaves measuring to the caller; here the group is that caller.
+    child->Recalc();
   }
   Recalc();
 }
