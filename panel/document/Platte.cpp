@@ -126,6 +126,8 @@ void TPlatte::RemoveElement(TElement* element) {
     if (Last == e) Last = previous;
     e->Next = nullptr;
     --ElementCount;
+    // An element outside the document is no longer under the cursor; its owner may free it.
+    std::erase(HitList, e);
     return;
   }
 }

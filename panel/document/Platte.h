@@ -54,8 +54,8 @@ class TPlatte {
   TPlatte& operator=(const TPlatte&) = delete;
 
   // Element list. AppendElement takes ownership and ends in Changed; RemoveElement gives the
-  // element back to the caller (an element not in the list changes nothing) and leaves
-  // Changed to the caller.
+  // element back to the caller (an element not in the list changes nothing), drops it from
+  // the hit list and leaves Changed to the caller.
   void AppendElement(TElement* element);
   void RemoveElement(TElement* element);
   // Links `element` so that it becomes the element at `index` (0 = first); an index below 0

@@ -275,6 +275,14 @@ TEST(PlatteHit, HitsTopLevelElementsInListOrderButNeverTheOutline) {
   EXPECT_THAT(d.doc.GetHitList(), ElementsAre(d.a));
 }
 
+TEST(PlatteHit, AnElementLeavingTheDocumentLeavesTheHitList) {
+  HitDocument d;
+  ASSERT_EQ(d.doc.HitTest(25000, 25000), 2);
+  d.doc.RemoveElement(d.a);
+  std::unique_ptr<TElement> removed(d.a);  // the caller owns it now and frees it
+  EXPECT_THAT(d.doc.GetHitList(), ElementsAre(d.b));
+}
+
 TEST(PlatteSelection, ToggleAddsOnceAndRemoves) {
   HitDocument d;
   d.doc.SelectElement(d.a, false, true);
