@@ -70,7 +70,7 @@ constexpr TCountersinkRow kCountersink4[] = {
     {"M8", 8000, 8400, 14000, 0},
 };
 
-// Kind 5.
+// Kinds 5 and 6 (the same screws at 100 and at 80 degrees).
 constexpr TCountersinkRow kCountersink5[] = {
     {"#000", 864, 1067, 1930, 0},
     {"#00", 1194, 1397, 2667, 0},
@@ -90,25 +90,6 @@ constexpr TCountersinkRow kCountersink5[] = {
     {"7/16\"", 11113, 11621, 21336, 0},
 };
 
-// Kind 6.
-constexpr TCountersinkRow kCountersink6[] = {
-    {"#000", 864, 1067, 1930, 0},
-    {"#00", 1194, 1397, 2667, 0},
-    {"#0", 1524, 1727, 3327, 0},
-    {"#1", 1854, 2057, 4013, 0},
-    {"#2", 2184, 2388, 4674, 0},
-    {"#3", 2515, 2718, 5359, 0},
-    {"#4", 2845, 3048, 6020, 0},
-    {"#5", 3175, 3378, 6807, 0},
-    {"#6", 3505, 3708, 7493, 0},
-    {"#8", 4166, 4470, 8839, 0},
-    {"#10", 4826, 5131, 10287, 0},
-    {"#12", 5486, 5791, 11633, 0},
-    {"1/4\"", 6350, 6756, 13487, 0},
-    {"5/16\"", 7938, 8344, 16739, 0},
-    {"3/8\"", 9525, 10033, 20066, 0},
-    {"7/16\"", 11113, 11621, 21336, 0},
-};
 
 // Threads: name, nominal, pitch (micrometres).
 // Kind 1.
@@ -214,7 +195,7 @@ constexpr TCountersinkTable kCountersinkTables[kCountersinkKinds] = {
     {"F\xFCr Senkblechschrauben (DIN 74C)", 80000, kCountersink3},
     {"F\xFCr Senknieten (DIN 661)", 75000, kCountersink4},
     {"F\xFCr ANSI Senkschrauben 100\xB0 (B18.6.3-1972)", 100000, kCountersink5},
-    {"F\xFCr ANSI Senkschrauben (B18.6.3-1972)", 80000, kCountersink6},
+    {"F\xFCr ANSI Senkschrauben (B18.6.3-1972)", 80000, kCountersink5},
 };
 
 constexpr TThreadTable kThreadTables[kThreadKinds] = {
