@@ -16,31 +16,14 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "tests/panel/support/element_makers.h"
 #include "panel/files/Cutters.h"
 #include "tests/panel/files/conf_folder.h"
 
 namespace edittest {
 
-inline THole* NewHole(int x, int y, int diameter, TPlatte* owner) {
-  auto* h = new THole(owner);
-  h->Diameter = diameter;
-  h->Position = {x, y};
-  h->Unit = UnitMillimetre;
-  h->Recalc();
-  return h;
-}
-
-inline TRectHole* NewCutout(int x, int y, int width, int height, TPlatte* owner) {
-  auto* r = new TRectHole(owner);
-  r->Width = width;
-  r->Height = height;
-  r->CornerRadius = 1000;
-  r->CutterDiameter = 2000;
-  r->Position = {x, y};
-  r->Unit = UnitMillimetre;
-  r->Recalc();
-  return r;
-}
+using qxtest::NewCutout;
+using qxtest::NewHole;
 
 // Type, position, angle, flags, unit and extent of an element and of everything inside it.
 inline std::string Describe(TElement* e) {

@@ -7,32 +7,12 @@
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/RectHole.h"
+#include "tests/panel/support/element_makers.h"
 
 namespace grouptest {
 
-// A plain round hole of `diameter` at (x, y), in millimetres.
-inline THole* NewHole(int x, int y, int diameter = 2000, TPlatte* owner = nullptr) {
-  auto* h = new THole(owner);
-  h->Diameter = diameter;
-  h->Position = {x, y};
-  h->Unit = UnitMillimetre;
-  h->Recalc();
-  return h;
-}
-
-// A cut-out of width x height with corners of 1 mm and a 2 mm cutter (no corner relief), so
-// that its extent is exactly width x height.
-inline TRectHole* NewCutout(int x, int y, int width, int height, TPlatte* owner = nullptr) {
-  auto* r = new TRectHole(owner);
-  r->Width = width;
-  r->Height = height;
-  r->CornerRadius = 1000;
-  r->CutterDiameter = 2000;
-  r->Position = {x, y};
-  r->Unit = UnitMillimetre;
-  r->Recalc();
-  return r;
-}
+using qxtest::NewCutout;
+using qxtest::NewHole;
 
 inline std::vector<TPoint> ChildPositions(TGroup& group) {
   std::vector<TPoint> positions;

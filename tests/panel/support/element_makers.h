@@ -1,0 +1,33 @@
+#pragma once
+// Real elements placed where a test wants them, with the unit set (a new element's unset
+// unit would read back as millimetres after a load).
+#include "panel/elements/Hole.h"
+#include "panel/elements/RectHole.h"
+
+namespace qxtest {
+
+// A plain round hole of `diameter` at (x, y), in millimetres.
+inline THole* NewHole(int x, int y, int diameter = 2000, TPlatte* owner = nullptr) {
+  auto* h = new THole(owner);
+  h->Diameter = diameter;
+  h->Position = {x, y};
+  h->Unit = UnitMillimetre;
+  h->Recalc();
+  return h;
+}
+
+// A cut-out of width x height with corners of 1 mm and a 2 mm cutter (no corner relief), so
+// that its extent is exactly width x height.
+inline TRectHole* NewCutout(int x, int y, int width, int height, TPlatte* owner = nullptr) {
+  auto* r = new TRectHole(owner);
+  r->Width = width;
+  r->Height = height;
+  r->CornerRadius = 1000;
+  r->CutterDiameter = 2000;
+  r->Position = {x, y};
+  r->Unit = UnitMillimetre;
+  r->Recalc();
+  return r;
+}
+
+}  // namespace qxtest
