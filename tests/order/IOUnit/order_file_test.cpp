@@ -1,5 +1,8 @@
 #include <sys/resource.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -811,18 +814,30 @@ TEST_F(OrderFileTest, ADocumentThatCannotBeReadWholeFailsTheOrderFile) {
 TEST_F(OrderFileTest, ADocumentThatCannotBeOpenedIsReported) {
   const auto doc = dir.Write("gesperrt.vzk", "QX31");
   std::filesystem::permissions(doc, std::filesystem::perms::none);
-  if (std::ifstream(doc).is_open()) {
-    std::filesystem::permissions(doc, std::filesystem::perms::owner_all);
-    GTEST_SKIP() << "this user reads files without read permission";
+  const auto writeAndCheck = [&] {
+    TAuftrag order((dir / "P.vzp").string());
+    order.AddPanelFile(doc.string());
+    order.OrderFilePath = (dir / "O.vza").string();
+    return order.WriteOrderFile(true) && Chunks(ReadAll(dir / "O.vza"), true)[3].document == -1 &&
+           errors.shown == std::vector<std::string>{"Cannot read VZK-File:" + doc.string()};
+  };
+  if (!std::ifstream(doc).is_open()) {
+    EXPECT_TRUE(writeAndCheck());
+    return;
   }
-  TAuftrag order((dir / "P.vzp").string());
-  order.AddPanelFile(doc.string());
-  order.OrderFilePath = (dir / "O.vza").string();
-  const bool written = order.WriteOrderFile(true);
-  std::filesystem::permissions(doc, std::filesystem::perms::owner_all);
-  ASSERT_TRUE(written);
-  EXPECT_EQ(Chunks(ReadAll(dir / "O.vza"), true)[3].document, -1);
-  EXPECT_THAT(errors.shown, ElementsAre("Cannot read VZK-File:" + doc.string()));
+  // This user reads files without read permission (root): write the order as a user who
+  // does not, in a child process.
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(writeAndCheck() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(OrderFileTest, ProjectAndOrderReadersRefuseEachOthersNames) {
