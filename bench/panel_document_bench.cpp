@@ -1,0 +1,107 @@
+// Saving and loading panel documents, and flattening arcs.
+//
+// The document writer works in blocks of 51,200 bytes, so the memory a save needs beyond the
+// document itself stays bounded whatever the document's size; the "save_peak_bytes" counter
+// shows the most memory held at once during a save.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "panel/Grafik/DrawArea.h"
+#include "panel/document/Platte.h"
+#include "panel/elements/Border.h"
+#include "panel/elements/Hole.h"
+
+namespace {
+
+std::atomic<long long> g_current{0};
+std::atomic<long long> g_peak{0};
+
+}  // namespace
+
+// Counts live heap bytes; the size sits in front of each block.
+void* operator new(std::size_t size) {
+  auto* p = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
+  if (!p) throw std::bad_alloc();
+  *p = size;
+  long long now = g_current += static_cast<long long>(size);
+  long long peak = g_peak.load();
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+  }
+  return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
+}
+
+void operator delete(void* block) noexcept {
+  if (!block) return;
+  auto* p = reinterpret_cast<std::size_t*>(static_cast<char*>(block) - sizeof(std::max_align_t));
+  g_current -= static_cast<long long>(*p);
+  std::free(p);
+}
+
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+
+namespace {
+
+void FillDocument(TPlatte& doc, int holes) {
+  auto* outline = new TBorder(&doc);
+  outline->Width = 482600;
+  outline->Height = 132500;
+  doc.AppendElement(outline);
+  for (int i = 0; i < holes; ++i) {
+    auto* hole = new THole(&doc);
+    hole->Position = {1000 + (i * 37) % 480000, 1000 + (i * 53) % 130000};
+    hole->Diameter = 2000 + (i % 40) * 100;
+    doc.AppendElement(hole);
+  }
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+  TPlatte doc;
+  FillDocument(doc, static_cast<int>(state.range(0)));
+  const auto file = std::filesystem::temp_directory_path() / "qx_bench_save.vzk";
+  long long peak = 0;
+  for (auto _ : state) {
+    const long long before = g_current.load();
+    g_peak = before;
+    doc.SaveDocument(file, nullptr);
+    peak = std::max(peak, g_peak.load() - before);
+  }
+  state.counters["save_peak_bytes"] = static_cast<double>(peak);
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocument(benchmark::State& state) {
+  const auto file = std::filesystem::temp_directory_path() / "qx_bench_load.vzk";
+  {
+    TPlatte doc;
+    FillDocument(doc, static_cast<int>(state.range(0)));
+    doc.SaveDocument(file, nullptr);
+  }
+  for (auto _ : state) {
+    TPlatte doc;
+    doc.LoadDocument(file, nullptr);
+    benchmark::DoNotOptimize(doc.GetElementCount());
+  }
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_LoadDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A full circle flattened at the screen's resolution: pieces of about 6 x resolution.
+void BM_FlattenCircle(benchmark::State& state) {
+  TDrawArea area;
+  const int radius = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    area.ResetExtents();
+    area.MoveTo(radius, 0);
+    area.Arc(0, 6.283185307179586, radius, 1);
+    benchmark::DoNotOptimize(area.PathLength);
+  }
+}
+BENCHMARK(BM_FlattenCircle)->Arg(1000)->Arg(100000)->Arg(1000000);
+
+}  // namespace
