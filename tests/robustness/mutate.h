@@ -22,14 +22,15 @@ inline int Cases(int n) {
 }
 
 // Pieces that readers of our text formats treat specially: separators, signs, numbers at
-// and beyond the 32-bit range, hexadecimal prefixes and parentheses.
+// and beyond the 32-bit range, hexadecimal prefixes, parentheses and JSON escapes.
 inline const std::vector<std::string_view>& Tokens() {
   static const std::vector<std::string_view> tokens = {
       "[", "]", "=", ";", ",", "\r\n", "\n", "\r", "\"", " ", "\t", "-", "+", "*", "/", "(", ")",
       "0", "1", "-1", "9", "31", "32", "365", "366", "2147483647", "-2147483648", "2147483648",
       "4294967296", "99999999999999999999", "1e308", "1e-308", "0x", "$", "x", "0xFFFFFFFF",
       ".", "..", "e", "P", "P1", "P-1", "sqrt(", "round2(", "\xE4", "\xFF", std::string_view("\0", 1),
-      "-0", "00000000000000000000001"};
+      "-0", "00000000000000000000001", "{", "}", ":", "\\", "\\u00", "\\ud800", "\"\"",
+      "1e400", "-2147483649", "2147483647.5", "null", "true", "[]", "{}"};
   return tokens;
 }
 

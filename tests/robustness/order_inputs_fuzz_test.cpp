@@ -194,6 +194,9 @@ TEST(HolidayFuzz, DamagedHolidayLinesMarkDaysWithoutFault) {
     for (const std::string& line : nations.ReadSectionValues(section))
       if (!line.empty() && std::strchr("sfrSFR", line[0])) seedLines.push_back(line);
   ASSERT_FALSE(seedLines.empty());
+  // Company holidays over a range of days of one year.
+  seedLines.push_back("r231224-3112=Betriebsferien");
+  seedLines.push_back("r020126-0601=Inventur");
 
   for (int i = 0; i < qxfuzz::Cases(1500); ++i) {
     SCOPED_TRACE(i);
@@ -205,7 +208,7 @@ TEST(HolidayFuzz, DamagedHolidayLinesMarkDaysWithoutFault) {
       lines.push_back(n % 3 == 2 ? qxfuzz::RandomTokens(rng, 24) : qxfuzz::Mutate(seed, rng));
     }
     TFeierTage calendar(lines);
-    for (int year : {1900, 2000, 2012, 2026}) {
+    for (int year : {1900, 2000, 2012, 2023, 2026}) {
       calendar.SetYear(year);
       for (int day = 0; day <= 367; ++day) {
         const int32_t line = calendar.HolidayLine(day);

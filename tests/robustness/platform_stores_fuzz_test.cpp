@@ -3,6 +3,7 @@
 // unreadable lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/qt/Registry.h"
@@ -102,6 +103,26 @@ TEST(AtomTableFuzz, DamagedTableKeepsWorking) {
     EXPECT_TRUE(platform::DeleteGlobalAtom(atom));
     (void)platform::DeleteGlobalAtom(0xC001);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A table file at the reader's size cap, full of well-formed lines, most repeating numbers
+// and names already taken: each must be dropped without comparing it with every atom.
+TEST(AtomTableFuzz, LargeDamagedTableIsReadInOnePass) {
+  qxtest::TempDir dir;
+  qxtest::ScopedEnv env(platform::kRuntimeDirVariable, dir.path().string());
+  std::string table;
+  char line[64];
+  for (unsigned i = 0; table.size() < (size_t{1} << 23) - 64; ++i) {
+    const unsigned atom = 0xC000 + i % 0x4000;
+    table.append(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%x 1 n%u\n", atom, i % 0x4000)));
+  }
+  dir.Write("atoms", table);
+  EXPECT_EQ(platform::FindGlobalAtom("n5"), 0xC005);
+  EXPECT_EQ(platform::AddGlobalAtom("new"), 0) << "the table is full";
 }
 
 }  // namespace
