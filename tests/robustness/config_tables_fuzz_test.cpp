@@ -58,6 +58,21 @@ TEST(IniFileFuzz, DamagedFileReadsWithoutFault) {
   }
 }
 
+// A long damaged file (sections and keys by the ten thousand, many repeated): every
+// lookup goes straight to its name, so reading it all stays linear in its size.
+TEST(IniFileFuzz, LongFileOfManySectionsAndKeys) {
+  std::string text;
+  for (int i = 0; i < 60000; ++i) text += "[s" + std::to_string(i % 40000) + "]\nk=" + std::to_string(i) + "\n";
+  text += "[Big]\n";
+  for (int i = 0; i < 60000; ++i) text += "K" + std::to_string(i % 40000) + "=" + std::to_string(i) + "\n";
+  const platform::IniFile ini = platform::IniFile::FromText(text);
+  ASSERT_EQ(ini.ReadSections().size(), 40001u);
+  EXPECT_EQ(ini.ReadInteger("S39999", "K", -1), 39999);  // the first of a repeated section
+  EXPECT_EQ(ini.ReadInteger("big", "k5", -1), 5);       // the first of a repeated key
+  EXPECT_EQ(ini.ReadSectionValues("Big").size(), 60000u);
+  ReadEverything(ini);
+}
+
 TEST(StrToIntDefFuzz, RandomTextGivesValueOrDefault) {
   for (int i = 0; i < qxfuzz::Cases(kIniCases); ++i) {
     std::mt19937 rng(103 + i);
