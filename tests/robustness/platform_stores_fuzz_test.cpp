@@ -126,3 +126,32 @@ TEST(AtomTableFuzz, LargeDamagedTableIsReadInOnePass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store of many keys and values (a damaged or foreign file of that size): the checks for
+// repeated names do not compare each name with every other.
+TEST(RegistryFuzz, LargeStoreParsesInOnePass) {
+  std::string keys;
+  for (int i = 0; i < 30000; ++i)
+    keys += "{\"key\":\"Software\\\\K" + std::to_string(i) + "\",\"values\":[]},";
+  std::string values;
+  for (int i = 0; i < 30000; ++i)
+    values += std::string(i ? "," : "") + "{\"name\":\"V" + std::to_string(i) +
+              "\",\"type\":\"integer\",\"data\":" + std::to_string(i) + "}";
+  auto store = [&](const std::string& lastKey) {
+    return "{\"format\":\"Quellix registry\",\"version\":1,\"keys\":[" + keys +
+           "{\"key\":\"" + lastKey + "\",\"values\":[" + values + "]}]}";
+  };
+  const RegistryData d = RegistryData::Parse(store("Software\\\\Many"), "large.json");
+  EXPECT_EQ(d.ReadInteger("software\\many", "v29999"), 29999);
+  EXPECT_EQ(d.ReadInteger("SOFTWARE\\K29999", "V1"), std::nullopt);
+  EXPECT_TRUE(d.KeyExists("Software\\k29999"));
+
+  // A repeat far down is still found, whatever its case.
+  EXPECT_THROW(RegistryData::Parse(store("SOFTWARE\\\\k0"), "large.json"), RegistryError);
+  values += ",{\"name\":\"v17\",\"type\":\"text\",\"data\":\"x\"}";
+  EXPECT_THROW(RegistryData::Parse(store("Software\\\\Many"), "large.json"), RegistryError);
+}
+
+}  // namespace
