@@ -112,6 +112,23 @@ TEST_F(ConfigTableFuzz, DamagedCutterTable) {
   }
 }
 
+// A cutter table of many sections with few distinct priorities: loaded in falling
+// priority, file order kept among equals.
+TEST_F(ConfigTableFuzz, LongCutterTable) {
+  std::string text;
+  for (int i = 0; i < 50000; ++i)
+    text += "[c" + std::to_string(i) + "]\nPrioritaet=" + std::to_string(i % 3) + "\n";
+  dir.Write("Werkzeug.ini", text);
+  TCutters table("Werkzeug.ini", false);
+  ASSERT_EQ(table.Count(), 50000);
+  EXPECT_EQ(table.GetCutter(0)->SectionName, "c2");
+  EXPECT_EQ(table.GetCutter(1)->SectionName, "c5");
+  EXPECT_EQ(table.GetCutter(16666)->SectionName, "c1");  // after the 16666 of priority 2
+  EXPECT_EQ(table.GetCutter(49999)->SectionName, "c49998");
+  for (int k = 1; k < table.Count(); ++k)
+    ASSERT_GE(table.GetCutter(k - 1)->Prioritaet, table.GetCutter(k)->Prioritaet);
+}
+
 TEST_F(ConfigTableFuzz, DamagedMaterialTable) {
   const std::string seed = qxfuzz::Shipped("Material.ini");
   for (int i = 0; i < qxfuzz::Cases(kTableCases); ++i) {
