@@ -78,6 +78,13 @@ TEST(PriceFormulaFuzz, DeepNestingIsRefusedNotOverflowingTheStack) {
   }
 }
 
+// round2 of a value beyond 21474836.47 once came back cut to that 32-bit limit.
+TEST(PriceFormulaFuzz, Round2KeepsLargeValues) {
+  TParameterValues values;
+  EXPECT_DOUBLE_EQ(EvalFormula("round2(30000000.125)", values), 30000000.13);
+  EXPECT_DOUBLE_EQ(EvalFormula("round2(0-5e9)", values), -5e9);
+}
+
 // Loads the catalogue at two sites and prices every article at each of its steps.
 void LoadAndPrice(const platform::IniFile& ini) {
   for (const char* site : {"DE01", "US01"}) {
