@@ -5,6 +5,7 @@
 
 #include "order/Meklib/Meklib.h"
 #include "platform/core/numparse.h"
+#include "platform/core/rounding.h"
 #include "platform/core/text.h"
 
 const char* TParsError::what() const noexcept { return "Syntax error in price formula"; }
@@ -130,7 +131,9 @@ double EvalFunction(std::string_view name, double x) {
     return std::sqrt(x);
   }
   if (lower == "sqr") return x * x;
-  if (lower == "round2") return static_cast<double>(RoundHalfAway(static_cast<long double>(x) * 100) * 0.01L);
+  // In 64 bits: a value beyond 21474836.47 must not be cut to the 32-bit range.
+  if (lower == "round2")
+    return static_cast<double>(platform::RoundHalfAway64(static_cast<long double>(x) * 100) * 0.01L);
   if (lower == "sin") return std::sin(x);
   if (lower == "cos") return std::cos(x);
   if (lower == "tan") return std::tan(x);

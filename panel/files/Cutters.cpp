@@ -83,8 +83,11 @@ TCutters::TCutters(std::string_view fileName, bool inProgramFolder)
 
 void TCutters::Insert(std::unique_ptr<TCutter> cutter) {
   if (!cutter) return;
-  auto pos = cutters_.begin();
-  while (pos != cutters_.end() && (*pos)->Prioritaet >= cutter->Prioritaet) ++pos;
+  // The table is kept ordered by falling priority; the new cutter goes after every cutter of
+  // the same or a higher priority (binary search, so a long table loads quickly).
+  const auto pos = std::upper_bound(
+      cutters_.begin(), cutters_.end(), cutter->Prioritaet,
+      [](int32_t priority, const std::unique_ptr<TCutter>& c) { return priority > c->Prioritaet; });
   cutters_.insert(pos, std::move(cutter));
 }
 

@@ -74,7 +74,8 @@ void IniFile::Parse(std::string_view text) {
     if (line.front() == '[') {
       size_t close = line.find(']');
       std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-      sections_.push_back(Section{std::string(name), {}});
+      sectionIndex_.emplace(Lower1252(name), sections_.size());
+      sections_.push_back(Section{std::string(name), {}, {}});
       current = &sections_.back();
       continue;
     }
@@ -91,22 +92,21 @@ void IniFile::Parse(std::string_view text) {
         value.back() == value.front())
       value = value.substr(1, value.size() - 2);
     entry.value = std::string(value);
+    current->keys.emplace(Lower1252(entry.key), current->entries.size());
     current->entries.push_back(std::move(entry));
   }
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
-  for (const auto& s : sections_)
-    if (EqualsNoCase1252(s.name, name)) return &s;
-  return nullptr;
+  const auto it = sectionIndex_.find(Lower1252(name));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniFile::Entry* IniFile::FindEntry(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return nullptr;
-  for (const auto& e : s->entries)
-    if (EqualsNoCase1252(e.key, key)) return &e;
-  return nullptr;
+  const auto it = s->keys.find(Lower1252(key));
+  return it == s->keys.end() ? nullptr : &s->entries[it->second];
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -139,11 +139,9 @@ bool IniFile::ValueExists(std::string_view section, std::string_view key) const 
 
 std::vector<std::string> IniFile::ReadSections() const {
   std::vector<std::string> names;
-  for (const auto& s : sections_) {
-    bool seen = false;
-    for (const auto& n : names) seen = seen || EqualsNoCase1252(n, s.name);
-    if (!seen) names.push_back(s.name);
-  }
+  // Each name once, where it first stands.
+  for (size_t i = 0; i < sections_.size(); ++i)
+    if (sectionIndex_.at(Lower1252(sections_[i].name)) == i) names.push_back(sections_[i].name);
   return names;
 }
 

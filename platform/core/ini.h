@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -51,9 +52,13 @@ class IniFile {
     std::string key;  // never empty
     std::string value;
   };
+  // Names folded with Lower1252 -> position of the first section or entry of that name, so
+  // a lookup does not walk a long (possibly damaged) file.
+  using Index = std::unordered_map<std::string, size_t>;
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    Index keys;
   };
   void Parse(std::string_view text);
   const Section* FindSection(std::string_view name) const;
@@ -62,6 +67,7 @@ class IniFile {
   std::filesystem::path file_;
   bool exists_ = false;
   std::vector<Section> sections_;
+  Index sectionIndex_;
 };
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include <unistd.h>
 
@@ -65,6 +66,20 @@ std::string NormalKey(std::string_view key) {
 bool SameName(std::string_view a, std::string_view b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
 }
+
+// Finds names met before that SameName takes for `name`, by their case-folded form, so a
+// file of many keys or values is checked in one pass.
+class SeenNames {
+ public:
+  // Whether a name the same as `name` was added before; adds it if not.
+  bool Repeated(const std::string& name) {
+    auto [it, added] = seen_.try_emplace(S(Q(name).toCaseFolded()), name);
+    return !added && SameName(it->second, name);
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> seen_;  // folded -> first name
+};
 
 const char* TypeName(RegistryType t) {
   switch (t) {
@@ -274,6 +289,7 @@ RegistryData RegistryData::Parse(std::string_view text, const std::string& origi
   if (!root.value("keys").isArray()) Damaged(origin, "no key list");
 
   RegistryData data;
+  SeenNames keyPaths;
   for (const QJsonValue& keyValue : root.value("keys").toArray()) {
     if (!keyValue.isObject()) Damaged(origin, "a key is not an object");
     const QJsonObject key = keyValue.toObject();
@@ -281,16 +297,16 @@ RegistryData RegistryData::Parse(std::string_view text, const std::string& origi
       Damaged(origin, "a key without name or values");
     const std::string path = NormalKey(S(key.value("key").toString()));
     if (path.empty()) Damaged(origin, "a key with an empty name");
-    if (data.Find(path)) Damaged(origin, "key \"" + path + "\" twice");
+    if (keyPaths.Repeated(path)) Damaged(origin, "key \"" + path + "\" twice");
     Key k{path, {}};
+    SeenNames valueNames;
     for (const QJsonValue& valueValue : key.value("values").toArray()) {
       if (!valueValue.isObject()) Damaged(origin, "a value is not an object");
       const QJsonObject value = valueValue.toObject();
       if (!value.value("name").isString()) Damaged(origin, "a value without name");
       RegistryValue v;
       v.Name = S(value.value("name").toString());
-      for (const auto& other : k.Values)
-        if (SameName(other.Name, v.Name)) Damaged(origin, "value \"" + v.Name + "\" twice");
+      if (valueNames.Repeated(v.Name)) Damaged(origin, "value \"" + v.Name + "\" twice");
       const QString type = value.value("type").toString();
       const QJsonValue payload = value.value("data");
       if (type == "text" && payload.isString()) {

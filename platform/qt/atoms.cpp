@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -34,9 +35,13 @@ bool UsableName(std::string_view name) {
 }
 
 // One line per atom: number (hexadecimal), count, name. Lines that do not read back as
-// exactly that (a damaged file) are dropped, as are duplicates of a number or name.
+// exactly that (a damaged file) are dropped, as are duplicates of a number or name. The
+// numbers and folded names seen are kept aside, so a damaged file of many lines is read in
+// one pass rather than comparing each line with every atom.
 std::vector<Entry> Parse(const std::string& text) {
   std::vector<Entry> entries;
+  std::vector<bool> numberSeen(0x10000 - kFirstAtom, false);
+  std::unordered_set<std::string> namesSeen;  // Lower1252, as names compare without case
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -56,10 +61,10 @@ std::vector<Entry> Parse(const std::string& text) {
       continue;
     std::string_view name = line.substr(s2 + 1);
     if (atom < kFirstAtom || atom > 0xFFFF || count == 0 || !UsableName(name)) continue;
-    bool duplicate = false;
-    for (const Entry& e : entries)
-      if (e.atom == atom || EqualsNoCase1252(e.name, name)) duplicate = true;
-    if (!duplicate) entries.push_back({static_cast<GlobalAtom>(atom), count, std::string(name)});
+    if (numberSeen[atom - kFirstAtom]) continue;
+    if (!namesSeen.insert(Lower1252(name)).second) continue;
+    numberSeen[atom - kFirstAtom] = true;
+    entries.push_back({static_cast<GlobalAtom>(atom), count, std::string(name)});
   }
   return entries;
 }
