@@ -20,13 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "designer/exchange/RegistryKeys.h"
 #include "panel/document/OptionsRecord.h"
 #include "panel/files/GlobalOptions.h"
 
-inline constexpr const char* kRegistryKey = "Software\\Brekkel Tomvald\\Quellix\\2.0";
 inline constexpr const char* kRegistryKeyOld = "Software\\Brekkel Tomvald\\Quellix\\1.0";
-inline constexpr const char* kRecentFileListKey =
-    "Software\\Brekkel Tomvald\\Quellix\\2.0\\Recent File List";
 inline constexpr int kMaxRecentFiles = 5;
 inline constexpr int32_t kDefaultUndoLevels = 100;
 inline constexpr int32_t kDefaultPricekey = 1400;
