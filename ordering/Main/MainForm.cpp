@@ -9,7 +9,6 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -75,16 +74,16 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   instanceWindow_ = std::make_unique<platform::MessageWindow>(
       [this](const platform::WindowMessage& m) { return Dispatch(m); }, this);
 
-  // 1. A clean state: no order, no request, shipping not yet known.
+  // A clean state: no order, no request, shipping not yet known.
   ShippingMode = -1;
   Recalculating = false;
 
-  // 2. Folders from the machine values of the design program.
+  // Folders from the machine values of the design program.
   settings_.LoadFolders(environment.ProgramFolder, environment.DesignerPath);
   VuvorovIni = OpenConfFile(settings_.ConfPath, "vuvorov.ini");
   const platform::IniFile nationsIni = OpenConfFile(settings_.ConfPath, "nations.ini");
 
-  // 3. and 4. Language, site and the design program's document folder.
+  // Language, site and the design program's document folder.
   settings_.LoadUserValues(VuvorovIni);
   SetSiteTexts(settings_.SiteCode, settings_.LanguageIndex);
   TOrderSettings& engine = OrderSettings();
@@ -94,24 +93,24 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   engine.DocumentFolder = settings_.DocumentFolder;
   engine.LanguageIndex = settings_.LanguageIndex;
 
-  // 6. The goods catalogue of this site, published for goods lines read from files.
+  // The goods catalogue of this site, published for goods lines read from files.
   WarenIni = OpenConfFile(settings_.ConfPath, "waren.ini");
   Catalogue = LoadCatalogue(WarenIni);
   SetCatalogue(&Catalogue);
 
-  // 7. The site's holidays.
+  // The site's holidays.
   HolidayLines = nationsIni.ReadSectionValues("Holidays" + settings_.SiteCode);
   Calendar = std::make_unique<TFeierTage>(HolidayLines);
 
-  // 8. and 9. Service options and the site's values of vuvorov.ini.
+  // Service options and the site's values of vuvorov.ini.
   LoadServiceOptions();
   settings_.ReadIniValues(VuvorovIni);
 
-  // 10. Shipping services.
+  // Shipping services.
   ShippingCosts = std::make_unique<TShippingCosts>(settings_.ConfPath / "shipping");
   ShippingCosts->SetLanguageIndex(settings_.LanguageIndex);
 
-  // 11. Language: texts, number separators and the calendar's names.
+  // Language: texts, number separators and the calendar's names.
   const int language = FormLanguage(settings_.LanguageIndex);
   SetActiveTranslationLanguage(language);
   engine.ShownSeparators =
@@ -125,13 +124,13 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   Translate();
   ShowProblems();
 
-  // 12. The application takes the window's caption as its title.
+  // The application takes the window's caption as its title.
   QCoreApplication::setApplicationName(windowTitle());
 
-  // 14. The currency, read before the first amounts are shown.
+  // The currency, read before the first amounts are shown.
   settings_.ReadCurrency();
 
-  // 13. The first order.
+  // The first order.
   SetOrderHost(this);
   Order = std::make_unique<TAuftrag>(
       (settings_.ProjectPath / (MainTexts().GetText("NewName") + ".vzp")).string());
@@ -140,15 +139,15 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   MarkChangedFiles();
   UpdateCaption();
 
-  // 15. The delivery-time limit, shown where the calendar is hidden.
+  // The delivery-time limit, shown where the calendar is hidden.
   LabelMaxSumme->setText(FromEngine(Text("MaxVolumen1") +
                                     MoneyText(static_cast<double>(settings_.LimitLieferzeit)) +
                                     Text("MaxVolumen2")));
 
-  // 16. In the United States the subtotal is the figure that counts.
+  // In the United States the subtotal is the figure that counts.
   if (settings_.SiteCountry() == "US") EmphasiseSubtotal();
 
-  // 17. From here on errors travel with the orders.
+  // From here on errors travel with the orders.
   CreateErrorList();
 
   // 792 by 504 where the texts fit; the layouts widen it for longer texts and larger fonts.

@@ -1,5 +1,6 @@
 // The main window: its start-up load, the amounts it shows, the order settings and the
 // project questions, driven offscreen through its handlers.
+#include <QtGui/QImage>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -279,6 +280,51 @@ TEST_F(MainFormTest, ChangedDocumentsNeedNewData) {
   form->MarkChangedFiles();
   EXPECT_EQ(form->Order->Lines[0]->State, kStateNeedsData);
   EXPECT_EQ(form->Order->Lines[1]->State, kStateNeedsData);
+}
+
+TEST_F(MainFormTest, ClosingAsksForAModifiedOrderAndKeepsThePlacement) {
+  auto form = Make();
+  form->show();
+  form->Order->Modified = true;
+  prompts_.answers = {TModalResult::Cancel};
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  prompts_.answers = {TModalResult::No};
+  EXPECT_TRUE(form->close());
+  const auto width = platform::RegistryStore(platform::RegistryRoot::CurrentUser)
+                         .ReadInteger(std::string(kRegistryKey) + "\\FormState\\Vuvorov", "Width");
+  EXPECT_EQ(width, form->width());
+
+  auto again = Make();
+  EXPECT_EQ(again->size(), form->size());
+}
+
+// Rendered offscreen, every control fits the window in both languages, and the amounts
+// are drawn where their labels are.
+TEST_F(MainFormTest, WindowShowsEveryControlInsideItsFrame) {
+  for (int language : {0, 1}) {
+    SetLanguage(language);
+    auto form = Make();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(form->width(), 792);
+    EXPECT_GE(form->height(), 504);
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+      if (child->objectName().isEmpty() || !child->isVisible() || child->parentWidget() == nullptr) continue;
+      if (child->objectName().startsWith("qt_")) continue;
+      const QRect inWindow(child->mapTo(form.get(), QPoint(0, 0)), child->size());
+      EXPECT_TRUE(form->rect().contains(inWindow)) << child->objectName().toStdString();
+      EXPECT_GT(child->width(), 0) << child->objectName().toStdString();
+    }
+    const QImage image = form->grab().toImage();
+    const QRect amount(form->LabelEnd->mapTo(form.get(), QPoint(0, 0)), form->LabelEnd->size());
+    const QRgb background = image.pixel(amount.left(), amount.top());
+    int ink = 0;
+    for (int y = amount.top(); y <= amount.bottom(); ++y)
+      for (int x = amount.left(); x <= amount.right(); ++x)
+        if (image.pixel(x, y) != background) ++ink;
+    EXPECT_GT(ink, 20) << "language " << language;
+  }
 }
 
 }  // namespace
