@@ -65,6 +65,8 @@ TEST(MarkupOnImage, InkLiesWhereTheRendererDrew) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Also when the test list is read, which runs without the tests' environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);  // fonts need the application object
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
