@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "platform/core/datetime.h"
@@ -352,6 +353,18 @@ TEST_F(MarkupTest, PositionCarriesOnUntilReset) {
   // An unfinished tag or escape at the end of a line is dropped.
   EXPECT_THAT(Draw({"x=>offen<Bold=1", "x=>auch\\"}), ElementsAre(testing::_, testing::_));
   EXPECT_FALSE(MarkupShared().Bold);
+}
+
+TEST_F(MarkupTest, PositionsAtTheEndsOfTheIntegerRangeSaturate) {
+  Draw({"x=><SetY=2147483647><AutoDY=2147483647>Tief", "x=>noch tiefer"});
+  EXPECT_EQ(text.Y, INT32_MAX);
+  Draw({"x=><SetXZeile=2147483600>" + std::string(40, 'W') + "<Bold=0>danach"});
+  EXPECT_EQ(canvas.Find("danach")->x, INT32_MAX);
+  Draw({"x=><SetY=-2147483648><AutoTH=0><SetDY=-2147483648>", "x=>"});
+  EXPECT_EQ(text.Y, INT32_MIN);
+  text.Width = INT32_MAX;
+  Draw({"x=><SetX=-2147483648><SpaltenEin=10>"});
+  EXPECT_EQ(text.ColumnX(10), INT32_MAX);
 }
 
 TEST_F(MarkupTest, NoCanvasDrawsNothing) {

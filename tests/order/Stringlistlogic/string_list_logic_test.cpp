@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 
 #include "tests/order/support/recording_error_display.h"
+#include "tests/order/support/table_logic_form.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -15,15 +15,7 @@ using ::testing::IsSupersetOf;
 
 namespace {
 
-class TableForm : public TLogicForm {
- public:
-  std::optional<TLogicControl> FindControl(std::string_view name) const override {
-    auto it = controls.find(std::string(name));
-    if (it == controls.end()) return std::nullopt;
-    return it->second;
-  }
-  std::map<std::string, TLogicControl> controls;
-};
+using TableForm = qxtest::TableLogicForm;
 
 TLogicControl Label(std::string caption, std::string focusName = {}, std::string focusText = {}) {
   TLogicControl c;
