@@ -55,18 +55,7 @@ class RulesTest : public ::testing::Test {
 };
 
 TEST_F(RulesTest, TheExampleChecksThatNameAndEmailWereTyped) {
-  TStringList lines{"StringX=2",
-                    "S001=LabelName",
-                    "S002=LabelEmail",
-                    "GetCaption=true",
-                    "GetFocusedText=true",
-                    "StrArgs=GetFocusedText",
-                    "AtomX=2",
-                    "DefaultAtomOperation=qLengthBigger=0",
-                    "RulesX=1",
-                    "RuleAndColsX=8",
-                    "R001=AND=A001 A002 // name and e-mail",
-                    "E000=1"};
+  TStringList lines = qxtest::NameAndEmailRules();
   StringListLogic logic(form, lines);
   // A002 lies above the rule count but within the atom count: no message.
   EXPECT_THAT(Run(logic), IsEmpty());

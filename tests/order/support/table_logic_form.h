@@ -1,5 +1,6 @@
 #pragma once
-// A form for the rule evaluator given as a table of controls by name.
+// A form for the rule evaluator given as a table of controls by name, and the rules that
+// check that a name and an e-mail address were typed.
 #include <map>
 #include <optional>
 #include <string>
@@ -18,5 +19,21 @@ class TableLogicForm : public TLogicForm {
   }
   std::map<std::string, TLogicControl> controls;
 };
+
+// E000 is true when both edits behind LabelName and LabelEmail hold text.
+inline TStringList NameAndEmailRules() {
+  return {"StringX=2",
+          "S001=LabelName",
+          "S002=LabelEmail",
+          "GetCaption=true",
+          "GetFocusedText=true",
+          "StrArgs=GetFocusedText",
+          "AtomX=2",
+          "DefaultAtomOperation=qLengthBigger=0",
+          "RulesX=1",
+          "RuleAndColsX=8",
+          "R001=AND=A001 A002 // name and e-mail",
+          "E000=1"};
+}
 
 }  // namespace qxtest

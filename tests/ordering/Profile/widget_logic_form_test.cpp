@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "tests/order/support/recording_error_display.h"
+#include "tests/order/support/table_logic_form.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -114,18 +115,7 @@ TEST_F(ProfileForm, ControlsAreFoundByObjectNameAnywhereInTheForm) {
 }
 
 TEST_F(ProfileForm, TheExampleRulesOverTheForm) {
-  TStringList lines{"StringX=2",
-                    "S001=LabelName",
-                    "S002=LabelEmail",
-                    "GetCaption=true",
-                    "GetFocusedText=true",
-                    "StrArgs=GetFocusedText",
-                    "AtomX=2",
-                    "DefaultAtomOperation=qLengthBigger=0",
-                    "RulesX=1",
-                    "RuleAndColsX=8",
-                    "R001=AND=A001 A002 // name and e-mail",
-                    "E000=1"};
+  TStringList lines = qxtest::NameAndEmailRules();
   StringListLogic logic(logicForm, lines);
   editName->setText(QStringLiteral("Meier"));
   EXPECT_THAT(Run(logic), IsEmpty());
