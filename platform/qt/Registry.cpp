@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <cctype>
@@ -19,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "platform/core/safefile.h"
 #include "platform/qt/Installation.h"
 
 namespace platform {
@@ -400,14 +400,9 @@ void RegistryStore::Change(const std::function<void(RegistryData&)>& change) {
   change(data);
   const std::string text = data.Serialize();
 
-  QSaveFile out(QString::fromStdString(file_.string()));
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !out.commit()) {
-    const std::string why = S(out.errorString());
-    out.cancelWriting();
+  std::string why;
+  if (ReplaceFile(file_, text, &why) != ReplaceResult::Written)
     throw RegistryError("Cannot write the registry file \"" + file_.string() + "\": " + why);
-  }
 }
 
 void RegistryStore::CreateKey(std::string_view key) {
