@@ -15,6 +15,7 @@
 
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
+#include "platform/qt/FileLock.h"
 #include "platform/qt/ipc_files.h"
 #include "platform/qt/runtime_dir.h"
 
@@ -119,7 +120,7 @@ Result WithTable(const char* what, Result failed,
                  const std::function<Result(std::vector<Entry>&, bool& write)>& change) {
   try {
     std::filesystem::path dir = RuntimeDir();
-    ipc_detail::GuardLock guard(dir / "atoms.lock");
+    FileLock guard(dir / "atoms.lock");
     std::filesystem::path file = dir / "atoms";
     std::vector<Entry> entries = Parse(ReadWhole(file));
     bool write = false;
