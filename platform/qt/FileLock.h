@@ -11,7 +11,7 @@
 // leaves a stale lock behind.
 #include <filesystem>
 
-#include "platform/qt/ipc_files.h"
+#include "platform/qt/IpcFiles.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/window_messages.h"
+#include "platform/qt/WindowMessages.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,8 +24,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/qt/ipc_files.h"
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/IpcFiles.h"
+#include "platform/qt/RuntimeDir.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/ipc_files.h"
+#include "platform/qt/IpcFiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "platform/qt/shared_mapping.h"
+#include "platform/qt/SharedMapping.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/qt/FileLock.h"
-#include "platform/qt/ipc_files.h"
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/IpcFiles.h"
+#include "platform/qt/RuntimeDir.h"
 
 namespace platform {
 namespace ipc_detail {

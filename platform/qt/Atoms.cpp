@@ -1,4 +1,4 @@
-#include "platform/qt/atoms.h"
+#include "platform/qt/Atoms.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
 #include "platform/qt/FileLock.h"
-#include "platform/qt/ipc_files.h"
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/IpcFiles.h"
+#include "platform/qt/RuntimeDir.h"
 
 namespace platform {
 namespace {
