@@ -219,6 +219,9 @@ std::vector<int> RunInProcesses(int count, const std::function<int(int)>& work) 
   return codes;
 }
 
+// The name of the i-th value that writer w writes.
+std::string ValueOfWriter(int w, int i) { return "W" + std::to_string(w) + "_" + std::to_string(i); }
+
 TEST(Registry, ConcurrentWritersLoseNothing) {
   qxtest::TempDir dir;
   const auto file = dir / "r.json";
@@ -228,7 +231,7 @@ TEST(Registry, ConcurrentWritersLoseNothing) {
     try {
       RegistryStore store(file, false);
       for (int i = 0; i < kWrites; ++i)
-        store.WriteInteger(kKey, "W" + std::to_string(w) + "_" + std::to_string(i), w * 100 + i);
+        store.WriteInteger(kKey, ValueOfWriter(w, i), w * 100 + i);
     } catch (...) {
       return 1;
     }
@@ -238,7 +241,7 @@ TEST(Registry, ConcurrentWritersLoseNothing) {
   const RegistryData data = RegistryStore(file, false).Load();
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kWrites; ++i)
-      EXPECT_EQ(data.ReadInteger(kKey, "W" + std::to_string(w) + "_" + std::to_string(i)), w * 100 + i);
+      EXPECT_EQ(data.ReadInteger(kKey, ValueOfWriter(w, i)), w * 100 + i);
 }
 
 // Many programs changing values at the same moment: each change waits its turn, none is
@@ -253,7 +256,7 @@ TEST(Registry, EveryChangeOfManyProcessesAtOnceIsKept) {
     int refused = 0;
     for (int i = 0; i < kWrites; ++i) {
       try {
-        store.WriteText(kKey, "W" + std::to_string(w) + "_" + std::to_string(i),
+        store.WriteText(kKey, ValueOfWriter(w, i),
                         std::to_string(w * 1000 + i));
       } catch (const RegistryError&) {
         ++refused;
@@ -274,7 +277,7 @@ TEST(Registry, EveryChangeOfManyProcessesAtOnceIsKept) {
   EXPECT_EQ(data.ValueNames(kKey).size(), static_cast<size_t>(kWriters * kWrites + 1));
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kWrites; ++i)
-      EXPECT_EQ(data.ReadText(kKey, "W" + std::to_string(w) + "_" + std::to_string(i)),
+      EXPECT_EQ(data.ReadText(kKey, ValueOfWriter(w, i)),
                 std::to_string(w * 1000 + i));
   // Only the store and its lock file are left: no temporary file of any writer.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
