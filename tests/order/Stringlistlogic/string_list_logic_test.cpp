@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "tests/order/support/recording_error_display.h"
 #include "tests/order/support/table_logic_form.h"
 
 using ::testing::ElementsAre;
@@ -37,20 +36,14 @@ TStringList Section(std::initializer_list<std::string> lines) {
 class RulesTest : public ::testing::Test {
  protected:
   RulesTest() {
-    CreateErrorList();
     form.controls["LabelName"] = Label("&Name:", "EditName", "Meier");
     form.controls["LabelEmail"] = Label("E-&Mail:", "EditEmail", "");
     form.controls["LabelPhone"] = Label("Telefon:", "EditPhone", "030 1234");
   }
 
-  // Evaluates and gives the messages it showed.
-  std::vector<std::string> Run(StringListLogic& logic) {
-    display.shown.clear();
-    logic.Evaluate();
-    return display.shown;
-  }
+  std::vector<std::string> Run(StringListLogic& logic) { return messages.Evaluate(logic); }
 
-  qxtest::RecordingErrorDisplay display;
+  qxtest::RuleMessages messages;
   TableForm form;
 };
 

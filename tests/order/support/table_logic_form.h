@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "order/Stringlistlogic/StringListLogic.h"
+#include "tests/order/support/recording_error_display.h"
 
 namespace qxtest {
 
@@ -18,6 +20,19 @@ class TableLogicForm : public TLogicForm {
     return it->second;
   }
   std::map<std::string, TLogicControl> controls;
+};
+
+// Records the messages of evaluations, with the error list in place, for one test.
+class RuleMessages {
+ public:
+  RuleMessages() { CreateErrorList(); }
+  // Evaluates and gives the messages this evaluation showed.
+  std::vector<std::string> Evaluate(StringListLogic& logic) {
+    display.shown.clear();
+    logic.Evaluate();
+    return display.shown;
+  }
+  RecordingErrorDisplay display;
 };
 
 // E000 is true when both edits behind LabelName and LabelEmail hold text.

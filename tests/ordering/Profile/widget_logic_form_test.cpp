@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "tests/order/support/recording_error_display.h"
 #include "tests/order/support/table_logic_form.h"
 
 using ::testing::ElementsAre;
@@ -33,7 +32,6 @@ W* Make(QWidget* parent, const char* name, Args&&... args) {
 class ProfileForm : public ::testing::Test {
  protected:
   ProfileForm() {
-    CreateErrorList();
     new QVBoxLayout(&form);
     auto* labelName = Make<QLabel>(&form, "LabelName", QStringLiteral("&Name:"));
     editName = Make<QLineEdit>(&form, "EditName");
@@ -66,13 +64,9 @@ class ProfileForm : public ::testing::Test {
     hiddenEdit->hide();
   }
 
-  std::vector<std::string> Run(StringListLogic& logic) {
-    display.shown.clear();
-    logic.Evaluate();
-    return display.shown;
-  }
+  std::vector<std::string> Run(StringListLogic& logic) { return messages.Evaluate(logic); }
 
-  qxtest::RecordingErrorDisplay display;
+  qxtest::RuleMessages messages;
   QWidget form;
   QLineEdit* editName;
   QLineEdit* editEmail;
