@@ -36,7 +36,8 @@ class TShxFont {
  public:
   static constexpr int kMaxStack = 5;           // positions one shape may push
   static constexpr int kMaxSubshapeDepth = 8;   // subshapes within subshapes
-  static constexpr int64_t kMaxShapeWork = 4'000'000;
+  // A glyph takes some hundred steps: every move is one, every arc the pieces it is drawn in.
+  static constexpr int64_t kMaxShapeWork = 250'000;
 
   // Height 1, word-spacing factor 1, character-spacing factor 0, then UpdateSpaceWidth.
   // `font` must outlive this object; null draws nothing.
