@@ -58,6 +58,12 @@ class TShxFont::TCodeReader {
  public:
   TCodeReader(const uint8_t* data, int32_t length) : p_(data), end_(data + length) {}
   bool Has(std::ptrdiff_t n) const { return end_ - p_ >= n; }
+  // Passes over n bytes; false (and nothing passed) when fewer are left.
+  bool Skip(std::ptrdiff_t n) {
+    if (!Has(n)) return false;
+    p_ += n;
+    return true;
+  }
   uint8_t Byte() { return *p_++; }
   int8_t Signed() { return static_cast<int8_t>(*p_++); }
 
@@ -185,22 +191,14 @@ void TShxFont::RunShape(int32_t number, int depth, int64_t& work) {
       case kDivide:
       case kMultiply:
       case kSubshape:
-        if (!r.Has(1)) return false;
-        r.Byte();
-        return true;
+        return r.Skip(1);
       case kOffset:
       case kOctantArc:
-        if (!r.Has(2)) return false;
-        r.Byte(), r.Byte();
-        return true;
-      case kFractionalArc:
-        if (!r.Has(5)) return false;
-        for (int k = 0; k < 5; ++k) r.Byte();
-        return true;
+        return r.Skip(2);
       case kBulgeArc:
-        if (!r.Has(3)) return false;
-        r.Byte(), r.Byte(), r.Byte();
-        return true;
+        return r.Skip(3);
+      case kFractionalArc:
+        return r.Skip(5);
       case kOffsets:
       case kBulgeArcs:
         for (;;) {
@@ -208,10 +206,7 @@ void TShxFont::RunShape(int32_t number, int depth, int64_t& work) {
           const uint8_t dx = r.Byte();
           const uint8_t dy = r.Byte();
           if (dx == 0 && dy == 0) return true;
-          if (code == kBulgeArcs) {
-            if (!r.Has(1)) return false;
-            r.Byte();
-          }
+          if (code == kBulgeArcs && !r.Skip(1)) return false;
         }
       default:
         return true;
@@ -219,6 +214,11 @@ void TShxFont::RunShape(int32_t number, int depth, int64_t& work) {
   };
 
   bool running = true;
+  // True when `n` more bytes are there; a command cut off ends the shape.
+  const auto need = [&](std::ptrdiff_t n) {
+    if (!r.Has(n)) running = false;
+    return running;
+  };
   while (running && r.Has(1) && work < kMaxShapeWork) {
     ++work;
     const uint8_t code = r.Byte();
@@ -227,25 +227,20 @@ void TShxFont::RunShape(int32_t number, int depth, int64_t& work) {
         running = false;
         break;
       case kPenDown:
-        PenDown = 1;
-        break;
       case kPenUp:
-        PenDown = 0;
+        PenDown = code == kPenDown;
         break;
       case kDivide:
-      case kMultiply: {
-        if (!r.Has(1)) {
-          running = false;
-          break;
+      case kMultiply:
+        if (need(1)) {
+          const uint8_t n = r.Byte();
+          // Dividing by 0 has no meaning; the scale stays.
+          if (code == kMultiply)
+            s *= n;
+          else if (n != 0)
+            s /= n;
         }
-        const uint8_t n = r.Byte();
-        // Dividing by 0 has no meaning; the scale stays.
-        if (code == kMultiply)
-          s *= n;
-        else if (n != 0)
-          s /= n;
         break;
-      }
       case kPush:
         if (stacked < kMaxStack) {
           stackX[stacked] = X;
@@ -260,101 +255,63 @@ void TShxFont::RunShape(int32_t number, int depth, int64_t& work) {
           Y = stackY[stacked];
         }
         break;
-      case kSubshape: {
-        if (!r.Has(1)) {
-          running = false;
-          break;
-        }
-        int32_t sub = r.Byte();
-        if (sub == 0) {
-          if (!r.Has(2)) {
-            running = false;
-            break;
+      case kSubshape:
+        if (need(1)) {
+          int32_t sub = r.Byte();
+          if (sub == 0) {
+            if (!need(2)) break;
+            const uint8_t hi = r.Byte();
+            sub = hi * 256 + r.Byte();
           }
-          const uint8_t hi = r.Byte();
-          sub = hi * 256 + r.Byte();
+          if (depth < kMaxSubshapeDepth) RunShape(sub, depth + 1, work);
         }
-        if (depth < kMaxSubshapeDepth) RunShape(sub, depth + 1, work);
         break;
-      }
-      case kOffset: {
-        if (!r.Has(2)) {
-          running = false;
-          break;
+      case kOffset:
+        if (need(2)) {
+          const int8_t dx = r.Signed();
+          move(dx, r.Signed());
         }
-        const int8_t dx = r.Signed();
-        move(dx, r.Signed());
         break;
-      }
-      case kOffsets:
-        for (;;) {
-          if (!r.Has(2) || work >= kMaxShapeWork) {
-            running = false;
-            break;
-          }
+      case kOctantArc:
+        if (need(2)) {
+          const uint8_t radius = r.Byte();
+          DrawArc(radius * s, r.Byte(), false, 0, 0, work);
+        }
+        break;
+      case kFractionalArc:
+        if (need(5)) {
+          const uint8_t startOffset = r.Byte();
+          const uint8_t endOffset = r.Byte();
+          const uint8_t high = r.Byte();
+          const uint8_t low = r.Byte();
+          DrawArc((high * 256 + low) * s, r.Byte(), true, startOffset, endOffset, work);
+        }
+        break;
+      case kBulgeArc:
+        if (need(3)) {
           const int8_t dx = r.Signed();
           const int8_t dy = r.Signed();
-          if (dx == 0 && dy == 0) break;
-          move(dx, dy);
-        }
-        break;
-      case kOctantArc: {
-        if (!r.Has(2)) {
-          running = false;
-          break;
-        }
-        const uint8_t radius = r.Byte();
-        const uint8_t octants = r.Byte();
-        DrawArc(radius * s, octants, false, 0, 0, work);
-        break;
-      }
-      case kFractionalArc: {
-        if (!r.Has(5)) {
-          running = false;
-          break;
-        }
-        const uint8_t startOffset = r.Byte();
-        const uint8_t endOffset = r.Byte();
-        const uint8_t high = r.Byte();
-        const uint8_t low = r.Byte();
-        const uint8_t octants = r.Byte();
-        DrawArc((high * 256 + low) * s, octants, true, startOffset, endOffset, work);
-        break;
-      }
-      case kBulgeArc: {
-        if (!r.Has(3)) {
-          running = false;
-          break;
-        }
-        const int8_t dx = r.Signed();
-        const int8_t dy = r.Signed();
-        DrawBulge(dx * s, dy * s, r.Signed(), work);
-        break;
-      }
-      case kBulgeArcs:
-        for (;;) {
-          if (!r.Has(2) || work >= kMaxShapeWork) {
-            running = false;
-            break;
-          }
-          const int8_t dx = r.Signed();
-          const int8_t dy = r.Signed();
-          if (dx == 0 && dy == 0) break;
-          if (!r.Has(1)) {
-            running = false;
-            break;
-          }
           DrawBulge(dx * s, dy * s, r.Signed(), work);
+        }
+        break;
+      case kOffsets:
+      case kBulgeArcs:
+        // Pairs (code 9) or triples (code 13) up to a 0, 0 pair.
+        while (work < kMaxShapeWork && need(2)) {
+          const int8_t dx = r.Signed();
+          const int8_t dy = r.Signed();
+          if (dx == 0 && dy == 0) break;
+          if (code == kOffsets) {
+            move(dx, dy);
+          } else if (need(1)) {
+            DrawBulge(dx * s, dy * s, r.Signed(), work);
+          }
         }
         break;
       case kVerticalOnly:
         // Text is always horizontal: the next command is passed over. A 0 still ends the
         // shape.
-        if (!r.Has(1)) {
-          running = false;
-          break;
-        }
-        {
+        if (need(1)) {
           const uint8_t next = r.Byte();
           if (next == kEnd || !skip(next)) running = false;
         }

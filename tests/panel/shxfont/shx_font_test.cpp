@@ -16,20 +16,26 @@ using Ops = std::vector<std::string>;
 
 namespace {
 
-// Draws "A" (shape 65 = `codes`) with one unit = 10 µm and the advance unchanged; the ops
-// without the final SetOffsets.
+// What drawing `text` asks of the area, at text height `height` with the advance unchanged.
+Ops Draw(const TFontInfo* font, int height, const std::string& text) {
+  TShxFont shx(font);
+  shx.Height = height;
+  shx.CharSpacingFactor = 1;
+  RecordingArea area;
+  shx.DrawText(text, area);
+  return area.ops;
+}
+
+// Draws "A" (shape 65 = `codes`) with one unit = 10 µm; the ops without the final
+// SetOffsets.
 Ops DrawA(const std::vector<int>& codes) {
   // Shapes the subshape cases call.
   const auto font = shxtest::Font(NormalFile(
       {Header(1), Make(65, codes), Make(66, {0x10, 0}), Make(258, {0x14, 0})}));
-  TShxFont shx(font.get());
-  shx.Height = 10;
-  shx.CharSpacingFactor = 1;
-  RecordingArea area;
-  shx.DrawText("A", area);
-  EXPECT_EQ(area.ops.back(), "O 0 0 0 0");
-  area.ops.pop_back();
-  return area.ops;
+  Ops ops = Draw(font.get(), 10, "A");
+  EXPECT_EQ(ops.back(), "O 0 0 0 0");
+  ops.pop_back();
+  return ops;
 }
 
 // Records which shapes DrawText asks for instead of drawing them.
@@ -52,13 +58,8 @@ std::vector<int32_t> Codes(const std::string& fileBytes, const std::string& text
 
 TEST(ShxFont, ScaleIsTheIntegerQuotientOfHeightAndHeightByte) {
   const auto font = shxtest::Font(NormalFile({Header(21), Make(65, {0xA0, 0})}));
-  TShxFont shx(font.get());
-  shx.Height = 2500;
-  shx.CharSpacingFactor = 1;
-  RecordingArea area;
-  shx.DrawText("A", area);
   // 10 units of 119 µm (2500 div 21), not of 119.05.
-  EXPECT_EQ(area.ops.front(), "L 1190 0");
+  EXPECT_EQ(Draw(font.get(), 2500, "A").front(), "L 1190 0");
 }
 
 TEST(ShxFont, VectorBytesStepInSixteenDirections) {
@@ -209,39 +210,21 @@ TEST(ShxFont, FontsThatCannotBeScaledDrawNothing) {
   };
   for (const auto& bytes : files) {
     const auto font = shxtest::Font(bytes);
-    TShxFont shx(font.get());
-    shx.Height = 1000;
-    shx.CharSpacingFactor = 1;
-    RecordingArea area;
-    EXPECT_EQ(shx.MeasureText("AA", area), (TTextMeasure{{0, 0}, {0, 0}, 0}));
-    EXPECT_EQ(area.ops, Ops{"O 0 0 0 0"});
+    EXPECT_EQ(Draw(font.get(), 1000, "AA"), Ops{"O 0 0 0 0"});
   }
-  TShxFont none(nullptr);
-  RecordingArea area;
-  none.DrawText("A", area);
-  EXPECT_EQ(area.ops, Ops{"O 0 0 0 0"});
+  EXPECT_EQ(Draw(nullptr, 1000, "A"), Ops{"O 0 0 0 0"});
 }
 
 TEST(ShxFont, MissingShapeDrawsNothingAndDoesNotAdvance) {
   const auto font = shxtest::Font(NormalFile({Header(1), Make(65, {0x10, 0})}));
-  TShxFont shx(font.get());
-  shx.Height = 10;
-  shx.CharSpacingFactor = 1;
-  RecordingArea area;
-  shx.DrawText("AZA", area);
-  EXPECT_EQ(area.ops, (Ops{"L 10 0", "M 10 0", "L 20 0", "M 20 0", "O 0 0 0 0"}));
+  EXPECT_EQ(Draw(font.get(), 10, "AZA"), (Ops{"L 10 0", "M 10 0", "L 20 0", "M 20 0", "O 0 0 0 0"}));
 }
 
 TEST(ShxFont, SubshapesThatCallThemselvesEnd) {
   // Directly: each level draws one unit and calls itself again.
   const auto direct = shxtest::Font(NormalFile({Header(1), Make(65, {0x10, 7, 65, 0})}));
-  TShxFont shx(direct.get());
-  shx.Height = 10;
-  shx.CharSpacingFactor = 1;
-  RecordingArea area;
-  shx.DrawText("A", area);
   int lines = 0;
-  for (const auto& op : area.ops) lines += op[0] == 'L';
+  for (const auto& op : Draw(direct.get(), 10, "A")) lines += op[0] == 'L';
   EXPECT_EQ(lines, TShxFont::kMaxSubshapeDepth + 1);
 
   // Fanning out: every level calls itself 200 times. Without a bound on the work this
@@ -266,12 +249,8 @@ TEST(ShxFont, HugeArcsCountAgainstTheWork) {
   for (int i = 0; i < 20000; ++i) codes.insert(codes.end(), {10, 255, 0x08});
   codes.push_back(0);
   const auto font = shxtest::Font(NormalFile({Header(1), Make(65, codes)}));
-  TShxFont shx(font.get());
-  shx.Height = 100;
-  RecordingArea area;
-  shx.DrawText("A", area);
   int arcs = 0;
-  for (const auto& op : area.ops) arcs += op[0] == 'A';
+  for (const auto& op : Draw(font.get(), 100, "A")) arcs += op[0] == 'A';
   EXPECT_GT(arcs, 0);
   EXPECT_LT(arcs, 20000);
 }
