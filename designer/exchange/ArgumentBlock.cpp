@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/qt/shared_mapping.h"
+#include "platform/qt/SharedMapping.h"
 
 namespace {
 

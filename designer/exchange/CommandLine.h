@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/qt/window_messages.h"
+#include "platform/qt/WindowMessages.h"
 
 bool IsCommandLineSwitch(std::string_view argument);
 // The letter of a switch in upper case; 0 for an argument that is no switch.

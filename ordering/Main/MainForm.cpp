@@ -447,10 +447,10 @@ bool TMainForm::QuerySaveChanges() {
                            MainTexts().GetText("ProjectChange2");
   switch (prompts_.MessageBox(text, MainTexts().GetText("ProjectChangeTitel"), TMessageIcon::Question,
                               TMessageButtons::YesNoCancel)) {
-    case TModalResult::Yes:
+    case mrYes:
       FileSaveItemClick();
       return true;
-    case TModalResult::No:
+    case mrNo:
       return true;
     default:
       return false;
@@ -520,7 +520,7 @@ bool TMainForm::ConfirmOverwriteUnreadProject(const std::filesystem::path& path)
   const std::string text = MainTexts().GetText("ReplaceUnreadProject1") + path.string() +
                            MainTexts().GetText("ReplaceUnreadProject2");
   return prompts_.MessageBox(text, QCoreApplication::applicationName().toStdString(),
-                             TMessageIcon::Warning, TMessageButtons::YesNo) == TModalResult::Yes;
+                             TMessageIcon::Warning, TMessageButtons::YesNo) == mrYes;
 }
 
 void TMainForm::MemoBemerkChange() {

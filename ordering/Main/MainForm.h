@@ -21,7 +21,7 @@
 #include "ordering/Main/ServiceOptions.h"
 #include "ordering/Main/StartSettings.h"
 #include "platform/core/ini.h"
-#include "platform/qt/window_messages.h"
+#include "platform/qt/WindowMessages.h"
 
 class QCalendarWidget;
 class QComboBox;

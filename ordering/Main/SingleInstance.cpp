@@ -5,7 +5,7 @@
 
 #include "designer/exchange/ArgumentBlock.h"
 #include "designer/exchange/Messages.h"
-#include "platform/qt/atoms.h"
+#include "platform/qt/Atoms.h"
 
 bool ForwardCommandLine(const std::vector<std::string>& arguments, TMessageTransport& transport,
                         bool send) {

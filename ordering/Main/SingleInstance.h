@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "designer/exchange/CommandLine.h"
-#include "platform/qt/window_messages.h"
+#include "platform/qt/WindowMessages.h"
 
 inline constexpr const char* kInstanceName = "Ordnix3.0";
 

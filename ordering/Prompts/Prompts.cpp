@@ -55,10 +55,10 @@ TModalResult TQtPrompts::MessageBox(const std::string& text, const std::string& 
       break;
   }
   switch (box.exec()) {
-    case QMessageBox::Ok: return TModalResult::Ok;
-    case QMessageBox::Yes: return TModalResult::Yes;
-    case QMessageBox::No: return TModalResult::No;
-    default: return TModalResult::Cancel;
+    case QMessageBox::Ok: return mrOK;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
   }
 }
 

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "order/Meklib/Meklib.h"
+#include "ordering/Dialogs/ModalResult.h"
 
-// Modal results as the dialogs of the ordering tool hand them on.
-enum class TModalResult { None = 0, Ok = 1, Cancel = 2, Ignore = 5, Yes = 6, No = 7 };
 
 enum class TMessageIcon { None, Information, Warning, Error, Question };
 

@@ -13,8 +13,8 @@
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/Installation.h"
-#include "platform/qt/atoms.h"
-#include "platform/qt/program_start.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/ProgramStart.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "designer/exchange/CommandLine.h"
 #include "designer/exchange/Foreground.h"
 #include "designer/exchange/Messages.h"
-#include "platform/qt/runtime_dir.h"
-#include "platform/qt/shared_mapping.h"
+#include "platform/qt/RuntimeDir.h"
+#include "platform/qt/SharedMapping.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,9 +3,6 @@
 // runtime folder for every test, a scripted prompt and the recorded error display.
 #include <gtest/gtest.h>
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QThread>
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -17,8 +14,9 @@
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/Registry.h"
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/RuntimeDir.h"
 #include "tests/order/support/recording_error_display.h"
+#include "tests/support/event_pump.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,7 +35,7 @@ class ScriptedPrompts : public TPrompts {
     boxes.push_back({text, title, icon, buttons});
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected message box: " << text;
-      return TModalResult::Cancel;
+      return mrCancel;
     }
     const TModalResult answer = answers.front();
     answers.pop_front();
@@ -61,13 +59,7 @@ class ScriptedPrompts : public TPrompts {
 };
 
 inline bool Pump(const std::function<bool()>& done, int ms = 30000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(1);
-  }
-  return true;
+  return qxtest::PumpUntil(done, ms);
 }
 
 class MainTest : public ::testing::Test {

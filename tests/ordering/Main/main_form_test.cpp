@@ -220,7 +220,7 @@ TEST_F(MainFormTest, QuestionBeforeAModifiedOrderIsReplaced) {
   EXPECT_TRUE(prompts_.boxes.empty());
 
   form->Order->Modified = true;
-  prompts_.answers = {TModalResult::Cancel, TModalResult::No};
+  prompts_.answers = {mrCancel, mrNo};
   EXPECT_FALSE(form->QuerySaveChanges());
   EXPECT_TRUE(form->QuerySaveChanges());
   ASSERT_EQ(prompts_.boxes.size(), 2u);
@@ -235,7 +235,7 @@ TEST_F(MainFormTest, YesSavesANewOrderThroughTheSaveAsDialog) {
   form->Order->Modified = true;
   const auto target = dir_.path() / "saved" / "Meins.vzp";
   std::filesystem::create_directories(target.parent_path());
-  prompts_.answers = {TModalResult::Yes};
+  prompts_.answers = {mrYes};
   prompts_.saveAnswers = {target};
   EXPECT_TRUE(form->QuerySaveChanges());
   ASSERT_EQ(prompts_.dialogs.size(), 1u);
@@ -253,7 +253,7 @@ TEST_F(MainFormTest, YesSavesANewOrderThroughTheSaveAsDialog) {
   // A cancelled save-as dialog leaves the order new and modified.
   auto other = Make();
   other->Order->Modified = true;
-  prompts_.answers = {TModalResult::Yes};
+  prompts_.answers = {mrYes};
   prompts_.saveAnswers = {std::nullopt};
   EXPECT_TRUE(other->QuerySaveChanges());
   EXPECT_TRUE(other->Order->IsNew);
@@ -286,10 +286,10 @@ TEST_F(MainFormTest, ClosingAsksForAModifiedOrderAndKeepsThePlacement) {
   auto form = Make();
   form->show();
   form->Order->Modified = true;
-  prompts_.answers = {TModalResult::Cancel};
+  prompts_.answers = {mrCancel};
   EXPECT_FALSE(form->close());
   EXPECT_TRUE(form->isVisible());
-  prompts_.answers = {TModalResult::No};
+  prompts_.answers = {mrNo};
   EXPECT_TRUE(form->close());
   const auto width = platform::RegistryStore(platform::RegistryRoot::CurrentUser)
                          .ReadInteger(std::string(kRegistryKey) + "\\FormState\\Vuvorov", "Width");

@@ -7,8 +7,8 @@
 #include "main_fixture.h"
 #include "ordering/Main/MainForm.h"
 #include "ordering/Main/SingleInstance.h"
-#include "platform/qt/atoms.h"
-#include "platform/qt/shared_mapping.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/SharedMapping.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST_F(MessageMapTest, OpenFileReplacesTheOrderAndAddOrderAppendsPanelLines) {
   EXPECT_TRUE(form_->Order->Modified);
 
   // A modified order is not replaced behind the user's back: Cancel keeps it.
-  prompts_.answers = {TModalResult::Cancel};
+  prompts_.answers = {mrCancel};
   form_->Dispatch(PathMessage(MSG_OPEN_FILE, 810001, 3, (dir_.path() / "q.vzp").string()));
   EXPECT_EQ(form_->Order->ProjectPath, project);
   EXPECT_EQ(prompts_.boxes.size(), 1u);

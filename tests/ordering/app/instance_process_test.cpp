@@ -6,7 +6,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
-#include <QtCore/QThread>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -14,9 +13,10 @@
 #include "ordering/Main/SingleInstance.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/Registry.h"
-#include "platform/qt/atoms.h"
-#include "platform/qt/runtime_dir.h"
-#include "platform/qt/window_messages.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/RuntimeDir.h"
+#include "platform/qt/WindowMessages.h"
+#include "tests/support/event_pump.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,16 +24,7 @@ namespace {
 
 constexpr int kPatienceMs = 60000;
 
-bool Wait(const std::function<bool()>& done, int ms = kPatienceMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(10);
-  }
-  return true;
-}
+bool Wait(const std::function<bool()>& done) { return qxtest::PumpUntil(done, kPatienceMs); }
 
 class InstanceProcessTest : public ::testing::Test {
  protected:
