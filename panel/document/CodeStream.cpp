@@ -13,7 +13,9 @@
 #include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Element.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
+
+namespace record = platform::record;
 
 namespace {
 

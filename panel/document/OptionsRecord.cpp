@@ -2,30 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/core/record.h"
 
-void PutInt32(TOptionsRecord& r, std::size_t at, int32_t value) {
-  const auto v = static_cast<uint32_t>(value);
-  for (std::size_t i = 0; i < 4; ++i) r.Bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void PutInt16(TOptionsRecord& r, std::size_t at, int16_t value) {
-  const auto v = static_cast<uint16_t>(value);
-  r.Bytes[at] = static_cast<uint8_t>(v);
-  r.Bytes[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-int32_t GetInt32(const TOptionsRecord& r, std::size_t at) {
-  uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(r.Bytes[at + i]) << (8 * i);
-  return static_cast<int32_t>(v);
-}
-
-int16_t GetInt16(const TOptionsRecord& r, std::size_t at) {
-  return static_cast<int16_t>(static_cast<uint16_t>(r.Bytes[at] | (r.Bytes[at + 1] << 8)));
-}
-
-}  // namespace
+namespace record = platform::record;
 
 TOptions BuiltInDefaultOptions() {
   TOptions o;
@@ -52,40 +31,42 @@ TOptionsRecord TOptionsRecord::FromBytes(std::string_view data) {
 
 void PackOptions(const TOptions& o, TOptionsRecord& out) {
   out.Bytes.fill(0);
-  PutInt32(out, 0, o.GridX);
-  PutInt32(out, 4, o.GridY);
-  PutInt32(out, 8, o.GridOffsetX);
-  PutInt32(out, 12, o.GridOffsetY);
+  uint8_t* r = out.Bytes.data();
+  record::PutInt32(r + 0, o.GridX);
+  record::PutInt32(r + 4, o.GridY);
+  record::PutInt32(r + 8, o.GridOffsetX);
+  record::PutInt32(r + 12, o.GridOffsetY);
   // Stored in 16 bits; values outside that range keep their low 16 bits, as the record always did.
-  PutInt16(out, 16, static_cast<int16_t>(o.MinGridPixels));
-  out.Bytes[18] = o.Snap ? 1 : 0;
-  out.Bytes[19] = o.ShowGrid ? 1 : 0;
-  out.Bytes[20] = o.ShowRefPoints ? 1 : 0;
-  out.Bytes[21] = o.OutlineMode ? 1 : 0;
-  out.Bytes[22] = o.CrossCursors ? 1 : 0;
-  out.Bytes[23] = o.Unit;
-  PutInt32(out, 24, o.PriceKey);
-  out.Bytes[28] = o.GravurAus ? 1 : 0;
-  out.Bytes[29] = o.KdMat ? 1 : 0;
-  PutInt32(out, 649, o.OriginX);
-  PutInt32(out, 653, o.OriginY);
+  record::PutInt16(r + 16, o.MinGridPixels);
+  r[18] = o.Snap ? 1 : 0;
+  r[19] = o.ShowGrid ? 1 : 0;
+  r[20] = o.ShowRefPoints ? 1 : 0;
+  r[21] = o.OutlineMode ? 1 : 0;
+  r[22] = o.CrossCursors ? 1 : 0;
+  record::PutInt8(r + 23, o.Unit);
+  record::PutInt32(r + 24, o.PriceKey);
+  r[28] = o.GravurAus ? 1 : 0;
+  r[29] = o.KdMat ? 1 : 0;
+  record::PutInt32(r + 649, o.OriginX);
+  record::PutInt32(r + 653, o.OriginY);
 }
 
-void UnpackOptions(TOptions& o, const TOptionsRecord& r) {
-  o.GridX = GetInt32(r, 0);
-  o.GridY = GetInt32(r, 4);
-  o.GridOffsetX = GetInt32(r, 8);
-  o.GridOffsetY = GetInt32(r, 12);
-  o.MinGridPixels = GetInt16(r, 16);
-  o.Snap = r.Bytes[18] != 0;
-  o.ShowGrid = r.Bytes[19] != 0;
-  o.ShowRefPoints = r.Bytes[20] != 0;
-  o.OutlineMode = r.Bytes[21] != 0;
-  o.CrossCursors = r.Bytes[22] != 0;
-  o.Unit = r.Bytes[23];
-  o.PriceKey = GetInt32(r, 24);
-  o.GravurAus = r.Bytes[28] != 0;
-  o.KdMat = r.Bytes[29] != 0;
-  o.OriginX = GetInt32(r, 649);
-  o.OriginY = GetInt32(r, 653);
+void UnpackOptions(TOptions& o, const TOptionsRecord& stored) {
+  const uint8_t* r = stored.Bytes.data();
+  o.GridX = record::GetInt32(r + 0);
+  o.GridY = record::GetInt32(r + 4);
+  o.GridOffsetX = record::GetInt32(r + 8);
+  o.GridOffsetY = record::GetInt32(r + 12);
+  o.MinGridPixels = record::GetInt16(r + 16);
+  o.Snap = r[18] != 0;
+  o.ShowGrid = r[19] != 0;
+  o.ShowRefPoints = r[20] != 0;
+  o.OutlineMode = r[21] != 0;
+  o.CrossCursors = r[22] != 0;
+  o.Unit = record::GetUInt8(r + 23);
+  o.PriceKey = record::GetInt32(r + 24);
+  o.GravurAus = r[28] != 0;
+  o.KdMat = r[29] != 0;
+  o.OriginX = record::GetInt32(r + 649);
+  o.OriginY = record::GetInt32(r + 653);
 }

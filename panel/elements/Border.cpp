@@ -6,11 +6,13 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
-#include "panel/elements/RecordBytes.h"
 #include "panel/elements/Units.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/Material.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 namespace {
 

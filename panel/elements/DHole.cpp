@@ -6,10 +6,12 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
-#include "panel/elements/RecordBytes.h"
 #include "panel/elements/Units.h"
 #include "panel/files/Cutters.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 using platform::ClampToInt32;
 using platform::RoundHalfAway;

@@ -4,8 +4,10 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 TElement::TElement(uint8_t type, TPlatte* owner) : Type(type), Owner(owner) {}
 

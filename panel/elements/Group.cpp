@@ -6,9 +6,11 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
 #include "panel/document/Platte.h"
-#include "panel/elements/RecordBytes.h"
 #include "panel/elements/Units.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 namespace {
 

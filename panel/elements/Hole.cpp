@@ -7,10 +7,12 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
 #include "panel/elements/HoleTables.h"
-#include "panel/elements/RecordBytes.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/canvas.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 using platform::ClampToInt32;
 using platform::RoundHalfAway;
@@ -87,7 +89,7 @@ void THole::Save(TCodeWrite* writer) {
   // 24 bits hold the depth; a deeper value is kept at the nearest one they hold instead of
   // wrapping round to a depth of the other sign.
   const int32_t depth = std::clamp(Depth, MinStoredDepth, MaxStoredDepth);
-  body[kDepthHigh] = static_cast<uint8_t>(depth >> 16);
+  record::PutInt8(body + kDepthHigh, depth >> 16);
   record::PutInt16(body + kDepthLow, depth & 0xFFFF);
   body[kFreeCountersink] = FreeCountersink ? 1 : 0;
   body[kFreeThread] = FreeThread ? 1 : 0;
@@ -110,7 +112,7 @@ void THole::Load(TCodeRead* reader) {
   CountersinkKind = body[kCountersinkKind];
   ThreadKind = body[kThreadKind];
   Blind = body[kBlind] != 0;
-  Depth = static_cast<int8_t>(body[kDepthHigh]) * 65536 + record::GetUInt16(body + kDepthLow);
+  Depth = record::GetInt8(body + kDepthHigh) * 65536 + record::GetUInt16(body + kDepthLow);
   // Without the extension the zeros make Recalc look the values up again.
   FreeCountersink = body[kFreeCountersink] != 0;
   FreeThread = body[kFreeThread] != 0;

@@ -11,9 +11,11 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
 #include "panel/document/Platte.h"
-#include "panel/elements/RecordBytes.h"
 #include "platform/core/codepage.h"
+#include "platform/core/record.h"
 #include "tests/panel/files/conf_folder.h"
+
+namespace record = platform::record;
 
 namespace {
 

@@ -12,8 +12,10 @@
 
 #include "panel/document/OptionsRecord.h"
 #include "panel/elements/Element.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "platform/core/scramble.h"
+
+namespace record = platform::record;
 
 namespace {
 

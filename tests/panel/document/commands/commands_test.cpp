@@ -12,8 +12,10 @@
 #include "panel/document/CodeStream.h"
 #include "panel/document/ElementFactory.h"
 #include "panel/elements/EngravingShape.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "tests/panel/support/fake_messages.h"
+
+namespace record = platform::record;
 
 // Readable points in failure messages.
 void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }

@@ -14,9 +14,11 @@
 #include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "platform/core/scramble.h"
 #include "tests/panel/files/conf_folder.h"
+
+namespace record = platform::record;
 
 namespace docfiles {
 

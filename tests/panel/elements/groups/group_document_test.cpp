@@ -16,9 +16,11 @@
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Plane.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "platform/core/scramble.h"
 #include "tests/panel/files/conf_folder.h"
+
+namespace record = platform::record;
 
 namespace {
 

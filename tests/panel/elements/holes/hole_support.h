@@ -13,10 +13,12 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
 #include "panel/elements/Element.h"
-#include "panel/elements/RecordBytes.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/codepage.h"
+#include "platform/core/record.h"
 #include "tests/panel/files/conf_folder.h"
+
+namespace record = platform::record;
 
 namespace holetest {
 
