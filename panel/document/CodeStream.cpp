@@ -11,7 +11,7 @@
 #include "panel/document/ElementFactory.h"
 #include "panel/document/DocumentServices.h"
 #include "panel/document/OptionsRecord.h"
-#include "panel/document/Platte.h"
+#include "panel/elements/ElementOwner.h"
 #include "panel/elements/Element.h"
 #include "platform/core/record.h"
 
@@ -179,7 +179,7 @@ bool TCodeRead::ReadBytesInto(std::string& out, int64_t n) {
   return !failed_;
 }
 
-std::unique_ptr<TElement> TCodeRead::ReadElement(TPlatte* owner) {
+std::unique_ptr<TElement> TCodeRead::ReadElement(TElementOwner* owner) {
   for (;;) {
     uint8_t head[RecordHeadSize];
     if (ReadBytes(head, RecordHeadSize) != RecordHeadSize) return nullptr;

@@ -38,7 +38,7 @@
 #include "platform/core/scramble.h"
 
 class TElement;
-class TPlatte;
+class TElementOwner;
 struct TOptionsRecord;
 
 // A document could not be loaded. Code: see the constants.
@@ -113,7 +113,7 @@ class TCodeRead {
   // null when the stream failed (an element left incomplete is deleted). Raises TLoadError 10
   // for a record type without a loader, or a drawing record when the owner has no store.
   // An element whose unit is not set gets millimetres.
-  virtual std::unique_ptr<TElement> ReadElement(TPlatte* owner);
+  virtual std::unique_ptr<TElement> ReadElement(TElementOwner* owner);
 
   bool Failed() const { return failed_; }
   const DocumentHeader& GetHeader() const { return header_; }  // Count made positive

@@ -13,13 +13,13 @@
 
 class TCodeRead;
 class TElement;
-class TPlatte;
+class TElementOwner;
 
-using TElementLoader = std::unique_ptr<TElement> (*)(TPlatte* owner, TCodeRead* reader);
+using TElementLoader = std::unique_ptr<TElement> (*)(TElementOwner* owner, TCodeRead* reader);
 
 // The loader of an element class with a load constructor (owner, reader).
 template <class T>
-std::unique_ptr<TElement> LoadElement(TPlatte* owner, TCodeRead* reader) {
+std::unique_ptr<TElement> LoadElement(TElementOwner* owner, TCodeRead* reader) {
   return std::make_unique<T>(owner, reader);
 }
 
@@ -34,10 +34,10 @@ TElementLoader RegisterElementLoader(int32_t type, TElementLoader loader);
 // The maker of new elements of a class: a new element of the class, a copy of `source` when it
 // is given and of that class, else null (source given) or one with the class's defaults
 // (no source).
-using TElementMaker = std::unique_ptr<TElement> (*)(TPlatte* owner, const TElement* source);
+using TElementMaker = std::unique_ptr<TElement> (*)(TElementOwner* owner, const TElement* source);
 
 template <class T>
-std::unique_ptr<TElement> MakeElement(TPlatte* owner, const TElement* source) {
+std::unique_ptr<TElement> MakeElement(TElementOwner* owner, const TElement* source) {
   if (!source) return std::make_unique<T>(owner, static_cast<const T*>(nullptr));
   const T* typed = dynamic_cast<const T*>(source);
   return typed ? std::make_unique<T>(owner, typed) : nullptr;

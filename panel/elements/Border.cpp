@@ -37,12 +37,12 @@ enum : int {
 
 }  // namespace
 
-TBorder::TBorder(TPlatte* owner) : TElement(etBorder, owner) {
+TBorder::TBorder(TElementOwner* owner) : TElement(etBorder, owner) {
   SetUnitDefaults();
   Recalc();
 }
 
-TBorder::TBorder(TPlatte* owner, TCodeRead* reader) : TElement(etBorder, owner) {
+TBorder::TBorder(TElementOwner* owner, TCodeRead* reader) : TElement(etBorder, owner) {
   Load(reader);
 }
 

@@ -53,7 +53,7 @@ std::optional<int32_t> KeyLength(std::string_view field) {
 
 }  // namespace
 
-TDHole::TDHole(TPlatte* owner, const TDHole* source) : TElement(etDHole, owner) {
+TDHole::TDHole(TElementOwner* owner, const TDHole* source) : TElement(etDHole, owner) {
   if (source) {
     Diameter = source->Diameter;
     FlatDistance = source->FlatDistance;
@@ -73,7 +73,7 @@ TDHole::TDHole(TPlatte* owner, const TDHole* source) : TElement(etDHole, owner) 
   Recalc();
 }
 
-TDHole::TDHole(TPlatte* owner, TCodeRead* reader) : TElement(etDHole, owner) { Load(reader); }
+TDHole::TDHole(TElementOwner* owner, TCodeRead* reader) : TElement(etDHole, owner) { Load(reader); }
 
 TDHole::~TDHole() = default;
 
@@ -208,7 +208,7 @@ std::optional<TDHole::KeyForm> TDHole::ParseKey(std::string_view key) {
   return KeyForm{*diameter, *flat, key.front() != 'E'};
 }
 
-std::unique_ptr<TDHole> TDHole::FromKey(TPlatte* owner, std::string_view key, TPoint position,
+std::unique_ptr<TDHole> TDHole::FromKey(TElementOwner* owner, std::string_view key, TPoint position,
                                         int angle, int32_t flags, TCutters* cutters) {
   const auto form = ParseKey(key);
   if (!form) return nullptr;

@@ -9,7 +9,7 @@
 
 namespace record = platform::record;
 
-TElement::TElement(uint8_t type, TPlatte* owner) : Type(type), Owner(owner) {}
+TElement::TElement(uint8_t type, TElementOwner* owner) : Type(type), Owner(owner) {}
 
 TElement::~TElement() = default;
 

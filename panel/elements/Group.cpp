@@ -5,7 +5,7 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
-#include "panel/document/Platte.h"
+#include "panel/elements/ElementOwner.h"
 #include "panel/elements/Units.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"
@@ -59,9 +59,9 @@ class LoadDepthGuard {
 
 }  // namespace
 
-TGroup::TGroup(TPlatte* owner) : TElement(etGroup, owner) {}
+TGroup::TGroup(TElementOwner* owner) : TElement(etGroup, owner) {}
 
-TGroup::TGroup(TPlatte* owner, TCodeRead* reader) : TElement(etGroup, owner) {
+TGroup::TGroup(TElementOwner* owner, TCodeRead* reader) : TElement(etGroup, owner) {
   Load(reader);
   Angle = 0;
 }

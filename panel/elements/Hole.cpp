@@ -49,12 +49,12 @@ long double CotHalfAngle(int32_t coneAngle) {
 
 }  // namespace
 
-THole::THole(TPlatte* owner, const THole* source) : TElement(etHole, owner) {
+THole::THole(TElementOwner* owner, const THole* source) : TElement(etHole, owner) {
   if (source) Assign(source);
   Recalc();
 }
 
-THole::THole(TPlatte* owner, TCodeRead* reader) : TElement(etHole, owner) { Load(reader); }
+THole::THole(TElementOwner* owner, TCodeRead* reader) : TElement(etHole, owner) { Load(reader); }
 
 THole::~THole() = default;
 

@@ -4,7 +4,7 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
-#include "panel/document/Platte.h"
+#include "panel/elements/ElementOwner.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"
@@ -22,7 +22,8 @@ enum : int {
 
 }  // namespace
 
-TRectHole::TRectHole(TPlatte* owner, const TRectHole* source) : TRoundRect(etRectHole, owner) {
+TRectHole::TRectHole(TElementOwner* owner, const TRectHole* source)
+    : TRoundRect(etRectHole, owner) {
   if (source) {
     CornerRadius = source->CornerRadius;
     CutterDiameter = source->CutterDiameter;
@@ -41,7 +42,7 @@ TRectHole::TRectHole(TPlatte* owner, const TRectHole* source) : TRoundRect(etRec
   Recalc();
 }
 
-TRectHole::TRectHole(TPlatte* owner, TCodeRead* reader) : TRoundRect(etRectHole, owner) {
+TRectHole::TRectHole(TElementOwner* owner, TCodeRead* reader) : TRoundRect(etRectHole, owner) {
   Load(reader);
 }
 

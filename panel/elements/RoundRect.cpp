@@ -33,7 +33,7 @@ TPoint Minus(TPoint c, TPoint p) { return {Clamp32(int64_t{c.x} - p.x), Clamp32(
 
 }  // namespace
 
-TRoundRect::TRoundRect(uint8_t type, TPlatte* owner) : TElement(type, owner) {
+TRoundRect::TRoundRect(uint8_t type, TElementOwner* owner) : TElement(type, owner) {
   Width = 10000;
   Height = 10000;
   CutterDiameter = 0;

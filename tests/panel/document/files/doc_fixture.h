@@ -32,7 +32,7 @@ class TestPart : public TElement {
     Position = position;
     Unit = UnitMillimetre;
   }
-  TestPart(TPlatte* owner, TCodeRead* reader) : TElement(kType, owner) { Load(reader); }
+  TestPart(TElementOwner* owner, TCodeRead* reader) : TElement(kType, owner) { Load(reader); }
 
   void Save(TCodeWrite* writer) override {
     uint8_t head[kFixed] = {};

@@ -246,7 +246,7 @@ class NameStore : public THpglStore {
 class TestEngraving : public TElement {
  public:
   explicit TestEngraving(THPGLFile* file) : TElement(etHPGLGravur, nullptr), File(file) { Unit = 0; }
-  TestEngraving(TPlatte* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) {
+  TestEngraving(TElementOwner* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) {
     uint8_t body[RecordOpeningSize + 4];
     if (reader->ReadBytes(body, sizeof body) != sizeof body) return;
     TakeRecordOpening(body);
