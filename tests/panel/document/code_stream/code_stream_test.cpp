@@ -12,6 +12,7 @@
 
 #include "panel/document/OptionsRecord.h"
 #include "panel/elements/Element.h"
+#include "panel/elements/ElementFactory.h"
 #include "platform/core/record.h"
 #include "platform/core/scramble.h"
 
@@ -189,8 +190,8 @@ TEST(CodeStream, ElementRecordsAndSnapshots) {
   std::vector<uint8_t> image(8 + 1 + 6 + 10 + 6 + 3);
   TCodeWrite w(image.data(), 2, static_cast<int32_t>(image.size()));
   w.WriteOptions(nullptr);
-  w.WriteElement(&a);
-  w.WriteElementState(&b);
+  WriteElement(&w, &a);
+  WriteElementState(&w, &b);
   EXPECT_FALSE(w.Failed());
 
   TCodeRead r(image.data(), static_cast<int32_t>(image.size()));
@@ -208,7 +209,7 @@ TEST(CodeStream, ElementRecordsAndSnapshots) {
   std::vector<uint8_t> small(8 + 1 + 6 + 5);
   TCodeWrite ws(small.data(), 1, static_cast<int32_t>(small.size()));
   ws.WriteOptions(nullptr);
-  ws.WriteElement(&a);
+  WriteElement(&ws, &a);
   EXPECT_TRUE(ws.Failed());
   EXPECT_EQ(ws.GetImagePosition(), 8 + 1 + 6);
 }

@@ -10,7 +10,7 @@
 
 #include "edit_fixture.h"
 #include "panel/document/CodeStream.h"
-#include "panel/document/ElementFactory.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/EngravingShape.h"
 #include "platform/core/record.h"
 #include "tests/panel/support/fake_messages.h"

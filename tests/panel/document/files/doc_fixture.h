@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "panel/document/CodeStream.h"
-#include "panel/document/ElementFactory.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"

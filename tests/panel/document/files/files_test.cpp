@@ -175,7 +175,7 @@ void WriteFile(const std::filesystem::path& file, const std::vector<TElement*>& 
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   TCodeWrite writer(out, static_cast<int32_t>(elements.size()), true);
   writer.WriteOptions(nullptr);
-  for (TElement* e : elements) writer.WriteElement(e);
+  for (TElement* e : elements) WriteElement(&writer, e);
   writer.Finish();
 }
 

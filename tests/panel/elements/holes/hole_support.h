@@ -13,6 +13,7 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/CodeStream.h"
 #include "panel/elements/Element.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/codepage.h"
 #include "platform/core/record.h"
@@ -29,7 +30,7 @@ inline std::vector<uint8_t> Image(const std::vector<TElement*>& elements) {
   std::vector<uint8_t> image(static_cast<size_t>(size));
   TCodeWrite writer(image.data(), static_cast<int32_t>(elements.size()), size);
   writer.WriteOptions(nullptr);
-  for (TElement* e : elements) writer.WriteElement(e);
+  for (TElement* e : elements) WriteElement(&writer, e);
   EXPECT_FALSE(writer.Failed());
   EXPECT_EQ(writer.GetImagePosition(), size);
   return image;

@@ -1,19 +1,36 @@
 #pragma once
-// The element factory of the document reader: which class builds the element of each record
-// type. A type without a loader is damaged data for the reader (TLoadError 10), never
-// skipped, so a document with records this program cannot build is refused instead of
-// silently losing them.
+// The element factory: which class builds the element of each record type of the document
+// stream (CodeStream.h), and which class makes new elements of a type; and the element
+// records themselves, read and written through the stream.
+//
+// A type without a loader is damaged data for ReadElement (TLoadError 10), never skipped, so
+// a document with records this program cannot build is refused instead of silently losing
+// them.
 //
 // Built-in loaders are listed in ElementFactory.cpp, one line per element class. A loader
 // reads the record body through the reader (TCodeRead::ReadBytes) and returns the element;
 // it may return another element in its place (an element that converts itself while
-// loading). The reader discards the result when the stream failed meanwhile.
+// loading). ReadElement discards the result when the stream failed meanwhile.
 #include <cstdint>
 #include <memory>
 
 class TCodeRead;
+class TCodeWrite;
 class TElement;
 class TElementOwner;
+
+// Reads records until one element is built: HPGL drawings (type 100) on the way go into the
+// owner's store; the element type's loader builds the element. Returns null when the stream
+// failed (an element left incomplete is deleted). Raises TLoadError 10 for a record type
+// without a loader, or a drawing record when there is no owner or it has no store. An
+// element whose unit is not set gets millimetres.
+std::unique_ptr<TElement> ReadElement(TCodeRead* reader, TElementOwner* owner);
+
+// The record head (the element's type, GetSaveSize), then the element's Save. Nothing once
+// the writer has failed.
+void WriteElement(TCodeWrite* writer, TElement* element);
+// The same with GetStateSize and SaveState (edit snapshots).
+void WriteElementState(TCodeWrite* writer, TElement* element);
 
 using TElementLoader = std::unique_ptr<TElement> (*)(TElementOwner* owner, TCodeRead* reader);
 
