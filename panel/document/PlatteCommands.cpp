@@ -7,15 +7,15 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "panel/document/CodeStream.h"
-#include "panel/elements/ElementFactory.h"
 #include "panel/document/Platte.h"
 #include "panel/document/UndoData.h"
 #include "panel/elements/Border.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/EngravingShape.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/RectHole.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/rounding.h"
 
 namespace {

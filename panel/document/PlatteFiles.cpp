@@ -4,11 +4,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "panel/document/CodeStream.h"
-#include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/ElementFactory.h"
 #include "panel/elements/PanelOutline.h"
+#include "panel/files/CodeStream.h"
+#include "panel/files/OptionsRecord.h"
 #include "panel/files/Progress.h"
 #include "platform/core/safefile.h"
 

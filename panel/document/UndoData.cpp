@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "panel/document/CodeStream.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/ElementFactory.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Units.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/rounding.h"
 
 namespace {

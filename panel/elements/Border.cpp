@@ -5,8 +5,8 @@
 #include <set>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/elements/Units.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/Material.h"
 #include "platform/core/record.h"

@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "panel/document/CodeStream.h"
-#include "panel/document/DocumentServices.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
 #include "panel/elements/Element.h"
@@ -14,6 +12,8 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/files/CodeStream.h"
+#include "panel/files/HpglStore.h"
 
 namespace {
 

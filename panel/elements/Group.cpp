@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/elements/ElementFactory.h"
 #include "panel/elements/ElementOwner.h"
 #include "panel/elements/Units.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/elements/ElementOwner.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/elements/ElementOwner.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"

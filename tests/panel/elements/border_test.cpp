@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/ElementFactory.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/codepage.h"
 #include "platform/core/record.h"
 #include "tests/panel/files/conf_folder.h"

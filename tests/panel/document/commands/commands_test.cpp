@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "edit_fixture.h"
-#include "panel/document/CodeStream.h"
 #include "panel/elements/ElementFactory.h"
 #include "panel/elements/EngravingShape.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/record.h"
 #include "tests/panel/support/fake_messages.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "panel/document/CodeStream.h"
-#include "panel/elements/ElementFactory.h"
-#include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
+#include "panel/elements/ElementFactory.h"
+#include "panel/files/CodeStream.h"
+#include "panel/files/OptionsRecord.h"
 #include "platform/core/record.h"
 #include "platform/core/scramble.h"
 #include "tests/panel/files/conf_folder.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/ElementFactory.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/codepage.h"
 #include "platform/core/record.h"

@@ -12,8 +12,9 @@
 //
 // The stream is a sequence of records: a head of int16 type and int32 size, then the body
 // that the element's Save writes and its load constructor reads through WriteBytes /
-// ReadBytes. Type 100 is one stored HPGL drawing; other types are elements (their reading
-// and writing is the element factory's, ElementFactory.h). Readers do not use the size.
+// ReadBytes. Type 100 is one stored HPGL drawing (HpglStore.h); every other type is an
+// element, read and written by the element factory (panel/elements/ElementFactory.h), so the
+// stream itself knows no element. Readers do not use the size.
 //
 // A compressed stream is cut into blocks of exactly BlockSize raw bytes (the last may be
 // shorter); block boundaries fall anywhere, also inside a record head. Each block is an

@@ -1,4 +1,4 @@
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 
 #include <zlib.h>
 
@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "panel/document/OptionsRecord.h"
+#include "panel/files/OptionsRecord.h"
 #include "platform/core/record.h"
 
 namespace record = platform::record;
