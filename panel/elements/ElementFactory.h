@@ -1,7 +1,7 @@
 #pragma once
 // The element factory: which class builds the element of each record type of the document
-// stream (CodeStream.h), and which class makes new elements of a type; and the element
-// records themselves, read and written through the stream.
+// stream (panel/files/CodeStream.h), and which class makes new elements of a type; and the
+// element records themselves, read and written through the stream.
 //
 // A type without a loader is damaged data for ReadElement (TLoadError 10), never skipped, so
 // a document with records this program cannot build is refused instead of silently losing
