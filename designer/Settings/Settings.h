@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "designer/exchange/RegistryKeys.h"
-#include "panel/document/OptionsRecord.h"
 #include "panel/files/GlobalOptions.h"
+#include "panel/files/OptionsRecord.h"
 
 inline constexpr const char* kRegistryKeyOld = "Software\\Brekkel Tomvald\\Quellix\\1.0";
 inline constexpr int kMaxRecentFiles = 5;

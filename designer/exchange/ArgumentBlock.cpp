@@ -1,9 +1,9 @@
 #include "designer/exchange/ArgumentBlock.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
+#include "platform/core/record.h"
 #include "platform/qt/SharedMapping.h"
 
 namespace {
@@ -26,16 +26,15 @@ std::string TArgumentBlock::Name(int64_t senderHandle, int64_t index) {
 }
 
 void TArgumentBlock::Encode(std::string_view text, std::span<uint8_t, Size> block) {
-  std::fill(block.begin(), block.end(), uint8_t{0});
-  const size_t n = std::min(text.size(), MaxText);
-  std::memcpy(block.data(), text.data(), n);
+  platform::record::PutText(block.data(), Size, text);
 }
 
 std::optional<std::string> TArgumentBlock::Decode(std::span<const uint8_t> bytes) {
-  const auto limited = bytes.first(std::min(bytes.size(), Size));
-  const auto nul = std::find(limited.begin(), limited.end(), uint8_t{0});
-  if (nul == limited.end()) return std::nullopt;
-  return std::string(limited.begin(), nul);
+  const size_t n = std::min(bytes.size(), Size);
+  std::string text = platform::record::GetText(bytes.data(), n);
+  // A text that fills the block has no terminator: not an argument a sender wrote.
+  if (text.size() == n) return std::nullopt;
+  return text;
 }
 
 bool CreateArgumentBlock(int64_t senderHandle, int64_t index, std::string_view text,
