@@ -235,7 +235,7 @@ void TMainForm::BuildControls() {
   settingsGrid->addWidget(LabelVersandWarnung, 4, 0, 1, 4);
   settingsGrid->setColumnStretch(1, 1);
   settingsGrid->setRowStretch(5, 1);
-  bottom->addWidget(GroupBox3, 3);
+  bottom->addWidget(GroupBox3, 1);
 
   // Delivery date: the calendar lies over the limit text, which shows when it is hidden.
   auto* delivery = new QVBoxLayout;
@@ -252,7 +252,7 @@ void TMainForm::BuildControls() {
   stack->addWidget(MonthCalendar1, 0, 0);
   delivery->addWidget(Label3);
   delivery->addLayout(stack, 1);
-  bottom->addLayout(delivery, 2);
+  bottom->addLayout(delivery, 0);
 
   // Remark, totals and the order button.
   auto* right = new QVBoxLayout;
@@ -283,7 +283,7 @@ void TMainForm::BuildControls() {
   right->addLayout(totals);
   right->addWidget(ButtonVuvoroven, 0, Qt::AlignRight);
   right->addWidget(LBError);
-  bottom->addLayout(right, 2);
+  bottom->addLayout(right, 1);
 
   QObject::connect(MemoBemerk, &QPlainTextEdit::textChanged, this, [this] { MemoBemerkChange(); });
   QObject::connect(ComboLiefer, &QComboBox::activated, this, [this](int i) { ComboLieferChange(i); });

@@ -64,6 +64,25 @@ TEST_F(MainFormTest, StartsWithANewEmptyOrderNamedUntitled) {
   EXPECT_TRUE(ErrorList()->empty());
 }
 
+// The shipped installation as it is: an empty order, no message.
+TEST_F(MainTest, ShippedInstallationStartsWithoutError) {
+  std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
+  for (int language : {0, 1}) {
+    SetUser([&](RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+    TMainForm form(prompts_, {Install(), "Quellix"});
+    EXPECT_TRUE(errors_.shown.empty()) << errors_.shown.front();
+    EXPECT_TRUE(form.Order->Lines.empty());
+    EXPECT_EQ(form.Settings().SiteCode, "DE01");
+    EXPECT_EQ(form.Settings().UploadUrl.find("http://"), 0u);
+    EXPECT_NE(form.Settings().UploadUrl.find(".invalid/"), std::string::npos);
+    EXPECT_FALSE(form.HolidayLines.empty());
+    EXPECT_FALSE(form.Catalogue.empty());
+    EXPECT_FALSE(form.ShippingCosts->Vendors().empty());
+    EXPECT_FALSE(form.Settings().AgbLabel.empty());
+    EXPECT_FALSE(form.Settings().PpLabel1.empty());
+  }
+}
+
 TEST_F(MainFormTest, DeliveryLimitTextFollowsTheLanguage) {
   struct Case {
     int language;
@@ -189,26 +208,19 @@ TEST_F(MainFormTest, AmountsUseTheSeparatorsOfTheLanguage) {
   }
 }
 
-class RecordingProfiles {
- public:
-  explicit RecordingProfiles(const std::filesystem::path& file)
-      : store(platform::RegistryStore(file, false)) {}
-  TProfileStore store;
-};
-
 TEST_F(MainFormTest, PaymentCodeAndOwnParcelAccountOfTheActiveProfile) {
   auto form = Make();
   EXPECT_EQ(form->PaymentCode(), "");  // no profile service
-  RecordingProfiles profiles(dir_.path() / "profiles.json");
-  form->SetProfileStore(&profiles.store);
+  TProfileStore profiles(platform::RegistryStore(dir_.path() / "profiles.json", false));
+  form->SetProfileStore(&profiles);
   const std::pair<const char*, const char*> codes[] = {
       {"0", "KK"}, {"1", "RE"}, {"2", "NA"}, {"3", "VK"}, {"4", "EC"},
       {"5", "BZ"}, {"6", "BE"}, {"7", ""},   {"x", ""},   {"", ""}};
   for (const auto& [index, code] : codes) {
-    profiles.store.Profiles = {std::string("000ZahlungIdx=") + index};
+    profiles.Profiles = {std::string("000ZahlungIdx=") + index};
     EXPECT_EQ(form->PaymentCode(), code) << index;
   }
-  profiles.store.Profiles = {"000OwnParcelAccount=1"};
+  profiles.Profiles = {"000OwnParcelAccount=1"};
   EXPECT_EQ(form->ShippingCost(), 0);
   EXPECT_EQ(Utf8(form->LVersandkosten->text()), "PD Konto");
   form->SetProfileStore(nullptr);
