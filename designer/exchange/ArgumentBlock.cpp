@@ -13,10 +13,12 @@ struct HeldBlock {
   std::string Text;
 };
 
-// The blocks this process sent, by name, open until the process ends.
+// The blocks this process sent, by name. Never closed: like the handles of a Windows
+// program they go with the process, whose end releases their locks, so a receiver can read
+// them until then (also while static objects are being destroyed).
 std::map<std::string, HeldBlock>& SentBlocks() {
-  static std::map<std::string, HeldBlock> blocks;
-  return blocks;
+  static auto* blocks = new std::map<std::string, HeldBlock>;
+  return *blocks;
 }
 
 }  // namespace
