@@ -80,7 +80,8 @@ const std::filesystem::path& PlotFile(int64_t vectors, int64_t* drawn) {
   if (made != vectors) {
     const GeneratedPlot plot = Generate(vectors);
     path = std::filesystem::temp_directory_path() / ("qx_bench_" + std::to_string(vectors) + ".plt");
-    std::ofstream(path, std::ios::binary).write(plot.text.data(), static_cast<std::streamsize>(plot.text.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(plot.text.data(), static_cast<std::streamsize>(plot.text.size()));
     made = vectors;
     count = plot.vectors;
   }
@@ -110,9 +111,12 @@ void BM_ImportPlot(benchmark::State& state) {
     benchmark::DoNotOptimize(file);
   }
   SetProgressDisplay(nullptr);
-  state.counters["vectors/s"] = benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["progress_updates"] = static_cast<double>(progress.shown) / static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::filesystem::file_size(path)));
+  state.counters["vectors/s"] =
+      benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["progress_updates"] =
+      static_cast<double>(progress.shown) / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ImportPlot)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -126,7 +130,8 @@ void BM_OrderDrawParts(benchmark::State& state) {
     file.OrderDrawParts();
     benchmark::DoNotOptimize(file.PenParts.data());
   }
-  state.counters["vectors/s"] = benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["vectors/s"] =
+      benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OrderDrawParts)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -149,7 +154,8 @@ void BM_StoreAndReadRecord(benchmark::State& state) {
     back.Read(&reader);
     if (reader.Failed() || Commands(back) != vectors) state.SkipWithError("the record did not read back");
   }
-  state.counters["vectors/s"] = benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["vectors/s"] =
+      benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_StoreAndReadRecord)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

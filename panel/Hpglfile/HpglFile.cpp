@@ -19,26 +19,6 @@ int32_t AddClamped(int32_t a, int64_t b) {
 
 bool IsStroke(const TDrawCommand& c) { return c.Type == DrawLine || c.Type == DrawArc; }
 
-// Squared distance from p to the segment q-v, as the path ordering measures it; `t` gets the
-// place of the foot point along the segment (0 at q, 1 at v; 0 when p lies behind q).
-double SegmentDistance(TPoint q, TPoint v, TPoint p, double* t = nullptr) {
-  const double dx = static_cast<double>(v.x) - q.x;
-  const double dy = static_cast<double>(v.y) - q.y;
-  const double rx = static_cast<double>(p.x) - q.x;
-  const double ry = static_cast<double>(p.y) - q.y;
-  const double dot = dx * rx + dy * ry;
-  const double length2 = dx * dx + dy * dy;
-  const bool ahead = dot > 0 && length2 > 0;
-  if (t) *t = ahead ? dot / length2 : 0;
-  const double t2 = ahead ? dot * dot / length2 : 0;
-  if (t2 > length2) {
-    const double ex = static_cast<double>(p.x) - v.x;
-    const double ey = static_cast<double>(p.y) - v.y;
-    return ex * ex + ey * ey;
-  }
-  return rx * rx + ry * ry - t2;
-}
-
 double PointDistance(TPoint a, TPoint b) {
   const double dx = static_cast<double>(a.x) - b.x;
   const double dy = static_cast<double>(a.y) - b.y;
@@ -55,6 +35,25 @@ void Grow(TPoint& min, TPoint& max, TPoint p) {
 }  // namespace
 
 // ------------------------------------------------------------------------------ draw parts
+
+double SegmentDistance(TPoint q, TPoint v, TPoint p, double* along) {
+  const double dx = static_cast<double>(v.x) - q.x;
+  const double dy = static_cast<double>(v.y) - q.y;
+  const double rx = static_cast<double>(p.x) - q.x;
+  const double ry = static_cast<double>(p.y) - q.y;
+  const double dot = dx * rx + dy * ry;
+  const double length2 = dx * dx + dy * dy;
+  const bool ahead = dot > 0 && length2 > 0;
+  if (along) *along = ahead ? dot / length2 : 0;
+  const double t2 = ahead ? dot * dot / length2 : 0;
+  if (t2 > length2) {
+    const double ex = static_cast<double>(p.x) - v.x;
+    const double ey = static_cast<double>(p.y) - v.y;
+    return ex * ex + ey * ey;
+  }
+  return rx * rx + ry * ry - t2;
+}
+
 
 TPartDistance TDrawPart::DistanceTo(TPoint p) const {
   TPartDistance result;
@@ -85,15 +84,15 @@ void TDrawPart::RotateClosedPart(TPoint p, int32_t position) {
     return;
   }
   if (position < 0 || static_cast<std::size_t>(position) >= Commands.size()) return;
+  const auto at = Commands.begin() + position;
   TPoint q = Start;
-  for (int32_t i = 0; i < position; ++i) {
-    if (IsStroke(Commands[static_cast<std::size_t>(i)])) q = {Commands[static_cast<std::size_t>(i)].X, Commands[static_cast<std::size_t>(i)].Y};
+  for (auto it = Commands.begin(); it != at; ++it) {
+    if (IsStroke(*it)) q = {it->X, it->Y};
   }
-  const TDrawCommand& c = Commands[static_cast<std::size_t>(position)];
+  const TDrawCommand& c = *at;
   const TPoint v{c.X, c.Y};
   double t = 0;
   SegmentDistance(q, v, p, &t);
-  const auto at = Commands.begin() + position;
   if (t >= 0.5) {
     std::rotate(Commands.begin(), at + 1, Commands.end());
     Start = End = v;
@@ -252,7 +251,8 @@ void THPGLFile::GrowBounds(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void THPGLFile::AddPoint(int32_t x, int32_t y, bool penDown, bool relative) {
-  const TPoint p = relative ? TPoint{AddClamped(CurrentPoint.x, x), AddClamped(CurrentPoint.y, y)} : TPoint{x, y};
+  const TPoint p =
+      relative ? TPoint{AddClamped(CurrentPoint.x, x), AddClamped(CurrentPoint.y, y)} : TPoint{x, y};
   if (penDown) {
     AddCommand(DrawLine, p.x, p.y, 0);
     GrowBounds(CurrentPoint.x, CurrentPoint.y, p.x, p.y);
@@ -325,9 +325,9 @@ void THPGLFile::UpdatePenMinimum(const TPenAssigns& pens, int32_t scale) {
   static const TPenAssign defaultPen;
   for (std::size_t i = 0; i < PenParts.size(); ++i) {
     const TPenAssign& pen = i < pens.size() ? pens[i] : defaultPen;
-    const int32_t value =
-        scale > 0 ? static_cast<int32_t>(std::clamp<int64_t>(int64_t{pen.CutterValue} * 1000 / scale, INT32_MIN, INT32_MAX))
-                  : INT32_MAX;
+    const int32_t value = scale > 0 ? static_cast<int32_t>(std::clamp<int64_t>(
+                                          int64_t{pen.CutterValue} * 1000 / scale, INT32_MIN, INT32_MAX))
+                                    : INT32_MAX;
     int32_t& minimum = PenParts[i].PenMinimum;
     minimum = minimum == 0 ? value : std::min(minimum, value);
   }

@@ -78,6 +78,10 @@ struct TPartDistance {
   int32_t Position = Nowhere;  // for a closed part the index of the nearest command
 };
 
+// The squared distance from p to the segment q-v, as the path ordering measures it; `along`
+// gets the place of the foot point on the segment (0 at q, 1 at v; 0 when p lies behind q).
+double SegmentDistance(TPoint q, TPoint v, TPoint p, double* along = nullptr);
+
 // One connected stroke. Closed when its start equals its end.
 class TDrawPart {
  public:
@@ -144,11 +148,11 @@ struct TPenAssign {
   static constexpr int16_t NoColor = -99;  // colour number: no engraving colour
   static constexpr std::size_t NameSize = 64;
 
-  int32_t Color = 0;        // Windows RGB
+  int32_t Color = 0;  // Windows RGB
   int16_t ColorNumber = 0;
-  int16_t ColorIndex = 0;   // place in the engraving-colour table; not stored
+  int16_t ColorIndex = 0;             // place in the engraving-colour table; not stored
   std::string ColorName = "Schwarz";  // at most 63 bytes are stored
-  int32_t CutterValue = 200;  // cutter diameter, µm
+  int32_t CutterValue = 200;          // cutter diameter, µm
   int16_t CutterKind = 0;
   int16_t CutterIndex = 0;  // place in the cutter table; not stored
 

@@ -59,7 +59,8 @@ void TRecordBuffer::Flush() {
 
 int64_t TDrawPart::GetSaveSize() const {
   int64_t size = HeadSize;
-  for (const TDrawCommand& c : Commands) size += c.Type == DrawArc ? kCommandSize + kRadiusSize : kCommandSize;
+  for (const TDrawCommand& c : Commands)
+    size += c.Type == DrawArc ? kCommandSize + kRadiusSize : kCommandSize;
   return size;
 }
 
@@ -200,7 +201,8 @@ void THPGLFile::Write(TCodeWrite* writer) const {
   }
   *out.Take(1) = 0;
   // The pen table is written for every pen part, in the default for missing entries.
-  TPenAssigns pens(PenAssigns.begin(), PenAssigns.begin() + static_cast<std::ptrdiff_t>(std::min(PenAssigns.size(), PenParts.size())));
+  TPenAssigns pens(PenAssigns.begin(), PenAssigns.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                PenAssigns.size(), PenParts.size())));
   pens.resize(PenParts.size());
   WritePenAssigns(out, pens);
   for (const TPenPart& pen : PenParts) pen.Write(out);

@@ -96,7 +96,8 @@ THPGLStream::THPGLStream(const void* data, std::size_t size)
 
 void THPGLStream::Refill() {
   const int32_t rest = Unread();
-  if (rest > 0 && readPosition_ > 0) std::memmove(window_, window_ + readPosition_, static_cast<std::size_t>(rest));
+  if (rest > 0 && readPosition_ > 0)
+    std::memmove(window_, window_ + readPosition_, static_cast<std::size_t>(rest));
   int32_t got = 0;
   const int32_t room = WindowSize - rest;
   if (room > 0 && sourcePosition_ < fileSize_) {

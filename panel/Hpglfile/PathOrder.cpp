@@ -31,47 +31,44 @@ struct TFeature {
   TPoint b;
 };
 
-double SegmentDistance(TPoint q, TPoint v, TPoint p) {
-  // The same formula as TDrawPart::DistanceTo, so that equal distances compare equal.
-  const double dx = static_cast<double>(v.x) - q.x;
-  const double dy = static_cast<double>(v.y) - q.y;
-  const double rx = static_cast<double>(p.x) - q.x;
-  const double ry = static_cast<double>(p.y) - q.y;
-  const double dot = dx * rx + dy * ry;
-  const double length2 = dx * dx + dy * dy;
-  const double t2 = dot > 0 && length2 > 0 ? dot * dot / length2 : 0;
-  if (t2 > length2) {
-    const double ex = static_cast<double>(p.x) - v.x;
-    const double ey = static_cast<double>(p.y) - v.y;
-    return ex * ex + ey * ey;
-  }
-  return rx * rx + ry * ry - t2;
-}
-
 // Parts this far away (the square of the largest int) are not chosen by their distance;
 // when nothing is nearer, the part at the cursor comes next.
 constexpr double kFar = 4.6116860141324206e18;
 
 class TPartGrid {
  public:
-  TPartGrid(const std::vector<TDrawPart>& parts, TPoint start) : parts_(parts) {
+  explicit TPartGrid(const std::vector<TDrawPart>& parts)
+      : parts_(parts), placed_(parts.size(), false), stamp_(parts.size(), 0), nearest_(parts.size(), 0) {}
+
+  // Enters the parts not placed yet, with the cells sized for them and for `start`.
+  void Build(TPoint start) {
     CollectFeatures();
     Layout(start);
     // Two passes over the same walk: count the entries of each cell, then fill them.
-    std::vector<int64_t> counts(cells_, 0);
+    std::vector<int64_t> counts(static_cast<std::size_t>(cells_), 0);
     ForEachEntry([&](int64_t cell, int32_t) { ++counts[static_cast<std::size_t>(cell)]; });
     first_.assign(static_cast<std::size_t>(cells_) + 1, 0);
-    for (int64_t c = 0; c < cells_; ++c) first_[static_cast<std::size_t>(c) + 1] = first_[static_cast<std::size_t>(c)] + counts[static_cast<std::size_t>(c)];
+    for (int64_t c = 0; c < cells_; ++c)
+      first_[static_cast<std::size_t>(c) + 1] =
+          first_[static_cast<std::size_t>(c)] + counts[static_cast<std::size_t>(c)];
     live_.assign(counts.begin(), counts.end());
     entries_.resize(static_cast<std::size_t>(first_.back()));
     std::vector<int64_t> fill(first_.begin(), first_.end() - 1);
-    ForEachEntry([&](int64_t cell, int32_t feature) { entries_[static_cast<std::size_t>(fill[static_cast<std::size_t>(cell)]++)] = feature; });
-    placed_.assign(parts.size(), false);
-    stamp_.assign(parts.size(), 0);
-    nearest_.assign(parts.size(), 0);
+    ForEachEntry([&](int64_t cell, int32_t feature) {
+      entries_[static_cast<std::size_t>(fill[static_cast<std::size_t>(cell)]++)] = feature;
+    });
+    removedSinceBuild_ = 0;
   }
 
-  void Remove(int32_t part) { placed_[static_cast<std::size_t>(part)] = true; }
+  // True when most parts of the last build are placed: the grid is then built again for
+  // the rest, so that the cells stay about as many as the parts and a search does not wade
+  // through emptied cells. Halving each time, the builds cost twice one build in all.
+  bool WantsRebuild() const { return builtParts_ >= 64 && 2 * removedSinceBuild_ > builtParts_; }
+
+  void Remove(int32_t part) {
+    placed_[static_cast<std::size_t>(part)] = true;
+    ++removedSinceBuild_;
+  }
 
   // The remaining part nearest to p; of equally near ones the one with the lowest slot;
   // -1 when none is nearer than kFar.
@@ -107,7 +104,8 @@ class TPartGrid {
         }
         const double mine = nearest_[part];
         if (mine >= kFar) continue;
-        if (bestPart < 0 || mine < best || (mine == best && slot[part] < slot[static_cast<std::size_t>(bestPart)])) {
+        if (bestPart < 0 || mine < best ||
+            (mine == best && slot[part] < slot[static_cast<std::size_t>(bestPart)])) {
           best = mine;
           bestPart = f.part;
         }
@@ -117,9 +115,13 @@ class TPartGrid {
       if (k == 0) {
         visit(ci, cj);
       } else {
-        for (int64_t i = std::max<int64_t>(ci - k, 0); i <= std::min(ci + k, nx_ - 1); ++i) {
-          if (cj - k >= 0) visit(i, cj - k);
-          if (cj + k < ny_) visit(i, cj + k);
+        const int64_t iFrom = std::max<int64_t>(ci - k, 0);
+        const int64_t iTo = std::min(ci + k, nx_ - 1);
+        if (cj - k >= 0) {
+          for (int64_t i = iFrom; i <= iTo; ++i) visit(i, cj - k);
+        }
+        if (cj + k < ny_) {
+          for (int64_t i = iFrom; i <= iTo; ++i) visit(i, cj + k);
         }
         for (int64_t j = std::max<int64_t>(cj - k + 1, 0); j <= std::min(cj + k - 1, ny_ - 1); ++j) {
           if (ci - k >= 0) visit(ci - k, j);
@@ -135,7 +137,11 @@ class TPartGrid {
 
  private:
   void CollectFeatures() {
+    features_.clear();
+    builtParts_ = 0;
     for (std::size_t i = 0; i < parts_.size(); ++i) {
+      if (placed_[i]) continue;
+      ++builtParts_;
       const TDrawPart& part = parts_[i];
       const auto index = static_cast<int32_t>(i);
       if (!part.IsClosed()) {
@@ -164,7 +170,8 @@ class TPartGrid {
         maxX = std::max<int64_t>(maxX, q.x);
         maxY = std::max<int64_t>(maxY, q.y);
       }
-      if (f.segment) length += std::hypot(static_cast<double>(f.b.x) - f.a.x, static_cast<double>(f.b.y) - f.a.y);
+      if (f.segment)
+        length += std::hypot(static_cast<double>(f.b.x) - f.a.x, static_cast<double>(f.b.y) - f.a.y);
     }
     originX_ = minX;
     originY_ = minY;
@@ -184,8 +191,14 @@ class TPartGrid {
     margin_ = 1e-12 * (w * w + h * h) + 16;
   }
 
-  int64_t CellX(double x) const { return std::clamp<int64_t>(static_cast<int64_t>(std::floor((x - static_cast<double>(originX_)) / width_)), 0, nx_ - 1); }
-  int64_t CellY(double y) const { return std::clamp<int64_t>(static_cast<int64_t>(std::floor((y - static_cast<double>(originY_)) / width_)), 0, ny_ - 1); }
+  int64_t CellX(double x) const {
+    return std::clamp<int64_t>(static_cast<int64_t>(std::floor((x - static_cast<double>(originX_)) / width_)),
+                               0, nx_ - 1);
+  }
+  int64_t CellY(double y) const {
+    return std::clamp<int64_t>(static_cast<int64_t>(std::floor((y - static_cast<double>(originY_)) / width_)),
+                               0, ny_ - 1);
+  }
 
   // Calls add(cell, feature) for every cell a feature is entered in.
   template <typename Add>
@@ -234,9 +247,11 @@ class TPartGrid {
   std::vector<int64_t> first_;    // first entry of each cell
   std::vector<int64_t> live_;     // entries of each cell whose part is not placed yet (at most)
   std::vector<int32_t> entries_;  // feature indexes, cell by cell
+  int64_t builtParts_ = 0;
+  int64_t removedSinceBuild_ = 0;
   std::vector<bool> placed_;
-  std::vector<uint32_t> stamp_;   // the search that last measured a part
-  std::vector<double> nearest_;   // its nearest distance in that search
+  std::vector<uint32_t> stamp_;  // the search that last measured a part
+  std::vector<double> nearest_;  // its nearest distance in that search
   uint32_t search_ = 0;
 };
 
@@ -254,7 +269,8 @@ void TPenPart::OrderDrawParts() {
   if (n == 0) return;
 
   TPoint position = Min;
-  TPartGrid grid(parts, position);
+  TPartGrid grid(parts);
+  grid.Build(position);
   // slot[part]: its place in the list still to be ordered; atSlot: the reverse. The part at
   // the cursor (slot k in step k) changes places with the part chosen in its step.
   std::vector<int32_t> slot(static_cast<std::size_t>(n));
@@ -266,6 +282,7 @@ void TPenPart::OrderDrawParts() {
   int32_t shown = -1;
   std::vector<TDrawPart> path;
   for (int64_t k = 0; k < n; ++k) {
+    if (grid.WantsRebuild()) grid.Build(position);
     const int32_t cursor = atSlot[static_cast<std::size_t>(k)];
     int32_t chosen = grid.Nearest(position, slot);
     if (chosen < 0) chosen = cursor;

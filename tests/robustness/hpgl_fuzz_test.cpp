@@ -97,13 +97,15 @@ TEST(HpglRecordFuzz, DamagedRecordsReadOrAreRefused) {
     } else if (i % 2 == 0) {
       damaged = qxfuzz::Mutate(record, rng);
     } else {
-      for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) damaged[rng() % damaged.size()] ^= static_cast<char>(1 + rng() % 255);
+      for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n)
+        damaged[rng() % damaged.size()] ^= static_cast<char>(1 + rng() % 255);
     }
     std::vector<uint8_t> bytes(TCodeWrite::HeaderSize + 1 + damaged.size());
     {
       TCodeWrite writer(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
       writer.WriteOptions(nullptr);
-      writer.WriteBytes(reinterpret_cast<const uint8_t*>(damaged.data()), static_cast<int32_t>(damaged.size()));
+      writer.WriteBytes(reinterpret_cast<const uint8_t*>(damaged.data()),
+                        static_cast<int32_t>(damaged.size()));
     }
     TCodeRead reader(bytes.data(), static_cast<int32_t>(bytes.size()));
     reader.ReadOptions(nullptr);

@@ -65,9 +65,9 @@ std::unique_ptr<THPGLFile> ReadBack(const std::vector<uint8_t>& image, bool* fai
 
 std::unique_ptr<THPGLFile> Sample() {
   // Pen 2: a line then, after a move, an arc; pen 5: one line. One user unit is one µm.
-  auto file = Plot(std::string(hpgltest::kMicrometres) +
-                       "SP5;PA10,20;PD30,20;SP2;PU0,0;PD600,0;PU0,10;PD;AA0,0,-90;",
-                   "ab.plt");
+  auto file =
+      Plot(std::string(hpgltest::kMicrometres) + "SP5;PA10,20;PD30,20;SP2;PU0,0;PD600,0;PU0,10;PD;AA0,0,-90;",
+           "ab.plt");
   file->PenAssigns[0] = {0x00112233, 7, 3, "Rot", 600, 1, 4};
   file->PenParts[0].Reserved = 55;
   file->PenParts[0].PenMinimum = 300;
@@ -86,7 +86,7 @@ TEST(HpglRecord, FieldsAtTheirOffsets) {
   EXPECT_EQ(record::GetInt32(p + 18), 0);    // min y
   EXPECT_EQ(record::GetInt32(p + 22), 600);  // max x
   EXPECT_EQ(record::GetInt32(p + 26), 20);   // max y
-  EXPECT_EQ(record::GetInt16(p + 30), 7);     // "ab.plt" and its NUL
+  EXPECT_EQ(record::GetInt16(p + 30), 7);    // "ab.plt" and its NUL
   EXPECT_EQ(std::vector<uint8_t>(p + 32, p + 48), std::vector<uint8_t>(16, 0));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 48)), "ab.plt");
 
@@ -100,7 +100,7 @@ TEST(HpglRecord, FieldsAtTheirOffsets) {
   EXPECT_EQ(record::GetInt32(pens + 76 + 70), 200);
 
   const uint8_t* pen = pens + 2 * 76;
-  EXPECT_EQ(record::GetInt32(pen), 2);        // two draw parts
+  EXPECT_EQ(record::GetInt32(pen), 2);  // two draw parts
   // 600 µm and a quarter circle of 10 µm, in tens of micrometres.
   EXPECT_NEAR(file->PenParts[0].StrokeLength, 615, 5);
   EXPECT_EQ(record::GetInt32(pen + 4) * 10, file->PenParts[0].StrokeLength);
@@ -206,9 +206,14 @@ TEST(HpglRecord, DamagedCountsAreRefusedOrEndTheStream) {
     bool damaged;  // TLoadError 10 for certain
   };
   const Case cases[] = {
-      {6, 4, -1, true},           {6, 4, INT32_MAX, false},  {30, 2, -2, true},
-      {30, 2, 32767, false},      {penPart, 4, -5, true},    {penPart, 4, INT32_MAX, false},
-      {penPart + 42, 4, -1, true}, {penPart + 42, 4, INT32_MAX, false},
+      {6, 4, -1, true},
+      {6, 4, INT32_MAX, false},
+      {30, 2, -2, true},
+      {30, 2, 32767, false},
+      {penPart, 4, -5, true},
+      {penPart, 4, INT32_MAX, false},
+      {penPart + 42, 4, -1, true},
+      {penPart + 42, 4, INT32_MAX, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
@@ -264,8 +269,8 @@ class RecordingArea : public TDrawArea {
 };
 
 TEST(HpglDraw, EachPenWithItsCutterAndColour) {
-  const auto file = Plot(std::string(hpgltest::kMicrometres) +
-                         "SP1;PD5,0;SP2;PU0,0;PD;AA0,5,180;PD0,0;SP3;PU9,9;PD8,8;");
+  const auto file =
+      Plot(std::string(hpgltest::kMicrometres) + "SP1;PD5,0;SP2;PU0,0;PD;AA0,5,180;PD0,0;SP3;PU9,9;PD8,8;");
   ASSERT_EQ(file->GetPenCount(), 3);
   TPenAssigns pens(2);
   pens[0] = {0x0000FF, 4, 0, "Rot", 300, 0, 0};
@@ -273,12 +278,12 @@ TEST(HpglDraw, EachPenWithItsCutterAndColour) {
   RecordingArea plain;
   file->Draw(&plain, pens, -1, false);
   // The third pen has no assignment: the default one.
-  EXPECT_THAT(plain.log, ElementsAre("w300", "c0", "M0,0", "L5,0", "w500", "c0", "M0,0", "A5", "L0,0",
-                                     "w200", "c0", "M9,9", "L8,8"));
+  EXPECT_THAT(plain.log, ElementsAre("w300", "c0", "M0,0", "L5,0", "w500", "c0", "M0,0", "A5", "L0,0", "w200",
+                                     "c0", "M9,9", "L8,8"));
   RecordingArea colour;
   file->Draw(&colour, pens, 2, true);
-  EXPECT_THAT(colour.log, ElementsAre("w300", "c255", "M0,0", "L5,0", "}", "w500", "c0", "M0,0", "{", "A5",
-                                      "L0,0", "}"));
+  EXPECT_THAT(colour.log,
+              ElementsAre("w300", "c255", "M0,0", "L5,0", "}", "w500", "c0", "M0,0", "{", "A5", "L0,0", "}"));
 }
 
 TEST(HpglDraw, PerPenMinimumOfTheEngravingsThatUseIt) {
@@ -306,10 +311,10 @@ TEST(HpglCross, TwoStraightStrokesAcrossEachOther) {
     TPoint point;
   };
   const Case cases[] = {
-      {"PU0,7;PD10,7;PU5,0;PD5,14;", true, {5, 7}},   // horizontal, then vertical
-      {"PU5,0;PD5,14;PU0,7;PD10,7;", true, {5, 7}},   // vertical, then horizontal
-      {"PU5,0;PD5,14,20,14;", true, {5, 14}},         // one part of two strokes
-      {"PU0,7;PD10,7;PU5,0;PD6,14;", false, {}},      // not vertical
+      {"PU0,7;PD10,7;PU5,0;PD5,14;", true, {5, 7}},           // horizontal, then vertical
+      {"PU5,0;PD5,14;PU0,7;PD10,7;", true, {5, 7}},           // vertical, then horizontal
+      {"PU5,0;PD5,14,20,14;", true, {5, 14}},                 // one part of two strokes
+      {"PU0,7;PD10,7;PU5,0;PD6,14;", false, {}},              // not vertical
       {"PU0,7;PD10,7;PU5,0;PD5,14;PU1,1;PD2,2;", false, {}},  // three strokes
       {"PU0,7;PD10,7;", false, {}},
       {"PU0,0;PD;AA0,5,90;PU5,0;PD5,14;", false, {}},  // an arc
@@ -330,7 +335,8 @@ TEST(HpglCross, TwoStraightStrokesAcrossEachOther) {
 TDrawPart Square() {
   TDrawPart part;
   part.Start = part.End = {0, 0};
-  for (TPoint v : {TPoint{1000, 0}, TPoint{1000, 1000}, TPoint{0, 1000}, TPoint{0, 0}}) part.Commands.push_back({DrawLine, v.x, v.y, 0});
+  for (TPoint v : {TPoint{1000, 0}, TPoint{1000, 1000}, TPoint{0, 1000}, TPoint{0, 0}})
+    part.Commands.push_back({DrawLine, v.x, v.y, 0});
   return part;
 }
 
@@ -438,11 +444,14 @@ std::string PathOf(const std::vector<TDrawPart>& parts) {
 }
 
 // A pen of open strokes and closed outlines on a coarse lattice, so that ties, repeated
-// parts and strokes that meet are common.
-TPenPart RandomPen(std::mt19937& rng, int parts, int lattice, int step) {
+// parts and strokes that meet are common; `flat` puts everything on one line.
+TPenPart RandomPen(std::mt19937& rng, int parts, int lattice, int step, bool flat) {
   std::uniform_int_distribution<int> coordinate(0, lattice);
   std::uniform_int_distribution<int> kind(0, 9);
-  const auto point = [&] { return TPoint{coordinate(rng) * step, coordinate(rng) * step}; };
+  const auto point = [&] {
+    const int x = coordinate(rng) * step;
+    return TPoint{x, flat ? 0 : coordinate(rng) * step};
+  };
   TPenPart pen;
   for (int i = 0; i < parts; ++i) {
     const int k = kind(rng);
@@ -457,7 +466,8 @@ TPenPart RandomPen(std::mt19937& rng, int parts, int lattice, int step) {
     for (int s = 0; s < strokes; ++s) {
       at = point();
       const bool arc = rng() % 5 == 0;
-      part.Commands.push_back({arc ? DrawArc : DrawLine, at.x, at.y, arc ? static_cast<int32_t>(rng() % 2000) - 1000 : 0});
+      part.Commands.push_back(
+          {arc ? DrawArc : DrawLine, at.x, at.y, arc ? static_cast<int32_t>(rng() % 2000) - 1000 : 0});
     }
     if (k >= 7) {  // closed
       part.Commands.push_back({DrawLine, part.Start.x, part.Start.y, 0});
@@ -476,14 +486,16 @@ TPenPart RandomPen(std::mt19937& rng, int parts, int lattice, int step) {
 TEST(HpglOrder, SameAsAFullSearchOverTheList) {
   struct Shape {
     int parts, lattice, step;
+    bool flat;
   };
-  const Shape shapes[] = {{1, 5, 100}, {2, 2, 100}, {7, 3, 1000}, {40, 4, 250},
-                          {120, 30, 37}, {300, 12, 1000}, {300, 1000, 1}, {60, 20, 100000000}};
+  const Shape shapes[] = {{1, 5, 100, false},    {2, 2, 100, false},   {7, 3, 1000, false},
+                          {40, 4, 250, false},   {120, 30, 37, false}, {300, 12, 1000, false},
+                          {300, 1000, 1, false}, {200, 300, 10, true}, {60, 20, 100000000, false}};
   for (const Shape& shape : shapes) {
     for (uint32_t seed = 0; seed < 25; ++seed) {
       SCOPED_TRACE(testing::Message() << shape.parts << " parts, seed " << seed);
       std::mt19937 rng(seed * 131 + static_cast<uint32_t>(shape.parts));
-      TPenPart pen = RandomPen(rng, shape.parts, shape.lattice, shape.step);
+      TPenPart pen = RandomPen(rng, shape.parts, shape.lattice, shape.step, shape.flat);
       const std::string expected = PathOf(OrderedByFullSearch(pen.DrawParts, pen.Min));
       pen.OrderDrawParts();
       ASSERT_EQ(PathOf(pen.DrawParts), expected);
@@ -494,7 +506,8 @@ TEST(HpglOrder, SameAsAFullSearchOverTheList) {
 TEST(HpglOrder, PartsBeyondTheSearchLimitKeepTheListOrder) {
   // Squared distances beyond the square of the largest int are never "nearer".
   TPenPart pen;
-  for (TPoint a : {TPoint{INT_MAX - 10, INT_MAX - 10}, TPoint{INT_MIN + 10, INT_MIN + 10}, TPoint{INT_MAX - 20, INT_MIN + 10}}) {
+  for (TPoint a : {TPoint{INT_MAX - 10, INT_MAX - 10}, TPoint{INT_MIN + 10, INT_MIN + 10},
+                   TPoint{INT_MAX - 20, INT_MIN + 10}}) {
     TDrawPart part;
     part.Start = a;
     part.End = {a.x + (a.x > 0 ? -5 : 5), a.y};

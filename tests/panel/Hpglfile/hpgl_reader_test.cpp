@@ -46,7 +46,7 @@ TEST(HpglStream, NumbersAsTheDecimalConversionReadsThem) {
       {"12\r\n34", 1234, true},      // continued after CR LF
       {" ,\r\n!-3.5;", -3.5, true},  // separators first
       {"+.5", 0.5, true},
-      {"1-2", 1, true},              // the conversion stops at the second sign
+      {"1-2", 1, true},  // the conversion stops at the second sign
       {"1.2.3", 1.2, true},
       {"--1", 0, true},
       {".", 0, true},
@@ -130,12 +130,10 @@ TEST(HpglCommands, StrokesOfEachCommand) {
       {"MA draws and restores pen up", "MA10,0;PA20,0;PD30,0;", "P1: [0,0 L250,0] [500,0 L750,0]"},
       {"MR relative", "PA4,0;MR4,4;PU8,0;", "P1: [100,0 L200,100]"},
       {"IN resets point, pen and pen number", "SP3;PD10,0;IN;PD10,0;", "P1: [0,0 L250,0] P3: [0,0 L250,0]"},
-      {"pens ordered, a pen's strokes together",
-       "SP2;PD10,0;SP1;PU0,10;PD10,10;SP2;PU0,20;PD10,20;",
+      {"pens ordered, a pen's strokes together", "SP2;PD10,0;SP1;PU0,10;PD10,10;SP2;PU0,20;PD10,20;",
        "P1: [0,250 L250,250] P2: [0,0 L250,0] [0,500 L250,500]"},
       {"VS and PW do nothing", "VS10;PW0.3;PD1,0;", "P1: [0,0 L25,0]"},
-      {"arc in pieces of 180", "PD;AA0,1000,450;",
-       "P1: [0,0 A25000 0,50000 A25000 0,0 A25000 25000,25000]"},
+      {"arc in pieces of 180", "PD;AA0,1000,450;", "P1: [0,0 A25000 0,50000 A25000 0,0 A25000 25000,25000]"},
       {"clockwise arc about an offset", "PA40,0;PD;AR0,40,-90;", "P1: [1000,0 A-1000 0,1000]"},
       {"zero arc adds nothing", "PD;AA0,0,90;AA0,10,0;", ""},
       {"pen-up arc only moves", "AA0,10,180;PD0,0;", "P1: [0,500 L0,0]"},
@@ -162,7 +160,8 @@ TEST(HpglCommands, FaultsOfThePlotReaderMended) {
       {"IP without numbers restores the start values", "IP;SC0,100,0,100;PD100,100;", "P1: [0,0 L2399,3389]"},
       {"huge coordinates are clamped", "PD99999999999999999999,-99999999999999999999;",
        "P1: [0,0 L2147483647,-2147483648]"},
-      {"huge pen numbers are clamped", "SP99999;PD1,1;SP-1e9;SP-99999;PD2,2;", "P-32768: [25,25 L50,50] P32767: [0,0 L25,25]"},
+      {"huge pen numbers are clamped", "SP99999;PD1,1;SP-1e9;SP-99999;PD2,2;",
+       "P-32768: [25,25 L50,50] P32767: [0,0 L25,25]"},
       {"more than two turns lose whole turns", "PD;AA0,1000,1170;",
        "P1: [0,0 A25000 0,50000 A25000 0,0 A25000 25000,25000]"},
       {"an empty plot is an empty drawing", "", ""},
@@ -248,7 +247,8 @@ TEST(HpglImport, APlotThatCannotBeOpenedIsReported) {
 
 std::string LongPlot(int lines) {
   std::string text = "IN;SP1;";
-  for (int i = 0; i < lines; ++i) text += "PU" + std::to_string(i % 97) + ",0;PD" + std::to_string(i % 89) + ",100;";
+  for (int i = 0; i < lines; ++i)
+    text += "PU" + std::to_string(i % 97) + ",0;PD" + std::to_string(i % 89) + ",100;";
   return text;
 }
 
@@ -259,7 +259,8 @@ TEST(HpglImport, ProgressRisesToTheEnd) {
   ProgressEnd();
   ASSERT_FALSE(progress.positions.empty());
   EXPECT_GE(progress.positions.back(), 98);
-  for (size_t i = 1; i < progress.positions.size(); ++i) EXPECT_GT(progress.positions[i], progress.positions[i - 1]);
+  for (size_t i = 1; i < progress.positions.size(); ++i)
+    EXPECT_GT(progress.positions[i], progress.positions[i - 1]);
   EXPECT_EQ(file->GetPenPart(0).DrawParts.size(), 3000u);
 }
 

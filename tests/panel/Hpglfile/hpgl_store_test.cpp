@@ -136,7 +136,8 @@ TEST(HpglStore, WritesTheNumberedDrawingsInNumberOrderUpToAGap) {
 
 TEST(HpglStore, ReadIdsCountTheRecordsAndAKnownPlotKeepsItsPlace) {
   THPGLFiles source;
-  for (int i = 1; i <= 3; ++i) source.SetSaveNumber(source.Add(Plot(Numbered(i), "n" + std::to_string(i))), i);
+  for (int i = 1; i <= 3; ++i)
+    source.SetSaveNumber(source.Add(Plot(Numbered(i), "n" + std::to_string(i))), i);
   const std::vector<uint8_t> image = Written(source);
 
   THPGLFiles store;
