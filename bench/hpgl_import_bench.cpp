@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "panel/Hpglfile/HpglFiles.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Progress.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Hpglfile/HpglStream.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/rounding.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 
 THPGLFile* THPGLFiles::AddFile(const std::filesystem::path& path) {
   return Add(std::make_unique<THPGLFile>(path));

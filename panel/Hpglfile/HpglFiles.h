@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "panel/Hpglfile/HpglFile.h"
-#include "panel/document/DocumentServices.h"
+#include "panel/files/HpglStore.h"
 
 class THPGLFiles : public THpglStore {
  public:

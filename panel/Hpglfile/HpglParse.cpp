@@ -7,7 +7,7 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Hpglfile/HpglFile.h"
 #include "panel/Hpglfile/HpglStream.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 #include "panel/elements/DebugOutput.h"
 #include "panel/files/Progress.h"
 #include "platform/core/rounding.h"

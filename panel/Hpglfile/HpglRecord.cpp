@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "panel/Hpglfile/HpglFile.h"
-#include "panel/document/CodeStream.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/files/CodeStream.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
 
 namespace {
+
+namespace record = platform::record;
 
 constexpr int32_t kCommandSize = 9;  // a line; an arc adds its radius
 constexpr int32_t kRadiusSize = 4;

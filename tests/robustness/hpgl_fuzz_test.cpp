@@ -8,7 +8,7 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Hpglfile/HpglFiles.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 #include "panel/elements/DebugOutput.h"
 #include "tests/robustness/mutate.h"
 

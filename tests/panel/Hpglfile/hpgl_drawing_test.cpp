@@ -12,11 +12,13 @@
 
 #include "hpgl_support.h"
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/files/CodeStream.h"
+#include "platform/core/record.h"
 #include "tests/panel/support/fake_progress.h"
 
 namespace {
+
+namespace record = platform::record;
 
 using hpgltest::Describe;
 using hpgltest::Plot;

@@ -9,7 +9,7 @@
 
 #include "hpgl_support.h"
 #include "panel/Hpglfile/HpglStream.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 #include "tests/panel/support/fake_progress.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,17 +10,19 @@
 
 #include "hpgl_support.h"
 #include "panel/Hpglfile/HpglFiles.h"
-#include "panel/document/CodeStream.h"
-#include "panel/document/ElementFactory.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/elements/ElementFactory.h"
+#include "panel/files/CodeStream.h"
+#include "platform/core/record.h"
 #include "platform/core/scramble.h"
 #include "tests/panel/files/conf_folder.h"
 #include "tests/panel/support/fake_progress.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+namespace record = platform::record;
 
 using hpgltest::Describe;
 using hpgltest::Plot;
@@ -172,10 +174,10 @@ class TestEngraving : public TElement {
  public:
   static constexpr int kSize = RecordOpeningSize + 4;
 
-  TestEngraving(TPlatte* owner, THPGLFile* file) : TElement(etHPGLGravur, owner), File(file) {
+  TestEngraving(TElementOwner* owner, THPGLFile* file) : TElement(etHPGLGravur, owner), File(file) {
     Unit = UnitMillimetre;
   }
-  TestEngraving(TPlatte* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) { Load(reader); }
+  TestEngraving(TElementOwner* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) { Load(reader); }
 
   void Save(TCodeWrite* writer) override {
     uint8_t body[kSize] = {};

@@ -45,7 +45,7 @@ TEST_F(DocumentFilesTest, CompressedImageReadsLikeAFile) {
     TCodeWrite writer(image.data(), static_cast<int32_t>(list.size()), plain, true);
     const TOptionsRecord options = SomeOptions();
     writer.WriteOptions(&options);
-    for (TElement* e : list) writer.WriteElement(e);
+    for (TElement* e : list) WriteElement(&writer, e);
     writer.Finish();
     ASSERT_FALSE(writer.Failed());
     written = writer.GetImagePosition();
@@ -150,9 +150,9 @@ TEST_F(DocumentFilesTest, PasteOfARecordThatCannotBeBuiltKeepsTheElementsBefore)
   {
     TCodeWrite writer(image.data(), 3, static_cast<int32_t>(image.size()));
     writer.WriteOptions(nullptr);
-    writer.WriteElement(&a);
-    writer.WriteElement(&unknown);
-    writer.WriteElement(&b);
+    WriteElement(&writer, &a);
+    WriteElement(&writer, &unknown);
+    WriteElement(&writer, &b);
     ASSERT_FALSE(writer.Failed());
   }
   TPlatte target;
@@ -252,7 +252,7 @@ class NameStore : public THpglStore {
 class TestEngraving : public TElement {
  public:
   explicit TestEngraving(THPGLFile* file) : TElement(etHPGLGravur, nullptr), File(file) { Unit = 0; }
-  TestEngraving(TPlatte* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) {
+  TestEngraving(TElementOwner* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) {
     uint8_t body[RecordOpeningSize + 4];
     if (reader->ReadBytes(body, sizeof body) != sizeof body) return;
     TakeRecordOpening(body);
