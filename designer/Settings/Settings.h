@@ -30,9 +30,6 @@ inline constexpr int32_t kDefaultUndoLevels = 100;
 inline constexpr int32_t kDefaultPricekey = 1400;
 inline constexpr const char* kOrderToolName = "Vuvorov";
 
-// A folder with exactly one trailing separator added when it has none; empty stays empty.
-std::filesystem::path WithTrailingSeparator(const std::filesystem::path& folder);
-
 class TMainSettings {
  public:
   TOptions DefaultOptions;               // copied into every new document

@@ -18,11 +18,6 @@ using platform::RegistryType;
 
 namespace {
 
-std::filesystem::path WithSeparator(const std::filesystem::path& folder) {
-  if (folder.empty() || !folder.has_filename()) return folder;
-  return folder / "";
-}
-
 // A registry root as it is now; an unreadable one is reported and read as empty.
 RegistryData LoadRoot(RegistryRoot root, std::vector<TStartProblem>& problems) {
   try {
@@ -55,13 +50,13 @@ std::string TStartSettings::SiteCountry() const { return SiteCode.substr(0, 2); 
 void TStartSettings::LoadFolders(const std::filesystem::path& programFolder,
                                  const std::filesystem::path& designerPath) {
   const RegistryData machine = LoadRoot(RegistryRoot::LocalMachine, Problems);
-  ConfPath = WithSeparator(FolderValue(machine, "ConfPath").value_or(programFolder));
+  ConfPath = platform::WithTrailingSeparator(FolderValue(machine, "ConfPath").value_or(programFolder));
   DesignerPath = designerPath;
-  ProjectPath = WithSeparator(FolderValue(machine, "ProjectPath").value_or(ConfPath / "Project"));
+  ProjectPath = platform::WithTrailingSeparator(FolderValue(machine, "ProjectPath").value_or(ConfPath / "Project"));
   std::error_code ec;
   std::filesystem::create_directories(ProjectPath, ec);
   if (ec) Problems.push_back({"ProjectFolderNotCreated", ProjectPath.string() + ": " + ec.message()});
-  AuftragPath = WithSeparator(FolderValue(machine, "AuftragPath").value_or(ConfPath / "Auftrag"));
+  AuftragPath = platform::WithTrailingSeparator(FolderValue(machine, "AuftragPath").value_or(ConfPath / "Auftrag"));
 }
 
 void TStartSettings::LoadUserValues(const platform::IniFile& vuvorovIni) {
@@ -85,7 +80,7 @@ void TStartSettings::LoadUserValues(const platform::IniFile& vuvorovIni) {
 
   const auto recent = user.ReadText(kRecentFileListKey, "File1");
   if (recent && !recent->empty())
-    DocumentFolder = WithSeparator(std::filesystem::path(*recent).parent_path());
+    DocumentFolder = platform::WithTrailingSeparator(std::filesystem::path(*recent).parent_path());
   if (DocumentFolder.empty()) DocumentFolder = ConfPath;
 }
 
