@@ -7,23 +7,7 @@
 #include <string>
 
 #include "order/Meklib/Meklib.h"
-#include "ordering/Dialogs/ModalResult.h"
-
-
-enum class TMessageIcon { None, Information, Warning, Error, Question };
-
-// Button sets of a message box.
-enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-
-struct TFileDialogSpec {
-  std::string Title;
-  // "description|pattern|description|pattern...", patterns separated by ";".
-  std::string Filter;
-  std::string DefaultExtension;  // without the dot; added when the typed name has none
-  std::filesystem::path InitialFolder;
-  std::string FileName;          // proposed file name
-  bool AskBeforeOverwriting = false;
-};
+#include "platform/qt/MessageBoxes.h"
 
 class TPrompts {
  public:
@@ -47,9 +31,6 @@ class TQtPrompts : public TPrompts {
  private:
   QWidget* parent_;
 };
-
-// Qt's filter text ("A (*.x);;B (*.*)") for a filter of the TFileDialogSpec form.
-std::string QtFileFilter(const std::string& filter);
 
 // The error list's display: every logged error in a message box with an OK button, titled
 // with the application's name, and in the warning log.

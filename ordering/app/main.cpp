@@ -16,16 +16,6 @@
 #include "platform/qt/Atoms.h"
 #include "platform/qt/ProgramStart.h"
 
-namespace {
-
-void RemoveInstanceAtom() {
-  // A name added more than once (a start that gave up waiting) is removed completely.
-  while (const platform::GlobalAtom atom = platform::FindGlobalAtom(kInstanceName))
-    if (!platform::DeleteGlobalAtom(atom)) break;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // The arguments as given, before Qt takes its own options out of argv.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -61,6 +51,6 @@ int main(int argc, char** argv) {
                        TMessageButtons::Ok);
     SetErrorDisplay(nullptr);
   }
-  RemoveInstanceAtom();
+  RemoveInstanceAtoms(kInstanceName);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "order/IOUnit/OrderSettings.h"
-#include "ordering/Dialogs/ModalResult.h"
+#include "platform/qt/ModalResult.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/temp_dir.h"
 
