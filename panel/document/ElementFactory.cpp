@@ -11,6 +11,7 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etHole, &LoadElement<THole>},
     {etRectHole, &LoadElement<TRectHole>},
     {etPlane, &LoadElement<TPlane>},
+    {etTextGravur, &LoadElement<TTextGravur>},
     {etDHole, &LoadElement<TDHole>},
 };
 
@@ -29,6 +31,7 @@ constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
     {etHole, &MakeElement<THole>},
     {etRectHole, &MakeElement<TRectHole>},
     {etPlane, &MakeElement<TPlane>},
+    {etTextGravur, &MakeElement<TTextGravur>},
     {etDHole, &MakeElement<TDHole>},
 };
 
