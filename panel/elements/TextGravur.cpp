@@ -5,15 +5,16 @@
 #include <cstdlib>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/GravurColors.h"
 #include "panel/files/UserMessages.h"
 #include "panel/shxfont/FontInfos.h"
 #include "panel/shxfont/ShxFont.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
 
+namespace record = platform::record;
 using platform::ClampToInt32;
 using platform::RoundHalfAway;
 
@@ -72,7 +73,7 @@ std::string TTextGravur::MissingFontMessage(std::string_view fontName) {
          "' nicht finden! Verwende Standart-Zeichensatz.";
 }
 
-TTextGravur::TTextGravur(TPlatte* owner, const TTextGravur* source) : TElement(etTextGravur, owner) {
+TTextGravur::TTextGravur(TElementOwner* owner, const TTextGravur* source) : TElement(etTextGravur, owner) {
   if (source) {
     Assign(source);
   } else {
@@ -99,7 +100,7 @@ TTextGravur::TTextGravur(TPlatte* owner, const TTextGravur* source) : TElement(e
   Recalc();
 }
 
-TTextGravur::TTextGravur(TPlatte* owner, TCodeRead* reader) : TElement(etTextGravur, owner) {
+TTextGravur::TTextGravur(TElementOwner* owner, TCodeRead* reader) : TElement(etTextGravur, owner) {
   Load(reader);
 }
 

@@ -59,9 +59,9 @@ class TTextGravur : public TElement {
   // defaults, the default font and the engraving colour numbered 0 (the first colour when
   // none is; no colour with an empty table), no automatic cutter. Call as TTextGravur(owner)
   // for no template.
-  explicit TTextGravur(TPlatte* owner, const TTextGravur* source = nullptr);
+  explicit TTextGravur(TElementOwner* owner, const TTextGravur* source = nullptr);
   // Reads the record body from `reader`.
-  TTextGravur(TPlatte* owner, TCodeRead* reader);
+  TTextGravur(TElementOwner* owner, TCodeRead* reader);
   ~TTextGravur() override;
 
   void Save(TCodeWrite* writer) override;  // mirrors AutoCutter into FlagAutoCutter first

@@ -9,16 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "panel/document/OptionsRecord.h"
+#include "panel/files/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "platform/core/scramble.h"
 #include "tests/robustness/mutate.h"
 #include "text_support.h"
 
 namespace texttest {
 namespace {
+
+namespace record = platform::record;
 
 using ::testing::ElementsAre;
 

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/TextGravur.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/GravurColors.h"
@@ -121,7 +122,7 @@ inline std::vector<uint8_t> Image(const std::vector<TElement*>& elements) {
   std::vector<uint8_t> image(static_cast<size_t>(size));
   TCodeWrite writer(image.data(), static_cast<int32_t>(elements.size()), size);
   writer.WriteOptions(nullptr);
-  for (TElement* e : elements) writer.WriteElement(e);
+  for (TElement* e : elements) WriteElement(&writer, e);
   writer.Finish();
   EXPECT_FALSE(writer.Failed());
   EXPECT_EQ(writer.GetImagePosition(), size);
@@ -132,7 +133,7 @@ inline std::vector<std::unique_ptr<TElement>> ReadBack(const std::vector<uint8_t
   TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));
   reader.ReadOptions(nullptr);
   std::vector<std::unique_ptr<TElement>> elements;
-  while (auto e = reader.ReadElement(nullptr)) elements.push_back(std::move(e));
+  while (auto e = ReadElement(&reader, nullptr)) elements.push_back(std::move(e));
   return elements;
 }
 

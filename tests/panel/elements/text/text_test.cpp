@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "panel/files/Cutters.h"
 #include "panel/shxfont/ShxFont.h"
 #include "text_support.h"
 
 namespace texttest {
 namespace {
+
+namespace record = platform::record;
 
 using ::testing::ElementsAre;
 
