@@ -11,7 +11,6 @@
 
 #include "panel/files/OptionsRecord.h"
 #include "panel/document/Platte.h"
-#include "panel/elements/Border.h"
 #include "platform/core/record.h"
 #include "platform/core/scramble.h"
 #include "tests/robustness/mutate.h"
@@ -19,8 +18,6 @@
 
 namespace texttest {
 namespace {
-
-namespace record = platform::record;
 
 using ::testing::ElementsAre;
 
@@ -43,16 +40,7 @@ class TextDocumentTest : public TextTest {
     TextTest::SetUp();
     doc = std::make_unique<TPlatte>();
     doc->SetUndoLimit(10);
-    AddOutline(*doc);
-  }
-
-  static void AddOutline(TPlatte& d) {
-    auto* outline = new TBorder(&d);
-    outline->Unit = UnitMillimetre;
-    outline->Width = 160000;
-    outline->Height = 100000;
-    outline->Recalc();
-    d.AppendElement(outline);
+    AddOutline(*doc, 160000, 100000);
   }
 
   // A text of `lines` in `font` at (x, y), owned by the document.
@@ -219,7 +207,7 @@ TEST_F(TextDocumentTest, ATextIsPastedThroughAMemoryImage) {
   doc->SelectElement(t, false, true);
   const std::vector<uint8_t> image = doc->WriteImage(nullptr);
   TPlatte target;
-  AddOutline(target);
+  AddOutline(target, 160000, 100000);
   target.ReadFromBuffer(image.data(), static_cast<int32_t>(image.size()), nullptr);
   const auto texts = TextsOf(target);
   ASSERT_EQ(texts.size(), 1u);

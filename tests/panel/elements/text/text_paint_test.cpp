@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "panel/document/Platte.h"
-#include "panel/elements/Border.h"
 #include "panel/elements/TextGravur.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/GravurColors.h"
@@ -78,12 +77,7 @@ TEST_F(TextPaintTest, ATextInTheDefaultFontIsInkedWhereItsLettersAre) {
   // A panel of 100 mm x 50 mm in a window of 420 x 220 pixels: 250 µm per pixel. The text
   // is 16 mm high (64 pixels), centred on the panel, in red.
   TPlatte doc;
-  auto* outline = new TBorder(&doc);
-  outline->Unit = UnitMillimetre;
-  outline->Width = 100000;
-  outline->Height = 50000;
-  outline->Recalc();
-  doc.AppendElement(outline);
+  texttest::AddOutline(doc, 100000, 50000);
   auto* text = new TTextGravur(&doc);
   EXPECT_EQ(text->FontName, fonts_->GetDefaultFont()->InternalName);
   text->SetLines({"HELO"});

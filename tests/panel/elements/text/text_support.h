@@ -16,11 +16,14 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/files/CodeStream.h"
+#include "panel/document/Platte.h"
+#include "panel/elements/Border.h"
 #include "panel/elements/ElementFactory.h"
 #include "panel/elements/TextGravur.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/GravurColors.h"
 #include "panel/shxfont/FontInfos.h"
+#include "tests/panel/elements/holes/hole_support.h"
 #include "tests/panel/files/conf_folder.h"
 #include "tests/panel/shxfont/shx_fixture.h"
 #include "tests/panel/support/fake_messages.h"
@@ -115,20 +118,21 @@ class StrokeArea : public TDrawArea {
   std::vector<Stroke> Strokes;
 };
 
-// A memory image of `elements` (options presence 0), and its elements read back.
-inline std::vector<uint8_t> Image(const std::vector<TElement*>& elements) {
-  int32_t size = TCodeWrite::HeaderSize + 1;
-  for (TElement* e : elements) size += TCodeRead::RecordHeadSize + e->GetSaveSize();
-  std::vector<uint8_t> image(static_cast<size_t>(size));
-  TCodeWrite writer(image.data(), static_cast<int32_t>(elements.size()), size);
-  writer.WriteOptions(nullptr);
-  for (TElement* e : elements) WriteElement(&writer, e);
-  writer.Finish();
-  EXPECT_FALSE(writer.Failed());
-  EXPECT_EQ(writer.GetImagePosition(), size);
-  return image;
+// Appends a rectangular panel outline of width x height (micrometres) to the document.
+inline void AddOutline(TPlatte& doc, int32_t width, int32_t height) {
+  auto* outline = new TBorder(&doc);
+  outline->Unit = UnitMillimetre;
+  outline->Width = width;
+  outline->Height = height;
+  outline->Recalc();
+  doc.AppendElement(outline);
 }
 
+using holetest::FirstBody;
+using holetest::Image;
+using holetest::RawImage;
+
+// The elements of a memory image, read back.
 inline std::vector<std::unique_ptr<TElement>> ReadBack(const std::vector<uint8_t>& image) {
   TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));
   reader.ReadOptions(nullptr);

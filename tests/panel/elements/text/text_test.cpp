@@ -16,8 +16,6 @@
 namespace texttest {
 namespace {
 
-namespace record = platform::record;
-
 using ::testing::ElementsAre;
 
 // Leftmost and rightmost ink of the strokes whose points lie within y from..to.
@@ -279,14 +277,7 @@ TEST_F(TextTest, TheRecordHoldsEveryFieldAtItsOffset) {
   ASSERT_EQ(t->GetSaveSize(), 172);  // 136 + 3 + (15 + 2) + (15 + 1)
 
   const auto image = Image({t.get()});
-  TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));
-  reader.ReadOptions(nullptr);
-  uint8_t head[6];
-  ASSERT_EQ(reader.ReadBytes(head, 6), 6);
-  EXPECT_EQ(record::GetInt16(head), etTextGravur);
-  EXPECT_EQ(record::GetInt32(head + 2), 172);
-  std::vector<uint8_t> b(172);
-  ASSERT_EQ(reader.ReadBytes(b.data(), 172), 172);
+  const std::vector<uint8_t> b = FirstBody(image, 172);
   const uint8_t* p = b.data();
   EXPECT_EQ(record::GetInt32(p + 0), -100);
   EXPECT_EQ(record::GetInt32(p + 4), 200);
@@ -530,22 +521,9 @@ TEST_F(TextTest, ARebuiltFontListIsBoundAgainBeforeDrawing) {
 // A record of one text, written with its bytes changed by `patch` (offsets into the body).
 template <class Patch>
 std::vector<uint8_t> PatchedImage(TTextGravur& text, Patch patch) {
-  const auto image = Image({&text});
-  TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));
-  reader.ReadOptions(nullptr);
-  std::vector<uint8_t> record(image.size() - TCodeWrite::HeaderSize - 1);
-  reader.ReadBytes(record.data(), static_cast<int32_t>(record.size()));
-  std::vector<uint8_t> body(record.begin() + TCodeRead::RecordHeadSize, record.end());
+  std::vector<uint8_t> body = FirstBody(Image({&text}), text.GetSaveSize());
   patch(body);
-  record.resize(TCodeRead::RecordHeadSize);
-  record::PutInt32(record.data() + 2, static_cast<int32_t>(body.size()));
-  record.insert(record.end(), body.begin(), body.end());
-  std::vector<uint8_t> out(TCodeWrite::HeaderSize + 1 + record.size());
-  TCodeWrite writer(out.data(), 1, static_cast<int32_t>(out.size()));
-  writer.WriteOptions(nullptr);
-  writer.WriteBytes(record.data(), static_cast<int32_t>(record.size()));
-  EXPECT_FALSE(writer.Failed());
-  return out;
+  return RawImage({{etTextGravur, body}}, "31");
 }
 
 TEST_F(TextTest, NamesAndTextsFromARecordAreCutToTheirFields) {
