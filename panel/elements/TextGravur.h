@@ -33,8 +33,9 @@ class TTextGravur : public TElement {
   // text with its NUL.
   static constexpr int HeadSize = 135;
   static constexpr int LineHeadSize = 14;
-  // What the record's fields hold: the font name member has 255 bytes with its NUL, the
-  // colour name field 64; line texts and the line count are stored in 16 bits.
+  // What a record holds: font names of up to 254 bytes (readers keep them in 255 with the
+  // NUL), colour names of up to 63 (a 64-byte field); line texts and the line count are
+  // stored in 16 bits. Longer values are cut when saved and when read.
   static constexpr std::size_t MaxFontName = 254;
   static constexpr std::size_t MaxColorName = 63;
   static constexpr std::size_t MaxLineLength = 32766;
