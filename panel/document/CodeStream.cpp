@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "panel/document/ElementFactory.h"
-#include "panel/document/DocumentServices.h"
+#include "panel/files/PanelServices.h"
 #include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Element.h"

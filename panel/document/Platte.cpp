@@ -1,7 +1,5 @@
 #include "panel/document/Platte.h"
 
-#include "panel/files/UserMessages.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -375,7 +373,7 @@ int32_t TPlatte::GetPanelThickness() const {
 }
 
 void TPlatte::SetMachiningKind(uint8_t kind) {
-  TDocumentServices& services = DocumentServices();
+  const TDocumentServices& services = DocumentServices();
   TCutters* table = nullptr;
   if ((kind == 0 || kind == 1) && services.CutterTable) table = services.CutterTable(kind);
   if (Cutters && Cutters != table) ShowUserMessage(kMachiningSwitchMessage);

@@ -4,8 +4,8 @@
 // The document owns the element list (the outline first), the templates the next element of
 // each type is made from, the selection (references, not owners), the view transform between
 // document micrometres (y up) and window pixels (y down), and the store of HPGL drawings. The
-// user, the cutter tables, the price calculation and the HPGL store are reached through
-// TDocumentServices; the dialogs through the per-type edit hooks.
+// user, the cutter tables, the price calculation and the HPGL store are reached through the
+// program's services (PanelServices.h); the dialogs through the per-type edit hooks.
 //
 // Every change the user makes goes through one of the editing commands below and is one
 // undo record (UndoData.h); the commands tell the caller whether the document changed, so
@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "panel/Grafik/Point.h"
-#include "panel/document/DocumentServices.h"
 #include "panel/elements/Element.h"
+#include "panel/files/PanelServices.h"
 
 class TCodeRead;
 class TCutters;

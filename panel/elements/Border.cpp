@@ -8,8 +8,8 @@
 #include "panel/document/CodeStream.h"
 #include "panel/elements/RecordBytes.h"
 #include "panel/elements/Units.h"
-#include "panel/files/GlobalOptions.h"
 #include "panel/files/Material.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/rounding.h"
 
 namespace {

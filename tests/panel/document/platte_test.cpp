@@ -23,16 +23,6 @@ using doctest::Log;
 using doctest::Outline;
 using ::testing::ElementsAre;
 
-// Restores the program-wide services after each test that installs its own.
-class ServicesGuard {
- public:
-  ServicesGuard() : saved_(DocumentServices()) { DocumentServices() = {}; }
-  ~ServicesGuard() { DocumentServices() = saved_; }
-
- private:
-  TDocumentServices saved_;
-};
-
 std::string Hex(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%X", v);
@@ -472,19 +462,20 @@ TEST(PlatteOutline, ThicknessComesFromTheFirstOutline) {
 }
 
 TEST(PlatteCutters, SwitchingAnExistingTableTellsTheUserOnce) {
-  ServicesGuard guard;
   TCutters milling, laser;
   TCutters* millingTable = &milling;
   TCutters* laserTable = &laser;
   bool laserPresent = true;
   FakeMessages user;
   const std::vector<std::string>& messages = user.shown;
-  DocumentServices().CutterTable = [&](uint8_t kind) -> TCutters* {
+  TDocumentServices services;
+  services.CutterTable = [&](uint8_t kind) -> TCutters* {
     if (kind == 0) return millingTable;
     if (kind == 1) return laserPresent ? laserTable : nullptr;
     ADD_FAILURE() << "asked for kind " << int(kind);
     return nullptr;
   };
+  TInstallDocumentServices install(services);
 
   TPlatte doc;
   doc.SetMachiningKind(0);  // no table yet: nothing to say
@@ -522,15 +513,16 @@ class FakePrice : public TPriceCalculation {
 };
 
 TEST(PlattePrice, PricesEveryElementWithGroupsOpenedAndReturnsTheTotal) {
-  ServicesGuard guard;
   Log log;
   TPriceRequest seen;
-  DocumentServices().MakePriceCalculation = [&](const TPriceRequest& request) {
+  TDocumentServices services;
+  services.MakePriceCalculation = [&](const TPriceRequest& request) {
     seen = request;
     return std::make_unique<FakePrice>(&log);
   };
   int milling = 0;
-  DocumentServices().CutterTable = [&](uint8_t) { return reinterpret_cast<TCutters*>(&milling); };
+  services.CutterTable = [&](uint8_t) { return reinterpret_cast<TCutters*>(&milling); };
+  TInstallDocumentServices install(services);
 
   TPlatte doc;
   auto* outline = new Outline({100000, 50000}, 2000, 0);
@@ -572,7 +564,7 @@ TEST(PlattePrice, PricesEveryElementWithGroupsOpenedAndReturnsTheTotal) {
 }
 
 TEST(PlattePrice, PricingWithoutAnInstalledCalculationIsAnError) {
-  ServicesGuard guard;
+  TInstallDocumentServices none({});
   TPlatte doc;
   doc.AppendElement(new Outline({100000, 50000}, 2000, 0));
   EXPECT_THROW(doc.CalcPrice(false, false, nullptr, nullptr), std::logic_error);
@@ -608,7 +600,6 @@ class FakeStore : public THpglStore {
 
 struct HpglDocument {
   HpglDocument() {
-    DocumentServices().MakeHpglStore = [] { return std::make_unique<FakeStore>(3); };
     doc = std::make_unique<TPlatte>();
     store = static_cast<FakeStore*>(doc->GetHpglStore());
     f0 = store->files[0];
@@ -629,7 +620,8 @@ struct HpglDocument {
     e0 = new Engraving("e0", f0);
     doc->AppendElement(e0);
   }
-  ServicesGuard guard;
+  TInstallDocumentServices services{
+      {.MakeHpglStore = [] { return std::make_unique<FakeStore>(3); }}};
   std::unique_ptr<TPlatte> doc;
   FakeStore* store;
   THPGLFile *f0, *f1, *f2;
@@ -679,7 +671,7 @@ TEST(PlatteHpgl, DeletingADrawingReleasesTheTemplateThatUsesIt) {
 }
 
 TEST(PlatteHpgl, WithoutAStoreDocumentsStillWork) {
-  ServicesGuard guard;
+  TInstallDocumentServices none({});
   TPlatte doc;
   EXPECT_EQ(doc.GetHpglStore(), nullptr);
   doc.AppendElement(new Outline({1000, 1000}, 2000, 0));

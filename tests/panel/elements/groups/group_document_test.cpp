@@ -11,7 +11,7 @@
 
 #include "group_support.h"
 #include "panel/document/CodeStream.h"
-#include "panel/document/DocumentServices.h"
+#include "panel/files/PanelServices.h"
 #include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
@@ -215,12 +215,12 @@ class RecordingPrice : public TPriceCalculation {
 TEST_F(GroupDocumentTest, PricingReachesEveryElementInsideGroups) {
   FillNested(doc);
   std::vector<TElement*> priced;
-  const TDocumentServices saved = DocumentServices();
-  DocumentServices().MakePriceCalculation = [&](const TPriceRequest&) {
-    return std::make_unique<RecordingPrice>(&priced);
-  };
-  doc.CalcPrice(false, false, nullptr, nullptr);
-  DocumentServices() = saved;
+  {
+    TInstallDocumentServices install({.MakePriceCalculation = [&](const TPriceRequest&) {
+      return std::make_unique<RecordingPrice>(&priced);
+    }});
+    doc.CalcPrice(false, false, nullptr, nullptr);
+  }
 
   std::vector<std::string> types;
   for (TElement* e : priced) types.push_back(std::to_string(e->Type));

@@ -1,0 +1,44 @@
+#pragma once
+// Scoped installation of process-wide values: what a program sets up for its run and a test
+// for one case, the same way.
+//
+// A scoped object puts its value in place when it is constructed and puts back the value it
+// replaced when it ends. Scopes nest: ended in the reverse order of their construction (as
+// block scopes and members are), every value returns to what it was before.
+#include <type_traits>
+#include <utility>
+
+namespace platform {
+
+// Gives `slot` a value for the life of this object. The one-argument form keeps the value as
+// it is and only restores it at the end, for code that changes single fields in between.
+template <typename T>
+class ScopedValue {
+ public:
+  explicit ScopedValue(T& slot) : slot_(slot), saved_(slot) {}
+  ScopedValue(T& slot, T value) : slot_(slot), saved_(std::exchange(slot, std::move(value))) {}
+  ~ScopedValue() { slot_ = std::move(saved_); }
+
+  ScopedValue(const ScopedValue&) = delete;
+  ScopedValue& operator=(const ScopedValue&) = delete;
+
+ private:
+  T& slot_;
+  T saved_;
+};
+
+// Installs one member of a set of services for the life of this object. `Services` keeps its
+// installed set behind a static `Installed()` that only installers reach (it names this
+// template a friend) and shows it to its users read-only.
+template <typename Services, auto Member>
+class ScopedInstall {
+  using Slot = std::remove_reference_t<decltype(std::declval<Services&>().*Member)>;
+
+ public:
+  explicit ScopedInstall(Slot value) : value_(Services::Installed().*Member, std::move(value)) {}
+
+ private:
+  ScopedValue<Slot> value_;
+};
+
+}  // namespace platform
