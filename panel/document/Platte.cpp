@@ -84,8 +84,13 @@ void TPlatte::AppendElement(TElement* element) {
 }
 
 void TPlatte::InsertElementAt(TElement* element, int index) {
+  LinkElementAt(element, index);
+  Changed();
+}
+
+void TPlatte::LinkElementAt(TElement* element, int index) {
   if (index < 0 || index >= ElementCount) {
-    AppendElement(element);
+    LinkElement(element);
     return;
   }
   TElement* previous = nullptr;
@@ -101,7 +106,6 @@ void TPlatte::InsertElementAt(TElement* element, int index) {
     First = element;
   }
   ++ElementCount;
-  Changed();
 }
 
 int TPlatte::IndexOfElement(const TElement* element) const {

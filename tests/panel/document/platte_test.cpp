@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/files/Cutters.h"
@@ -653,6 +655,34 @@ TEST(PlatteHpgl, ChangedMarksTheDrawingsInUseNestedGroupsIncluded) {
   EXPECT_EQ(d.e1->MarkedUsed, 1);
   EXPECT_EQ(d.nested->MarkedUsed, 1);
   EXPECT_EQ(d.none->MarkedUsed, 0);
+}
+
+// Each refresh of the document walks all of it (it clears the drawings' used marks once), so
+// a command refreshes once however many elements it takes out or puts back.
+TEST(PlatteHpgl, EveryCommandRefreshesTheDocumentOnce) {
+  HpglDocument d;
+  d.doc->SetUndoLimit(10);
+  const std::vector<TElement*> four{d.e1, d.none, d.e1again, d.e0};
+  const struct {
+    const char* name;
+    std::function<bool()> run;
+  } steps[] = {
+      {"delete", [&] { d.doc->SelectList(four); return d.doc->DeleteSelected(); }},
+      {"undo: four back in their places", [&] { return d.doc->UndoLast(); }},
+      {"redo", [&] { return d.doc->RedoLast(); }},
+      {"undo again", [&] { return d.doc->UndoLast(); }},
+      {"group", [&] { d.doc->SelectList(four); return d.doc->GroupSelection(); }},
+      {"ungroup: four appended", [&] { return d.doc->GroupSelection(); }},
+      {"undo the ungrouping", [&] { return d.doc->UndoLast(); }},
+      {"move", [&] { return d.doc->MoveSelection(5000, 5000, false); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int before = d.store->clearedUsed;
+    EXPECT_TRUE(step.run());
+    EXPECT_EQ(d.store->clearedUsed, before + 1);
+  }
+  EXPECT_EQ(d.doc->GetElementCount(), 3);  // the outline, the new group and the one before
 }
 
 TEST(PlatteHpgl, DeletingADrawingReleasesTheTemplateThatUsesIt) {
