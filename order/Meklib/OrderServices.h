@@ -2,8 +2,9 @@
 // The order engine's ways to the program that runs it, in one place.
 //
 // The engine reaches the user (error messages, a question) and the running program (the tax
-// rate now in force, the order text) only through the interfaces below, and reads the
-// settings and the goods catalogue that the main window sets up at start. The program installs
+// rate now in force, the order text, the desktop's text colours) only through what is
+// below, and reads the settings and the goods catalogue that the main window sets up at
+// start. The program installs
 // each with the scoped installer named beside it; tests install fakes the same way. An
 // installer puts back what it replaced when it ends, so installers nest
 // (platform/core/scoped.h). Nothing installed is owned by the engine. Where nothing is
@@ -63,6 +64,13 @@ class TOrderHost {
   virtual bool ConfirmOverwriteUnreadProject(const std::filesystem::path& path) = 0;
 };
 
+// The desktop's text colours that the markup tags clInfo and clWindow select (Windows RGB).
+// Not installed: the standard Windows colours.
+struct TSystemTextColors {
+  int32_t InfoText = 0x000000;
+  int32_t WindowText = 0x000000;
+};
+
 // ---- What is installed -----------------------------------------------------------------
 
 class TOrderServices {
@@ -73,6 +81,7 @@ class TOrderServices {
   // that goods lines read from files find their articles. Not installed: no article is
   // found.
   const TItems* Catalogue = nullptr;
+  TSystemTextColors TextColors;
 
   // What is installed now; only the installers below change it.
   static const TOrderServices& Current() { return Installed(); }
@@ -86,7 +95,10 @@ class TOrderServices {
 using TInstallErrorDisplay = platform::ScopedInstall<TOrderServices, &TOrderServices::Errors>;
 using TInstallOrderHost = platform::ScopedInstall<TOrderServices, &TOrderServices::Host>;
 using TInstallCatalogue = platform::ScopedInstall<TOrderServices, &TOrderServices::Catalogue>;
+using TInstallSystemTextColors =
+    platform::ScopedInstall<TOrderServices, &TOrderServices::TextColors>;
 
-// Shortcuts of the engine: what is installed now, or null.
+// Shortcuts of the engine: what is installed now.
 inline TOrderHost* OrderHost() { return TOrderServices::Current().Host; }
 inline const TItems* Catalogue() { return TOrderServices::Current().Catalogue; }
+inline const TSystemTextColors& SystemTextColors() { return TOrderServices::Current().TextColors; }

@@ -1,4 +1,4 @@
-#include "platform/qt/ipc_files.h"
+#include "platform/qt/IpcFiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -50,18 +50,6 @@ bool LockFile(int fd, LockKind kind, bool wait) {
 }
 
 void UnlockFile(int fd) { ::flock(fd, LOCK_UN); }
-
-GuardLock::GuardLock(const std::filesystem::path& lockFile) {
-  fd_ = OpenFile(lockFile, O_RDWR | O_CREAT);
-  if (!fd_.valid())
-    throw std::runtime_error("cannot open " + lockFile.string() + ": " + ErrnoText(errno));
-  if (!LockFile(fd_.get(), LockKind::Exclusive, true))
-    throw std::runtime_error("cannot lock " + lockFile.string() + ": " + ErrnoText(errno));
-}
-
-GuardLock::~GuardLock() {
-  if (fd_.valid()) UnlockFile(fd_.get());
-}
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 

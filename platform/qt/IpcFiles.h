@@ -1,7 +1,8 @@
 #pragma once
-// Helpers shared by the atom table, the named mappings and the window registry: object
-// names turned into file names, and file locks (flock) that the kernel drops when the
-// holding process dies, which is how objects left by a crashed process are recognised.
+// Helpers shared by the atom table, the named mappings, the window registry and the file
+// lock: object names turned into file names, and file locks (flock) that the kernel drops
+// when the holding process dies, which is how objects left by a crashed process are
+// recognised.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -51,19 +52,6 @@ enum class LockKind { Shared, Exclusive };
 // conflicts. Each open descriptor holds its own lock, also within one process.
 bool LockFile(int fd, LockKind kind, bool wait);
 void UnlockFile(int fd);
-
-// Holds an exclusive lock on a lock file (created when missing) for its lifetime. Used to
-// make multi-step changes of files under the runtime folder atomic between processes.
-class GuardLock {
- public:
-  explicit GuardLock(const std::filesystem::path& lockFile);  // throws std::runtime_error
-  ~GuardLock();
-  GuardLock(const GuardLock&) = delete;
-  GuardLock& operator=(const GuardLock&) = delete;
-
- private:
-  Fd fd_;
-};
 
 // errno as text, for warnings.
 std::string ErrnoText(int err);

@@ -1,4 +1,4 @@
-#include "platform/qt/shared_mapping.h"
+#include "platform/qt/SharedMapping.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -12,8 +12,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/qt/ipc_files.h"
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/FileLock.h"
+#include "platform/qt/IpcFiles.h"
+#include "platform/qt/RuntimeDir.h"
 
 namespace platform {
 namespace ipc_detail {
@@ -34,7 +35,7 @@ struct MappingObject {
   ~MappingObject() {
     if (!fd.valid()) return;
     try {
-      GuardLock guard(guardFile);
+      FileLock guard(guardFile);
       // Our own shared lock converts to an exclusive one only when no other descriptor,
       // in this process or another, holds the file: we are the last holder.
       if (LockFile(fd.get(), LockKind::Exclusive, false)) ::unlink(file.c_str());
@@ -129,7 +130,7 @@ SharedMapping SharedMapping::Create(std::string_view name, size_t size) {
     if (size > static_cast<size_t>(std::numeric_limits<off_t>::max()))
       throw std::runtime_error("size too large");
     Location where = Locate(name);
-    ipc_detail::GuardLock guard(where.guardFile);
+    FileLock guard(where.guardFile);
     Fd fd = ipc_detail::OpenFile(where.file, O_RDWR | O_CREAT);
     if (!fd.valid()) throw std::runtime_error(ipc_detail::ErrnoText(errno));
     bool existed = false;
@@ -165,7 +166,7 @@ SharedMapping SharedMapping::Open(std::string_view name, MappingAccess access) {
   SharedMapping handle;
   try {
     Location where = Locate(name);
-    ipc_detail::GuardLock guard(where.guardFile);
+    FileLock guard(where.guardFile);
     bool writable = access == MappingAccess::ReadWrite;
     Fd fd = ipc_detail::OpenFile(where.file, writable ? O_RDWR : O_RDONLY);
     if (!fd.valid()) {

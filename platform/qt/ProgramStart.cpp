@@ -1,4 +1,4 @@
-#include "platform/qt/program_start.h"
+#include "platform/qt/ProgramStart.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>

@@ -26,6 +26,10 @@
 // the user a question), unless the receiver dies.
 //
 // Everything runs on the thread of the QCoreApplication, which must exist.
+//
+// The parts: MessageFrames (the frame codec), MessageChannels (the socket connections),
+// WindowRegistry (windows by class in the runtime folder), MessageHub (this process's windows
+// and its connections to others, serving sends); WindowMessages.cpp holds the calls below.
 #include <QtCore/QObject>
 #include <chrono>
 #include <cstdint>

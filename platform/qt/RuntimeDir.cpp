@@ -1,4 +1,4 @@
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/RuntimeDir.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

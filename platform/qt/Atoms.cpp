@@ -1,4 +1,4 @@
-#include "platform/qt/atoms.h"
+#include "platform/qt/Atoms.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +13,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/safefile.h"
 #include "platform/core/text.h"
-#include "platform/qt/ipc_files.h"
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/FileLock.h"
+#include "platform/qt/IpcFiles.h"
+#include "platform/qt/RuntimeDir.h"
 
 namespace platform {
 namespace {
@@ -106,22 +108,9 @@ std::string ReadWhole(const std::filesystem::path& file) {
 }
 
 void WriteWhole(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::path temp = file;
-  temp += ".new";
-  ipc_detail::Fd fd = ipc_detail::OpenFile(temp, O_WRONLY | O_CREAT | O_TRUNC);
-  if (!fd.valid())
-    throw std::runtime_error("cannot write " + temp.string() + ": " + ipc_detail::ErrnoText(errno));
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      throw std::runtime_error("cannot write " + temp.string() + ": " + ipc_detail::ErrnoText(errno));
-    done += static_cast<size_t>(n);
-  }
-  fd.Reset();
-  if (::rename(temp.c_str(), file.c_str()) != 0)
-    throw std::runtime_error("cannot replace " + file.string() + ": " + ipc_detail::ErrnoText(errno));
+  std::string why;
+  if (ReplaceFile(file, text, &why) != ReplaceResult::Written)
+    throw std::runtime_error("cannot write " + file.string() + ": " + why);
 }
 
 // Runs `change` on the table under the lock; the table is written back when it returns
@@ -131,7 +120,7 @@ Result WithTable(const char* what, Result failed,
                  const std::function<Result(std::vector<Entry>&, bool& write)>& change) {
   try {
     std::filesystem::path dir = RuntimeDir();
-    ipc_detail::GuardLock guard(dir / "atoms.lock");
+    FileLock guard(dir / "atoms.lock");
     std::filesystem::path file = dir / "atoms";
     std::vector<Entry> entries = Parse(ReadWhole(file));
     bool write = false;
