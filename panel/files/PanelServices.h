@@ -28,6 +28,7 @@
 
 class TCutters;
 class TElement;
+class TFontInfos;
 class TGravurColors;
 
 // ---- Settings of the design program --------------------------------------------------
@@ -68,17 +69,14 @@ class TScopedSettings {
   platform::ScopedValue<int32_t> currentLanguage_{CurrentLanguage};
 };
 
-// The run's engraving-colour table (GravurColors.h); null while none is installed. The main
-// window makes it after the cutter tables and installs it for its own life.
-inline TGravurColors* GravurColors = nullptr;
+// The run's tables; null while none is installed. The main window makes them after the
+// cutter tables and installs each for as long as it keeps it.
+inline TGravurColors* GravurColors = nullptr;  // engraving colours (GravurColors.h)
+inline TFontInfos* FontInfos = nullptr;        // the installed SHX fonts (FontInfos.h); built
+                                               // anew when the font folder changes
 
-class TInstallGravurColors {
- public:
-  explicit TInstallGravurColors(TGravurColors* table) : table_(GravurColors, table) {}
-
- private:
-  platform::ScopedValue<TGravurColors*> table_;
-};
+using TInstallGravurColors = platform::ScopedGlobal<GravurColors>;
+using TInstallFontInfos = platform::ScopedGlobal<FontInfos>;
 
 // ---- The user --------------------------------------------------------------------------
 

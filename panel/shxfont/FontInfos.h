@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "panel/files/PanelServices.h"
 #include "panel/shxfont/ShxFontFile.h"
 
 struct TFontInfo {
@@ -51,7 +52,3 @@ class TFontInfos {
   std::vector<std::unique_ptr<TFontInfo>> fonts_;
   const TFontInfo* default_ = nullptr;
 };
-
-// The run's font list; the main window builds it after the cutter tables and builds it
-// anew when the font folder changes.
-inline TFontInfos* FontInfos = nullptr;

@@ -27,6 +27,18 @@ class ScopedValue {
   T saved_;
 };
 
+// Gives the process-wide variable `Slot` a value for the life of this object.
+template <auto& Slot>
+class ScopedGlobal {
+  using Value = std::remove_reference_t<decltype(Slot)>;
+
+ public:
+  explicit ScopedGlobal(Value value) : value_(Slot, std::move(value)) {}
+
+ private:
+  ScopedValue<Value> value_;
+};
+
 // Installs one member of a set of services for the life of this object. `Services` keeps its
 // installed set behind a static `Installed()` that only installers reach (it names this
 // template a friend) and shows it to its users read-only.
