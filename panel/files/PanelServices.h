@@ -12,8 +12,8 @@
 // on the user interface.
 //
 // The design program's settings (GlobalOptions and the further globals read at start) and
-// the run's engraving-colour table live here as well: the program's settings code and main
-// window fill them, the engine reads them.
+// the run's tables (engraving colours, fonts) live here as well: the program's settings code
+// and main window fill them, the engine reads them.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
