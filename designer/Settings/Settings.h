@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/document/OptionsRecord.h"
+#include "panel/files/OptionsRecord.h"
 #include "panel/files/PanelServices.h"
 
 inline constexpr const char* kRegistryKey = "Software\\Brekkel Tomvald\\Quellix\\2.0";

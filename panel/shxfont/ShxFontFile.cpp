@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "panel/files/PanelServices.h"
+#include "platform/core/record.h"
 
 namespace {
 
@@ -21,14 +22,11 @@ constexpr std::size_t kBigIndexAt = 51;
 constexpr std::size_t kBigIndexEntry = 8;
 
 uint16_t U16(const std::vector<uint8_t>& b, std::size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+  return platform::record::GetUInt16(b.data() + at);
 }
 
 int32_t I32(const std::vector<uint8_t>& b, std::size_t at) {
-  const uint32_t v = static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-                     (static_cast<uint32_t>(b[at + 2]) << 16) |
-                     (static_cast<uint32_t>(b[at + 3]) << 24);
-  return static_cast<int32_t>(v);
+  return platform::record::GetInt32(b.data() + at);
 }
 
 }  // namespace

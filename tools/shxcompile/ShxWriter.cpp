@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/record.h"
+
 namespace shxcompile {
 
 namespace {
@@ -85,8 +87,9 @@ class TMoveWriter {
 };
 
 void AppendU16(std::string& out, int v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
+  uint8_t field[2];
+  platform::record::PutInt16(field, v);
+  out.append(reinterpret_cast<const char*>(field), sizeof field);
 }
 
 }  // namespace

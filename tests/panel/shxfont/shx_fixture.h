@@ -7,6 +7,7 @@
 
 #include "panel/shxfont/FontInfos.h"
 #include "panel/shxfont/ShxFontFile.h"
+#include "platform/core/record.h"
 
 namespace shxtest {
 
@@ -30,13 +31,15 @@ inline Shape Header(int above, const std::string& name = "Probe") {
 }
 
 inline void U16(std::string& out, int v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
+  uint8_t field[2];
+  platform::record::PutInt16(field, v);
+  out.append(reinterpret_cast<const char*>(field), sizeof field);
 }
 
 inline void I32(std::string& out, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+  uint8_t field[4];
+  platform::record::PutInt32(field, v);
+  out.append(reinterpret_cast<const char*>(field), sizeof field);
 }
 
 // A normal shape file: signature, first and last number, count, index {number, byte

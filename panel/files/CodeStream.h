@@ -10,10 +10,11 @@
 //   .. stream   every byte scrambled (platform::Scrambler, positions starting at the first
 //               byte after the options block and running over the whole stream)
 //
-// The stream is a sequence of records: int16 type, int32 size, then the body that the
-// element's Save writes and its load constructor reads through WriteBytes / ReadBytes. Type
-// 100 is one stored HPGL drawing, read into the document's store. Readers do not use the
-// size.
+// The stream is a sequence of records: a head of int16 type and int32 size, then the body
+// that the element's Save writes and its load constructor reads through WriteBytes /
+// ReadBytes. Type 100 is one stored HPGL drawing (HpglStore.h); every other type is an
+// element, read and written by the element factory (panel/elements/ElementFactory.h), so the
+// stream itself knows no element. Readers do not use the size.
 //
 // A compressed stream is cut into blocks of exactly BlockSize raw bytes (the last may be
 // shorter); block boundaries fall anywhere, also inside a record head. Each block is an
@@ -30,15 +31,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iosfwd>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/scramble.h"
 
-class TElement;
-class TPlatte;
 struct TOptionsRecord;
 
 // A document could not be loaded. Code: see the constants.
@@ -72,6 +70,12 @@ struct DocumentHeader {
 
 // Record type of a stored HPGL drawing in the stream (not an element).
 constexpr int16_t RecordHpglFile = 100;
+
+// The head of a record of the stream.
+struct TRecordHead {
+  int16_t Type = 0;
+  int32_t Size = 0;  // bytes of the body; written for other readers, not used by this one
+};
 
 class TCodeRead {
  public:
@@ -107,13 +111,8 @@ class TCodeRead {
   // itself: the string grows only by what is really there, so a damaged length ends in a
   // failed stream, not in a huge allocation. False when the stream failed.
   bool ReadBytesInto(std::string& out, int64_t n);
-
-  // Reads records until one element is built: HPGL drawings (type 100) on the way go into the
-  // owner's store; the element type's loader (ElementFactory.h) builds the element. Returns
-  // null when the stream failed (an element left incomplete is deleted). Raises TLoadError 10
-  // for a record type without a loader, or a drawing record when the owner has no store.
-  // An element whose unit is not set gets millimetres.
-  virtual std::unique_ptr<TElement> ReadElement(TPlatte* owner);
+  // The head of the next record, through ReadBytes. False when the stream failed.
+  bool ReadRecordHead(TRecordHead& head);
 
   bool Failed() const { return failed_; }
   const DocumentHeader& GetHeader() const { return header_; }  // Count made positive
@@ -178,10 +177,8 @@ class TCodeWrite {
   int32_t WriteBytes(const uint8_t* data, int32_t n);
   // Writes the pending block. Raises std::runtime_error("Mitst") when compression fails.
   void FlushBlock();
-  // The record head (int16 type, int32 GetSaveSize), then the element's Save.
-  void WriteElement(TElement* element);
-  // The same with GetStateSize and SaveState (edit snapshots).
-  void WriteElementState(TElement* element);
+  // The head of a record, through WriteBytes; its body follows through WriteBytes.
+  void WriteRecordHead(int16_t type, int32_t size);
   // Writes the last block and flushes the file. Call before using the result, then check
   // Failed().
   void Finish();
@@ -194,7 +191,6 @@ class TCodeWrite {
  private:
   // Writes the header (the count negative when compressing) and sets up the block buffers.
   void Begin(int32_t elementCount);
-  void WriteRecordHead(uint8_t type, int32_t size);
   // Appends plain bytes to the file or image.
   bool WriteSink(const uint8_t* data, int32_t n);
 

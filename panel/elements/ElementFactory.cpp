@@ -1,4 +1,4 @@
-#include "panel/document/ElementFactory.h"
+#include "panel/elements/ElementFactory.h"
 
 #include <array>
 #include <stdexcept>
@@ -7,10 +7,13 @@
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
 #include "panel/elements/Element.h"
+#include "panel/elements/ElementOwner.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/files/CodeStream.h"
+#include "panel/files/HpglStore.h"
 
 namespace {
 
@@ -73,4 +76,36 @@ TElementMaker FindElementMaker(int32_t type) {
 TElementMaker RegisterElementMaker(int32_t type, TElementMaker maker) {
   if (type < kFirstType || type > kLastType) throw std::invalid_argument("unknown element type");
   return std::exchange(Makers()[static_cast<std::size_t>(type)], maker);
+}
+
+std::unique_ptr<TElement> ReadElement(TCodeRead* reader, TElementOwner* owner) {
+  for (;;) {
+    TRecordHead head;
+    if (!reader->ReadRecordHead(head)) return nullptr;
+    if (head.Type == RecordHpglFile) {
+      THpglStore* store = owner ? owner->GetHpglStore() : nullptr;
+      if (!store) throw TLoadError(TLoadError::Damaged);
+      store->ReadFile(reader);
+      if (reader->Failed()) return nullptr;
+      continue;
+    }
+    const TElementLoader loader = FindElementLoader(head.Type);
+    if (!loader) throw TLoadError(TLoadError::Damaged);
+    std::unique_ptr<TElement> element = loader(owner, reader);
+    if (reader->Failed() || !element) return nullptr;
+    if (element->Unit == UnitNotSet) element->Unit = UnitMillimetre;
+    return element;
+  }
+}
+
+void WriteElement(TCodeWrite* writer, TElement* element) {
+  if (writer->Failed()) return;
+  writer->WriteRecordHead(element->Type, element->GetSaveSize());
+  if (!writer->Failed()) element->Save(writer);
+}
+
+void WriteElementState(TCodeWrite* writer, TElement* element) {
+  if (writer->Failed()) return;
+  writer->WriteRecordHead(element->Type, element->GetStateSize());
+  if (!writer->Failed()) element->SaveState(writer);
 }

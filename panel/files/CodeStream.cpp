@@ -1,4 +1,4 @@
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 
 #include <zlib.h>
 
@@ -8,12 +8,10 @@
 #include <ostream>
 #include <string_view>
 
-#include "panel/document/ElementFactory.h"
-#include "panel/files/PanelServices.h"
-#include "panel/document/OptionsRecord.h"
-#include "panel/document/Platte.h"
-#include "panel/elements/Element.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/files/OptionsRecord.h"
+#include "platform/core/record.h"
+
+namespace record = platform::record;
 
 namespace {
 
@@ -177,25 +175,12 @@ bool TCodeRead::ReadBytesInto(std::string& out, int64_t n) {
   return !failed_;
 }
 
-std::unique_ptr<TElement> TCodeRead::ReadElement(TPlatte* owner) {
-  for (;;) {
-    uint8_t head[RecordHeadSize];
-    if (ReadBytes(head, RecordHeadSize) != RecordHeadSize) return nullptr;
-    const int16_t type = record::GetInt16(head);
-    if (type == RecordHpglFile) {
-      THpglStore* store = owner ? owner->GetHpglStore() : nullptr;
-      if (!store) throw TLoadError(TLoadError::Damaged);
-      store->ReadFile(this);
-      if (failed_) return nullptr;
-      continue;
-    }
-    const TElementLoader loader = FindElementLoader(type);
-    if (!loader) throw TLoadError(TLoadError::Damaged);
-    std::unique_ptr<TElement> element = loader(owner, this);
-    if (failed_ || !element) return nullptr;
-    if (element->Unit == UnitNotSet) element->Unit = UnitMillimetre;
-    return element;
-  }
+bool TCodeRead::ReadRecordHead(TRecordHead& head) {
+  uint8_t bytes[RecordHeadSize];
+  if (ReadBytes(bytes, RecordHeadSize) != RecordHeadSize) return false;
+  head.Type = record::GetInt16(bytes);
+  head.Size = record::GetInt32(bytes + 2);
+  return true;
 }
 
 // ----------------------------------------------------------------------------------------
@@ -334,21 +319,9 @@ void TCodeWrite::Finish() {
   }
 }
 
-void TCodeWrite::WriteRecordHead(uint8_t type, int32_t size) {
+void TCodeWrite::WriteRecordHead(int16_t type, int32_t size) {
   uint8_t head[TCodeRead::RecordHeadSize];
   record::PutInt16(head, type);
   record::PutInt32(head + 2, size);
   WriteBytes(head, TCodeRead::RecordHeadSize);
-}
-
-void TCodeWrite::WriteElement(TElement* element) {
-  if (failed_) return;
-  WriteRecordHead(element->Type, element->GetSaveSize());
-  if (!failed_) element->Save(this);
-}
-
-void TCodeWrite::WriteElementState(TElement* element) {
-  if (failed_) return;
-  WriteRecordHead(element->Type, element->GetStateSize());
-  if (!failed_) element->SaveState(this);
 }

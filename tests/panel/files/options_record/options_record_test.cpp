@@ -1,4 +1,4 @@
-#include "panel/document/OptionsRecord.h"
+#include "panel/files/OptionsRecord.h"
 
 #include <gtest/gtest.h>
 
