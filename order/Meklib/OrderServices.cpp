@@ -4,8 +4,3 @@ TOrderSettings& OrderSettings() {
   static TOrderSettings settings;
   return settings;
 }
-
-TOrderServices& TOrderServices::Installed() {
-  static TOrderServices installed;
-  return installed;
-}

@@ -73,7 +73,8 @@ struct TSystemTextColors {
 
 // ---- What is installed -----------------------------------------------------------------
 
-class TOrderServices {
+// What is installed now (TOrderServices::Current()); only the installers below change it.
+class TOrderServices : public platform::ServiceSet<TOrderServices> {
  public:
   TErrorDisplay* Errors = nullptr;
   TOrderHost* Host = nullptr;
@@ -82,14 +83,6 @@ class TOrderServices {
   // found.
   const TItems* Catalogue = nullptr;
   TSystemTextColors TextColors;
-
-  // What is installed now; only the installers below change it.
-  static const TOrderServices& Current() { return Installed(); }
-
- private:
-  template <typename, auto>
-  friend class platform::ScopedInstall;
-  static TOrderServices& Installed();
 };
 
 using TInstallErrorDisplay = platform::ScopedInstall<TOrderServices, &TOrderServices::Errors>;

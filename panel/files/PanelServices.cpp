@@ -1,10 +1,5 @@
 #include "panel/files/PanelServices.h"
 
-TPanelServices& TPanelServices::Installed() {
-  static TPanelServices installed;
-  return installed;
-}
-
 void ShowUserMessage(const std::string& text) {
   if (TUserMessages* messages = TPanelServices::Current().Messages) messages->ShowMessage(text);
 }

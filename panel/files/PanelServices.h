@@ -171,21 +171,15 @@ class TDebugSink {
 
 // ---- What is installed -----------------------------------------------------------------
 
-class TPanelServices {
+// The implementations installed now (TPanelServices::Current()); only the installers below
+// change them.
+class TPanelServices : public platform::ServiceSet<TPanelServices> {
  public:
   TUserMessages* Messages = nullptr;
   TUserLanguage* Language = nullptr;
   TProgressDisplay* Progress = nullptr;
   TDebugSink* Debug = nullptr;
   TDocumentServices Documents;
-
-  // The implementations installed now; only the installers below change them.
-  static const TPanelServices& Current() { return Installed(); }
-
- private:
-  template <typename, auto>
-  friend class platform::ScopedInstall;
-  static TPanelServices& Installed();
 };
 
 using TInstallUserMessages = platform::ScopedInstall<TPanelServices, &TPanelServices::Messages>;

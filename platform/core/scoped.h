@@ -39,9 +39,26 @@ class ScopedGlobal {
   ScopedValue<Value> value_;
 };
 
-// Installs one member of a set of services for the life of this object. `Services` keeps its
-// installed set behind a static `Installed()` that only installers reach (it names this
-// template a friend) and shows it to its users read-only.
+template <typename Services, auto Member>
+class ScopedInstall;
+
+// A set of services, one per process: `Services` derives from ServiceSet<Services> and lists
+// its members. Users read the installed set through Current(); only ScopedInstall changes it.
+template <typename Services>
+class ServiceSet {
+ public:
+  static const Services& Current() { return Installed(); }
+
+ private:
+  template <typename, auto>
+  friend class ScopedInstall;
+  static Services& Installed() {
+    static Services installed;
+    return installed;
+  }
+};
+
+// Installs one member of a set of services for the life of this object.
 template <typename Services, auto Member>
 class ScopedInstall {
   using Slot = std::remove_reference_t<decltype(std::declval<Services&>().*Member)>;
