@@ -8,7 +8,9 @@
 #include "panel/elements/DHole.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/ElementOwner.h"
+#include "panel/elements/GravurItem.h"
 #include "panel/elements/Group.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
@@ -24,7 +26,9 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etHole, &LoadElement<THole>},
     {etRectHole, &LoadElement<TRectHole>},
     {etPlane, &LoadElement<TPlane>},
+    {etHPGLGravur, &LoadElement<THPGLGravur>},
     {etDHole, &LoadElement<TDHole>},
+    {etGravurItem, &LoadElement<TGravurItem>},
 };
 
 // Every element class that users insert from a template.
@@ -32,7 +36,9 @@ constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
     {etHole, &MakeElement<THole>},
     {etRectHole, &MakeElement<TRectHole>},
     {etPlane, &MakeElement<TPlane>},
+    {etHPGLGravur, &MakeElement<THPGLGravur>},
     {etDHole, &MakeElement<TDHole>},
+    {etGravurItem, &MakeElement<TGravurItem>},
 };
 
 constexpr int32_t kFirstType = etGroup;
