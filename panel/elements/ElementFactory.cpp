@@ -14,6 +14,7 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 #include "panel/files/CodeStream.h"
 #include "panel/files/HpglStore.h"
 
@@ -26,6 +27,7 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etHole, &LoadElement<THole>},
     {etRectHole, &LoadElement<TRectHole>},
     {etPlane, &LoadElement<TPlane>},
+    {etTextGravur, &LoadElement<TTextGravur>},
     {etHPGLGravur, &LoadElement<THPGLGravur>},
     {etDHole, &LoadElement<TDHole>},
     {etGravurItem, &LoadElement<TGravurItem>},
@@ -36,6 +38,7 @@ constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
     {etHole, &MakeElement<THole>},
     {etRectHole, &MakeElement<TRectHole>},
     {etPlane, &MakeElement<TPlane>},
+    {etTextGravur, &MakeElement<TTextGravur>},
     {etHPGLGravur, &MakeElement<THPGLGravur>},
     {etDHole, &MakeElement<TDHole>},
     {etGravurItem, &MakeElement<TGravurItem>},
