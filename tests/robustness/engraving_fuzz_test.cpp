@@ -27,17 +27,14 @@ constexpr int kCases = 3000;
 // Keeps the trace of unhandled plot commands out of the test output.
 class QuietTrace : public TDebugSink {
  public:
-  QuietTrace() { SetDebugSink(this); }
-  ~QuietTrace() override { SetDebugSink(nullptr); }
   void Write(std::string_view) override {}
+
+ private:
+  TInstallDebugSink install_{this};
 };
 
 class EngravingImageFuzz : public ::testing::Test {
  protected:
-  void SetUp() override {
-    DocumentServices().MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); };
-  }
-  void TearDown() override { DocumentServices() = saved_; }
 
   // The seed document: outline, an engraving in each reference mode that has its own rule,
   // one of them grouped, and the three item shapes, one filled.
@@ -101,7 +98,7 @@ class EngravingImageFuzz : public ::testing::Test {
   }
 
  private:
-  TDocumentServices saved_ = DocumentServices();
+  TInstallDocumentServices services_{{.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }}};
 };
 
 TEST_F(EngravingImageFuzz, DamagedImagesReadOrAreRefused) {

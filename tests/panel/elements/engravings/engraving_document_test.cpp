@@ -24,18 +24,11 @@ class EngravingDocument : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    for (int diameter : {1000, 2000, 3000}) {
-      auto cutter = std::make_unique<TCutter>();
-      cutter->Durchmesser = diameter;
-      cutters.Insert(std::move(cutter));
-    }
-    DocumentServices().CutterTable = [this](uint8_t kind) { return kind == 0 ? &cutters : nullptr; };
-    DocumentServices().MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); };
+    qxtest::AddCutters(cutters, {1000, 2000, 3000});
     doc = NewDocument();
   }
   void TearDown() override {
     doc.reset();
-    DocumentServices() = saved;
     ConfFolderTest::TearDown();
   }
 
@@ -89,8 +82,10 @@ class EngravingDocument : public ConfFolderTest {
     return dynamic_cast<THPGLGravur*>(doc->NewElement(etHPGLGravur, 0, x, y, false));
   }
 
-  TDocumentServices saved = DocumentServices();
   TCutters cutters;
+  TInstallDocumentServices services{
+      {.CutterTable = [this](uint8_t kind) { return kind == 0 ? &cutters : nullptr; },
+       .MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }}};
   std::unique_ptr<TPlatte> doc;
 };
 

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engraving_support.h"
 #include "panel/files/GravurColors.h"
 #include "platform/core/codepage.h"
+#include "tests/panel/support/element_makers.h"
 
 namespace {
 
@@ -46,16 +48,15 @@ class GravurItemTest : public CutterTableTest {
     CutterTableTest::SetUp();
     dir.Write("Gravur.ini", platform::To1252("[Weiß]\r\nNummer=4\r\nFarbe=16777215\r\n[Rot]\r\nNummer=7\r\n"));
     colours = std::make_unique<TGravurColors>();
-    savedColours = GravurColors;
-    GravurColors = colours.get();
+    installed.emplace(colours.get());
   }
   void TearDown() override {
-    GravurColors = savedColours;
+    installed.reset();
     CutterTableTest::TearDown();
   }
 
   std::unique_ptr<TGravurColors> colours;
-  TGravurColors* savedColours = nullptr;
+  std::optional<TInstallGravurColors> installed;
 };
 
 TEST_F(GravurItemTest, NewItemDefaultsAndTemplate) {
@@ -113,18 +114,14 @@ TEST_F(GravurItemTest, NewItemDefaultsAndTemplate) {
   EXPECT_EQ(copy.GetExtentSize(), source->GetExtentSize());
 
   // Without a colour table the name stays empty.
-  GravurColors = nullptr;
+  TInstallGravurColors none(nullptr);
   EXPECT_EQ(TGravurItem(nullptr).ColorName, "");
 }
 
 TEST_F(GravurItemTest, UnitDefaultsTakeTheCutterOfTheOwner) {
   TCutters small;
-  for (auto [diameter, kind] : {std::pair{300, kCutterMilling}, {200, kCutterEngraving}}) {
-    auto cutter = std::make_unique<TCutter>();
-    cutter->Durchmesser = diameter;
-    cutter->Art = kind;
-    small.Insert(std::move(cutter));
-  }
+  qxtest::AddCutters(small, {300});
+  qxtest::AddCutters(small, {200}, kCutterEngraving);
   TestOwner owner;
   owner.Cutters = &small;
   TGravurItem item(&owner);
