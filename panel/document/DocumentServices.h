@@ -1,9 +1,8 @@
 #pragma once
 // Services a panel document calls on without knowing who provides them: the global cutter
-// tables, the price calculation and the store of HPGL drawings (the user is reached through
-// UserMessages.h). The program
-// installs them at start-up; tests install their own. A service that is not installed is
-// treated as described at each member.
+// tables, the price calculation, the store of HPGL drawings and the element libraries (the
+// user is reached through UserMessages.h). The program installs them at start-up; tests
+// install their own. A service that is not installed is treated as described at each member.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +14,7 @@ class TCodeWrite;
 class TCutters;
 class TElement;
 class THPGLFile;
+class TLibElementIO;
 
 // The document's store of HPGL drawings, as the document itself uses it. The store owns its
 // drawings; elements refer to them.
@@ -79,6 +79,9 @@ struct TDocumentServices {
   // Makes the empty HPGL store of a new document. Not installed: documents have no store and
   // cannot hold HPGL drawings.
   std::function<std::unique_ptr<THpglStore>()> MakeHpglStore;
+  // The program's element-library reader, which lives for the whole run. Not installed: no
+  // library is found.
+  std::function<TLibElementIO*()> ElementLibrary;
 };
 
 // The services of this program; one set, used by every document.

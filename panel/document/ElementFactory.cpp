@@ -9,10 +9,20 @@
 #include "panel/elements/Element.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
+#include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
 
 namespace {
+
+// A library element of an old kind converts itself while loading; its replacement takes its
+// place.
+std::unique_ptr<TElement> LoadLibElement(TPlatte* owner, TCodeRead* reader) {
+  auto element = std::make_unique<TLibElement>(owner, reader);
+  std::unique_ptr<TElement> replacement = element->TakeReplacement();
+  if (replacement) return replacement;
+  return element;
+}
 
 // Every element class that is built. Record types missing here are refused as damaged data.
 constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
@@ -21,6 +31,7 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etHole, &LoadElement<THole>},
     {etRectHole, &LoadElement<TRectHole>},
     {etPlane, &LoadElement<TPlane>},
+    {etLibElement, &LoadLibElement},
     {etDHole, &LoadElement<TDHole>},
 };
 
@@ -29,6 +40,7 @@ constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
     {etHole, &MakeElement<THole>},
     {etRectHole, &MakeElement<TRectHole>},
     {etPlane, &MakeElement<TPlane>},
+    {etLibElement, &MakeElement<TLibElement>},
     {etDHole, &MakeElement<TDHole>},
 };
 

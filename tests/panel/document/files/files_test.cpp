@@ -199,7 +199,7 @@ TEST_F(DocumentFilesTest, RecordsThatCannotBeBuiltAreDamagedNeverSkipped) {
   TBorder outline(nullptr);
   // Element types whose classes are not registered, a type outside the codes, and a stored
   // HPGL drawing in a document without a drawing store.
-  for (int type : std::initializer_list<int>{etTextGravur, etLibElement, etHPGLGravur, etGravurItem, 0, 11, 100}) {
+  for (int type : std::initializer_list<int>{etTextGravur, etHPGLGravur, etGravurItem, 0, 11, 100}) {
     SCOPED_TRACE(type);
     Bare bare(static_cast<uint8_t>(type));
     WriteFile(dir / "a.vzk", {&outline, &bare});
