@@ -2,12 +2,12 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 #include "panel/document/DocumentServices.h"
 #include "panel/elements/DHole.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/LibElementIO.h"
 #include "platform/core/numparse.h"
@@ -15,6 +15,8 @@
 
 using platform::ClampToInt32;
 using platform::RoundHalfAway;
+
+namespace record = platform::record;
 
 namespace {
 
@@ -69,13 +71,13 @@ TLibElementIO* InstalledLibrary() {
   return service ? service() : nullptr;
 }
 
-TLibElement::TLibElement(TPlatte* owner, const TLibElement* source)
+TLibElement::TLibElement(TElementOwner* owner, const TLibElement* source)
     : TElement(etLibElement, owner) {
   ExtentSize = {10000, 10000};
   if (source) Assign(source);
 }
 
-TLibElement::TLibElement(TPlatte* owner, TCodeRead* reader) : TElement(etLibElement, owner) {
+TLibElement::TLibElement(TElementOwner* owner, TCodeRead* reader) : TElement(etLibElement, owner) {
   ExtentSize = {10000, 10000};
   Load(reader);
 }

@@ -40,9 +40,9 @@ class TLibElement : public TElement {
   // A new library element: a copy of `source` when given (Assign), else without keys, size 0
   // and library and element index 0, waiting for its library element to be chosen (no
   // Recalc). Call as TLibElement(owner) for no template.
-  explicit TLibElement(TPlatte* owner, const TLibElement* source = nullptr);
+  explicit TLibElement(TElementOwner* owner, const TLibElement* source = nullptr);
   // Reads the record body from `reader`; an old entry makes its replacement (TakeReplacement).
-  TLibElement(TPlatte* owner, TCodeRead* reader);
+  TLibElement(TElementOwner* owner, TCodeRead* reader);
   ~TLibElement() override;
 
   void Save(TCodeWrite* writer) override;

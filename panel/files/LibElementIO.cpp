@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "panel/files/LibPicture.h"
 #include "platform/core/files.h"
 #include "platform/core/metafile.h"
+
+namespace record = platform::record;
 
 namespace {
 

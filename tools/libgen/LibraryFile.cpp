@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "panel/files/LibElementIO.h"
 #include "panel/files/LibPicture.h"
 #include "platform/core/metafile.h"
@@ -13,6 +13,8 @@
 namespace wmf = platform::wmf;
 
 namespace libgen {
+
+namespace record = platform::record;
 
 namespace {
 

@@ -4,10 +4,12 @@
 
 #include <cstring>
 
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "panel/files/LibElementIO.h"
 #include "tests/panel/files/lib_fixture.h"
 #include "tests/support/temp_dir.h"
+
+namespace record = platform::record;
 
 namespace {
 

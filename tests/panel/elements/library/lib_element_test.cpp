@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "panel/Grafik/DrawAreaScreen.h"
-#include "panel/document/CodeStream.h"
+#include "panel/elements/ElementFactory.h"
+#include "panel/files/CodeStream.h"
 #include "panel/document/DocumentServices.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
@@ -18,11 +19,14 @@
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/LibElement.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "panel/files/LibElementIO.h"
 #include "platform/qt/QtCanvas.h"
 #include "tests/panel/files/conf_folder.h"
 #include "tests/panel/files/lib_fixture.h"
+#include "tests/support/recording_canvas.h"
+
+namespace record = platform::record;
 
 namespace {
 
@@ -159,7 +163,7 @@ TEST_F(LibraryTest, TheRecordHoldsItsFieldsAtTheirOffsets) {
   std::vector<uint8_t> image(400);
   {
     TCodeWrite writer(image.data(), 1, static_cast<int32_t>(image.size()));
-    writer.WriteElement(e.get());
+    WriteElement(&writer, e.get());
     writer.Finish();
     ASSERT_FALSE(writer.Failed());
   }
@@ -188,7 +192,7 @@ TEST_F(LibraryTest, TheRecordHoldsItsFieldsAtTheirOffsets) {
   for (int i = 22; i < 85; ++i) EXPECT_EQ(body[i], 0) << i;
 
   TCodeRead again(image.data(), static_cast<int32_t>(image.size()));
-  auto loaded = again.ReadElement(nullptr);
+  auto loaded = ReadElement(&again, nullptr);
   ASSERT_TRUE(loaded);
   auto* l = dynamic_cast<TLibElement*>(loaded.get());
   ASSERT_TRUE(l);
@@ -248,19 +252,6 @@ TEST_F(LibraryTest, ReloadFollowsTheIndexesAndAssignCopies) {
   }
 }
 
-// The texts put on a canvas.
-class TextCanvas : public platform::QtCanvas {
- public:
-  using QtCanvas::QtCanvas;
-  void TextOut(int x, int y, std::string_view text) override {
-    Texts.emplace_back(text);
-    Places.push_back({x, y});
-    QtCanvas::TextOut(x, y, text);
-  }
-  std::vector<std::string> Texts;
-  std::vector<platform::CanvasPoint> Places;
-};
-
 class LibraryDocumentTest : public LibraryTest {
  protected:
   void SetUp() override {
@@ -306,26 +297,23 @@ TEST_F(LibraryDocumentTest, ADocumentNamingAMissingLibraryLoadsAndShowsTheMessag
   EXPECT_EQ(e->GetExtentOffset(), (TPoint{4000, 3000}));
   EXPECT_TRUE(e->HitTest({43900, 32900}, false));
 
-  int argc = 0;
-  QGuiApplication app(argc, nullptr);
-  QImage image(200, 120, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  TextCanvas canvas(&image);
+  qxtest::RecordingCanvas canvas;  // characters 6 pixels wide, lines 16 pixels high
   TDrawAreaScreen area;
   area.Canvas = &canvas;
   area.SetResolution(500);  // the position (40 mm, 30 mm) on pixel (80, 60)
   area.CanvasHeight = 120;
   e->Draw(&area, true);
-  EXPECT_EQ(canvas.Texts, (std::vector<std::string>{
-                              "Bibliothek nicht gefunden:", "Bibliothek: Fehlt", "Element: Teil"}));
-  ASSERT_EQ(canvas.Places.size(), 3u);
-  // Three lines, the middle one at the position's height less half a line, each centred.
-  EXPECT_LT(canvas.Places[0].y, canvas.Places[1].y);
-  EXPECT_LT(canvas.Places[1].y, 60);
-  EXPECT_GT(canvas.Places[2].y, 50);
+  EXPECT_EQ(canvas.Strings(), (std::vector<std::string>{"Bibliothek nicht gefunden:",
+                                                        "Bibliothek: Fehlt", "Element: Teil"}));
+  ASSERT_EQ(canvas.Texts.size(), 3u);
+  // Font height 16; lines of 16 x 12 / 10 = 19 pixels, the first 28 pixels above the
+  // position, each centred on it.
   EXPECT_EQ(canvas.GetFont().PixelHeight, 16);
-  for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_NEAR(canvas.Places[i].x + canvas.TextExtent(canvas.Texts[i]).cx / 2.0, 80, 1);
+  const int y[] = {32, 51, 70};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(canvas.Texts[i].y, y[i]);
+    EXPECT_EQ(canvas.Texts[i].x, 80 - static_cast<int>(canvas.Texts[i].text.size()) * 6 / 2);
+  }
 
   // Measuring and export draw nothing for it.
   TDrawArea measure;
