@@ -2,15 +2,16 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
-#include "panel/files/CodeStream.h"
+#include "panel/Hpglfile/HpglFile.h"
 #include "panel/document/DocumentServices.h"
 #include "panel/elements/DHole.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
-#include "platform/core/record.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/LibElementIO.h"
 #include "platform/core/numparse.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
 
 using platform::ClampToInt32;
@@ -252,20 +253,71 @@ void TLibElement::LoadFromLibrary() {
     return;
   }
   Options = io->Options;
-  OutlinePicture = ReadPicture(*io);
-  if (!io->LoadElementData(ElementIndex, Angle, true)) {
-    SetError(ElementDamaged);
+  if (entry->Head.IsVector()) {
+    TakeVectorDrawing(io->VectorDrawing);
+  } else if (!TakePictures(*io)) {
     return;
   }
-  ColourPicture = ReadPicture(*io);
-  ExtentSize = {io->RotatedWidth, io->RotatedHeight};
-  ExtentOffset = {io->RefX, io->RotatedHeight - io->RefY};
-  Width = io->Width;
-  Height = io->Height;
   PriceValue = entry->Head.Price;
   const TLibrary* library = io->GetLibrary(io->GetCurrentIndex());
   LibraryName = NameInLanguage(library->Names, DataLanguage);
   ElementName = NameInLanguage(entry->Names, DataLanguage);
+}
+
+void TLibElement::TakeVectorDrawing(THPGLFile* drawing) {
+  OutlinePicture.clear();
+  ColourPicture.clear();
+  VectorDrawing = drawing;
+  // The last cross of pen 8 marks the reference point; without one the middle of the
+  // drawing's box is the reference.
+  ReferencePart = -1;
+  for (int i = drawing->GetPenCount() - 1; i >= 0; --i) {
+    const TPenPart& pen = drawing->GetPenPart(i);
+    if (pen.Pen == 8 && pen.Cross) {
+      ReferencePart = i;
+      break;
+    }
+  }
+  const auto negated = [](int64_t v) { return ClampToInt32(static_cast<long double>(-v)); };
+  if (ReferencePart >= 0) {
+    const TPoint cross = drawing->GetPenPart(ReferencePart).CrossPoint;
+    ReferenceOffset = {negated(cross.x), negated(cross.y)};
+  } else {
+    ReferenceOffset = {negated((int64_t{drawing->Min.x} + drawing->Max.x) / 2),
+                       negated((int64_t{drawing->Min.y} + drawing->Max.y) / 2)};
+  }
+  // The extent is what the turned drawing covers about the position.
+  TDrawArea area;
+  area.SetOffsets(ReferenceOffset.x, ReferenceOffset.y, 0, 0);
+  area.SetRotation(Angle);
+  drawing->Draw(&area, drawing->PenAssigns, -1, false);
+  const auto difference = [](int32_t a, int32_t b) {
+    return ClampToInt32(static_cast<long double>(a) - b);
+  };
+  if (area.Extent.IsEmpty()) {
+    ExtentSize = {0, 0};
+    ExtentOffset = {0, 0};
+  } else {
+    ExtentSize = {difference(area.Extent.maxX, area.Extent.minX),
+                  difference(area.Extent.maxY, area.Extent.minY)};
+    ExtentOffset = {negated(area.Extent.minX), negated(area.Extent.minY)};
+  }
+  Width = drawing->IsEmpty() ? 0 : difference(drawing->Max.x, drawing->Min.x);
+  Height = drawing->IsEmpty() ? 0 : difference(drawing->Max.y, drawing->Min.y);
+}
+
+bool TLibElement::TakePictures(TLibElementIO& io) {
+  OutlinePicture = ReadPicture(io);
+  if (!io.LoadElementData(ElementIndex, Angle, true)) {
+    SetError(ElementDamaged);
+    return false;
+  }
+  ColourPicture = ReadPicture(io);
+  ExtentSize = {io.RotatedWidth, io.RotatedHeight};
+  ExtentOffset = {io.RefX, io.RotatedHeight - io.RefY};
+  Width = io.Width;
+  Height = io.Height;
+  return true;
 }
 
 void TLibElement::Draw(TDrawArea* area, bool full) {
@@ -288,6 +340,14 @@ void TLibElement::Draw(TDrawArea* area, bool full) {
     centred("Bibliothek: " + LibraryKey);
     p.y += h;
     centred("Element: " + ElementKey);
+    return;
+  }
+  if (VectorDrawing) {
+    area->SetOffsets(ReferenceOffset.x, ReferenceOffset.y, Position.x, Position.y);
+    area->SetRotation(Angle);
+    VectorDrawing->Draw(area, VectorDrawing->PenAssigns, ReferencePart, full);
+    area->SetOffsets(0, 0, 0, 0);
+    area->SetRotation(0);
     return;
   }
   if (!canvas) return;  // pictures are shown on the screen only

@@ -103,6 +103,11 @@ class TLibElement : public TElement {
  private:
   void SetError(std::string_view message);
   void ConvertOldEntry();
+  // The drawing of a vector element: reference part and offset, extent, size.
+  void TakeVectorDrawing(THPGLFile* drawing);
+  // Both pictures of a picture element and the extent from the reader; false with the
+  // error set when the colour picture cannot be used.
+  bool TakePictures(TLibElementIO& io);
 
   std::unique_ptr<TDHole> convertedDHole_;
   std::unique_ptr<TGroup> convertedGroup_;

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/core/record.h"
+#include "panel/Hpglfile/HpglFile.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/LibPicture.h"
 #include "platform/core/files.h"
 #include "platform/core/metafile.h"
+#include "platform/core/record.h"
 
 namespace record = platform::record;
 
@@ -165,6 +167,7 @@ TLibElementIO::~TLibElementIO() = default;
 void TLibElementIO::Add(TLibrary library, TLibSource* source, const std::string& label) {
   std::string problem;
   if (ReadLibraryIndex(*source, library, problem)) {
+    drawings_.emplace_back(library.Elements.size());
     libraries_.push_back(std::move(library));
   } else {
     Problems.push_back(label + ": " + problem);
@@ -209,8 +212,48 @@ int TLibElementIO::LoadElementData(int element, int angle, bool second) {
   const TLibElementEntry* entry = GetElement(element);
   if (!entry) return 0;
   Options = entry->Head.Options;
-  if (entry->Head.IsVector()) return 0;  // vector drawings: not read by this program yet
+  if (entry->Head.IsVector()) return LoadVector(element, entry->Head);
   return LoadPicture(entry->Head, angle, second);
+}
+
+int TLibElementIO::LoadVector(int element, const TLibElementHead& head) {
+  std::unique_ptr<THPGLFile>& cached =
+      drawings_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(element)];
+  if (!cached) {
+    // A memory image of the document format without options: the drawing record right
+    // after the 8-byte header. The data size is checked against the file before it is read.
+    const std::unique_ptr<TLibSource> source = GetLibrary(current_)->Open();
+    const int64_t offset = head.SecondOffset;
+    if (!source || offset < 0 ||
+        head.DataSize < TCodeRead::HeaderSize + TCodeRead::RecordHeadSize ||
+        head.DataSize > source->Size() - offset)
+      return 0;
+    std::vector<uint8_t> image(static_cast<std::size_t>(head.DataSize));
+    if (!source->ReadAt(offset, image.data(), image.size())) return 0;
+    auto drawing = std::make_unique<THPGLFile>();
+    try {
+      TCodeRead reader(image.data(), head.DataSize);
+      uint8_t record[TCodeRead::RecordHeadSize];
+      if (reader.ReadBytes(record, sizeof record) != TCodeRead::RecordHeadSize ||
+          record::GetInt16(record) != RecordHpglFile)
+        return 0;
+      drawing->Read(&reader);
+      if (reader.Failed()) return 0;
+    } catch (const TLoadError&) {
+      return 0;  // damaged counts or blocks
+    }
+    // Pen 4 marks what is only shown: white, no engraving colour, no cutter.
+    for (std::size_t i = 0; i < drawing->PenParts.size() && i < drawing->PenAssigns.size(); ++i) {
+      if (drawing->PenParts[i].Pen != 4) continue;
+      TPenAssign& pen = drawing->PenAssigns[i];
+      pen.Color = 0xFFFFFF;
+      pen.ColorNumber = TPenAssign::NoColor;
+      pen.CutterValue = 0;
+    }
+    cached = std::move(drawing);
+  }
+  VectorDrawing = cached.get();
+  return 1;
 }
 
 int TLibElementIO::LoadPicture(const TLibElementHead& head, int angle, bool second) {

@@ -122,8 +122,10 @@ class TLibElementIO {
 
   // Prepares the drawing of element `element` of the current library: for a picture element
   // the outline picture (second false) or the colour picture (second true) for `angle`
-  // (1/1000 degree). 1 when done; 0 when the element is not in the list or its data cannot
-  // be used (the stream is empty then).
+  // (1/1000 degree); for a vector element its drawing (VectorDrawing), read once and kept for
+  // the whole run, its pen 4 shown white without engraving colour and cutter. 1 when done;
+  // 0 when the element is not in the list or its data cannot be used (the stream is empty
+  // and VectorDrawing null then).
   int LoadElementData(int element, int angle, bool second);
 
   // The prepared picture as a stream. Read copies what is left up to count bytes and returns
@@ -135,7 +137,7 @@ class TLibElementIO {
 
   // Results of the last LoadElementData (µm): the reference point from the top-left corner
   // of the turned drawing (y downwards), the turned and the unturned size; the element's
-  // options; its vector drawing, or null.
+  // options; its vector drawing (owned by the reader), or null.
   int32_t RefX = 0;
   int32_t RefY = 0;
   int32_t RotatedWidth = 0;
@@ -151,8 +153,11 @@ class TLibElementIO {
  private:
   void Add(TLibrary library, TLibSource* source, const std::string& label);
   int LoadPicture(const TLibElementHead& head, int angle, bool second);
+  int LoadVector(int element, const TLibElementHead& head);
 
   std::vector<TLibrary> libraries_;
+  // Vector drawings read so far, per library and element.
+  std::vector<std::vector<std::unique_ptr<THPGLFile>>> drawings_;
   int current_ = -1;
   std::vector<uint8_t> stream_;
   int64_t position_ = 0;

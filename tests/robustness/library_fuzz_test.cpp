@@ -24,6 +24,7 @@ constexpr int kLibraryCases = 1500;
 constexpr int kPictureCases = 4000;
 
 std::string ShippedLibrary() { return qxfuzz::Shipped("QXLib/Bauteile.QXL"); }
+std::string ShippedVectorLibrary() { return qxfuzz::Shipped("QXLib/BauteileVektor.QXL"); }
 
 // The first picture of the shipped library's first element.
 std::string ShippedPicture() {
@@ -42,14 +43,14 @@ void PlayOnto(QImage& image, const std::string& picture) {
 }
 
 TEST(LibraryFuzz, DamagedLibrariesLoadOrAreSkipped) {
-  const std::string seed = ShippedLibrary();
-  ASSERT_FALSE(seed.empty());
+  const std::string seeds[] = {ShippedLibrary(), ShippedVectorLibrary()};
+  ASSERT_FALSE(seeds[0].empty() || seeds[1].empty());
   const TDocumentServices saved = DocumentServices();
   QImage image(64, 48, QImage::Format_RGB32);
   for (int i = 0; i < qxfuzz::Cases(kLibraryCases); ++i) {
     SCOPED_TRACE(i);
     // Whole-file damage cuts the library's index; damage to one "line" lands anywhere.
-    TLibElementIO io(std::vector<std::string>{qxfuzz::Case(seed, 301, i, 2048)});
+    TLibElementIO io(std::vector<std::string>{qxfuzz::Case(seeds[i / 8 % 2], 301, i, 2048)});
     EXPECT_EQ(io.GetLibraryCount() + io.Problems.size(), 1u);
     if (io.GetLibraryCount() == 0) continue;
     DocumentServices().ElementLibrary = [&io] { return &io; };
@@ -75,6 +76,8 @@ TEST(LibraryFuzz, DamagedLibrariesLoadOrAreSkipped) {
       area.SetResolution(100);
       area.CanvasHeight = 48;
       if (!element.Error) element.Draw(&area, (i & 1) != 0);
+      TDrawArea measure;
+      element.Draw(&measure, true);
     }
   }
   DocumentServices() = saved;

@@ -50,7 +50,7 @@ int32_t Integer(const std::vector<std::string>& words) {
   return static_cast<int32_t>(v);
 }
 
-Contour Shape(const std::vector<std::string>& words) {
+Outline Shape(const std::vector<std::string>& words) {
   const std::vector<double> v = Lengths(words);
   const auto need = [&](std::size_t n) {
     if (v.size() != n)
@@ -100,9 +100,9 @@ Description ParseDescription(std::string_view text) {
     try {
       const std::string& what = words[0];
       if (what == "library") {
-        if (words.size() != 3 || words[2] != "picture")
-          throw std::invalid_argument("library <key> picture");
-        d.Libraries.push_back({words[1], {}});
+        if (words.size() != 3 || (words[2] != "picture" && words[2] != "vector"))
+          throw std::invalid_argument("library <key> picture|vector");
+        d.Libraries.push_back({words[1], words[2] == "vector", {}});
         names = &d.Libraries.back().Names;
       } else if (what == "part") {
         if (words.size() != 2) throw std::invalid_argument("part <key>");
@@ -118,7 +118,7 @@ Description ParseDescription(std::string_view text) {
       } else if (what == "options") {
         d.Parts.back().Options = Integer(words);
       } else {
-        d.Parts.back().Contours.push_back(Shape(words));
+        d.Parts.back().Outlines.push_back(Shape(words));
       }
     } catch (const std::invalid_argument& e) {
       throw std::runtime_error("line " + std::to_string(number) + ": " + e.what());

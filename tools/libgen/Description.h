@@ -2,7 +2,8 @@
 // The description the default library is generated from: a UTF-8 text of lines, "#" starts
 // a comment, lengths in millimetres with a decimal point.
 //
-//   library <key> picture           a library file <key>.QXL holding every part
+//   library <key> picture|vector    a library file <key>.QXL holding every part, as pictures
+//                                   (placeable metafiles) or as vector drawings (HPGL)
 //     names <German> | <English>    its display names
 //   part <key>                      a part, in every library
 //     names <German> | <English>
@@ -26,6 +27,7 @@ namespace libgen {
 
 struct LibrarySpec {
   std::string Key;
+  bool Vector = false;
   std::vector<std::string> Names;  // Windows-1252
 };
 
@@ -34,7 +36,7 @@ struct Part {
   std::vector<std::string> Names;  // Windows-1252
   int32_t Price = 0;
   int32_t Options = 0;
-  std::vector<Contour> Contours;  // µm
+  std::vector<Outline> Outlines;  // µm
 };
 
 struct Description {

@@ -7,9 +7,11 @@
 
 #include "tools/libgen/Description.h"
 
+class THPGLFile;
+
 namespace libgen {
 
-// Pictures are drawn in units of 10 µm.
+// Pictures are drawn in units of 10 µm, vector drawings in micrometres.
 constexpr int kUnitsPerInch = 2540;
 constexpr int kMicronsPerUnit = 10;
 
@@ -25,6 +27,14 @@ UnitBox PartBox(const Part& part);
 // colour picture and not filled in the outline picture, and a cross in the marker colour
 // at its reference point.
 std::string Picture(const Part& part, bool colour);
+
+// The part as an HP-GL plot: its cut-outs in pen 1 (arcs as arcs), a cross in pen 8 at its
+// reference point.
+std::string HpglText(const Part& part);
+// The part as the vector data of a library element: the plot imported and stored as one
+// drawing record in a memory image of the document format (DrawingImage).
+std::string VectorImage(const Part& part);
+std::string DrawingImage(const THPGLFile& drawing);
 
 // One element of a library file: its head values and its data.
 struct ElementData {

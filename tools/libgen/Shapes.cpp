@@ -10,24 +10,16 @@ namespace libgen {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kQuarter = kPi / 2;
 
 // Segments for an arc of radius r over `sweep` radians.
-int Segments(double r, double sweep) {
+int Pieces(double r, double sweep) {
   if (r <= kChordError) return 1;
   const double step = 2 * std::acos(1 - kChordError / r);
-  return std::max(1, static_cast<int>(std::ceil(sweep / step)));
+  return std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / step)));
 }
 
-// Points of the arc about c from angle a0 over `sweep` (counter-clockwise when positive),
-// both ends included.
-void AddArc(Contour& out, Point c, double r, double a0, double sweep, int segments) {
-  for (int i = 0; i <= segments; ++i) {
-    const double a = a0 + sweep * i / segments;
-    out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-  }
-}
-
-double SignedArea(const Contour& c) {
+double SignedArea(const std::vector<Point>& c) {
   double sum = 0;
   for (std::size_t i = 0; i < c.size(); ++i) {
     const Point& p = c[i];
@@ -37,28 +29,74 @@ double SignedArea(const Contour& c) {
   return sum / 2;
 }
 
+class Builder {
+ public:
+  explicit Builder(Point start) : current_(start) { outline_.Start = start; }
+
+  void LineTo(Point p) {
+    outline_.Segments.push_back({false, p, {}, 0});
+    current_ = p;
+  }
+
+  // An arc about c from the current point through `sweep` radians, split at every quarter
+  // angle it passes; ends on a quarter angle are exact.
+  void ArcTo(Point c, double sweep) {
+    const double r = std::hypot(current_.x - c.x, current_.y - c.y);
+    double a = std::atan2(current_.y - c.y, current_.x - c.x);
+    double left = sweep;
+    while (std::fabs(left) > 1e-12) {
+      const double k =
+          left > 0 ? std::floor(a / kQuarter + 1e-9) + 1 : std::ceil(a / kQuarter - 1e-9) - 1;
+      double piece = k * kQuarter - a;
+      bool onQuarter = true;
+      if (std::fabs(piece) >= std::fabs(left) - 1e-12) {
+        onQuarter = std::fabs(std::fabs(piece) - std::fabs(left)) <= 1e-12;
+        piece = left;
+      }
+      a += piece;
+      left -= piece;
+      Point end{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+      if (onQuarter) {
+        switch (((static_cast<long>(std::lround(a / kQuarter)) % 4) + 4) % 4) {
+          case 0: end = {c.x + r, c.y}; break;
+          case 1: end = {c.x, c.y + r}; break;
+          case 2: end = {c.x - r, c.y}; break;
+          default: end = {c.x, c.y - r}; break;
+        }
+      }
+      outline_.Segments.push_back({true, end, c, piece});
+      current_ = end;
+    }
+  }
+
+  // The outline, its last segment ending exactly at the start.
+  Outline Close() {
+    if (!outline_.Segments.empty()) outline_.Segments.back().End = outline_.Start;
+    return outline_;
+  }
+
+ private:
+  Outline outline_;
+  Point current_;
+};
+
 }  // namespace
 
-Contour Circle(double cx, double cy, double d) {
+Outline Circle(double cx, double cy, double d) {
   if (d <= 0) throw std::invalid_argument("circle without diameter");
-  const double r = d / 2;
-  int n = Segments(r, 2 * kPi);
-  n = std::max(8, (n + 3) / 4 * 4);
-  Contour out;
-  AddArc(out, {cx, cy}, r, 0, 2 * kPi, n);
-  out.pop_back();  // the end is the start
-  // Exact quarter points, so that the box is the circle's own.
-  for (int q = 0; q < 4; ++q) {
-    const std::size_t i = static_cast<std::size_t>(q * n / 4);
-    out[i] = {cx + (q == 0 ? r : q == 2 ? -r : 0), cy + (q == 1 ? r : q == 3 ? -r : 0)};
-  }
-  return out;
+  Builder b({cx + d / 2, cy});
+  b.ArcTo({cx, cy}, 2 * kPi);
+  return b.Close();
 }
 
-Contour RoundCorners(const std::vector<Point>& corners, double r) {
-  if (r <= 0) return corners;
-  Contour out;
+Outline RoundCorners(const std::vector<Point>& corners, double r) {
   const std::size_t n = corners.size();
+  if (r <= 0) return Polygon(corners);
+  struct Corner {
+    Point from, centre;
+    double turn;
+  };
+  std::vector<Corner> rounded;
   for (std::size_t i = 0; i < n; ++i) {
     const Point& p = corners[(i + n - 1) % n];
     const Point& v = corners[i];
@@ -70,24 +108,28 @@ Contour RoundCorners(const std::vector<Point>& corners, double r) {
     // Turn at the corner, counter-clockwise positive.
     const double turn = std::atan2(d1.x * d2.y - d1.y * d2.x, d1.x * d2.x + d1.y * d2.y);
     const double t = r * std::tan(turn / 2);
-    const Point start{v.x - d1.x * t, v.y - d1.y * t};
-    const Point centre{start.x - d1.y * r, start.y + d1.x * r};
-    const double a0 = std::atan2(start.y - centre.y, start.x - centre.x);
-    AddArc(out, centre, r, a0, turn, Segments(r, turn));
+    const Point from{v.x - d1.x * t, v.y - d1.y * t};
+    rounded.push_back({from, {from.x - d1.y * r, from.y + d1.x * r}, turn});
   }
-  return out;
+  Builder b(rounded[0].from);
+  for (std::size_t i = 0; i < n; ++i) {
+    b.ArcTo(rounded[i].centre, rounded[i].turn);
+    b.LineTo(rounded[(i + 1) % n].from);
+  }
+  return b.Close();
 }
 
-Contour Rectangle(double cx, double cy, double w, double h, double r) {
-  if (w <= 0 || h <= 0 || 2 * r > std::min(w, h)) throw std::invalid_argument("bad rectangle");
+Outline Rectangle(double cx, double cy, double w, double h, double r) {
+  if (w <= 0 || h <= 0 || r < 0 || 2 * r > std::min(w, h))
+    throw std::invalid_argument("bad rectangle");
   const double x = w / 2, y = h / 2;
   return RoundCorners({{cx - x, cy - y}, {cx + x, cy - y}, {cx + x, cy + y}, {cx - x, cy + y}}, r);
 }
 
-Contour DSub(double cx, double cy, double top, double h, double r) {
+Outline DSub(double cx, double cy, double top, double h, double r) {
   const double inset = h * std::tan(10 * kPi / 180);
   const double bottom = top - 2 * inset;
-  if (h <= 0 || bottom <= 2 * r) throw std::invalid_argument("bad D-sub opening");
+  if (h <= 0 || r < 0 || bottom <= 2 * r) throw std::invalid_argument("bad D-sub opening");
   const double y = h / 2;
   return RoundCorners({{cx - bottom / 2, cy - y},
                        {cx + bottom / 2, cy - y},
@@ -96,23 +138,43 @@ Contour DSub(double cx, double cy, double top, double h, double r) {
                       r);
 }
 
-Contour DHole(double cx, double cy, double d, double f) {
+Outline DHole(double cx, double cy, double d, double f) {
   if (d <= 0 || f <= 0 || f >= d) throw std::invalid_argument("bad D-hole");
   const double r = d / 2;
   const double alpha = std::acos((f - r) / r);
-  const double sweep = 2 * kPi - 2 * alpha;
-  // An even number of segments puts the middle point on the far side of the circle.
-  const int n = std::max(4, (Segments(r, sweep) + 1) / 2 * 2);
-  Contour out;
-  AddArc(out, {cx, cy}, r, alpha, sweep, n);
-  out[static_cast<std::size_t>(n / 2)] = {cx - r, cy};
-  return out;
+  Builder b({cx + r * std::cos(alpha), cy + r * std::sin(alpha)});
+  b.ArcTo({cx, cy}, 2 * kPi - 2 * alpha);
+  b.LineTo({cx + r * std::cos(alpha), cy + r * std::sin(alpha)});
+  return b.Close();
 }
 
-Contour Polygon(std::vector<Point> corners) {
+Outline Polygon(std::vector<Point> corners) {
   if (corners.size() < 3) throw std::invalid_argument("polygon with fewer than 3 corners");
   if (SignedArea(corners) < 0) std::reverse(corners.begin(), corners.end());
-  return corners;
+  Builder b(corners[0]);
+  for (std::size_t i = 1; i < corners.size(); ++i) b.LineTo(corners[i]);
+  b.LineTo(corners[0]);
+  return b.Close();
+}
+
+std::vector<Point> Flatten(const Outline& outline) {
+  std::vector<Point> points{outline.Start};
+  Point current = outline.Start;
+  for (const Segment& s : outline.Segments) {
+    if (s.IsArc) {
+      const double r = std::hypot(current.x - s.Centre.x, current.y - s.Centre.y);
+      const double a0 = std::atan2(current.y - s.Centre.y, current.x - s.Centre.x);
+      const int n = Pieces(r, s.Sweep);
+      for (int i = 1; i < n; ++i) {
+        const double a = a0 + s.Sweep * i / n;
+        points.push_back({s.Centre.x + r * std::cos(a), s.Centre.y + r * std::sin(a)});
+      }
+    }
+    points.push_back(s.End);
+    current = s.End;
+  }
+  points.pop_back();  // the end is the start
+  return points;
 }
 
 }  // namespace libgen

@@ -1,9 +1,11 @@
 #pragma once
-// Cut-out shapes of the default library as closed contours: lists of corner points in
-// micrometres, y up, counter-clockwise, relative to the part's reference point. Round edges
-// are flattened so that no chord strays more than kChordError from the true edge; a full
-// circle always has points at 0, 90, 180 and 270 degrees, so its box is its true box.
-#include <string>
+// Cut-out shapes of the default library as closed outlines of lines and arcs, in
+// micrometres, y up, counter-clockwise, relative to the part's reference point.
+//
+// Arcs never cross a quarter angle (0, 90, 180 or 270 degrees about their centre): they are
+// split there, so the end points of an outline hold its extreme points and the box of the end
+// points is the shape's true box. Pictures flatten the arcs (Flatten); vector drawings keep
+// them.
 #include <vector>
 
 namespace libgen {
@@ -13,24 +15,40 @@ struct Point {
   double y = 0;
 };
 
-using Contour = std::vector<Point>;
+// A line or an arc from the previous point to End; an arc runs about Centre through Sweep
+// radians (positive counter-clockwise).
+struct Segment {
+  bool IsArc = false;
+  Point End;
+  Point Centre;
+  double Sweep = 0;
+};
 
-constexpr double kChordError = 5;  // µm
+// A closed outline: from Start through every segment, the last ending at Start.
+struct Outline {
+  Point Start;
+  std::vector<Segment> Segments;
+};
+
+// Flattening keeps every chord within this distance of its arc (µm).
+constexpr double kChordError = 5;
 
 // Circle of diameter d about (cx, cy).
-Contour Circle(double cx, double cy, double d);
+Outline Circle(double cx, double cy, double d);
 // Rectangle of size w x h centred on (cx, cy), corners rounded with radius r (0: sharp).
-Contour Rectangle(double cx, double cy, double w, double h, double r);
+Outline Rectangle(double cx, double cy, double w, double h, double r);
 // The D-shaped opening of a D-sub connector centred on (cx, cy): the wide side of width
 // `top` at the top, sides leaning in by 10 degrees over the height h, corners rounded with r.
-Contour DSub(double cx, double cy, double top, double h, double r);
+Outline DSub(double cx, double cy, double top, double h, double r);
 // Round hole of diameter d about (cx, cy) with one flat on the +x side, f from the far side
-// of the circle (f < d).
-Contour DHole(double cx, double cy, double d, double f);
+// of the circle (0 < f < d).
+Outline DHole(double cx, double cy, double d, double f);
 // A polygon through the given corners, turned counter-clockwise when given the other way.
-Contour Polygon(std::vector<Point> corners);
-
+Outline Polygon(std::vector<Point> corners);
 // A convex polygon (counter-clockwise) with every corner rounded with radius r.
-Contour RoundCorners(const std::vector<Point>& corners, double r);
+Outline RoundCorners(const std::vector<Point>& corners, double r);
+
+// The corner points of the outline with its arcs flattened, without repeating the start.
+std::vector<Point> Flatten(const Outline& outline);
 
 }  // namespace libgen

@@ -1,4 +1,4 @@
-// qx_libgen <description> <folder>: writes the libraries of the description into the folder.
+// libgen <description> <folder>: writes the libraries of the description into the folder.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: qx_libgen <description> <folder>\n";
+    std::cerr << "usage: libgen <description> <folder>\n";
     return 2;
   }
   try {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
       if (!out.flush()) throw std::runtime_error("cannot write " + (folder / file.Name).string());
     }
   } catch (const std::exception& e) {
-    std::cerr << "qx_libgen: " << e.what() << "\n";
+    std::cerr << "libgen: " << e.what() << "\n";
     return 1;
   }
   return 0;

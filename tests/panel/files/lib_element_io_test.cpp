@@ -4,8 +4,11 @@
 
 #include <cstring>
 
-#include "platform/core/record.h"
+#include "panel/elements/ElementFactory.h"
+#include "panel/elements/Hole.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/LibElementIO.h"
+#include "platform/core/record.h"
 #include "tests/panel/files/lib_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -257,6 +260,78 @@ TEST(LibElementIO, PictureDataIsCheckedBeforeItIsRead) {
     io.SelectLibrary(0);
     EXPECT_EQ(io.LoadElementData(0, 0, c.second), 0);
     EXPECT_EQ(io.Seek(0, 2), 0);  // nothing to read
+  }
+}
+
+TEST(LibElementIO, VectorDrawingsAreReadOnceWithPen4White) {
+  // A 10 x 5 mm rectangle in pen 1, a line in pen 4 and a cross in pen 8.
+  const std::string plot =
+      "IN;SP1;PU0,0;PD400,0,400,200,0,200,0,0;SP4;PU-40,-40;PD440,-40;"
+      "SP8;PU160,100;PD240,100;PU200,60;PD200,140;";
+  libgen::ElementData vector = libtest::VectorElement("V", plot);
+  vector.Options = 0x2000;
+  TLibElementIO io(std::vector<std::string>{
+      Library("L", {vector, PictureElement("P", RectPicture(0, 0, 100, 100, 2540))})});
+  io.SelectLibrary(0);
+  ASSERT_EQ(io.LoadElementData(0, 45000, false), 1);
+  const THPGLFile* drawing = io.VectorDrawing;
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(io.Options, 0x2000);
+  EXPECT_EQ(io.Seek(0, 2), 0);  // no picture
+  ASSERT_EQ(drawing->GetPenCount(), 3);
+  ASSERT_EQ(drawing->PenAssigns.size(), 3u);
+  EXPECT_EQ(drawing->GetPenPart(1).Pen, 4);
+  EXPECT_EQ(drawing->PenAssigns[1].Color, 0xFFFFFF);
+  EXPECT_EQ(drawing->PenAssigns[1].ColorNumber, TPenAssign::NoColor);
+  EXPECT_EQ(drawing->PenAssigns[1].CutterValue, 0);
+  EXPECT_EQ(drawing->PenAssigns[0], TPenAssign{});  // pen 1 as imported
+  EXPECT_TRUE(drawing->GetPenPart(2).Cross);
+  EXPECT_EQ(drawing->GetPenPart(2).CrossPoint, (TPoint{5000, 2500}));
+  // Read once: the same drawing at any angle, and for the second load as well.
+  ASSERT_EQ(io.LoadElementData(0, 0, true), 1);
+  EXPECT_EQ(io.VectorDrawing, drawing);
+  ASSERT_EQ(io.LoadElementData(1, 0, false), 1);
+  EXPECT_EQ(io.VectorDrawing, nullptr);
+}
+
+TEST(LibElementIO, DamagedVectorDataIsRefused) {
+  const libgen::ElementData good = libtest::VectorElement("V", "IN;SP1;PU0,0;PD400,0;");
+  const std::string library = Library("L", {good});
+  const std::size_t head = 70 + 128;
+  std::string tooSmall = library;
+  PutInt(tooSmall, head + 64, 5);
+  std::string beyond = library;  // the record starts 10 bytes later than it does
+  PutInt(beyond, head + 72, static_cast<int32_t>(library.size() - good.Second.size()) + 10);
+  std::string negative = library;
+  PutInt(negative, head + 72, -8);
+  std::string half = library;
+  PutInt(half, head + 64, static_cast<int32_t>(good.Second.size() / 2));
+  // An image holding a hole instead of a drawing.
+  std::string image(100, '\0');
+  {
+    TCodeWrite writer(image.data(), 1, static_cast<int32_t>(image.size()));
+    THole hole(nullptr);
+    WriteElement(&writer, &hole);
+    writer.Finish();
+    image.resize(static_cast<std::size_t>(writer.GetImagePosition()));
+  }
+  libgen::ElementData element = good;
+  element.Second = image;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"smaller than a record", tooSmall},
+               {"beyond the file", beyond},
+               {"negative offset", negative},
+               {"half a drawing", half},
+               {"an element record", Library("L", {element})}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLibElementIO io(std::vector<std::string>{c.bytes});
+    ASSERT_EQ(io.GetLibraryCount(), 1);
+    io.SelectLibrary(0);
+    EXPECT_EQ(io.LoadElementData(0, 0, false), 0);
+    EXPECT_EQ(io.VectorDrawing, nullptr);
   }
 }
 

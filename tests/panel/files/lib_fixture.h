@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "panel/Hpglfile/HpglFile.h"
 #include "panel/files/LibPicture.h"
 #include "platform/core/metafile.h"
 #include "tools/libgen/LibraryFile.h"
@@ -52,6 +53,17 @@ inline libgen::ElementData PictureElement(const std::string& key, const std::str
   e.Names = std::move(names);
   e.First = picture;
   e.Second = picture;
+  return e;
+}
+
+// A vector element whose drawing is the HP-GL plot `plot` (plotter units of 25 µm).
+inline libgen::ElementData VectorElement(const std::string& key, const std::string& plot,
+                                         std::vector<std::string> names = {"Teil", "Part"}) {
+  libgen::ElementData e;
+  e.Key = key;
+  e.Names = std::move(names);
+  e.Vector = true;
+  e.Second = libgen::DrawingImage(THPGLFile(key, plot.data(), plot.size()));
   return e;
 }
 

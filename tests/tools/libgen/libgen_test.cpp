@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "panel/Hpglfile/HpglFile.h"
 #include "panel/files/LibElementIO.h"
 #include "platform/core/files.h"
 #include "tests/support/temp_dir.h"
@@ -20,9 +21,9 @@ using namespace libgen;
 struct Extent {
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
 };
-Extent Box(const Contour& c) {
+Extent Box(const Outline& o) {
   Extent e;
-  for (const Point& p : c) {
+  for (const Point& p : Flatten(o)) {
     e.minX = std::min(e.minX, p.x);
     e.minY = std::min(e.minY, p.y);
     e.maxX = std::max(e.maxX, p.x);
@@ -31,7 +32,8 @@ Extent Box(const Contour& c) {
   return e;
 }
 
-double Area(const Contour& c) {
+double Area(const Outline& o) {
+  const std::vector<Point> c = Flatten(o);
   double sum = 0;
   for (std::size_t i = 0; i < c.size(); ++i) {
     const Point& p = c[i];
@@ -41,9 +43,39 @@ double Area(const Contour& c) {
   return sum / 2;
 }
 
+TEST(LibgenShapes, ArcsEndOnTheQuarterAngles) {
+  // A circle is four quarter arcs from its rightmost point round to it.
+  const Outline circle = Circle(1000, -2000, 9700);
+  ASSERT_EQ(circle.Segments.size(), 4u);
+  const Point ends[] = {{1000, 2850}, {-3850, -2000}, {1000, -6850}, {5850, -2000}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(circle.Segments[i].IsArc);
+    EXPECT_DOUBLE_EQ(circle.Segments[i].Sweep, M_PI / 2);
+    EXPECT_EQ(circle.Segments[i].End.x, ends[i].x);
+    EXPECT_EQ(circle.Segments[i].End.y, ends[i].y);
+  }
+  // No arc of any shape passes a quarter angle of its centre.
+  for (const Outline& o : {DHole(0, 0, 9700, 8900), DSub(0, 0, 19200, 10800, 1000),
+                           Rectangle(0, 0, 13200, 6000, 500)}) {
+    Point from = o.Start;
+    for (const Segment& s : o.Segments) {
+      if (s.IsArc) {
+        const double a0 = std::atan2(from.y - s.Centre.y, from.x - s.Centre.x) / (M_PI / 2);
+        const double a1 = a0 + s.Sweep / (M_PI / 2);
+        EXPECT_LE(std::floor(std::max(a0, a1) - 1e-9) - std::floor(std::min(a0, a1) + 1e-9), 0)
+            << a0 << " " << a1;
+      }
+      from = s.End;
+    }
+    EXPECT_EQ(from.x, o.Start.x);
+    EXPECT_EQ(from.y, o.Start.y);
+  }
+}
+
 TEST(LibgenShapes, RoundEdgesStayWithinTheChordErrorAndKeepTheirBox) {
-  const Contour circle = Circle(1000, -2000, 9700);
-  const Extent e = Box(circle);
+  const Outline outline = Circle(1000, -2000, 9700);
+  const std::vector<Point> circle = Flatten(outline);
+  const Extent e = Box(outline);
   EXPECT_DOUBLE_EQ(e.minX, 1000 - 4850);
   EXPECT_DOUBLE_EQ(e.maxX, 1000 + 4850);
   EXPECT_DOUBLE_EQ(e.minY, -2000 - 4850);
@@ -55,33 +87,33 @@ TEST(LibgenShapes, RoundEdgesStayWithinTheChordErrorAndKeepTheirBox) {
     const double r = std::hypot((p.x + q.x) / 2 - 1000, (p.y + q.y) / 2 + 2000);
     EXPECT_LE(4850 - r, kChordError + 1e-9);
   }
-  EXPECT_GT(Area(circle), 0);
+  EXPECT_GT(Area(outline), 0);
 
-  const Contour rect = Rectangle(0, 0, 13200, 6000, 500);
+  const Outline rect = Rectangle(0, 0, 13200, 6000, 500);
   const Extent r = Box(rect);
   EXPECT_NEAR(r.maxX - r.minX, 13200, 1e-6);
   EXPECT_NEAR(r.maxY - r.minY, 6000, 1e-6);
   EXPECT_GT(Area(rect), 0);
 
   // A D-sub opening: the wide side at the top, 10 degree sides.
-  const Contour dsub = DSub(0, 0, 19200, 10800, 1000);
+  const Outline dsub = DSub(0, 0, 19200, 10800, 1000);
   const Extent d = Box(dsub);
   EXPECT_LT(d.maxX - d.minX, 19200);  // the rounded corners
   EXPECT_GT(d.maxX - d.minX, 19200 - 2 * 1000);
   EXPECT_NEAR(d.maxY - d.minY, 10800, 1e-6);
   double topWidth = 0, bottomWidth = 0;
-  for (const Point& p : dsub) {
+  for (const Point& p : Flatten(dsub)) {
     if (std::fabs(p.y - d.maxY) < 1e-6) topWidth = std::max(topWidth, std::fabs(p.x));
     if (std::fabs(p.y - d.minY) < 1e-6) bottomWidth = std::max(bottomWidth, std::fabs(p.x));
   }
   EXPECT_GT(topWidth, bottomWidth);
 
   // A D-hole: flat on the right, the far side at the left edge.
-  const Contour dhole = DHole(0, 0, 9700, 8900);
+  const Outline dhole = DHole(0, 0, 9700, 8900);
   const Extent h = Box(dhole);
   EXPECT_NEAR(h.minX, -4850, 1e-9);
   EXPECT_NEAR(h.maxX, 8900 - 4850, 1e-9);
-  EXPECT_NEAR(h.maxY - h.minY, 9700, 50);
+  EXPECT_NEAR(h.maxY - h.minY, 9700, 1e-9);
 
   // Polygons are made counter-clockwise.
   EXPECT_GT(Area(Polygon({{0, 0}, {0, 10}, {10, 10}, {10, 0}})), 0);
@@ -92,7 +124,7 @@ TEST(LibgenDescription, LinesItCannotTakeNameTheirLine) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"library A vector", "line 1: library <key> picture"},
+      {"library A drawing", "line 1: library <key> picture|vector"},
       {"part A\n  circle 0 0", "line 2: circle takes 3 numbers"},
       {"part A\n\n  circle 0 0 x", "line 3: not a number: x"},
       {"circle 0 0 1", "line 1: circle outside a part"},
@@ -122,7 +154,7 @@ TEST(LibgenDescription, LinesItCannotTakeNameTheirLine) {
   ASSERT_EQ(d.Parts.size(), 1u);
   EXPECT_EQ(d.Parts[0].Options, 0x1100);
   EXPECT_EQ(d.Parts[0].Price, 12);
-  EXPECT_EQ(d.Parts[0].Contours.size(), 1u);
+  EXPECT_EQ(d.Parts[0].Outlines.size(), 1u);
 }
 
 std::string ReadDescription() { return qxtest::ReadAll(QX_LIBGEN_DESCRIPTION); }
@@ -136,34 +168,48 @@ TEST(LibgenShipped, TheShippedLibraryIsWhatTheDescriptionGives) {
   std::set<std::string> generated;
   for (const GeneratedFile& f : files) {
     generated.insert(f.Name);
-    // Regenerate with: cmake --build <build> --target qx_default_library
+    // Regenerate with: build/test/bin/libgen tools/libgen/Bauteile.txt data/QXLib
     EXPECT_TRUE(qxtest::ReadAll(folder / f.Name) == f.Bytes) << f.Name << " is out of date";
   }
   EXPECT_EQ(shipped, generated);
 }
 
-TEST(LibgenShipped, TheLibraryHoldsTheCommonPartsAtTheirTrueSize) {
+TEST(LibgenShipped, BothLibrariesHoldTheCommonPartsAtTheirTrueSize) {
   TLibElementIO io(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "QXLib");
-  ASSERT_EQ(io.GetLibraryCount(), 1);
-  io.SelectLibrary(0);
-  EXPECT_EQ(io.GetLibrary(0)->Names.size(), 2u);
-  for (const char* key : {"DSUB9", "DSUB15", "DSUB25", "XLR", "BNC", "USB-A", "USB-B", "RJ45",
-                          "IEC-C14", "KIPP6", "LED3", "LED5"}) {
-    SCOPED_TRACE(key);
-    const int index = io.FindElement(key);
-    ASSERT_GE(index, 0);
-    const TLibElementEntry& e = *io.GetElement(index);
-    EXPECT_GT(e.Head.Price, 0);
-    EXPECT_EQ(e.Names.size(), 2u);
-    EXPECT_FALSE(e.Names[1].empty());
-    for (bool second : {false, true}) {
-      ASSERT_EQ(io.LoadElementData(index, 0, second), 1);
-      // The nominal size is the picture's own: nothing is stretched.
-      EXPECT_EQ(io.RotatedWidth, e.Head.NominalWidth);
-      EXPECT_EQ(io.RotatedHeight, e.Head.NominalHeight);
+  ASSERT_EQ(io.GetLibraryCount(), 2);
+  for (int l = 0; l < 2; ++l) {
+    io.SelectLibrary(l);
+    EXPECT_EQ(io.GetLibrary(l)->Names.size(), 2u);
+    for (const char* key : {"DSUB9", "DSUB15", "DSUB25", "XLR", "BNC", "USB-A", "USB-B", "RJ45",
+                            "IEC-C14", "KIPP6", "LED3", "LED5"}) {
+      SCOPED_TRACE(io.GetLibrary(l)->Head.KeyName + " " + key);
+      const int index = io.FindElement(key);
+      ASSERT_GE(index, 0);
+      const TLibElementEntry& e = *io.GetElement(index);
+      EXPECT_GT(e.Head.Price, 0);
+      EXPECT_EQ(e.Names.size(), 2u);
+      EXPECT_FALSE(e.Names[1].empty());
+      if (e.Head.IsVector()) {
+        ASSERT_EQ(io.LoadElementData(index, 0, false), 1);
+        const THPGLFile& drawing = *io.VectorDrawing;
+        EXPECT_EQ(drawing.Max.x - drawing.Min.x, e.Head.NominalWidth);
+        EXPECT_EQ(drawing.Max.y - drawing.Min.y, e.Head.NominalHeight);
+        ASSERT_EQ(drawing.GetPenCount(), 2);
+        EXPECT_EQ(drawing.GetPenPart(1).Pen, 8);
+        EXPECT_TRUE(drawing.GetPenPart(1).Cross);
+        EXPECT_EQ(drawing.GetPenPart(1).CrossPoint, (TPoint{0, 0}));
+        continue;
+      }
+      for (bool second : {false, true}) {
+        ASSERT_EQ(io.LoadElementData(index, 0, second), 1);
+        // The nominal size is the picture's own: nothing is stretched.
+        EXPECT_EQ(io.RotatedWidth, e.Head.NominalWidth);
+        EXPECT_EQ(io.RotatedHeight, e.Head.NominalHeight);
+      }
     }
   }
   // The D-sub 9 opening with its fixing holes 25 mm apart: 28.2 mm x 10.8 mm.
+  io.SelectLibrary(0);
   const TLibElementHead& dsub = io.GetElement(io.FindElement("DSUB9"))->Head;
   EXPECT_EQ(dsub.NominalWidth, 28200);
   EXPECT_EQ(dsub.NominalHeight, 10800);

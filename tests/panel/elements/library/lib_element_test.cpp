@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "panel/Grafik/DrawAreaScreen.h"
-#include "panel/elements/ElementFactory.h"
-#include "panel/files/CodeStream.h"
 #include "panel/document/DocumentServices.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/LibElement.h"
-#include "platform/core/record.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/LibElementIO.h"
+#include "platform/core/record.h"
 #include "platform/qt/QtCanvas.h"
 #include "tests/panel/files/conf_folder.h"
 #include "tests/panel/files/lib_fixture.h"
@@ -122,10 +122,64 @@ TEST_F(LibraryTest, PlacedByLibraryAndElementKey) {
   EXPECT_EQ(m->GetExtentOffset(), (TPoint{1000, 3000}));
 }
 
+TEST_F(LibraryTest, VectorElementsDrawTheirDrawingAboutTheCross) {
+  // A 10 x 5 mm rectangle (plotter units of 25 µm) with its cross 4 mm from the left and
+  // 2.5 mm from the bottom; the same without cross; and with the cross 15 mm to the left.
+  const std::string rectangle = "IN;SP1;PU0,0;PD400,0,400,200,0,200,0,0;";
+  const std::string cross = "SP8;PU120,100;PD200,100;PU160,60;PD160,140;";
+  const std::string farCross = "SP8;PU-640,100;PD-560,100;PU-600,60;PD-600,140;";
+  io_ = std::make_unique<TLibElementIO>(std::vector<std::string>{libtest::Library(
+      "V", {libtest::VectorElement("X", rectangle + cross), libtest::VectorElement("Y", rectangle),
+            libtest::VectorElement("Z", rectangle + farCross)})});
+  Install(io_.get());
+
+  auto x = Placed("V", "X", {50000, 30000});
+  ASSERT_FALSE(x->Error);
+  ASSERT_NE(x->VectorDrawing, nullptr);
+  EXPECT_TRUE(x->OutlinePicture.empty());
+  EXPECT_EQ(x->ReferencePart, 1);
+  EXPECT_EQ(x->ReferenceOffset, (TPoint{-4000, -2500}));
+  EXPECT_EQ(x->GetExtentSize(), (TPoint{10000, 5000}));
+  EXPECT_EQ(x->GetExtentOffset(), (TPoint{4000, 2500}));
+  EXPECT_EQ(x->Width, 10000);
+  EXPECT_EQ(x->Height, 5000);
+  // The tool path is the rectangle's outline; the cross is not milled.
+  EXPECT_EQ(x->GetPathLength(), 30000);
+
+  x->SetAngle(90000);
+  x->Recalc();
+  EXPECT_EQ(x->GetExtentSize(), (TPoint{5000, 10000}));
+  EXPECT_EQ(x->GetExtentOffset(), (TPoint{2500, 4000}));
+  // Drawn through any drawing area, turned about the position.
+  TDrawArea area;
+  x->Draw(&area, false);
+  EXPECT_EQ(area.Extent.minX, 47500);
+  EXPECT_EQ(area.Extent.maxX, 52500);
+  EXPECT_EQ(area.Extent.minY, 26000);
+  EXPECT_EQ(area.Extent.maxY, 36000);
+
+  // Without a cross the middle of the drawing's box is the reference.
+  auto y = Placed("V", "Y", {50000, 30000});
+  EXPECT_EQ(y->ReferencePart, -1);
+  EXPECT_EQ(y->ReferenceOffset, (TPoint{-5000, -2500}));
+  EXPECT_EQ(y->GetExtentOffset(), (TPoint{5000, 2500}));
+
+  // The cross counts for the extent but is not drawn.
+  auto z = Placed("V", "Z", {50000, 30000});
+  EXPECT_EQ(z->GetExtentOffset().x, 1000);
+  EXPECT_EQ(z->GetExtentSize().x, 26000);
+  TDrawArea drawn;
+  z->Draw(&drawn, true);
+  EXPECT_EQ(drawn.Extent.minX, 50000 + 15000);
+  EXPECT_EQ(drawn.Extent.maxX, 50000 + 25000);
+}
+
 TEST_F(LibraryTest, MissingLibrariesElementsAndDamagedPicturesKeepTheStoredSize) {
   InstallParts();
-  std::string damaged =
-      libtest::Library("D", {PictureElement("E", RectPicture(0, 0, 100, 100, 0))});
+  libgen::ElementData vector = libtest::VectorElement("V", "IN;SP1;PU0,0;PD400,0;");
+  vector.Second.resize(vector.Second.size() - 3);
+  const std::string damaged =
+      libtest::Library("D", {PictureElement("E", RectPicture(0, 0, 100, 100, 0)), vector});
   TLibElementIO withDamage(std::vector<std::string>{damaged});
   struct Case {
     TLibElementIO* io;
@@ -137,9 +191,10 @@ TEST_F(LibraryTest, MissingLibrariesElementsAndDamagedPicturesKeepTheStoredSize)
       {io_.get(), "Nope", "E", TLibElement::LibraryMissing},
       {io_.get(), "L", "Nope", TLibElement::ElementMissing},
       {&withDamage, "D", "E", TLibElement::ElementDamaged},
+      {&withDamage, "D", "V", TLibElement::ElementDamaged},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(std::string(c.library) + "/" + c.element);
     Install(c.io);
     auto e = std::make_unique<TLibElement>(nullptr);
     e->LibraryKey = c.library;
@@ -153,6 +208,7 @@ TEST_F(LibraryTest, MissingLibrariesElementsAndDamagedPicturesKeepTheStoredSize)
     EXPECT_EQ(e->GetExtentSize(), (TPoint{8000, 4000}));
     EXPECT_EQ(e->GetExtentOffset(), (TPoint{4000, 2000}));
     EXPECT_TRUE(e->OutlinePicture.empty());
+    EXPECT_EQ(e->VectorDrawing, nullptr);
   }
 }
 
