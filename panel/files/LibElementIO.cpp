@@ -264,7 +264,7 @@ int TLibElementIO::LoadPicture(const TLibElementHead& head, int angle, bool seco
   if (!source || offset < 0 || !source->ReadAt(offset, headers, sizeof headers)) return 0;
   // The metafile's own size in words covers its 18-byte header and the records; the size
   // is checked against the file before anything is allocated for it.
-  const uint64_t words = wmf::GetU32(headers + wmf::kSizeField);
+  const uint64_t words = record::GetUInt32(headers + wmf::kSizeField);
   const uint64_t total = wmf::kPlaceableSize + 2 * words;
   if (words * 2 < wmf::kHeaderSize || total > static_cast<uint64_t>(source->Size() - offset))
     return 0;

@@ -8,9 +8,11 @@
 #include "panel/elements/Element.h"
 #include "panel/elements/Units.h"
 #include "platform/core/metafile.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
 
 namespace wmf = platform::wmf;
+namespace record = platform::record;
 using platform::RoundHalfAway;
 
 namespace {
@@ -61,9 +63,9 @@ Survey Walk(std::span<uint8_t> picture) {
         break;
       case wmf::CreatePenIndirect:
         if (r.ParamWords() >= 5) {
-          markerPen = wmf::GetU32(r.Params.data() + 6) == kLibMarkerColor;
+          markerPen = record::GetUInt32(r.Params.data() + 6) == kLibMarkerColor;
           // Lines of the marker pen stay invisible.
-          if (markerPen) wmf::PutU16(picture.data() + params, wmf::PenNull);
+          if (markerPen) record::PutInt16(picture.data() + params, wmf::PenNull);
         }
         break;
       case wmf::Polyline:
@@ -75,13 +77,13 @@ Survey Walk(std::span<uint8_t> picture) {
           const uint8_t* p = r.Params.data() + list.Offset;
           // A marker line needs two points to tell its direction.
           if (r.Function == wmf::Polyline && markerPen && list.Count >= 2) {
-            const int16_t x0 = wmf::GetI16(p), y0 = wmf::GetI16(p + 2);
-            const int16_t x1 = wmf::GetI16(p + 4), y1 = wmf::GetI16(p + 6);
+            const int16_t x0 = record::GetInt16(p), y0 = record::GetInt16(p + 2);
+            const int16_t x1 = record::GetInt16(p + 4), y1 = record::GetInt16(p + 6);
             if (x0 == x1) s.reference.x = x0;
             if (y0 == y1) s.reference.y = y0;
           }
           for (std::size_t i = 0; i < list.Count; ++i, p += 4)
-            s.unturned.Grow(wmf::GetI16(p), wmf::GetI16(p + 2));
+            s.unturned.Grow(record::GetInt16(p), record::GetInt16(p + 2));
           s.points.push_back({params + list.Offset, list.Count});
         }
         break;
@@ -101,7 +103,7 @@ std::optional<TPreparedPicture> PrepareLibraryPicture(std::span<uint8_t> picture
   if (picture.size() < wmf::kRecordsStart) return std::nullopt;
   wmf::PlaceableHeader header = wmf::PlaceableHeader::Read(picture.data());
   const uint64_t declared =
-      wmf::kPlaceableSize + uint64_t{wmf::GetU32(picture.data() + wmf::kSizeField)} * 2;
+      wmf::kPlaceableSize + uint64_t{record::GetUInt32(picture.data() + wmf::kSizeField)} * 2;
   if (header.Key != wmf::kPlaceableKey || header.Inch == 0 || declared > picture.size())
     return std::nullopt;
   const bool nominal = nominalWidth > 0 && nominalHeight > 0;
@@ -149,10 +151,10 @@ std::optional<TPreparedPicture> PrepareLibraryPicture(std::span<uint8_t> picture
   for (const wmf::PointList& list : s.points) {
     uint8_t* p = picture.data() + list.Offset;
     for (std::size_t i = 0; i < list.Count; ++i, p += 4) {
-      const TPoint q = turnPoint(wmf::GetI16(p), wmf::GetI16(p + 2));
+      const TPoint q = turnPoint(record::GetInt16(p), record::GetInt16(p + 2));
       if (!FitsInt16(q.x) || !FitsInt16(q.y)) return std::nullopt;
-      wmf::PutU16(p, static_cast<uint16_t>(q.x));
-      wmf::PutU16(p + 2, static_cast<uint16_t>(q.y));
+      record::PutInt16(p, static_cast<uint16_t>(q.x));
+      record::PutInt16(p + 2, static_cast<uint16_t>(q.y));
       turned.Grow(q.x, q.y);
     }
   }
@@ -167,15 +169,15 @@ std::optional<TPreparedPicture> PrepareLibraryPicture(std::span<uint8_t> picture
   for (const wmf::PointList& list : s.points) {
     uint8_t* p = picture.data() + list.Offset;
     for (std::size_t i = 0; i < list.Count; ++i, p += 4) {
-      wmf::PutU16(p, static_cast<uint16_t>(wmf::GetI16(p) - turned.minX));
-      wmf::PutU16(p + 2, static_cast<uint16_t>(wmf::GetI16(p + 2) - turned.minY));
+      record::PutInt16(p, static_cast<uint16_t>(record::GetInt16(p) - turned.minX));
+      record::PutInt16(p + 2, static_cast<uint16_t>(record::GetInt16(p + 2) - turned.minY));
     }
   }
   // Parameters are stored y first.
-  for (std::size_t at : s.windowOrgs) wmf::PutU32(picture.data() + at, 0);
+  for (std::size_t at : s.windowOrgs) record::PutUInt32(picture.data() + at, 0);
   for (std::size_t at : s.windowExts) {
-    wmf::PutU16(picture.data() + at, static_cast<uint16_t>(turned.Height()));
-    wmf::PutU16(picture.data() + at + 2, static_cast<uint16_t>(turned.Width()));
+    record::PutInt16(picture.data() + at, static_cast<uint16_t>(turned.Height()));
+    record::PutInt16(picture.data() + at + 2, static_cast<uint16_t>(turned.Width()));
   }
   header.Left = 0;
   header.Top = 0;

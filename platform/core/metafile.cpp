@@ -1,44 +1,48 @@
 #include "platform/core/metafile.h"
 
+#include "platform/core/record.h"
+
 namespace platform::wmf {
 
 PlaceableHeader PlaceableHeader::Read(const uint8_t* p) {
   PlaceableHeader h;
-  h.Key = GetU32(p);
-  h.Handle = GetU16(p + 4);
-  h.Left = GetI16(p + 6);
-  h.Top = GetI16(p + 8);
-  h.Right = GetI16(p + 10);
-  h.Bottom = GetI16(p + 12);
-  h.Inch = GetU16(p + 14);
-  h.Reserved = GetU32(p + 16);
-  h.Checksum = GetU16(p + 20);
+  h.Key = record::GetUInt32(p);
+  h.Handle = record::GetUInt16(p + 4);
+  h.Left = record::GetInt16(p + 6);
+  h.Top = record::GetInt16(p + 8);
+  h.Right = record::GetInt16(p + 10);
+  h.Bottom = record::GetInt16(p + 12);
+  h.Inch = record::GetUInt16(p + 14);
+  h.Reserved = record::GetUInt32(p + 16);
+  h.Checksum = record::GetUInt16(p + 20);
   return h;
 }
 
 void PlaceableHeader::Write(uint8_t* p) const {
-  PutU32(p, Key);
-  PutU16(p + 4, Handle);
-  PutU16(p + 6, static_cast<uint16_t>(Left));
-  PutU16(p + 8, static_cast<uint16_t>(Top));
-  PutU16(p + 10, static_cast<uint16_t>(Right));
-  PutU16(p + 12, static_cast<uint16_t>(Bottom));
-  PutU16(p + 14, Inch);
-  PutU32(p + 16, Reserved);
-  PutU16(p + 20, Checksum);
+  record::PutUInt32(p, Key);
+  record::PutInt16(p + 4, Handle);
+  record::PutInt16(p + 6, static_cast<uint16_t>(Left));
+  record::PutInt16(p + 8, static_cast<uint16_t>(Top));
+  record::PutInt16(p + 10, static_cast<uint16_t>(Right));
+  record::PutInt16(p + 12, static_cast<uint16_t>(Bottom));
+  record::PutInt16(p + 14, Inch);
+  record::PutUInt32(p + 16, Reserved);
+  record::PutInt16(p + 20, Checksum);
 }
 
 uint16_t PlaceableHeader::ComputeChecksum() const {
   uint8_t bytes[kPlaceableSize];
   Write(bytes);
   uint16_t sum = 0;
-  for (std::size_t i = 0; i < 20; i += 2) sum ^= GetU16(bytes + i);
+  for (std::size_t i = 0; i < 20; i += 2) sum ^= record::GetUInt16(bytes + i);
   return sum;
 }
 
 std::optional<std::size_t> RecordAreaEnd(std::span<const uint8_t> bytes) {
-  if (bytes.size() < kRecordsStart || GetU32(bytes.data()) != kPlaceableKey) return std::nullopt;
-  const uint64_t declared = kPlaceableSize + uint64_t{GetU32(bytes.data() + kSizeField)} * 2;
+  if (bytes.size() < kRecordsStart || record::GetUInt32(bytes.data()) != kPlaceableKey)
+    return std::nullopt;
+  const uint64_t declared =
+      kPlaceableSize + uint64_t{record::GetUInt32(bytes.data() + kSizeField)} * 2;
   return declared < bytes.size() ? static_cast<std::size_t>(declared) : bytes.size();
 }
 

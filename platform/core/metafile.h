@@ -30,6 +30,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/record.h"
+
 namespace platform::wmf {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
@@ -76,20 +78,6 @@ enum : uint16_t {
   HatchDiagCross = 5
 };
 
-inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline int16_t GetI16(const uint8_t* p) { return static_cast<int16_t>(GetU16(p)); }
-inline uint32_t GetU32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-inline void PutU16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void PutU32(uint8_t* p, uint32_t v) {
-  PutU16(p, v);
-  PutU16(p + 2, v >> 16);
-}
-
 struct PlaceableHeader {
   uint32_t Key = kPlaceableKey;
   uint16_t Handle = 0;
@@ -117,8 +105,8 @@ struct Record {
   std::span<const uint8_t> Params;
 
   std::size_t ParamWords() const { return Params.size() / 2; }
-  int16_t Word(std::size_t i) const { return GetI16(Params.data() + 2 * i); }
-  uint16_t UWord(std::size_t i) const { return GetU16(Params.data() + 2 * i); }
+  int16_t Word(std::size_t i) const { return record::GetInt16(Params.data() + 2 * i); }
+  uint16_t UWord(std::size_t i) const { return record::GetUInt16(Params.data() + 2 * i); }
 };
 
 // The end of the record area of a placeable metafile: 22 + twice its size in words, or the
@@ -136,9 +124,9 @@ void ForEachRecord(std::span<const uint8_t> bytes, Visit&& visit) {
   if (!end) return;
   std::size_t at = kRecordsStart;
   while (at + 6 <= *end) {
-    const uint32_t words = GetU32(bytes.data() + at);
+    const uint32_t words = record::GetUInt32(bytes.data() + at);
     if (words < kMinRecordWords || words > (*end - at) / 2) return;
-    const uint16_t function = GetU16(bytes.data() + at + 4);
+    const uint16_t function = record::GetUInt16(bytes.data() + at + 4);
     if (function == EndOfFile) return;
     const std::size_t size = std::size_t{words} * 2;
     if (!visit(Record{at, function, bytes.subspan(at + 6, size - 6)})) return;

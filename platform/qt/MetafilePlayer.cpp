@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/metafile.h"
+#include "platform/core/record.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace platform {
@@ -66,13 +67,13 @@ class Player {
         break;
       case wmf::CreatePenIndirect:
         if (r.ParamWords() >= 5) {
-          PenObject pen{r.UWord(0), r.Word(1), wmf::GetU32(r.Params.data() + 6)};
+          PenObject pen{r.UWord(0), r.Word(1), record::GetUInt32(r.Params.data() + 6)};
           Create(Object{pen, std::nullopt});
         }
         break;
       case wmf::CreateBrushIndirect:
         if (r.ParamWords() >= 4) {
-          BrushObject brush{r.UWord(0), wmf::GetU32(r.Params.data() + 2), r.UWord(3)};
+          BrushObject brush{r.UWord(0), record::GetUInt32(r.Params.data() + 2), r.UWord(3)};
           Create(Object{std::nullopt, brush});
         }
         break;
@@ -185,7 +186,7 @@ class Player {
     polygon.reserve(static_cast<qsizetype>(list.Count));
     const uint8_t* p = r.Params.data() + list.Offset;
     for (std::size_t i = 0; i < list.Count; ++i, p += 4)
-      polygon.append(Map(wmf::GetI16(p), wmf::GetI16(p + 2)));
+      polygon.append(Map(record::GetInt16(p), record::GetInt16(p + 2)));
     return polygon;
   }
 
@@ -247,7 +248,8 @@ bool PlayMetafile(QPainter& painter, int x1, int y1, int x2, int y2,
   const QRect box(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
   painter.setClipRect(box, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  Player player(painter, x1, y1, x2, y2, header, wmf::GetU16(metafile.data() + wmf::kObjectsField));
+  Player player(painter, x1, y1, x2, y2, header,
+                record::GetUInt16(metafile.data() + wmf::kObjectsField));
   wmf::ForEachRecord(metafile, [&](const Record& r) {
     player.Play(r);
     return true;

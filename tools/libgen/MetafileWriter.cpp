@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include "platform/core/metafile.h"
+#include "platform/core/record.h"
 
 namespace wmf = platform::wmf;
+namespace record = platform::record;
 
 namespace libgen {
 
@@ -46,12 +48,12 @@ std::string MetafileWriter::Finish(int16_t left, int16_t top, int16_t right, int
   placeable.Checksum = placeable.ComputeChecksum();
   placeable.Write(p);
   uint8_t* header = p + wmf::kPlaceableSize;
-  wmf::PutU16(header, 1);  // a metafile in memory
-  wmf::PutU16(header + 2, wmf::kHeaderSize / 2);
-  wmf::PutU16(header + 4, 0x0300);
-  wmf::PutU32(header + 6, static_cast<uint32_t>(wmf::kHeaderSize / 2 + words.size()));
-  wmf::PutU16(header + 10, objects);
-  wmf::PutU32(header + 12, largest_);
+  record::PutInt16(header, 1);  // a metafile in memory
+  record::PutInt16(header + 2, wmf::kHeaderSize / 2);
+  record::PutInt16(header + 4, 0x0300);
+  record::PutUInt32(header + 6, static_cast<uint32_t>(wmf::kHeaderSize / 2 + words.size()));
+  record::PutInt16(header + 10, objects);
+  record::PutUInt32(header + 12, largest_);
   for (uint16_t w : words) {
     out.push_back(static_cast<char>(w & 0xFF));
     out.push_back(static_cast<char>(w >> 8));

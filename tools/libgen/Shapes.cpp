@@ -19,16 +19,6 @@ int Pieces(double r, double sweep) {
   return std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / step)));
 }
 
-double SignedArea(const std::vector<Point>& c) {
-  double sum = 0;
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    const Point& p = c[i];
-    const Point& q = c[(i + 1) % c.size()];
-    sum += p.x * q.y - q.x * p.y;
-  }
-  return sum / 2;
-}
-
 class Builder {
  public:
   explicit Builder(Point start) : current_(start) { outline_.Start = start; }
@@ -155,6 +145,16 @@ Outline Polygon(std::vector<Point> corners) {
   for (std::size_t i = 1; i < corners.size(); ++i) b.LineTo(corners[i]);
   b.LineTo(corners[0]);
   return b.Close();
+}
+
+double SignedArea(const std::vector<Point>& corners) {
+  double sum = 0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const Point& p = corners[i];
+    const Point& q = corners[(i + 1) % corners.size()];
+    sum += p.x * q.y - q.x * p.y;
+  }
+  return sum / 2;
 }
 
 std::vector<Point> Flatten(const Outline& outline) {

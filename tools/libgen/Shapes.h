@@ -50,5 +50,7 @@ Outline RoundCorners(const std::vector<Point>& corners, double r);
 
 // The corner points of the outline with its arcs flattened, without repeating the start.
 std::vector<Point> Flatten(const Outline& outline);
+// The area of the polygon through `corners`: positive when they run counter-clockwise.
+double SignedArea(const std::vector<Point>& corners);
 
 }  // namespace libgen

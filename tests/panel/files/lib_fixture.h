@@ -11,12 +11,14 @@
 #include "panel/Hpglfile/HpglFile.h"
 #include "panel/files/LibPicture.h"
 #include "platform/core/metafile.h"
+#include "platform/core/record.h"
 #include "tools/libgen/LibraryFile.h"
 #include "tools/libgen/MetafileWriter.h"
 
 namespace libtest {
 
 namespace wmf = platform::wmf;
+namespace record = platform::record;
 
 struct Marker {
   int x = 0;
@@ -86,7 +88,7 @@ inline std::vector<std::pair<int, int>> PicturePoints(const std::string& picture
       for (const wmf::PointList& list : *lists) {
         for (std::size_t i = 0; i < list.Count; ++i) {
           const uint8_t* p = r.Params.data() + list.Offset + 4 * i;
-          points.emplace_back(wmf::GetI16(p), wmf::GetI16(p + 2));
+          points.emplace_back(record::GetInt16(p), record::GetInt16(p + 2));
         }
       }
     }

@@ -13,6 +13,7 @@ namespace {
 using libtest::Marker;
 using libtest::RectPicture;
 namespace wmf = platform::wmf;
+namespace record = platform::record;
 
 std::optional<TPreparedPicture> Prepare(std::string& picture, int angle, int nominalWidth = 0,
                                         int nominalHeight = 0) {
@@ -207,7 +208,7 @@ TEST(LibPicture, PicturesThatCannotBeUsedAreRefused) {
   std::string wrongKey = RectPicture(0, 0, 100, 100, 2540);
   wrongKey[0] ^= 1;
   std::string longer = RectPicture(0, 0, 100, 100, 2540);
-  wmf::PutU32(reinterpret_cast<uint8_t*>(longer.data()) + wmf::kSizeField, 0xFFFFFFFF);
+  record::PutUInt32(reinterpret_cast<uint8_t*>(longer.data()) + wmf::kSizeField, 0xFFFFFFFF);
   libgen::MetafileWriter wide;
   wide.Add(wmf::Polygon, {2, -20000, 0, 20000, 0});
   Case cases[] = {
@@ -231,7 +232,7 @@ TEST(LibPicture, DamagedRecordsEndTheWalk) {
   // A record of size 0 after the drawing: what came before counts, the rest is not read.
   std::string picture = RectPicture(0, 0, 1000, 500, 2540, Marker{500, 250});
   // The second record (after the window origin's 10 bytes) gets the size 0.
-  wmf::PutU32(reinterpret_cast<uint8_t*>(picture.data()) + wmf::kRecordsStart + 10, 0);
+  record::PutUInt32(reinterpret_cast<uint8_t*>(picture.data()) + wmf::kRecordsStart + 10, 0);
   const auto p = Prepare(picture, 0);
   ASSERT_TRUE(p);
   // Only the window origin was read: no drawing, no marker.

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/record.h"
+
 namespace {
 
 namespace wmf = platform::wmf;
+namespace record = platform::record;
 
 // A placeable metafile made of the given record words; `declaredWords` overrides the size
 // the standard header states (-1: the true size).
@@ -23,7 +26,7 @@ std::vector<uint8_t> Metafile(const std::vector<uint16_t>& records, int64_t decl
   h.Write(bytes.data());
   const auto words = declaredWords >= 0 ? static_cast<uint32_t>(declaredWords)
                                         : static_cast<uint32_t>(9 + records.size());
-  wmf::PutU32(bytes.data() + wmf::kSizeField, words);
+  record::PutUInt32(bytes.data() + wmf::kSizeField, words);
   for (uint16_t w : records) {
     bytes.push_back(static_cast<uint8_t>(w));
     bytes.push_back(static_cast<uint8_t>(w >> 8));
@@ -53,12 +56,12 @@ TEST(MetafileLayout, PlaceableHeaderRoundTripsWithItsChecksum) {
   // The key's bytes, then the fields at their offsets.
   EXPECT_EQ(bytes[0], 0xD7);
   EXPECT_EQ(bytes[3], 0x9A);
-  EXPECT_EQ(wmf::GetI16(bytes + 6), -5);
-  EXPECT_EQ(wmf::GetI16(bytes + 10), 300);
-  EXPECT_EQ(wmf::GetU16(bytes + 14), 1440);
+  EXPECT_EQ(record::GetInt16(bytes + 6), -5);
+  EXPECT_EQ(record::GetInt16(bytes + 10), 300);
+  EXPECT_EQ(record::GetUInt16(bytes + 14), 1440);
   uint16_t sum = 0;
-  for (int i = 0; i < 20; i += 2) sum ^= wmf::GetU16(bytes + i);
-  EXPECT_EQ(wmf::GetU16(bytes + 20), sum);
+  for (int i = 0; i < 20; i += 2) sum ^= record::GetUInt16(bytes + i);
+  EXPECT_EQ(record::GetUInt16(bytes + 20), sum);
   const auto back = wmf::PlaceableHeader::Read(bytes);
   EXPECT_EQ(back.Left, -5);
   EXPECT_EQ(back.Bottom, -2);

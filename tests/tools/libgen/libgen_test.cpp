@@ -32,16 +32,7 @@ Extent Box(const Outline& o) {
   return e;
 }
 
-double Area(const Outline& o) {
-  const std::vector<Point> c = Flatten(o);
-  double sum = 0;
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    const Point& p = c[i];
-    const Point& q = c[(i + 1) % c.size()];
-    sum += p.x * q.y - q.x * p.y;
-  }
-  return sum / 2;
-}
+double Area(const Outline& o) { return SignedArea(Flatten(o)); }
 
 TEST(LibgenShapes, ArcsEndOnTheQuarterAngles) {
   // A circle is four quarter arcs from its rightmost point round to it.

@@ -327,6 +327,12 @@ class LibraryDocumentTest : public LibraryTest {
     TElement* first = loaded.GetFirstElement();
     return first ? first->Next : nullptr;
   }
+  void KeepOnlyTheOutline() {
+    while (TElement* e = doc.GetFirstElement()->Next) {
+      doc.RemoveElement(e);
+      delete e;
+    }
+  }
   void AddEntry(const std::string& library, const std::string& element, int angle = 0) {
     auto* e = new TLibElement(&doc);
     e->LibraryKey = library;
@@ -384,11 +390,7 @@ TEST_F(LibraryDocumentTest, OldDHoleEntriesBecomeDHoles) {
   } cases[] = {{"E10,5x08,0", false}, {"Z10,5x08,0", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    while (doc.GetFirstElement()->Next) {
-      TElement* e = doc.GetFirstElement()->Next;
-      doc.RemoveElement(e);
-      delete e;
-    }
+    KeepOnlyTheOutline();
     AddEntry("D-Bohrungen", c.key, 30000);
     TPlatte loaded;
     auto* hole = dynamic_cast<TDHole*>(Reload(loaded));
@@ -419,11 +421,7 @@ TEST_F(LibraryDocumentTest, OldXlrEntriesBecomeGroupsOfThreeHoles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    while (doc.GetFirstElement()->Next) {
-      TElement* e = doc.GetFirstElement()->Next;
-      doc.RemoveElement(e);
-      delete e;
-    }
+    KeepOnlyTheOutline();
     AddEntry("XLR-Stecker", c.key, c.angle);
     TPlatte loaded;
     auto* group = dynamic_cast<TGroup*>(Reload(loaded));
