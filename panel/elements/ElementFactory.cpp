@@ -13,6 +13,7 @@
 #include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 #include "panel/files/CodeStream.h"
 #include "panel/files/HpglStore.h"
 
@@ -34,6 +35,7 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etHole, &LoadElement<THole>},
     {etRectHole, &LoadElement<TRectHole>},
     {etPlane, &LoadElement<TPlane>},
+    {etTextGravur, &LoadElement<TTextGravur>},
     {etLibElement, &LoadLibElement},
     {etDHole, &LoadElement<TDHole>},
 };
@@ -43,6 +45,7 @@ constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
     {etHole, &MakeElement<THole>},
     {etRectHole, &MakeElement<TRectHole>},
     {etPlane, &MakeElement<TPlane>},
+    {etTextGravur, &MakeElement<TTextGravur>},
     {etLibElement, &MakeElement<TLibElement>},
     {etDHole, &MakeElement<TDHole>},
 };

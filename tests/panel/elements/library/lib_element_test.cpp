@@ -3,7 +3,6 @@
 // the shipped library painted offscreen.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <memory>
 #include <string>
@@ -471,8 +470,6 @@ TEST_F(LibraryDocumentTest, OldEntriesOfAnotherShapeStayLibraryElements) {
 // Every element of the shipped library, painted: ink only inside its extent, and up to each
 // side of it.
 TEST_F(LibraryTest, EveryShippedElementPaintsInsideItsExtent) {
-  int argc = 0;
-  QGuiApplication app(argc, nullptr);
   TLibElementIO shipped(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "QXLib");
   ASSERT_GE(shipped.GetLibraryCount(), 1);
   EXPECT_TRUE(shipped.Problems.empty());
