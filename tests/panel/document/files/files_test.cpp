@@ -207,11 +207,11 @@ TEST_F(DocumentFilesTest, RecordsThatCannotBeBuiltAreDamagedNeverSkipped) {
   }
   // The same type loads once its class is registered.
   ScopedLoader item(etGravurItem,
-                       [](TElementOwner* owner, TCodeRead*) -> std::unique_ptr<TElement> {
-                         auto e = std::make_unique<TestPart>(TPoint{}, "");
-                         e->Owner = owner;
-                         return e;
-                       });
+                    [](TElementOwner* owner, TCodeRead*) -> std::unique_ptr<TElement> {
+                      auto e = std::make_unique<TestPart>(TPoint{}, "");
+                      e->Owner = owner;
+                      return e;
+                    });
   Bare bare(etGravurItem);
   WriteFile(dir / "a.vzk", {&outline, &bare});
   EXPECT_EQ(LoadCode(dir / "a.vzk"), 0);
