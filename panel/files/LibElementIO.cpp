@@ -263,10 +263,12 @@ int TLibElementIO::LoadPicture(const TLibElementHead& head, int angle, bool seco
   uint8_t headers[wmf::kRecordsStart];
   if (!source || offset < 0 || !source->ReadAt(offset, headers, sizeof headers)) return 0;
   // The metafile's own size in words covers its 18-byte header and the records; the size
-  // is checked against the file before anything is allocated for it.
+  // is checked against the file before anything is allocated for it. The stream counts in
+  // 32 bits.
   const uint64_t words = record::GetUInt32(headers + wmf::kSizeField);
   const uint64_t total = wmf::kPlaceableSize + 2 * words;
-  if (words * 2 < wmf::kHeaderSize || total > static_cast<uint64_t>(source->Size() - offset))
+  if (words * 2 < wmf::kHeaderSize || total > static_cast<uint64_t>(source->Size() - offset) ||
+      total > INT32_MAX)
     return 0;
   std::vector<uint8_t> picture(static_cast<std::size_t>(total));
   std::copy(std::begin(headers), std::end(headers), picture.begin());
