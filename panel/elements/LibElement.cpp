@@ -3,13 +3,12 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
 #include "panel/Hpglfile/HpglFile.h"
-#include "panel/document/DocumentServices.h"
 #include "panel/elements/DHole.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/files/CodeStream.h"
-#include "panel/files/GlobalOptions.h"
 #include "panel/files/LibElementIO.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/numparse.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"
@@ -66,11 +65,6 @@ std::vector<uint8_t> ReadPicture(TLibElementIO& io) {
 }
 
 }  // namespace
-
-TLibElementIO* InstalledLibrary() {
-  const auto& service = DocumentServices().ElementLibrary;
-  return service ? service() : nullptr;
-}
 
 TLibElement::TLibElement(TElementOwner* owner, const TLibElement* source)
     : TElement(etLibElement, owner) {
@@ -195,7 +189,7 @@ void TLibElement::Assign(const TLibElement* source) {
 }
 
 void TLibElement::ReloadFromLibrary() {
-  TLibElementIO* io = InstalledLibrary();
+  TLibElementIO* io = LibElementIO;
   const TLibrary* library = io ? io->GetLibrary(LibraryIndex) : nullptr;
   if (!library || ElementIndex < 0 ||
       ElementIndex >= static_cast<int32_t>(library->Elements.size())) {
@@ -224,7 +218,7 @@ void TLibElement::Recalc() {
   PathLength = -1;
   Error = false;
   ErrorMessage.clear();
-  TLibElementIO* io = InstalledLibrary();
+  TLibElementIO* io = LibElementIO;
   LibraryIndex = io ? io->FindLibrary(LibraryKey) : -1;
   if (LibraryIndex < 0) {
     SetError(LibraryMissing);
@@ -242,7 +236,7 @@ void TLibElement::Recalc() {
 void TLibElement::LoadFromLibrary() {
   PathLength = -1;
   VectorDrawing = nullptr;
-  TLibElementIO* io = InstalledLibrary();
+  TLibElementIO* io = LibElementIO;
   const TLibElementEntry* entry = io ? io->GetElement(ElementIndex) : nullptr;
   if (!entry) {
     SetError(ElementMissing);

@@ -10,6 +10,9 @@
 // "D-Bohrungen" become a TDHole, XLR connectors of "XLR-Stecker" a group of three holes. The
 // document reader takes the replacement and drops the library element.
 //
+// The libraries are those of the run's reader, LibElementIO (PanelServices.h); without one no
+// library is found.
+//
 // Units: micrometres; the angle in 1/1000 degree turns the drawing about the position.
 #include <cstdint>
 #include <memory>
@@ -112,6 +115,3 @@ class TLibElement : public TElement {
   std::unique_ptr<TDHole> convertedDHole_;
   std::unique_ptr<TGroup> convertedGroup_;
 };
-
-// The library reader the program installed (DocumentServices), or null.
-TLibElementIO* InstalledLibrary();

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "panel/Grafik/DrawAreaScreen.h"
-#include "panel/document/DocumentServices.h"
 #include "panel/elements/LibElement.h"
 #include "panel/files/LibElementIO.h"
 #include "panel/files/LibPicture.h"
+#include "panel/files/PanelServices.h"
 #include "platform/qt/MetafilePlayer.h"
 #include "platform/qt/QtCanvas.h"
 #include "tests/robustness/mutate.h"
@@ -45,7 +45,6 @@ void PlayOnto(QImage& image, const std::string& picture) {
 TEST(LibraryFuzz, DamagedLibrariesLoadOrAreSkipped) {
   const std::string seeds[] = {ShippedLibrary(), ShippedVectorLibrary()};
   ASSERT_FALSE(seeds[0].empty() || seeds[1].empty());
-  const TDocumentServices saved = DocumentServices();
   QImage image(64, 48, QImage::Format_RGB32);
   for (int i = 0; i < qxfuzz::Cases(kLibraryCases); ++i) {
     SCOPED_TRACE(i);
@@ -53,7 +52,7 @@ TEST(LibraryFuzz, DamagedLibrariesLoadOrAreSkipped) {
     TLibElementIO io(std::vector<std::string>{qxfuzz::Case(seeds[i / 8 % 2], 301, i, 2048)});
     EXPECT_EQ(io.GetLibraryCount() + io.Problems.size(), 1u);
     if (io.GetLibraryCount() == 0) continue;
-    DocumentServices().ElementLibrary = [&io] { return &io; };
+    TInstallLibElementIO installed(&io);
     io.SelectLibrary(0);
     const TLibrary& library = *io.GetLibrary(0);
     for (int e = 0; e < io.GetElementCount(); ++e) {
@@ -80,7 +79,6 @@ TEST(LibraryFuzz, DamagedLibrariesLoadOrAreSkipped) {
       element.Draw(&measure, true);
     }
   }
-  DocumentServices() = saved;
 }
 
 TEST(LibraryFuzz, DamagedPicturesArePreparedOrRefusedAndPlayed) {

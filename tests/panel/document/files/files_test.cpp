@@ -256,15 +256,15 @@ TEST_F(DocumentFilesTest, LoadingReportsProgressAndHonoursCancel) {
 
 TEST_F(DocumentFilesTest, LoadedOutlineSetsTheMachiningKind) {
   TCutters* milling = reinterpret_cast<TCutters*>(0x10);
-  const TDocumentServices saved = DocumentServices();
-  DocumentServices().CutterTable = [&](uint8_t kind) { return kind == 0 ? milling : nullptr; };
+  TDocumentServices services;
+  services.CutterTable = [&](uint8_t kind) { return kind == 0 ? milling : nullptr; };
+  TInstallDocumentServices install(services);
   TPlatte doc;
   Fill(doc, 0, 1, 10, true);
   doc.SaveDocument(dir / "a.vzk", nullptr);
   TPlatte loaded;
   loaded.LoadDocument(dir / "a.vzk", nullptr);
   EXPECT_EQ(loaded.GetCutters(), milling);
-  DocumentServices() = saved;
 }
 
 TEST_F(DocumentFilesTest, SaveThatFailsMidwayKeepsTheOldFile) {

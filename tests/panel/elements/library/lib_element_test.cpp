@@ -5,11 +5,11 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "panel/Grafik/DrawAreaScreen.h"
-#include "panel/document/DocumentServices.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
@@ -36,16 +36,10 @@ using libtest::RectPicture;
 // The library reader the elements see, for one test.
 class LibraryTest : public ConfFolderTest {
  protected:
-  void SetUp() override {
-    ConfFolderTest::SetUp();
-    saved_ = DocumentServices();
-  }
-  void TearDown() override {
-    DocumentServices() = saved_;
-    ConfFolderTest::TearDown();
-  }
+  // Installs `io` for the rest of the test (null: no libraries).
   void Install(TLibElementIO* io) {
-    DocumentServices().ElementLibrary = [io] { return io; };
+    installed_.reset();
+    installed_.emplace(io);
   }
   // A library "L" of a 10 x 5 mm part "E" with its reference in the middle, options 0x1100
   // and price 1234, and a second library "M".
@@ -76,7 +70,7 @@ class LibraryTest : public ConfFolderTest {
   std::unique_ptr<TLibElementIO> io_;
 
  private:
-  TDocumentServices saved_;
+  std::optional<TInstallLibElementIO> installed_;
 };
 
 TEST_F(LibraryTest, ANewElementWaitsForItsLibraryElement) {
