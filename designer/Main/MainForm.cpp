@@ -27,6 +27,7 @@
 #include "panel/files/ConfigFiles.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/GravurColors.h"
+#include "panel/files/LibElementIO.h"
 #include "panel/shxfont/FontInfos.h"
 #include "platform/core/text.h"
 #include "platform/qt/FormPlacement.h"
@@ -64,6 +65,8 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
                 if (QMdiSubWindow* sub = SubWindowOf(doc)) {
                   if (sub->isMinimized()) sub->showNormal();
                   MDIArea->setActiveSubWindow(sub);
+                  // A minimised frame activates no window: it does so when it is restored.
+                  if (isMinimized()) frontWindow_ = sub;
                 }
               },
           .Finish =
@@ -100,12 +103,14 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
   // Settings: user values with the recent files, machine values, the ordering tool, the
   // folders, the site code, the documents folder and the file type.
   Settings.OnRecentFilesChanged = [this] { UpdateRecentMenu(); };
+  Settings.UpdateDesktopDatabases = environment.UpdateDesktopDatabases;
   Settings.LoadAtStart(environment.InstallFolder, environment.ExecutableFolder, environment.ProgramFile);
   // The font list, built once here, then the tool and colour tables.
   LoadTables();
   UpdateRecentMenu();
   LoadCursors();
   LoadImageLists();
+  LoadLibraries();
 
   // The language, then the grid selector in it; both follow every later switch.
   languageListener_ = AddLanguageListener([this](int) {
@@ -139,6 +144,12 @@ void TMainForm::LoadTables() {
     laserCutters_ = ReadCutters("WerkzeugL.ini", Settings.Problems);
   gravurColors_ = std::make_unique<TGravurColors>();
   installGravurColors_.emplace(gravurColors_.get());
+}
+
+void TMainForm::LoadLibraries() {
+  libElementIO_ = std::make_unique<TLibElementIO>(GlobalOptions.LibPath);
+  for (const std::string& problem : libElementIO_->Problems) Settings.Problems.push_back(problem);
+  installLibElementIO_.emplace(libElementIO_.get());
 }
 
 void TMainForm::RebuildFontList() {
@@ -360,6 +371,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   platform::SaveFormPlacement(*this, kRegistryKey, kMainFormPlacement);
   event->accept();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && !isMinimized() && frontWindow_) {
+    MDIArea->setActiveSubWindow(frontWindow_);
+    frontWindow_ = nullptr;
+  }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@
 //
 // The window is also the receiver of the exchange messages: paths of second starts and of the
 // ordering tool are opened through its load queue, one after the other.
+#include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 
 #include <cstdint>
@@ -47,6 +48,7 @@ class TEditOptionsDlg;
 class TFontInfos;
 class TGravurColors;
 class TInfoDlg;
+class TLibElementIO;
 class TPrompts;
 
 // The registry section of the window's placement.
@@ -58,6 +60,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
     std::filesystem::path InstallFolder;     // the installation (ProgramPath)
     std::filesystem::path ExecutableFolder;  // the programs' folder (the ordering tool's)
     std::filesystem::path ProgramFile;       // the design program, for the file type
+    bool UpdateDesktopDatabases = true;      // after registering the file type
   };
   // The long-lived dialogs the window opens; made after the window, owned by their maker.
   struct TDialogs {
@@ -177,6 +180,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -192,6 +196,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void LoadImageLists();
   void LoadCursors();
   void LoadTables();
+  void LoadLibraries();
   void Translate();
   void ShowProblems();
   void RefreshWindowMenu();
@@ -213,6 +218,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   std::map<std::string, QAction*, std::less<>> actions_;
   std::map<std::string, QMenu*, std::less<>> menus_;
   QActionGroup* toolGroup_ = nullptr;
+  QPointer<QMdiSubWindow> frontWindow_;  // to activate when the minimised frame is restored
   std::vector<QAction*> recentItems_;
   QAction* recentSeparator_ = nullptr;
   QLabel* statusPanels_[4] = {};
@@ -223,6 +229,8 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   // The run's tables, installed for the engine for as long as the window keeps them.
   std::optional<TInstallGravurColors> installGravurColors_;
   std::optional<TInstallFontInfos> installFontInfos_;
+  std::unique_ptr<TLibElementIO> libElementIO_;
+  std::optional<TInstallLibElementIO> installLibElementIO_;
   int gravItemTag_ = kImageGravLine;
   int languageListener_ = 0;
   bool shown_ = false;

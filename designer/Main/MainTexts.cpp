@@ -151,7 +151,7 @@ const TTranslation& MainTexts() {
        "nicht anlegen).",
        "It cannot be handed to the running program (its transfer area cannot be made)."},
       {"StartFailed", "Das Programm kann nicht starten:\n", "The program cannot start:\n"},
-      {"SettingsProblem", "Einstellungen:\n", "Settings:\n"},
+      {"SettingsProblem", "Beim Laden der Einstellungen und Tabellen:\n", "While loading the settings and tables:\n"},
   });
   return texts;
 }

@@ -145,6 +145,8 @@ std::string TEditOptionsDlg::Text(const char* key) const { return Texts().GetTex
 
 void TEditOptionsDlg::BuildControls() {
   auto* layout = new QVBoxLayout(this);
+  // The dialog grows with its texts, also when the language changes while it is open.
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
   PageControl = Named(new QTabWidget, "PageControl");
   layout->addWidget(PageControl);
 

@@ -63,6 +63,7 @@ TInfoDlg::TInfoDlg(TPrompts& prompts, QWidget* parent)
   setObjectName(QStringLiteral("InfoDlg"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 14, 16, 14);
+  layout->setSizeConstraint(QLayout::SetMinimumSize);
 
   auto* head = new QHBoxLayout;
   auto* product = Named("ImageProduct");
