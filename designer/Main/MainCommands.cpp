@@ -155,7 +155,8 @@ void TMainForm::FillGridCombo() {
   const QSignalBlocker block(ComboGrid);
   ComboGrid->clear();
   for (const TGridPreset& preset : kGridPresets)
-    ComboGrid->addItem(QString::fromStdString(FormatMicrons(preset.Unit, preset.Spacing, true)));
+    ComboGrid->addItem(QString::fromStdString(
+        FormatMicrons(preset.Unit, preset.Spacing, true, FormatSettings().Separators())));
   ComboGrid->addItem(MainTexts().GetQText("GridUser"));
   ComboGrid->addItem(MainTexts().GetQText("GridOff"));
   ComboGrid->setCurrentIndex(entry);

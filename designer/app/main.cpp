@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
                        {platform::InstallationFolder(), QCoreApplication::applicationDirPath().toStdString(),
                         QCoreApplication::applicationFilePath().toStdString()});
     prompts.SetParent(&mainForm);
+    platform::CloseOnQuitSignals(&mainForm);
     if (!mainForm.InstanceWindow().Register(kInstanceName)) qWarning() << "a second start will not find this one";
     TEditOptionsDlg editOptionsDlg(prompts, &mainForm);
     TProgressDlg progressDlg(&mainForm);
@@ -86,7 +87,6 @@ int main(int argc, char** argv) {
     mainForm.SetDialogs({&editOptionsDlg, &infoDlg});
     TProgramServices services(prompts, progressDlg, mainForm);
 
-    platform::CloseOnQuitSignals(&mainForm);
     mainForm.SetCommandLine(arguments);
     mainForm.show();
     splash.raise();

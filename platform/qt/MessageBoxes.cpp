@@ -1,13 +1,27 @@
 #include "platform/qt/MessageBoxes.h"
 
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
+
+#include "platform/qt/Translation.h"
 
 namespace platform {
 
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The buttons speak the language of the program's texts.
+const TTranslation& ButtonTexts() {
+  static const TTranslation texts("MessageBoxes", {
+      {"Ok", "OK", "OK"},
+      {"Cancel", "Abbrechen", "&Cancel"},
+      {"Yes", "&Ja", "&Yes"},
+      {"No", "&Nein", "&No"},
+  });
+  return texts;
+}
 
 std::optional<std::filesystem::path> AskFileName(QWidget* parent, const TFileDialogSpec& spec,
                                                  bool save) {
@@ -61,6 +75,9 @@ TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
+  for (const auto& [button, key] : {std::pair{QMessageBox::Ok, "Ok"}, std::pair{QMessageBox::Cancel, "Cancel"},
+                                    std::pair{QMessageBox::Yes, "Yes"}, std::pair{QMessageBox::No, "No"}})
+    if (QAbstractButton* b = box.button(button)) b->setText(ButtonTexts().GetQText(key));
   switch (box.exec()) {
     case QMessageBox::Ok: return mrOK;
     case QMessageBox::Yes: return mrYes;

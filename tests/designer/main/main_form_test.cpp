@@ -86,6 +86,17 @@ TEST_F(MainFormTest, GridSelectorListsThePresetsAndFollowsTheActiveDocument) {
   EXPECT_EQ(form.ComboGrid->currentIndex(), kGridOffEntry) << "the entry stays through the switch";
 }
 
+TEST_F(MainFormTest, AStartInEnglishShowsEnglishTextsAndNumbers) {
+  SetUser([](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", 1); });
+  // The window is made before the program installs the engine's language services.
+  TInstallUserLanguage noEngineLanguage(nullptr);
+  TMainForm& form = Form();
+  EXPECT_EQ(form.Menu("FileMenu")->title().toStdString(), "&File");
+  EXPECT_EQ(form.ComboGrid->itemText(1).toStdString(), "0.50mm");
+  EXPECT_EQ(form.ComboGrid->itemText(7).toStdString(), "0.0500\"");
+  EXPECT_EQ(form.StatusText(2), "Grid:");
+}
+
 TEST_F(MainFormTest, NewDocumentsAreNumberedInTheLanguage) {
   TMainForm& form = Form();
   EXPECT_EQ(NewDocument()->FileName(), "Unbenannt1");
