@@ -1,14 +1,12 @@
 #include "designer/Main/LoadQueue.h"
 
+#include "platform/core/scoped.h"
+
 void TLoadQueue::QueueLoadFile(TLoadFile request) {
   queue_.push_back(std::move(request));
   if (busy_) return;
-  busy_ = true;
   // Cleared also when a handler throws, so that the next request is worked again.
-  struct ClearBusy {
-    bool& busy;
-    ~ClearBusy() { busy = false; }
-  } clear{busy_};
+  const platform::ScopedValue<bool> busy(busy_, true);
   while (!queue_.empty()) {
     // Requests that arrive while this one is worked stand behind it.
     const TLoadFile current = std::move(queue_.front());

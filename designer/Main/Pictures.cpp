@@ -276,6 +276,13 @@ const std::map<std::string, Glyph>& Glyphs() {
   return glyphs;
 }
 
+QFont PixelFont(int pixels, bool bold) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
 QImage Transparent(int w, int h) {
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
@@ -448,15 +455,10 @@ QPixmap SplashPicture() {
   p.drawLine(QPointF(70, 230), QPointF(150, 230));
 
   // The product's name.
-  QFont title(QStringLiteral("DejaVu Sans"));
-  title.setPixelSize(54);
-  title.setBold(true);
-  p.setFont(title);
+  p.setFont(PixelFont(54, true));
   p.setPen(QColor(236, 240, 248));
   p.drawText(QRectF(0, 18, 400, 64), Qt::AlignCenter, QStringLiteral("Varnoth"));
-  QFont small(QStringLiteral("DejaVu Sans"));
-  small.setPixelSize(14);
-  p.setFont(small);
+  p.setFont(PixelFont(14, false));
   p.setPen(QColor(170, 190, 230));
   p.drawText(QRectF(0, 80, 400, 24), Qt::AlignCenter, QStringLiteral("2.0  \u00b7  Brekkel Tomvald"));
   p.setPen(QColor(120, 130, 160));
@@ -490,10 +492,7 @@ QPixmap InfoPicture(int which) {
     p.setPen(QPen(QColor(24, 38, 74), 4));
     p.setBrush(QColor(236, 240, 248));
     p.drawEllipse(QPointF(36, 36), 31, 31);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(28);
-    font.setBold(true);
-    p.setFont(font);
+    p.setFont(PixelFont(28, true));
     p.setPen(QColor(24, 38, 74));
     p.drawText(QRectF(0, 0, 72, 72), Qt::AlignCenter, QStringLiteral("BT"));
   }

@@ -181,21 +181,20 @@ void TEditOptionsDlg::BuildControls() {
   LabelYOE = Named(new QLabel, "LabelYOE");
   grid->addWidget(CheckGridOn, 0, 0, 1, 2);
   grid->addWidget(CheckGridView, 0, 2, 1, 2);
-  grid->addWidget(label("LabelX", EditX), 1, 0);
-  grid->addWidget(EditX, 1, 1);
-  grid->addWidget(ComboBoxE, 1, 2);
-  grid->addWidget(label("LabelY", EditY), 2, 0);
-  grid->addWidget(EditY, 2, 1);
-  grid->addWidget(LabelYE, 2, 2);
-  grid->addWidget(label("LabelX0", EditX0), 3, 0);
-  grid->addWidget(EditX0, 3, 1);
-  grid->addWidget(LabelXOE, 3, 2);
-  grid->addWidget(label("LabelY0", EditY0), 4, 0);
-  grid->addWidget(EditY0, 4, 1);
-  grid->addWidget(LabelYOE, 4, 2);
-  grid->addWidget(label("LabelGM", EditGM), 5, 0);
-  grid->addWidget(EditGM, 5, 1);
-  grid->addWidget(label("LabelGME", nullptr), 5, 2);
+  // Rows of label, field and unit: the unit list stands beside the first length.
+  const struct {
+    const char* Label;
+    QWidget* Field;
+    QWidget* Unit;
+  } rows[] = {{"LabelX", EditX, ComboBoxE},  {"LabelY", EditY, LabelYE},   {"LabelX0", EditX0, LabelXOE},
+              {"LabelY0", EditY0, LabelYOE}, {"LabelGM", EditGM, label("LabelGME", nullptr)}};
+  int gridRow = 1;
+  for (const auto& r : rows) {
+    grid->addWidget(label(r.Label, r.Field), gridRow, 0);
+    grid->addWidget(r.Field, gridRow, 1);
+    grid->addWidget(r.Unit, gridRow, 2);
+    ++gridRow;
+  }
   grid->setColumnStretch(3, 1);
   view->addWidget(GroupGrid);
   auto* shown = new QGridLayout;

@@ -15,17 +15,15 @@
 #include "panel/document/Platte.h"
 #include "panel/files/OptionsRecord.h"
 #include "platform/qt/Atoms.h"
-#include "platform/qt/Installation.h"
-#include "platform/qt/Registry.h"
 #include "platform/qt/RuntimeDir.h"
-#include "platform/qt/WindowMessages.h"
 #include "tests/support/event_pump.h"
+#include "tests/support/program_process.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr int kPatienceMs = 90000;
+constexpr int kPatienceMs = qxtest::kProgramPatienceMs;
 
 bool Wait(const std::function<bool()>& done) { return qxtest::PumpUntil(done, kPatienceMs); }
 
@@ -38,29 +36,13 @@ class QuellixProcessTest : public ::testing::Test {
   std::filesystem::path Install() const { return dir_.path() / "install"; }
 
   void Start(QProcess& process, const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "qx.exchange.info=true");
-    env.insert(platform::kInstallDirVariable, QString::fromStdString(Install().string()));
-    env.insert(platform::kRegistryDirVariable, QString::fromStdString((dir_.path() / "registry").string()));
-    env.insert(platform::kRuntimeDirVariable, QString::fromStdString(runtime_.string()));
-    env.insert("XDG_DATA_HOME", QString::fromStdString((dir_.path() / "xdg").string()));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QX_QUELLIX), arguments);
-    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
+    ASSERT_TRUE(qxtest::StartProgram(process, QStringLiteral(QX_QUELLIX), arguments,
+                                     {Install(), dir_.path() / "registry", runtime_}));
   }
-  bool Registered(int64_t pid) {
-    const auto window = platform::FindWindowByClass(kInstanceName);
-    return window && window->handle == pid;
-  }
+  bool Registered(int64_t pid) { return qxtest::WindowRegistered(kInstanceName, pid); }
   // Asks the program to end as the session does; it closes its window and ends.
   static void Close(QProcess& process) {
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    process.waitForFinished(kPatienceMs);
-  }
-  static void Kill(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) return;
-    process.kill();
     process.waitForFinished(kPatienceMs);
   }
   std::string Log(QProcess& process) { return log_ += process.readAllStandardError().toStdString(); }
@@ -137,8 +119,7 @@ TEST_F(QuellixProcessTest, AnAtomOfAKilledInstanceDelaysTheNextStartAndIsGoneAft
   QProcess killed;
   Start(killed, {});
   ASSERT_TRUE(Wait([&] { return Registered(killed.processId()); })) << Log(killed);
-  ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
-  killed.waitForFinished(kPatienceMs);
+  qxtest::CrashProgram(killed);
   ASSERT_NE(platform::FindGlobalAtom(kInstanceName), 0) << "left behind";
 
   QElapsedTimer timer;
@@ -153,7 +134,7 @@ TEST_F(QuellixProcessTest, AnAtomOfAKilledInstanceDelaysTheNextStartAndIsGoneAft
   Close(next);
   EXPECT_EQ(next.exitCode(), 0);
   EXPECT_EQ(platform::FindGlobalAtom(kInstanceName), 0);
-  Kill(next);
+  qxtest::KillProgram(next);
 }
 
 }  // namespace

@@ -24,29 +24,14 @@
 #include "platform/qt/RuntimeDir.h"
 #include "tests/support/event_pump.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scripted_boxes.h"
 #include "tests/support/temp_dir.h"
 
 namespace designertest {
 
 // Answers in the order given; a box or dialog nobody scripted fails the test.
-class ScriptedPrompts : public TPrompts {
+class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
  public:
-  struct Box {
-    std::string text, title;
-    TMessageIcon icon;
-    TMessageButtons buttons;
-  };
-  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
-                          TMessageButtons buttons) override {
-    boxes.push_back({text, title, icon, buttons});
-    if (answers.empty()) {
-      ADD_FAILURE() << "unexpected message box: " << text;
-      return mrCancel;
-    }
-    const TModalResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
   std::optional<std::filesystem::path> OpenFileName(const TFileDialogSpec& spec) override {
     return Next(openAnswers, spec, "open");
   }
@@ -68,11 +53,9 @@ class ScriptedPrompts : public TPrompts {
     return shellAnswer;
   }
 
-  std::deque<TModalResult> answers;
   std::deque<std::optional<std::filesystem::path>> openAnswers, saveAnswers, folderAnswers;
   std::function<int(QDialog&)> modal;  // plays the user of the next modal dialogs
   bool shellAnswer = true;
-  std::vector<Box> boxes;
   std::vector<TFileDialogSpec> dialogs;
   std::vector<std::string> shell;
 

@@ -15,32 +15,13 @@
 #include "platform/qt/RuntimeDir.h"
 #include "platform/qt/SharedMapping.h"
 #include "platform/qt/WindowMessages.h"
+#include "tests/support/recording_transport.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-class RecordingTransport : public TMessageTransport {
- public:
-  struct Delivery {
-    uint32_t message;
-    intptr_t lParam;
-    bool send;
-    std::optional<std::string> path;  // the block as the receiver reads it
-    bool operator==(const Delivery&) const = default;
-  };
-  int64_t SenderHandle() const override { return handle; }
-  bool Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam, bool send) override {
-    EXPECT_EQ(wParam, message == MSG_OPEN_FILE ? static_cast<uintptr_t>(handle) : 0u);
-    deliveries.push_back({message, lParam, send,
-                          message == MSG_OPEN_FILE ? ReadArgumentBlock(wParam, lParam) : std::nullopt});
-    return accept;
-  }
-  int64_t handle = 0;
-  bool accept = true;
-  std::vector<Delivery> deliveries;
-};
-
+using qxtest::RecordingTransport;
 using D = RecordingTransport::Delivery;
 
 class ForwardTest : public ::testing::Test {

@@ -9,31 +9,13 @@
 #include "ordering/Main/SingleInstance.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/SharedMapping.h"
+#include "tests/support/recording_transport.h"
 
 namespace {
 
 using mainftest::MainTest;
 
-class RecordingTransport : public TMessageTransport {
- public:
-  struct Delivery {
-    uint32_t message;
-    intptr_t lParam;
-    bool send;
-    std::optional<std::string> path;
-    bool operator==(const Delivery&) const = default;
-  };
-  int64_t SenderHandle() const override { return handle; }
-  bool Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam, bool send) override {
-    EXPECT_EQ(wParam, message == MSG_ACTIVATE ? 0u : static_cast<uintptr_t>(handle));
-    deliveries.push_back({message, lParam, send,
-                          message == MSG_ACTIVATE ? std::nullopt : ReadArgumentBlock(wParam, lParam)});
-    return true;
-  }
-  int64_t handle;
-  std::vector<Delivery> deliveries;
-};
-
+using qxtest::RecordingTransport;
 using D = RecordingTransport::Delivery;
 
 class ForwardCommandLineTest : public MainTest {

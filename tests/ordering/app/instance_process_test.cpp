@@ -17,12 +17,13 @@
 #include "platform/qt/RuntimeDir.h"
 #include "platform/qt/WindowMessages.h"
 #include "tests/support/event_pump.h"
+#include "tests/support/program_process.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr int kPatienceMs = 60000;
+constexpr int kPatienceMs = qxtest::kProgramPatienceMs;
 
 bool Wait(const std::function<bool()>& done) { return qxtest::PumpUntil(done, kPatienceMs); }
 
@@ -36,26 +37,12 @@ class InstanceProcessTest : public ::testing::Test {
   std::filesystem::path Install() const { return dir_.path() / "install"; }
 
   void Start(QProcess& process, const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "qx.exchange.info=true");
-    env.insert(platform::kInstallDirVariable, QString::fromStdString(Install().string()));
-    env.insert(platform::kRegistryDirVariable, QString::fromStdString((dir_.path() / "registry").string()));
-    env.insert(platform::kRuntimeDirVariable, QString::fromStdString(runtime_.string()));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QX_VUVOROV), arguments);
-    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
+    ASSERT_TRUE(qxtest::StartProgram(process, QStringLiteral(QX_VUVOROV), arguments,
+                                     {Install(), dir_.path() / "registry", runtime_}));
   }
   // The window of the process `pid`, once it is registered.
-  bool Registered(int64_t pid) {
-    const auto window = platform::FindWindowByClass(kInstanceName);
-    return window && window->handle == pid;
-  }
-  static void Stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) return;
-    process.kill();
-    process.waitForFinished(kPatienceMs);
-  }
+  bool Registered(int64_t pid) { return qxtest::WindowRegistered(kInstanceName, pid); }
+  static void Stop(QProcess& process) { qxtest::KillProgram(process); }
   static std::string Log(QProcess& process) { return process.readAllStandardError().toStdString(); }
 
   qxtest::TempDir dir_;
@@ -124,8 +111,7 @@ TEST_F(InstanceProcessTest, AtomOfAKilledInstanceDelaysTheNextStartByTheWaitOnly
   QProcess killed;
   Start(killed, {});
   ASSERT_TRUE(Wait([&] { return Registered(killed.processId()); })) << Log(killed);
-  ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
-  killed.waitForFinished(kPatienceMs);
+  qxtest::CrashProgram(killed);
   ASSERT_NE(platform::FindGlobalAtom(kInstanceName), 0);  // left behind
 
   QElapsedTimer timer;

@@ -1,0 +1,60 @@
+#pragma once
+// One of the programs started by a test as a process of its own: offscreen, on a private
+// installation, registry and runtime folder, with the exchange traced on standard error.
+#include <signal.h>
+
+#include <QtCore/QProcess>
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/qt/Installation.h"
+#include "platform/qt/Registry.h"
+#include "platform/qt/RuntimeDir.h"
+#include "platform/qt/WindowMessages.h"
+
+namespace qxtest {
+
+inline constexpr int kProgramPatienceMs = 90000;
+
+struct ProgramFolders {
+  std::filesystem::path Install;
+  std::filesystem::path Registry;
+  std::filesystem::path Runtime;
+};
+
+// Starts `program` with `arguments`; false when it could not be started.
+inline bool StartProgram(QProcess& process, const QString& program, const QStringList& arguments,
+                         const ProgramFolders& folders) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("QT_LOGGING_RULES", "qx.exchange.info=true");
+  env.insert(platform::kInstallDirVariable, QString::fromStdString(folders.Install.string()));
+  env.insert(platform::kRegistryDirVariable, QString::fromStdString(folders.Registry.string()));
+  env.insert(platform::kRuntimeDirVariable, QString::fromStdString(folders.Runtime.string()));
+  env.insert("XDG_DATA_HOME", QString::fromStdString((folders.Runtime / "xdg").string()));
+  process.setProcessEnvironment(env);
+  process.start(program, arguments);
+  return process.waitForStarted(kProgramPatienceMs);
+}
+
+// True once the process `pid` has registered its window of `className` (the test's own
+// runtime folder must be that of the program).
+inline bool WindowRegistered(std::string_view className, int64_t pid) {
+  const auto window = platform::FindWindowByClass(className);
+  return window && window->handle == pid;
+}
+
+inline void KillProgram(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.kill();
+  process.waitForFinished(kProgramPatienceMs);
+}
+
+// Kills the program as a crash would: nothing of its own runs at the end.
+inline void CrashProgram(QProcess& process) {
+  ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+  process.waitForFinished(kProgramPatienceMs);
+}
+
+}  // namespace qxtest
