@@ -6,9 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <vector>
+
+#include <zlib.h>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/Platte.h"
@@ -90,6 +94,49 @@ void BM_LoadDocument(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_LoadDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Saving and loading a document against zlib compressing and uncompressing the same record
+// bytes (the uncompressed memory image of the document) in the same iteration: the format's
+// own work beyond compression is the difference. "ratio_to_zlib" is (save + load) / (compress
+// + uncompress).
+void BM_SaveLoadAgainstZlib(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  TPlatte doc;
+  FillDocument(doc, static_cast<int>(state.range(0)));
+  const std::vector<uint8_t> image = doc.WriteImage(nullptr);
+  const auto file = std::filesystem::temp_directory_path() / "qx_bench_saveload.vzk";
+  std::vector<Bytef> packed(compressBound(static_cast<uLong>(image.size())));
+  std::vector<Bytef> unpacked(image.size());
+  double document = 0, zlib = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    doc.SaveDocument(file, nullptr);
+    {
+      TPlatte loaded;
+      loaded.LoadDocument(file, nullptr);
+      benchmark::DoNotOptimize(loaded.GetElementCount());
+    }
+    const double documentSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &packedSize, image.data(), static_cast<uLong>(image.size()));
+    uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
+    uncompress(unpacked.data(), &unpackedSize, packed.data(), packedSize);
+    benchmark::DoNotOptimize(unpacked.data());
+    const double zlibSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    document += documentSeconds;
+    zlib += zlibSeconds;
+    state.SetIterationTime(documentSeconds);
+  }
+  state.counters["zlib_ms"] = zlib / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["ratio_to_zlib"] = document / zlib;
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_SaveLoadAgainstZlib)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A full circle flattened at the screen's resolution: pieces of about 6 x resolution.
 void BM_FlattenCircle(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
@@ -79,8 +80,21 @@ TPlatte::~TPlatte() {
 }
 
 void TPlatte::AppendElement(TElement* element) {
+  const bool first = First == nullptr;
   LinkElement(element);
-  Changed();
+  if (first) {
+    Changed();
+    return;
+  }
+  // The extent of the list so far is current: widening it by the new element gives what a
+  // walk over the whole list would, so building a document stays linear.
+  int64_t minX = ExtentOrigin.x, minY = ExtentOrigin.y;
+  int64_t maxX = minX + ExtentSize.x, maxY = minY + ExtentSize.y;
+  WidenByExtent(element, minX, minY, maxX, maxY);
+  ExtentOrigin = {Clamp32(minX), Clamp32(minY)};
+  ExtentSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
+  MarkFileUsed(element);
+  FitToWindow();
 }
 
 void TPlatte::InsertElementAt(TElement* element, int index) {
@@ -116,7 +130,66 @@ int TPlatte::IndexOfElement(const TElement* element) const {
   return -1;
 }
 
+std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements) {
+  std::unordered_map<const TElement*, std::size_t> wanted;
+  wanted.reserve(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) wanted.emplace(elements[i], i);
+  std::vector<int> places(elements.size(), -1);
+  std::size_t left = wanted.size();
+  TElement* previous = nullptr;
+  int index = 0;
+  for (TElement* e = First; e && left > 0; ++index) {
+    TElement* next = e->Next;
+    const auto it = wanted.find(e);
+    if (it == wanted.end()) {
+      previous = e;
+    } else {
+      places[it->second] = index;
+      --left;
+      if (previous) {
+        previous->Next = next;
+      } else {
+        First = next;
+      }
+      if (Last == e) Last = previous;
+      e->Next = nullptr;
+      --ElementCount;
+    }
+    e = next;
+  }
+  // Elements outside the document are no longer under the cursor; their owner may free them.
+  std::erase_if(HitList, [&](const TElement* e) { return wanted.contains(e); });
+  return places;
+}
+
+void TPlatte::LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed) {
+  // `at` is the element at place `index`, `previous` the one before it. Each new element
+  // becomes the element at its place, so the walk stays in front of it for the next one.
+  TElement* previous = nullptr;
+  TElement* at = First;
+  int index = 0;
+  for (const auto& [place, e] : placed) {
+    const int target = place < 0 ? INT_MAX : place;
+    while (at && index < target) {
+      previous = at;
+      at = at->Next;
+      ++index;
+    }
+    e->Next = at;
+    if (previous) {
+      previous->Next = e;
+    } else {
+      First = e;
+    }
+    if (!at) Last = e;
+    at = e;
+    ++ElementCount;
+  }
+}
+
 void TPlatte::RemoveElement(TElement* element) {
+  // Only the last element of the list has no successor: any other without one is not linked.
+  if (!element || (!element->Next && element != Last)) return;
   TElement* previous = nullptr;
   for (TElement* e = First; e; previous = e, e = e->Next) {
     if (e != element) continue;
@@ -231,18 +304,19 @@ int TPlatte::HitTest(int x, int y) {
   return static_cast<int>(HitList.size());
 }
 
-void TPlatte::ClearSelection() { Selection.clear(); }
-
-bool TPlatte::IsSelected(const TElement* element) const {
-  return std::find(Selection.begin(), Selection.end(), element) != Selection.end();
+void TPlatte::ClearSelection() {
+  Selection.clear();
+  SelectedSet.clear();
 }
 
+bool TPlatte::IsSelected(const TElement* element) const { return SelectedSet.contains(element); }
+
 void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
-  const auto it = std::find(Selection.begin(), Selection.end(), element);
-  if (it == Selection.end()) {
+  if (SelectedSet.insert(element).second) {
     Selection.push_back(element);
   } else if (toggle) {
-    Selection.erase(it);
+    SelectedSet.erase(element);
+    Selection.erase(std::find(Selection.begin(), Selection.end(), element));
   }
   if (updateBox) UpdateSelectionBox();
 }
