@@ -2,7 +2,8 @@
 //
 // Each benchmark runs one command (or the undo or redo of it) on documents of the three sizes
 // in the same iteration and reports each size's time and the ratio of the largest to the
-// middle size: a command that touches every element and walks the document once costs about
+// middle size ("walk" is one bare pass over the document, the floor of every command, whose
+// own ratio shows what the memory of the larger document costs): a command that touches every element and walks the document once costs about
 // ten times as much at 100,000 as at 10,000; one that walks it once per element, a hundred.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum Command { kAppend, kInsert, kPaste, kDelete, kGroup, kUngroup };
+enum Command { kAppend, kInsert, kPaste, kDelete, kGroup, kUngroup, kWalk };
 enum Phase { kDo, kUndo, kRedo };
 
 constexpr std::array<int, 3> kSizes{1000, 10000, 100000};
@@ -59,6 +60,12 @@ double TimeCommand(Command command, Phase phase, int n) {
     return seconds;
   }
   FillDocument(*doc, n);
+  if (command == kWalk) {
+    // The floor of every command: one walk over the document (extent and HPGL marks).
+    const auto start = Clock::now();
+    doc->Changed();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
   std::vector<uint8_t> image;
   if (command == kPaste) {
     SelectAllHoles(*doc);
@@ -117,13 +124,13 @@ void BM_Edit(benchmark::State& state) {
   state.counters["ms_10k"] = total[1] / runs * 1e3;
   state.counters["ms_100k"] = total[2] / runs * 1e3;
   state.counters["ratio_100k_10k"] = total[2] / total[1];
-  static constexpr const char* kNames[] = {"append", "insert", "paste", "delete", "group", "ungroup"};
+  static constexpr const char* kNames[] = {"append", "insert", "paste", "delete", "group", "ungroup", "walk"};
   static constexpr const char* kPhases[] = {"do", "undo", "redo"};
   state.SetLabel(std::string(kNames[command]) + " " + kPhases[phase]);
 }
 BENCHMARK(BM_Edit)
-    ->ArgsProduct({{kAppend}, {kDo}})
-    ->ArgsProduct({{kInsert, kPaste, kDelete, kGroup, kUngroup}, {kDo, kUndo, kRedo}})
+    ->ArgsProduct({{kWalk, kAppend, kPaste}, {kDo}})
+    ->ArgsProduct({{kInsert, kDelete, kGroup, kUngroup}, {kDo, kUndo, kRedo}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

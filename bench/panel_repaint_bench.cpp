@@ -1,0 +1,91 @@
+// Repainting a panel of holes through the screen back-end onto an image, against a bare
+// QPainter drawing one ellipse per element at the same places, in the same iteration.
+//
+// "ratio_to_bare" is the document's repaint over the bare drawing. The zoomed case shows a
+// window on about a tenth of the panel (a third of its width and height) and reports its
+// time over the whole panel's ("ratio_to_whole").
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+
+#include "panel/document/Platte.h"
+#include "panel/elements/Border.h"
+#include "panel/elements/Hole.h"
+#include "platform/qt/QtCanvas.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 500;
+
+void FillDocument(TPlatte& doc, int holes) {
+  auto* outline = new TBorder(&doc);
+  outline->Width = 482600;
+  outline->Height = 132500;
+  doc.AppendElement(outline);
+  for (int i = 0; i < holes; ++i) {
+    auto* hole = new THole(&doc);
+    hole->Position = {1000 + (i * 37) % 480000, 1000 + (i * 53) % 130000};
+    hole->Diameter = 2000 + (i % 40) * 100;
+    doc.AppendElement(hole);
+  }
+}
+
+double Repaint(TPlatte& doc, QImage& image) {
+  image.fill(Qt::white);
+  const auto start = Clock::now();
+  {
+    platform::QtCanvas canvas(&image);
+    doc.Paint(&canvas, false, true, false);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double BareDrawing(TPlatte& doc, QImage& image) {
+  image.fill(Qt::white);
+  const auto start = Clock::now();
+  {
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    for (TElement* e = doc.GetFirstElement(); e; e = e->Next) {
+      const TPoint p = doc.DocToScreen(e->GetPosition().x, e->GetPosition().y);
+      const int r = static_cast<int>(e->GetExtentSize().x / doc.GetScale() / 2);
+      painter.drawEllipse(p.x - r, p.y - r, 2 * r, 2 * r);
+    }
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_Repaint(benchmark::State& state) {
+  TPlatte doc;
+  FillDocument(doc, static_cast<int>(state.range(0)));
+  doc.SetWindowSize(kWidth, kHeight);
+  const double wholeScale = doc.GetScale();
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  double repaint = 0, bare = 0, zoomed = 0;
+  for (auto _ : state) {
+    doc.SetWindowSize(kWidth, kHeight);
+    const double r = Repaint(doc, image);
+    const double b = BareDrawing(doc, image);
+    // A third of the width and height, from the middle of the panel.
+    doc.SetFixedView(kWidth, kHeight, wholeScale / 3, -kWidth, -kHeight);
+    const double z = Repaint(doc, image);
+    repaint += r;
+    bare += b;
+    zoomed += z;
+    state.SetIterationTime(r);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["bare_ms"] = bare / runs * 1e3;
+  state.counters["zoomed_ms"] = zoomed / runs * 1e3;
+  state.counters["ratio_to_bare"] = repaint / bare;
+  state.counters["ratio_to_whole"] = zoomed / repaint;
+}
+BENCHMARK(BM_Repaint)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
