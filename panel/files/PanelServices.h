@@ -30,6 +30,7 @@ class TCutters;
 class TElement;
 class TFontInfos;
 class TGravurColors;
+class TLibElementIO;
 
 // ---- Settings of the design program --------------------------------------------------
 
@@ -74,9 +75,12 @@ class TScopedSettings {
 inline TGravurColors* GravurColors = nullptr;  // engraving colours (GravurColors.h)
 inline TFontInfos* FontInfos = nullptr;        // the installed SHX fonts (FontInfos.h); built
                                                // anew when the font folder changes
+inline TLibElementIO* LibElementIO = nullptr;  // the element libraries of LibPath
+                                               // (LibElementIO.h), read once for the run
 
 using TInstallGravurColors = platform::ScopedGlobal<GravurColors>;
 using TInstallFontInfos = platform::ScopedGlobal<FontInfos>;
+using TInstallLibElementIO = platform::ScopedGlobal<LibElementIO>;
 
 // ---- The user --------------------------------------------------------------------------
 
