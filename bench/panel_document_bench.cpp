@@ -16,11 +16,11 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/Platte.h"
-#include "panel/elements/Border.h"
-#include "panel/elements/Hole.h"
+#include "bench/bench_documents.h"
 
 namespace {
 
+using bench::FillDocument;
 std::atomic<long long> g_current{0};
 std::atomic<long long> g_peak{0};
 
@@ -49,18 +49,6 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 
 namespace {
 
-void FillDocument(TPlatte& doc, int holes) {
-  auto* outline = new TBorder(&doc);
-  outline->Width = 482600;
-  outline->Height = 132500;
-  doc.AppendElement(outline);
-  for (int i = 0; i < holes; ++i) {
-    auto* hole = new THole(&doc);
-    hole->Position = {1000 + (i * 37) % 480000, 1000 + (i * 53) % 130000};
-    hole->Diameter = 2000 + (i % 40) * 100;
-    doc.AppendElement(hole);
-  }
-}
 
 void BM_SaveDocument(benchmark::State& state) {
   TPlatte doc;

@@ -13,30 +13,18 @@
 #include <vector>
 
 #include "panel/document/Platte.h"
-#include "panel/elements/Border.h"
-#include "panel/elements/Hole.h"
+#include "bench/bench_documents.h"
 
 namespace {
 
+using bench::FillDocument;
+using bench::MakeHole;
 enum Command { kAppend, kInsert, kPaste, kDelete, kGroup, kUngroup, kWalk };
 enum Phase { kDo, kUndo, kRedo };
 
 constexpr std::array<int, 3> kSizes{1000, 10000, 100000};
 
-THole* MakeHole(TPlatte& doc, int i) {
-  auto* hole = new THole(&doc);
-  hole->Position = {1000 + (i * 37) % 480000, 1000 + (i * 53) % 130000};
-  hole->Diameter = 2000 + (i % 40) * 100;
-  return hole;
-}
 
-void FillDocument(TPlatte& doc, int holes) {
-  auto* outline = new TBorder(&doc);
-  outline->Width = 482600;
-  outline->Height = 132500;
-  doc.AppendElement(outline);
-  for (int i = 0; i < holes; ++i) doc.AppendElement(MakeHole(doc, i));
-}
 
 void SelectAllHoles(TPlatte& doc) {
   std::vector<TElement*> holes;

@@ -3,7 +3,9 @@
 //
 // "ratio_to_bare" is the document's repaint over the bare drawing. The zoomed case shows a
 // window on about a tenth of the panel (a third of its width and height) and reports its
-// time over the whole panel's ("ratio_to_whole").
+// time over the whole panel's ("ratio_to_whole"). "engine_ms" is the painting without a
+// canvas (measuring and flattening only); "bare_zoomed_ms" the bare drawing in the zoomed
+// window, where every visible hole covers nine times the pixels.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -11,29 +13,17 @@
 #include <chrono>
 
 #include "panel/document/Platte.h"
-#include "panel/elements/Border.h"
-#include "panel/elements/Hole.h"
+#include "bench/bench_documents.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace {
 
+using bench::FillDocument;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 500;
 
-void FillDocument(TPlatte& doc, int holes) {
-  auto* outline = new TBorder(&doc);
-  outline->Width = 482600;
-  outline->Height = 132500;
-  doc.AppendElement(outline);
-  for (int i = 0; i < holes; ++i) {
-    auto* hole = new THole(&doc);
-    hole->Position = {1000 + (i * 37) % 480000, 1000 + (i * 53) % 130000};
-    hole->Diameter = 2000 + (i % 40) * 100;
-    doc.AppendElement(hole);
-  }
-}
 
 double Repaint(TPlatte& doc, QImage& image) {
   image.fill(Qt::white);
@@ -42,6 +32,14 @@ double Repaint(TPlatte& doc, QImage& image) {
     platform::QtCanvas canvas(&image);
     doc.Paint(&canvas, false, true, false);
   }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The engine's share: the same painting without a canvas measures and flattens every
+// element but hands nothing to Qt.
+double EngineOnly(TPlatte& doc) {
+  const auto start = Clock::now();
+  doc.Paint(nullptr, false, true, false);
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -67,14 +65,16 @@ void BM_Repaint(benchmark::State& state) {
   doc.SetWindowSize(kWidth, kHeight);
   const double wholeScale = doc.GetScale();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  double repaint = 0, bare = 0, zoomed = 0;
+  double repaint = 0, bare = 0, zoomed = 0, engine = 0, bareZoomed = 0;
   for (auto _ : state) {
     doc.SetWindowSize(kWidth, kHeight);
     const double r = Repaint(doc, image);
     const double b = BareDrawing(doc, image);
+    engine += EngineOnly(doc);
     // A third of the width and height, from the middle of the panel.
     doc.SetFixedView(kWidth, kHeight, wholeScale / 3, -kWidth, -kHeight);
     const double z = Repaint(doc, image);
+    bareZoomed += BareDrawing(doc, image);
     repaint += r;
     bare += b;
     zoomed += z;
@@ -83,6 +83,8 @@ void BM_Repaint(benchmark::State& state) {
   const double runs = static_cast<double>(state.iterations());
   state.counters["bare_ms"] = bare / runs * 1e3;
   state.counters["zoomed_ms"] = zoomed / runs * 1e3;
+  state.counters["engine_ms"] = engine / runs * 1e3;
+  state.counters["bare_zoomed_ms"] = bareZoomed / runs * 1e3;
   state.counters["ratio_to_bare"] = repaint / bare;
   state.counters["ratio_to_whole"] = zoomed / repaint;
 }

@@ -383,7 +383,46 @@ void TPlatte::Paint(platform::Canvas* canvas, bool markers, bool full, bool fixe
   area.PixelOffset = PixelMargins;
   area.CanvasHeight = WindowHeight;
   area.Depth = GetPanelThickness();
-  Draw(&area, markers, full, fixedMarkerSize);
+  if (canvas) {
+    // The window's pixels in document micrometres, widened by a border for pen widths.
+    const platform::CanvasSize size = canvas->GetSize();
+    const double resolution = area.Resolution > 0 && std::isfinite(area.Resolution) ? area.Resolution : 1.0;
+    constexpr double kBorderPixels = 32;
+    const auto docX = [&](double px) {
+      return static_cast<int64_t>(std::floor((px - PixelMargins.x) * resolution)) + ExtentOrigin.x;
+    };
+    const auto docY = [&](double py) {
+      return static_cast<int64_t>(std::floor((WindowHeight - py - PixelMargins.y) * resolution)) +
+             ExtentOrigin.y;
+    };
+    PaintWindow = TPaintWindow{docX(-kBorderPixels), docY(size.cy + kBorderPixels),
+                               docX(size.cx + kBorderPixels) + 1, docY(-kBorderPixels) + 1};
+  }
+  try {
+    Draw(&area, markers, full, fixedMarkerSize);
+  } catch (...) {
+    PaintWindow.reset();
+    throw;
+  }
+  PaintWindow.reset();
+}
+
+bool TPlatte::OutsidePaintWindow(TElement* element, int32_t margin) const {
+  // A library element puts texts and pictures on the canvas itself, not bounded by its extent.
+  if (!PaintWindow || element->Type == etLibElement) return false;
+  const TPoint pos = element->GetPosition();
+  const TPoint offset = element->GetExtentOffset();
+  const TPoint size = element->GetExtentSize();
+  // Half the element's own size more on every side: what an element draws beyond its
+  // measured extent (line widths, cutters) stays well within that.
+  const int64_t grow =
+      std::max(std::abs(int64_t{size.x}), std::abs(int64_t{size.y})) / 2 + std::abs(int64_t{margin});
+  const int64_t left = int64_t{pos.x} - offset.x - grow;
+  const int64_t bottom = int64_t{pos.y} - offset.y - grow;
+  const int64_t right = left + size.x + 2 * grow;
+  const int64_t top = bottom + size.y + 2 * grow;
+  return right < PaintWindow->left || left > PaintWindow->right || top < PaintWindow->bottom ||
+         bottom > PaintWindow->top;
 }
 
 void TPlatte::Draw(TDrawArea* area, bool markers, bool full, bool fixedMarkerSize) {
@@ -400,6 +439,7 @@ void TPlatte::Draw(TDrawArea* area, bool markers, bool full, bool fixedMarkerSiz
   // Five pixels at the current view, or 1 mm where the view is not the screen's.
   const int halfSize = fixedMarkerSize ? 1000 : ClampToInt32(Scale * 5);
   for (TElement* e = First; e; e = e->Next) {
+    if (OutsidePaintWindow(e, halfSize)) continue;
     area->Reset();
     area->SetPenColor(kRed);
     e->DrawMarker(area, halfSize);
@@ -415,7 +455,8 @@ void TPlatte::DrawTypes(TDrawArea* area, bool full, uint8_t t1, uint8_t t2, uint
         area->SetBasePenStyle(PenStyleDot);
         if (!e->CanMirror()) area->SetBaseBrushColor(kRed);
       }
-      e->Draw(area, full);
+      // Every element starts from Reset, so one left out changes nothing for the next.
+      if (!OutsidePaintWindow(e)) e->Draw(area, full);
       if (back) area->SetBasePenStyle(PenStyleSolid);
     }
     if (e->Type == etGroup) DrawChildrenOfTypes(e, area, full, t1, t2, t3);
@@ -434,7 +475,7 @@ void TPlatte::DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, u
         area->SetBasePenStyle(PenStyleDot);
         if (!child->CanMirror()) area->SetBaseBrushColor(kRed);
       }
-      child->Draw(area, full);
+      if (!OutsidePaintWindow(child)) child->Draw(area, full);
     }
     if (child->Type == etGroup) DrawChildrenOfTypes(child, area, full, t1, t2, t3);
     if (back) area->SetBasePenStyle(PenStyleSolid);

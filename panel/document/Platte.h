@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -264,6 +265,15 @@ class TPlatte : public TElementOwner {
   // extent, the used HPGL drawings and the view are brought up to date (Changed). Returns
   // true: the document changed.
   bool EndCommand(std::unique_ptr<TUndoData> record);
+
+  // While Paint draws: the document rectangle whose elements can reach the window's pixels;
+  // elements whose extent lies wholly outside it are not drawn.
+  struct TPaintWindow {
+    int64_t left, bottom, right, top;
+  };
+  std::optional<TPaintWindow> PaintWindow;
+  // `margin` (µm) more around the element: what it draws beyond its extent and size.
+  bool OutsidePaintWindow(TElement* element, int32_t margin = 0) const;
 
   // Draws the children of a group whose type matches, walking nested groups.
   void DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, uint8_t t1, uint8_t t2,
