@@ -95,10 +95,11 @@ void BM_SaveLoadAgainstZlib(benchmark::State& state) {
   const auto file = std::filesystem::temp_directory_path() / "qx_bench_saveload.vzk";
   std::vector<Bytef> packed(compressBound(static_cast<uLong>(image.size())));
   std::vector<Bytef> unpacked(image.size());
-  double document = 0, zlib = 0;
+  double document = 0, zlib = 0, save = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     doc.SaveDocument(file, nullptr);
+    const double saveSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     {
       TPlatte loaded;
       loaded.LoadDocument(file, nullptr);
@@ -113,10 +114,13 @@ void BM_SaveLoadAgainstZlib(benchmark::State& state) {
     benchmark::DoNotOptimize(unpacked.data());
     const double zlibSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     document += documentSeconds;
+    save += saveSeconds;
     zlib += zlibSeconds;
     state.SetIterationTime(documentSeconds);
   }
   state.counters["zlib_ms"] = zlib / static_cast<double>(state.iterations()) * 1e3;
+  // The save ends in a flush to the disk before the old file is replaced.
+  state.counters["save_ms"] = save / static_cast<double>(state.iterations()) * 1e3;
   state.counters["ratio_to_zlib"] = document / zlib;
   std::filesystem::remove(file);
 }
