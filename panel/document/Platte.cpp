@@ -413,10 +413,11 @@ bool TPlatte::OutsidePaintWindow(TElement* element, int32_t margin) const {
   const TPoint pos = element->GetPosition();
   const TPoint offset = element->GetExtentOffset();
   const TPoint size = element->GetExtentSize();
-  // Half the element's own size more on every side: what an element draws beyond its
-  // measured extent (line widths, cutters) stays well within that.
-  const int64_t grow =
-      std::max(std::abs(int64_t{size.x}), std::abs(int64_t{size.y})) / 2 + std::abs(int64_t{margin});
+  // Half the element's own size and 10 mm more on every side: what an element draws beyond
+  // its measured extent (line widths, cutters, pens of a drawing) stays well within that.
+  constexpr int64_t kBeyondExtent = 10000;
+  const int64_t grow = std::max(std::abs(int64_t{size.x}), std::abs(int64_t{size.y})) / 2 +
+                       kBeyondExtent + std::abs(int64_t{margin});
   const int64_t left = int64_t{pos.x} - offset.x - grow;
   const int64_t bottom = int64_t{pos.y} - offset.y - grow;
   const int64_t right = left + size.x + 2 * grow;

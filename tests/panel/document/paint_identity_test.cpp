@@ -9,12 +9,16 @@
 
 #include "panel/document/Platte.h"
 #include "panel/elements/DHole.h"
+#include "panel/Hpglfile/HpglFiles.h"
+#include "panel/elements/GravurItem.h"
 #include "panel/elements/Group.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
 #include "panel/elements/TextGravur.h"
 #include "platform/qt/QtCanvas.h"
+#include "tests/panel/Hpglfile/hpgl_support.h"
 #include "tests/panel/elements/text/text_support.h"
 
 namespace {
@@ -35,7 +39,8 @@ uint64_t Fingerprint(const QImage& image) {
 class PaintIdentityTest : public texttest::TextTest {
  protected:
   // A panel of 160 mm x 80 mm with holes, a D-hole, cut-outs (one turned, one on the back
-  // side), planes of two shapes, a group holding a hole and a cut-out, and two texts.
+  // side), planes of two shapes, a group holding a hole and a cut-out, two texts, an HPGL
+  // drawing engraved twice (once turned and larger) and engraved lines, rectangles and ellipses.
   void Build() {
     texttest::AddOutline(doc, 160000, 80000);
     for (int i = 0; i < 6; ++i) {
@@ -95,6 +100,40 @@ class PaintIdentityTest : public texttest::TextTest {
     }
   }
 
+  void AddEngravings() {
+    auto* store = dynamic_cast<THPGLFiles*>(doc.GetHpglStore());
+    ASSERT_NE(store, nullptr);
+    THPGLFile* file = store->Add(hpgltest::Plot(
+        std::string(hpgltest::kMicrometres) +
+            "SP1;PU100,200;PD5100,200,5100,3200,100,3200,100,200;SP2;PU4000,1000;PD6000,1000;"
+            "PU5000,0;PD5000,1500;",
+        "box"));
+    for (int i = 0; i < 2; ++i) {
+      auto* drawing = new THPGLGravur(&doc);
+      drawing->File = file;
+      drawing->PenAssigns = file->PenAssigns;
+      drawing->Scale = 1000 + i * 1500;
+      drawing->SetAngle(i * 45000);
+      drawing->SetPosition(90000 + i * 30000, 70000 - i * 8000);
+      drawing->Recalc();
+      doc.AppendElement(drawing);
+    }
+    for (uint8_t kind : {TEngravingShape::ShapeLine, TEngravingShape::ShapeRectangle,
+                         TEngravingShape::ShapeEllipse}) {
+      auto* item = new TGravurItem(&doc);
+      item->Kind = kind;
+      item->Width = 12000;
+      item->Height = 7000;
+      item->LineWidth = kind == TEngravingShape::ShapeLine ? 1500 : 400;
+      item->CornerRadius = kind == TEngravingShape::ShapeRectangle ? 2000 : 0;
+      item->Fill = kind == TEngravingShape::ShapeEllipse;
+      item->SetPosition(12000 + kind * 15000, 28000);
+      if (kind == TEngravingShape::ShapeLine) item->SetAngle(20000);
+      item->Recalc();
+      doc.AppendElement(item);
+    }
+  }
+
   uint64_t Picture(bool markers) {
     QImage image(500, 260, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -105,11 +144,14 @@ class PaintIdentityTest : public texttest::TextTest {
     return Fingerprint(image);
   }
 
+  TInstallDocumentServices services{
+      {.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }}};
   TPlatte doc;
 };
 
 TEST_F(PaintIdentityTest, PicturesStayPixelIdenticalAtEveryView) {
   Build();
+  AddEngravings();
   struct View {
     const char* name;
     double zoom;      // against the fitted scale; 0 = fitted to the window
@@ -131,8 +173,8 @@ TEST_F(PaintIdentityTest, PicturesStayPixelIdenticalAtEveryView) {
     seen.push_back(Picture(v.markers));
   }
   const std::vector<uint64_t> expected = {
-      0x53c30900a7a49e6bULL, 0xe83365a87a536682ULL, 0xd9810ffa03d889feULL,
-      0x7b175282eeed07e1ULL, 0x96b69648bc01d2e6ULL, 0x1ff8804a0d39617eULL,
+      0x4bdb96a2a477832bULL, 0x7d628e47411cd03dULL, 0x41132149f011fe3eULL,
+      0x45fa481c810d13a6ULL, 0x6c757384021971a6ULL, 0x1ff8804a0d39617eULL,
   };
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i], expected[i]) << views[i].name << ": 0x" << std::hex << seen[i] << "ULL";
