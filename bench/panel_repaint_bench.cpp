@@ -5,12 +5,14 @@
 // window on about a tenth of the panel (a third of its width and height) and reports its
 // time over the whole panel's ("ratio_to_whole"). "engine_ms" is the painting without a
 // canvas (measuring and flattening only); "bare_zoomed_ms" the bare drawing in the zoomed
-// window, where every visible hole covers nine times the pixels.
+// window, where every visible hole covers nine times the pixels; "bare_polygons_ms" the bare
+// drawing with a 24-cornered polygon per element instead of an ellipse.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <chrono>
+#include <cmath>
 
 #include "panel/document/Platte.h"
 #include "bench/bench_documents.h"
@@ -59,18 +61,42 @@ double BareDrawing(TPlatte& doc, QImage& image) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The bare drawing with what the canvas hands Qt for a hole: one outlined polygon per element,
+// its circle cut into 24 corners.
+double BarePolygons(TPlatte& doc, QImage& image) {
+  image.fill(Qt::white);
+  const auto start = Clock::now();
+  {
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::white);
+    QPolygon polygon(24);
+    for (TElement* e = doc.GetFirstElement(); e; e = e->Next) {
+      const TPoint p = doc.DocToScreen(e->GetPosition().x, e->GetPosition().y);
+      const double r = e->GetExtentSize().x / doc.GetScale() / 2;
+      for (int i = 0; i < 24; ++i) {
+        const double a = i * 6.283185307179586 / 24;
+        polygon[i] = QPoint(p.x + static_cast<int>(r * std::cos(a)), p.y + static_cast<int>(r * std::sin(a)));
+      }
+      painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 void BM_Repaint(benchmark::State& state) {
   TPlatte doc;
   FillDocument(doc, static_cast<int>(state.range(0)));
   doc.SetWindowSize(kWidth, kHeight);
   const double wholeScale = doc.GetScale();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  double repaint = 0, bare = 0, zoomed = 0, engine = 0, bareZoomed = 0;
+  double repaint = 0, bare = 0, zoomed = 0, engine = 0, bareZoomed = 0, polygons = 0;
   for (auto _ : state) {
     doc.SetWindowSize(kWidth, kHeight);
     const double r = Repaint(doc, image);
     const double b = BareDrawing(doc, image);
     engine += EngineOnly(doc);
+    polygons += BarePolygons(doc, image);
     // A third of the width and height, from the middle of the panel.
     doc.SetFixedView(kWidth, kHeight, wholeScale / 3, -kWidth, -kHeight);
     const double z = Repaint(doc, image);
@@ -84,6 +110,7 @@ void BM_Repaint(benchmark::State& state) {
   state.counters["bare_ms"] = bare / runs * 1e3;
   state.counters["zoomed_ms"] = zoomed / runs * 1e3;
   state.counters["engine_ms"] = engine / runs * 1e3;
+  state.counters["bare_polygons_ms"] = polygons / runs * 1e3;
   state.counters["bare_zoomed_ms"] = bareZoomed / runs * 1e3;
   state.counters["ratio_to_bare"] = repaint / bare;
   state.counters["ratio_to_whole"] = zoomed / repaint;
