@@ -13,3 +13,7 @@ void ShowUserMessage(const std::string& text) {
 std::string ChildText(std::string_view key, std::string_view germanText) {
   return installed ? installed->ChildText(key, germanText) : std::string(germanText);
 }
+
+std::string QuoteText(std::string_view key, std::string_view germanText) {
+  return installed ? installed->QuoteText(key, germanText) : std::string(germanText);
+}

@@ -13,6 +13,11 @@ class TUserMessages {
   // Text of `key` in the document window's translation module, in the current language;
   // `germanText` is the module's German text of that key.
   virtual std::string ChildText(std::string_view key, std::string_view germanText) = 0;
+  // Text of `key` in the quotation's translation module, in the current language;
+  // `germanText` is the module's German text of that key.
+  virtual std::string QuoteText(std::string_view key, std::string_view germanText) {
+    return std::string(germanText);
+  }
 };
 
 // Not owned; null removes the installed implementation.
@@ -21,3 +26,4 @@ void SetUserMessages(TUserMessages* messages);
 // Shortcuts used by the engine: they go to the installed implementation, if any.
 void ShowUserMessage(const std::string& text);
 std::string ChildText(std::string_view key, std::string_view germanText);
+std::string QuoteText(std::string_view key, std::string_view germanText);
