@@ -20,6 +20,11 @@ class THpglStore {
   virtual void ClearUsed() = 0;      // every used flag false
   virtual void ClearPenMarks() = 0;  // every per-pen minimum mark cleared
   virtual void Delete(int index) = 0;  // removes and destroys one drawing
+  // Place of a drawing in the store; -1 when it is not there.
+  virtual int IndexOf(THPGLFile* file) = 0;
+  // The first drawing with that read id (the n-th drawing record of the last read has id n),
+  // or null.
+  virtual THPGLFile* FindById(int id) = 0;
 
   // Reading and writing the drawings of a document stream (record type 100).
   // Restarts the read numbering: every drawing id 0, so that the n-th record read gets id n.

@@ -1,5 +1,6 @@
 // The editing commands one by one: what each does to the document, the selection, the undo
 // lists and the repeat state, and the cases where nothing may happen.
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -718,6 +719,11 @@ class FakeStore : public THpglStore {
   void ClearUsed() override {}
   void ClearPenMarks() override {}
   void Delete(int index) override { files.erase(files.begin() + index); }
+  int IndexOf(THPGLFile* file) override {
+    const auto it = std::find(files.begin(), files.end(), file);
+    return it == files.end() ? -1 : static_cast<int>(it - files.begin());
+  }
+  THPGLFile* FindById(int) override { return nullptr; }
   void ClearIds() override {}
   void ReadFile(TCodeRead*) override {}
   void Write(TCodeWrite*) override {}

@@ -230,11 +230,17 @@ class NameStore : public THpglStore {
   }
   static THPGLFile* File(Drawing* d) { return reinterpret_cast<THPGLFile*>(d); }
   static Drawing* Of(THPGLFile* f) { return reinterpret_cast<Drawing*>(f); }
-  Drawing* FindById(int id) {
+  THPGLFile* FindById(int id) override {
     for (auto& d : drawings) {
-      if (d->id == id) return d.get();
+      if (d->id == id) return File(d.get());
     }
     return nullptr;
+  }
+  int IndexOf(THPGLFile* file) override {
+    for (size_t i = 0; i < drawings.size(); ++i) {
+      if (File(drawings[i].get()) == file) return static_cast<int>(i);
+    }
+    return -1;
   }
 
   std::vector<std::unique_ptr<Drawing>> drawings;
@@ -252,7 +258,7 @@ class TestEngraving : public TElement {
     TakeRecordOpening(body);
     auto* store = static_cast<NameStore*>(owner->GetHpglStore());
     // The drawing records before it are already in the store.
-    File = NameStore::File(store->FindById(record::GetInt32(body + RecordOpeningSize)));
+    File = store->FindById(record::GetInt32(body + RecordOpeningSize));
     store->log.push_back(std::string("engraving ") + (File ? NameStore::Of(File)->name : "missing"));
   }
   void Save(TCodeWrite* writer) override {
