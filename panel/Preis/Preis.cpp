@@ -165,8 +165,8 @@ void TPreis::BuildDiscountSteps() {
     // Steps start above one piece and rise strictly; anything else is dropped.
     if (entry.Quantity <= last) continue;
     last = entry.Quantity;
-    steps_.push_back({entry.Quantity, (100 - entry.Discount) * total_ * 0.01,
-                      static_cast<double>(entry.Discount)});
+    const double discount = entry.Discount;
+    steps_.push_back({entry.Quantity, (100 - discount) * total_ * 0.01, discount});
   }
 }
 
