@@ -20,20 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "designer/exchange/RegistryKeys.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/OptionsRecord.h"
 
-inline constexpr const char* kRegistryKey = "Software\\Brekkel Tomvald\\Quellix\\2.0";
 inline constexpr const char* kRegistryKeyOld = "Software\\Brekkel Tomvald\\Quellix\\1.0";
-inline constexpr const char* kRecentFileListKey =
-    "Software\\Brekkel Tomvald\\Quellix\\2.0\\Recent File List";
 inline constexpr int kMaxRecentFiles = 5;
 inline constexpr int32_t kDefaultUndoLevels = 100;
 inline constexpr int32_t kDefaultPricekey = 1400;
 inline constexpr const char* kOrderToolName = "Vuvorov";
-
-// A folder with exactly one trailing separator added when it has none; empty stays empty.
-std::filesystem::path WithTrailingSeparator(const std::filesystem::path& folder);
 
 class TMainSettings {
  public:

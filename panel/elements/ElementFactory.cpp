@@ -12,6 +12,7 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 #include "panel/files/CodeStream.h"
 #include "panel/files/HpglStore.h"
 
@@ -24,6 +25,7 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etHole, &LoadElement<THole>},
     {etRectHole, &LoadElement<TRectHole>},
     {etPlane, &LoadElement<TPlane>},
+    {etTextGravur, &LoadElement<TTextGravur>},
     {etDHole, &LoadElement<TDHole>},
 };
 
@@ -32,6 +34,7 @@ constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
     {etHole, &MakeElement<THole>},
     {etRectHole, &MakeElement<TRectHole>},
     {etPlane, &MakeElement<TPlane>},
+    {etTextGravur, &MakeElement<TTextGravur>},
     {etDHole, &MakeElement<TDHole>},
 };
 

@@ -9,6 +9,12 @@
 #include "platform/core/text.h"
 
 namespace platform {
+
+std::filesystem::path WithTrailingSeparator(const std::filesystem::path& folder) {
+  if (folder.empty() || !folder.has_filename()) return folder;
+  return folder / "";
+}
+
 namespace {
 
 char32_t Fold(char32_t c) {

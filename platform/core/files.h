@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// A folder with exactly one trailing separator added when it has none; empty stays empty.
+std::filesystem::path WithTrailingSeparator(const std::filesystem::path& folder);
+
 // "*" and "?" wildcards, matched without case (ASCII and Latin-1 letters).
 bool WildcardMatchNoCase(std::string_view pattern, std::string_view name);
 

@@ -199,20 +199,20 @@ TEST_F(DocumentFilesTest, RecordsThatCannotBeBuiltAreDamagedNeverSkipped) {
   TBorder outline(nullptr);
   // Element types whose classes are not registered, a type outside the codes, and a stored
   // HPGL drawing in a document without a drawing store.
-  for (int type : std::initializer_list<int>{etTextGravur, etLibElement, etHPGLGravur, etGravurItem, 0, 11, 100}) {
+  for (int type : std::initializer_list<int>{etLibElement, etHPGLGravur, etGravurItem, 0, 11, 100}) {
     SCOPED_TRACE(type);
     Bare bare(static_cast<uint8_t>(type));
     WriteFile(dir / "a.vzk", {&outline, &bare});
     EXPECT_EQ(LoadCode(dir / "a.vzk"), 10);
   }
   // The same type loads once its class is registered.
-  ScopedLoader text(etTextGravur,
-                    [](TElementOwner* owner, TCodeRead*) -> std::unique_ptr<TElement> {
-                      auto e = std::make_unique<TestPart>(TPoint{}, "");
-                      e->Owner = owner;
-                      return e;
-                    });
-  Bare bare(etTextGravur);
+  ScopedLoader library(etLibElement,
+                       [](TElementOwner* owner, TCodeRead*) -> std::unique_ptr<TElement> {
+                         auto e = std::make_unique<TestPart>(TPoint{}, "");
+                         e->Owner = owner;
+                         return e;
+                       });
+  Bare bare(etLibElement);
   WriteFile(dir / "a.vzk", {&outline, &bare});
   EXPECT_EQ(LoadCode(dir / "a.vzk"), 0);
   EXPECT_THROW(RegisterElementLoader(100, nullptr), std::invalid_argument);

@@ -145,7 +145,7 @@ TEST_F(DocumentFilesTest, PasteOfAShortImageKeepsWhatWasRead) {
 
 TEST_F(DocumentFilesTest, PasteOfARecordThatCannotBeBuiltKeepsTheElementsBefore) {
   TestPart a({1, 1}, "a"), b({2, 2}, "b");
-  TElement unknown(etTextGravur, nullptr);
+  TElement unknown(etLibElement, nullptr);
   std::vector<uint8_t> image(9 + 3 * 6 + 2 * (TestPart::kFixed + 1));
   {
     TCodeWrite writer(image.data(), 3, static_cast<int32_t>(image.size()));
