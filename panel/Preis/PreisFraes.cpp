@@ -12,10 +12,12 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 #include "panel/elements/Units.h"
 #include "panel/files/ConfigFiles.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/UserMessages.h"
+#include "platform/core/codepage.h"
 #include "platform/core/numformat.h"
 #include "platform/core/rounding.h"
 
@@ -98,6 +100,14 @@ double TPreisFraes::EngravingPrice(int length, int width, int height, int cutter
 
 double TPreisFraes::EngravingElementPrice(TElement* element) {
   switch (element->Type) {
+    case etTextGravur: {
+      auto* text = dynamic_cast<TTextGravur*>(element);
+      if (!text) return 0;
+      AddUsedColour(text->ColorNumber);
+      const TPoint extent = text->GetExtentSize();
+      return EngravingPrice(text->GetPathLength(), extent.x, extent.y, text->CutterDiameter,
+                            text->CutterKind, text->ColorNumber >= 0);
+    }
     default:
       return 0;
   }
@@ -282,6 +292,17 @@ void TPreisFraes::DescribeElement(TElement* element, double price) {
                      ? PriceText("PlaneRound") + Mm(plane->Height) + " mm"
                      : PriceText("PlaneRect") + Mm(plane->Height) + PriceText("PlaneRect2") +
                            Mm(plane->Width) + " mm";
+      }
+      break;
+    case etTextGravur:
+      if (const auto* text = dynamic_cast<const TTextGravur*>(element)) {
+        type = PriceText("TextGravur");
+        // The engraved text is in the font's code page; the quotation is Windows-1252.
+        remark = text->Lines.empty()
+                     ? std::string("ACHTUNG: Leere Textgravur!")
+                     : platform::To1252(platform::ToUtf8(
+                           text->Lines.front().Text,
+                           text->BigFont ? platform::CodePage::Cp949 : platform::CodePage::Cp850));
       }
       break;
     case etDHole:

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <numbers>
 
 #include "panel/elements/DHole.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 #include "tests/panel/Preis/price_fixture.h"
 
 namespace {
@@ -145,6 +147,56 @@ TEST_F(ElementPrices, EngravingInfillSplitsIntoLengthAndArea) {
     EXPECT_NEAR(price->InfillLength(), c.infillLength, 1e-9) << c.what;
     EXPECT_NEAR(price->InfillArea(), c.infillArea, 1e-9) << c.what;
   }
+}
+
+// A text engraving as its Recalc leaves it, without needing a font: 250 mm of strokes in an
+// extent of 50 x 10 mm, cut by a 0.5 mm engraving cutter, filled with colour 3.
+std::unique_ptr<TTextGravur> Text(std::vector<std::string> lines) {
+  auto text = std::make_unique<TTextGravur>(nullptr);
+  text->SetLines(lines);
+  text->Position = {12000, 34000};
+  text->ExtentSize = {50000, 10000};
+  text->PathLength = 250000;
+  text->CutterDiameter = 500;
+  text->CutterKind = 1;
+  text->ColorNumber = 3;
+  return text;
+}
+
+TEST_F(ElementPrices, TextEngravingIsPricedByItsStrokes) {
+  auto text = Text({"FRONT", "zweite Zeile"});
+  for (bool laser : {false, true}) {
+    lines.clear();
+    std::unique_ptr<TPreisFraes> price =
+        laser ? std::unique_ptr<TPreisFraes>(Make<TPreisLaser>(milling.get())) : Make(milling.get());
+    price->PriceElement(text.get());
+    // 0.25 m x 10.00 + 0.10, the engraving cutter in one pass.
+    EXPECT_DOUBLE_EQ(price->GetTotal(), 2.6);
+    EXPECT_THAT(price->UsedCutters(), ElementsAre(3));
+    EXPECT_THAT(price->UsedColours(), ElementsAre(3));
+    // 250 mm in 5 cm² with a 0.5 mm cutter: share 0.25, so r = 0.65.
+    EXPECT_DOUBLE_EQ(price->InfillLength(), 250 * 0.65);
+    EXPECT_DOUBLE_EQ(price->InfillArea(), std::sqrt(5.0) * 0.35);
+    EXPECT_EQ(LineOf(lines, "Text-Gravur"),
+              "Text-Gravur  | 12,00/34,00   | FRONT                                |    2,60 \x80");
+  }
+}
+
+TEST_F(ElementPrices, TextWithoutFillOrLines) {
+  auto text = Text({});
+  text->ColorNumber = -1;
+  auto price = Make(milling.get());
+  price->PriceElement(text.get());
+  EXPECT_EQ(price->InfillLength(), 0);
+  EXPECT_THAT(price->UsedColours(), ElementsAre(-1));
+  EXPECT_THAT(LineOf(lines, "Text-Gravur"), testing::HasSubstr("| ACHTUNG: Leere Textgravur!           |"));
+}
+
+TEST_F(ElementPrices, EngravedTextIsShownInTheQuotationsCodePage) {
+  auto text = Text({"\x8E" "rger"});  // "Ärger" in code page 850
+  auto price = Make(milling.get());
+  price->PriceElement(text.get());
+  EXPECT_THAT(LineOf(lines, "Text-Gravur"), testing::HasSubstr("| \xC4rger "));
 }
 
 // ---------------------------------------------------------------- holes

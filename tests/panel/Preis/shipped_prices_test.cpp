@@ -9,8 +9,11 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/GlobalOptions.h"
+#include "panel/files/GravurColors.h"
+#include "panel/shxfont/FontInfos.h"
 #include "platform/core/ini.h"
 #include "tests/panel/Preis/price_fixture.h"
 
@@ -27,7 +30,15 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
     savedLanguage_ = DataLanguage;
     savedServices_ = DocumentServices();
     savedSeparators_ = ShownNumberSeparators();
+    savedFontPath_ = GlobalOptions.FontPath;
+    savedFonts_ = FontInfos;
+    savedColours_ = GravurColors;
     GlobalOptions.ConfPath = kData;
+    GlobalOptions.FontPath = kData / "Font" / "";
+    fonts_ = std::make_unique<TFontInfos>();
+    FontInfos = fonts_.get();
+    colours_ = std::make_unique<TGravurColors>();
+    GravurColors = colours_.get();
     DataLanguage = GetParam();
     SetShownNumberSeparators(GetParam() == 1 ? platform::kEnglishSeparators
                                              : platform::kGermanSeparators);
@@ -40,6 +51,9 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
     DocumentServices().MakePriceCalculation = MakePriceCalculation;
   }
   void TearDown() override {
+    FontInfos = savedFonts_;
+    GravurColors = savedColours_;
+    GlobalOptions.FontPath = savedFontPath_;
     DocumentServices() = savedServices_;
     SetShownNumberSeparators(savedSeparators_);
     GlobalOptions.ConfPath = savedConf_;
@@ -90,6 +104,13 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
     plane->Width = 30000;
     plane->Height = 20000;
     add(plane, {150000, 50000});
+    // Two texts in different fill colours of the colour table.
+    for (int i = 0; i < 2; ++i) {
+      auto* text = new TTextGravur(&doc);
+      text->SetLines({i == 0 ? "FRONT" : "Power"});
+      text->ColorNumber = colours_->Get(i)->Nummer;
+      add(text, {60000, 80000 - i * 10000});
+    }
     auto* group = new TGroup(&doc);
     auto* inner = new THole(&doc);
     inner->Diameter = 6000;
@@ -101,8 +122,13 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
   }
 
   std::unique_ptr<TCutters> milling_, laser_;
+  std::unique_ptr<TFontInfos> fonts_;
+  std::unique_ptr<TGravurColors> colours_;
 
  private:
+  std::filesystem::path savedFontPath_;
+  TFontInfos* savedFonts_ = nullptr;
+  TGravurColors* savedColours_ = nullptr;
   std::filesystem::path savedConf_;
   int32_t savedLanguage_ = 0;
   TDocumentServices savedServices_;
@@ -150,7 +176,7 @@ TEST_P(ShippedPrices, APanelOfEveryKindIsPriced) {
     Fill(doc, kind);
     std::vector<std::string> lines;
     std::string scale;
-    const double total = doc.CalcPrice(false, false, &lines, &scale);
+    const double total = doc.CalcPrice(true, false, &lines, &scale);
     if (getenv("QX_SHOW_QUOTATION"))
       for (const auto& l : lines) std::printf("%s\n", platform::Utf8From1252(l).c_str());
     EXPECT_GT(total, 10);
@@ -159,8 +185,8 @@ TEST_P(ShippedPrices, APanelOfEveryKindIsPriced) {
     const auto body = pricetest::Body(lines);
     // Outline, four holes (one in the group), D-hole, cut-out and plane: each its line with
     // a price; a laser cannot make the plane.
-    for (const char* type :
-         {"Material", "Rahmen", "Bohrung", "D-Bohrung", "Rect. Durch.", "Planfl"}) {
+    for (const char* type : {"Material", "Rahmen", "Bohrung", "D-Bohrung", "Rect. Durch.",
+                             "Planfl", "Text-Gravur"}) {
       const std::string line = pricetest::LineOf(lines, type);
       ASSERT_FALSE(line.empty()) << type;
       EXPECT_EQ(line.size(), 79u);
@@ -175,6 +201,9 @@ TEST_P(ShippedPrices, APanelOfEveryKindIsPriced) {
     int holes = 0;
     for (const std::string& line : body) holes += line.rfind("Bohrung ", 0) == 0;
     EXPECT_EQ(holes, 4);
+    // The texts are filled with two colours.
+    EXPECT_THAT(body, testing::Contains(HasSubstr("| Gravuren mit Farbe auslegen ")));
+    EXPECT_THAT(body, testing::Contains(HasSubstr("| Mehrfarbzuschlag (2 Farben) ")));
     EXPECT_THAT(lines[1], HasSubstr(english ? "2025-03-01" : "01.03.2025"));
     EXPECT_EQ(lines[3], english ? (kind ? "Quotation for laser-cut front panels"
                                         : "Quotation for milled front panels")
@@ -183,10 +212,10 @@ TEST_P(ShippedPrices, APanelOfEveryKindIsPriced) {
     EXPECT_EQ(lines.back(), english ? "The prices apply to orders placed with the ordering program."
                                     : platform::To1252("Die Preise gelten für Bestellungen über das Bestellprogramm."));
     // The same panel without a quotation costs the same.
-    EXPECT_DOUBLE_EQ(doc.CalcPrice(false, false, nullptr, nullptr), total);
+    EXPECT_DOUBLE_EQ(doc.CalcPrice(true, false, nullptr, nullptr), total);
     // Customer material: no material and no outline; its own discounts.
     std::string kdScale;
-    EXPECT_LT(doc.CalcPrice(false, true, nullptr, &kdScale), total);
+    EXPECT_LT(doc.CalcPrice(true, true, nullptr, &kdScale), total);
     EXPECT_EQ(kdScale, "1=0\n10=5000\n50=10000\n200=*");
   }
 }
