@@ -2,8 +2,9 @@
 //
 // The document window prices the panel after every edit (the price display) and repaints it;
 // pricing must cost less than the repaint. Both run on the same panel of 10,000 elements
-// (holes, countersunk and threaded holes, D-holes, cut-outs, planes and groups of holes) with
-// the shipped price list and cutter table; the repaint draws the whole panel onto a window-
+// (holes, countersunk and threaded holes, D-holes, cut-outs, planes, text engravings and
+// groups of holes) with the shipped price list, cutter table, fonts and colours; the repaint
+// draws the whole panel onto a window-
 // sized image through the screen back-end, as the document view does.
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,11 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/GlobalOptions.h"
+#include "panel/files/GravurColors.h"
+#include "panel/shxfont/FontInfos.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace {
@@ -35,13 +39,20 @@ constexpr int kWindowHeight = 1000;
 struct Setup {
   Setup() {
     GlobalOptions.ConfPath = QX_SHIPPED_DATA_DIR;
+    GlobalOptions.FontPath = GlobalOptions.ConfPath / "Font" / "";
     milling = std::make_unique<TCutters>("Werkzeug.ini", false);
+    fonts = std::make_unique<TFontInfos>();
+    FontInfos = fonts.get();
+    colours = std::make_unique<TGravurColors>();
+    GravurColors = colours.get();
     DocumentServices().CutterTable = [this](uint8_t kind) {
       return kind == 0 ? milling.get() : nullptr;
     };
     DocumentServices().MakePriceCalculation = MakePriceCalculation;
   }
   std::unique_ptr<TCutters> milling;
+  std::unique_ptr<TFontInfos> fonts;
+  std::unique_ptr<TGravurColors> colours;
 };
 
 Setup& Installed() {
@@ -61,7 +72,7 @@ void FillPanel(TPlatte& doc, int count) {
   for (int i = 0; i < count; ++i) {
     const TPoint at{5000 + (i * 37) % 470000, 5000 + (i * 53) % 255000};
     TElement* e = nullptr;
-    switch (i % 8) {
+    switch (i % 9) {
       case 0:
       case 1: {
         auto* hole = new THole(&doc);
@@ -97,6 +108,13 @@ void FillPanel(TPlatte& doc, int count) {
         auto* plane = new TPlane(&doc);
         plane->Shape = TPlane::ShapeRectangleInRectangle;
         e = plane;
+        break;
+      }
+      case 7: {
+        auto* text = new TTextGravur(&doc);
+        text->SetLines({"IN " + std::to_string(i % 100)});
+        text->ColorNumber = i % 3;
+        e = text;
         break;
       }
       default: {
