@@ -26,7 +26,7 @@
 #include "panel/elements/RectHole.h"
 #include "panel/elements/TextGravur.h"
 #include "panel/files/Cutters.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "panel/files/GravurColors.h"
 #include "panel/shxfont/FontInfos.h"
 #include "platform/qt/QtCanvas.h"
@@ -36,23 +36,27 @@ namespace {
 constexpr int kWindowWidth = 1600;
 constexpr int kWindowHeight = 1000;
 
+// The shipped installation, installed for the whole run as the program does.
 struct Setup {
   Setup() {
     GlobalOptions.ConfPath = QX_SHIPPED_DATA_DIR;
     GlobalOptions.FontPath = GlobalOptions.ConfPath / "Font" / "";
     milling = std::make_unique<TCutters>("Werkzeug.ini", false);
     fonts = std::make_unique<TFontInfos>();
-    FontInfos = fonts.get();
     colours = std::make_unique<TGravurColors>();
-    GravurColors = colours.get();
-    DocumentServices().CutterTable = [this](uint8_t kind) {
-      return kind == 0 ? milling.get() : nullptr;
-    };
-    DocumentServices().MakePriceCalculation = MakePriceCalculation;
+    installFonts = std::make_unique<TInstallFontInfos>(fonts.get());
+    installColours = std::make_unique<TInstallGravurColors>(colours.get());
+    TDocumentServices services;
+    services.CutterTable = [this](uint8_t kind) { return kind == 0 ? milling.get() : nullptr; };
+    services.MakePriceCalculation = MakePriceCalculation;
+    installServices = std::make_unique<TInstallDocumentServices>(services);
   }
   std::unique_ptr<TCutters> milling;
   std::unique_ptr<TFontInfos> fonts;
   std::unique_ptr<TGravurColors> colours;
+  std::unique_ptr<TInstallFontInfos> installFonts;
+  std::unique_ptr<TInstallGravurColors> installColours;
+  std::unique_ptr<TInstallDocumentServices> installServices;
 };
 
 Setup& Installed() {

@@ -9,7 +9,7 @@
 //
 // A calculation lives for one call of TPlatte::CalcPrice: constructed, handed every element,
 // finished, read, deleted. Money is in floating-point currency units; every line's price
-// counts rounded to cents. Shown numbers use the user's separators (Units.h). Text is
+// counts rounded to cents. Shown numbers use the user's separators (PanelServices.h). Text is
 // Windows-1252.
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "panel/Preis/PriceList.h"
-#include "panel/document/DocumentServices.h"
+#include "panel/files/PanelServices.h"
 
 class TBorder;
 class TCutters;

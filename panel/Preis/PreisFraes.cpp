@@ -16,7 +16,7 @@
 #include "panel/elements/Units.h"
 #include "panel/files/ConfigFiles.h"
 #include "panel/files/Cutters.h"
-#include "panel/files/UserMessages.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/numformat.h"
 #include "platform/core/rounding.h"

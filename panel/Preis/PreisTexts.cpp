@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "panel/files/UserMessages.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 
 const std::vector<TPriceTextEntry>& PriceTextTable() {

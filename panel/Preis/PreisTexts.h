@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the price quotation by key, as the quotation's translation module of the
-// program gives them in the current language (UserMessages.h). Where the program gives none,
+// program gives them in the current language (QuoteText, PanelServices.h). Where the program gives none,
 // the module's German text stands, kept here.
 #include <string>
 #include <string_view>

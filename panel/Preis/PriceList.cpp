@@ -3,7 +3,7 @@
 #include <string>
 
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/ini.h"
 
 namespace {

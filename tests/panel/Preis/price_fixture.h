@@ -13,6 +13,7 @@
 #include "panel/files/Cutters.h"
 #include "platform/core/codepage.h"
 #include "tests/panel/files/conf_folder.h"
+#include "tests/panel/support/fake_messages.h"
 
 namespace pricetest {
 
@@ -64,31 +65,24 @@ inline std::string LineOf(const std::vector<std::string>& lines, const std::stri
   return {};
 }
 
-// Quotations formatted with German separators, in a configuration folder of the test's own.
+// Quotations formatted with German separators and texts, in a configuration folder of the
+// test's own; what the user would be shown is recorded in `messages`.
 class PriceTest : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    savedSeparators_ = ShownNumberSeparators();
-    SetShownNumberSeparators(platform::kGermanSeparators);
     outline.Width = 100000;
     outline.Height = 50000;
     outline.Thickness = 2000;
     outline.Unit = UnitMillimetre;
   }
-  void TearDown() override {
-    SetShownNumberSeparators(savedSeparators_);
-    ConfFolderTest::TearDown();
-  }
 
   // UTF-8 text as the quotation holds it (Windows-1252).
   static std::string W(const std::string& utf8) { return platform::To1252(utf8); }
 
+  FakeMessages messages;
   TBorder outline{nullptr};
   std::vector<std::string> lines;
-
- private:
-  platform::Separators savedSeparators_;
 };
 
 }  // namespace pricetest

@@ -7,7 +7,6 @@
 #include "panel/files/GravurColors.h"
 #include "platform/core/ini.h"
 #include "tests/panel/Preis/price_fixture.h"
-#include "tests/panel/support/fake_messages.h"
 
 namespace {
 
@@ -227,11 +226,10 @@ class InfillTest : public Quotation {
     Quotation::SetUp();
     dir.Write("Gravur.ini", "[Weiss]\nNummer=0\n[Schwarz]\nNummer=1\n[Rot]\nNummer=2\n");
     colours_ = std::make_unique<TGravurColors>();
-    saved_ = GravurColors;
-    GravurColors = colours_.get();
+    install_ = std::make_unique<TInstallGravurColors>(colours_.get());
   }
   void TearDown() override {
-    GravurColors = saved_;
+    install_.reset();
     Quotation::TearDown();
   }
 
@@ -246,7 +244,7 @@ class InfillTest : public Quotation {
 
  private:
   std::unique_ptr<TGravurColors> colours_;
-  TGravurColors* saved_ = nullptr;
+  std::unique_ptr<TInstallGravurColors> install_;
 };
 
 TEST_F(InfillTest, InfillAndMulticolourLines) {
@@ -313,7 +311,6 @@ TEST_F(Quotation, ThePriceFileOfTheMachiningKindIsRead) {
 
 TEST_F(Quotation, ABrokenPriceFileGivesAClearErrorAndNoPrice) {
   dir.Write("Preise.ini", "[Preise]\nVorNacharbeit=1000\n[Rabatt]\nMengeX=10\n");
-  FakeMessages messages;
   TPriceRequest request;
   request.Outline = &outline;
   request.PriceFile = "Preise.ini";

@@ -11,11 +11,12 @@
 #include "panel/elements/RectHole.h"
 #include "panel/elements/TextGravur.h"
 #include "panel/files/Cutters.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "panel/files/GravurColors.h"
 #include "panel/shxfont/FontInfos.h"
 #include "platform/core/ini.h"
 #include "tests/panel/Preis/price_fixture.h"
+#include "tests/panel/support/fake_messages.h"
 
 namespace {
 
@@ -23,41 +24,27 @@ using testing::HasSubstr;
 
 const std::filesystem::path kData = QX_SHIPPED_DATA_DIR;
 
+// The shipped installation as the program sets it up, in the data language of the case.
 class ShippedPrices : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    savedConf_ = GlobalOptions.ConfPath;
-    savedLanguage_ = DataLanguage;
-    savedServices_ = DocumentServices();
-    savedSeparators_ = ShownNumberSeparators();
-    savedFontPath_ = GlobalOptions.FontPath;
-    savedFonts_ = FontInfos;
-    savedColours_ = GravurColors;
+  ShippedPrices() {
     GlobalOptions.ConfPath = kData;
     GlobalOptions.FontPath = kData / "Font" / "";
-    fonts_ = std::make_unique<TFontInfos>();
-    FontInfos = fonts_.get();
-    colours_ = std::make_unique<TGravurColors>();
-    GravurColors = colours_.get();
     DataLanguage = GetParam();
-    SetShownNumberSeparators(GetParam() == 1 ? platform::kEnglishSeparators
-                                             : platform::kGermanSeparators);
+    messages_.separators =
+        GetParam() == 1 ? platform::kEnglishSeparators : platform::kGermanSeparators;
     milling_ = std::make_unique<TCutters>("Werkzeug.ini", false);
     laser_ = std::make_unique<TCutters>("WerkzeugL.ini", false);
-    DocumentServices() = {};
-    DocumentServices().CutterTable = [this](uint8_t kind) {
+    fonts_ = std::make_unique<TFontInfos>();
+    colours_ = std::make_unique<TGravurColors>();
+    installFonts_ = std::make_unique<TInstallFontInfos>(fonts_.get());
+    installColours_ = std::make_unique<TInstallGravurColors>(colours_.get());
+    TDocumentServices services;
+    services.CutterTable = [this](uint8_t kind) {
       return kind == 0 ? milling_.get() : laser_.get();
     };
-    DocumentServices().MakePriceCalculation = MakePriceCalculation;
-  }
-  void TearDown() override {
-    FontInfos = savedFonts_;
-    GravurColors = savedColours_;
-    GlobalOptions.FontPath = savedFontPath_;
-    DocumentServices() = savedServices_;
-    SetShownNumberSeparators(savedSeparators_);
-    GlobalOptions.ConfPath = savedConf_;
-    DataLanguage = savedLanguage_;
+    services.MakePriceCalculation = MakePriceCalculation;
+    installServices_ = std::make_unique<TInstallDocumentServices>(services);
   }
 
   // A 200 x 100 mm panel in the first material of the kind's material file (aluminium, or
@@ -121,18 +108,14 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
     doc.AppendElement(group);
   }
 
+  TScopedSettings settings_;
+  FakeMessages messages_;
   std::unique_ptr<TCutters> milling_, laser_;
   std::unique_ptr<TFontInfos> fonts_;
   std::unique_ptr<TGravurColors> colours_;
-
- private:
-  std::filesystem::path savedFontPath_;
-  TFontInfos* savedFonts_ = nullptr;
-  TGravurColors* savedColours_ = nullptr;
-  std::filesystem::path savedConf_;
-  int32_t savedLanguage_ = 0;
-  TDocumentServices savedServices_;
-  platform::Separators savedSeparators_;
+  std::unique_ptr<TInstallFontInfos> installFonts_;
+  std::unique_ptr<TInstallGravurColors> installColours_;
+  std::unique_ptr<TInstallDocumentServices> installServices_;
 };
 
 TEST_P(ShippedPrices, EveryKeyIsThere) {
