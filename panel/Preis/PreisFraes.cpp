@@ -10,6 +10,7 @@
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
 #include "panel/elements/Hole.h"
+#include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
 #include "panel/elements/TextGravur.h"
@@ -207,6 +208,15 @@ double TPreisFraes::MillingPrice(TElement* element) {
                  0.001 * p +
              list_.PlanflaecheBasis;
     }
+    case etLibElement: {
+      const auto* part = dynamic_cast<const TLibElement*>(element);
+      if (!part) return 0;
+      // The library states a price per piece; parts that need no milling through the
+      // panel (option 0x100) cost it whatever the thickness.
+      double p = CutterPassFactor(2000, 5000, kCutterMilling, t);
+      if (part->Options & 0x100) p = 1.0;
+      return part->PriceValue * 0.001 * list_.BibElement * p;
+    }
     default:
       return EngravingElementPrice(element);
   }
@@ -303,6 +313,17 @@ void TPreisFraes::DescribeElement(TElement* element, double price) {
                      : platform::To1252(platform::ToUtf8(
                            text->Lines.front().Text,
                            text->BigFont ? platform::CodePage::Cp949 : platform::CodePage::Cp850));
+      }
+      break;
+    case etLibElement:
+      if (const auto* part = dynamic_cast<const TLibElement*>(element)) {
+        type = PriceText("LibElement");
+        // Library and element name; a long library name gives way to the element's name,
+        // down to 18 characters.
+        const std::size_t own = part->ElementName.size();
+        std::size_t keep = part->LibraryName.size();
+        if (keep + own > 35) keep = static_cast<std::size_t>(std::max<std::ptrdiff_t>(35 - std::ptrdiff_t(own), 18));
+        remark = part->LibraryName.substr(0, keep) + "/" + part->ElementName;
       }
       break;
     case etDHole:

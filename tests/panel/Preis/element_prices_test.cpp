@@ -9,6 +9,7 @@
 
 #include "panel/elements/DHole.h"
 #include "panel/elements/Hole.h"
+#include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
 #include "panel/elements/TextGravur.h"
@@ -199,6 +200,59 @@ TEST_F(ElementPrices, EngravedTextIsShownInTheQuotationsCodePage) {
   EXPECT_THAT(LineOf(lines, "Text-Gravur"), testing::HasSubstr("| \xC4rger "));
 }
 
+// ---------------------------------------------------------------- library elements
+
+TEST_F(ElementPrices, LibraryElementCostsItsPriceValue) {
+  TLibElement part(nullptr);
+  part.PriceValue = 2500;
+  part.LibraryName = "Buchsen";
+  part.ElementName = "BNC";
+  part.Position = {30000, 20000};
+  struct Case {
+    int thickness;
+    int32_t options;
+    double price;
+  } cases[] = {
+      {2000, 0, 2.5 * 9.0},          // one pass of the 2 to 5 mm cutter
+      {7000, 0, 2.5 * 9.0 * 2.4},    // three passes
+      {7000, 0x100, 2.5 * 9.0},      // needs no milling through the panel
+  };
+  for (const Case& c : cases) {
+    outline.Thickness = c.thickness;
+    part.Options = c.options;
+    EXPECT_DOUBLE_EQ(PriceOf(part, milling.get()), c.price) << c.thickness << " " << c.options;
+  }
+  outline.Thickness = 2000;
+  part.Options = 0;
+  auto price = Make(milling.get());
+  price->PriceElement(&part);
+  EXPECT_EQ(LineOf(lines, "Bib.-Element"),
+            "Bib.-Element | 30,00/20,00   | Buchsen/BNC                          |   22,50 \x80");
+}
+
+TEST_F(ElementPrices, LibraryNameGivesWayToTheElementName) {
+  TLibElement part(nullptr);
+  struct Case {
+    const char* library;
+    const char* element;
+    const char* remark;
+  } cases[] = {
+      {"Steckverbinder und Buchsen", "XLR", "Steckverbinder und Buchsen/XLR"},
+      // 36 + 3 > 35: the library keeps 32 characters
+      {"Steckverbinder und Buchsen aller Art", "XLR", "Steckverbinder und Buchsen aller/XLR"},
+      // but never fewer than 18 (the remark column then cuts the element's name)
+      {"Steckverbinder und Buchsen aller Art", "Einbaubuchse 3-polig",
+       "Steckverbinder und/Einbaubuchse 3-po |"},
+  };
+  auto price = Make(milling.get());
+  for (const Case& c : cases) {
+    part.LibraryName = c.library;
+    part.ElementName = c.element;
+    price->PriceElement(&part);
+    EXPECT_THAT(lines.back(), testing::HasSubstr(std::string("| ") + c.remark)) << c.library;
+  }
+}
+
 // ---------------------------------------------------------------- holes
 
 TEST_F(ElementPrices, RoundHoleInOnePass) {
@@ -385,7 +439,9 @@ TEST_F(ElementPrices, LaserCutsByContourAndThickness) {
   cutout.CornerRadius = 1000;
   cutout.CutterDiameter = 2000;
   cutout.Recalc();
-  for (TElement* e : std::initializer_list<TElement*>{&dhole, &cutout}) {
+  TLibElement part(nullptr);
+  part.PathLength = 80000;
+  for (TElement* e : std::initializer_list<TElement*>{&dhole, &cutout, &part}) {
     const double expected = e->GetPathLength() * 0.000001 * 2.0 * 3 + 0.1;
     EXPECT_DOUBLE_EQ(PriceOf<TPreisLaser>(*e, nullptr), Cents(expected));
   }

@@ -7,12 +7,14 @@
 #include "panel/elements/DHole.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
+#include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
 #include "panel/elements/TextGravur.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/PanelServices.h"
 #include "panel/files/GravurColors.h"
+#include "panel/files/LibElementIO.h"
 #include "panel/shxfont/FontInfos.h"
 #include "platform/core/ini.h"
 #include "tests/panel/Preis/price_fixture.h"
@@ -39,6 +41,8 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
     colours_ = std::make_unique<TGravurColors>();
     installFonts_ = std::make_unique<TInstallFontInfos>(fonts_.get());
     installColours_ = std::make_unique<TInstallGravurColors>(colours_.get());
+    library_ = std::make_unique<TLibElementIO>(kData / "QXLib");
+    installLibrary_ = std::make_unique<TInstallLibElementIO>(library_.get());
     TDocumentServices services;
     services.CutterTable = [this](uint8_t kind) {
       return kind == 0 ? milling_.get() : laser_.get();
@@ -91,6 +95,12 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
     plane->Width = 30000;
     plane->Height = 20000;
     add(plane, {150000, 50000});
+    // The first part of the default library.
+    auto* part = new TLibElement(&doc);
+    part->Position = {120000, 20000};
+    part->Unit = UnitMillimetre;
+    part->ReloadFromLibrary();
+    doc.AppendElement(part);
     // Two texts in different fill colours of the colour table.
     for (int i = 0; i < 2; ++i) {
       auto* text = new TTextGravur(&doc);
@@ -115,6 +125,8 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
   std::unique_ptr<TGravurColors> colours_;
   std::unique_ptr<TInstallFontInfos> installFonts_;
   std::unique_ptr<TInstallGravurColors> installColours_;
+  std::unique_ptr<TLibElementIO> library_;
+  std::unique_ptr<TInstallLibElementIO> installLibrary_;
   std::unique_ptr<TInstallDocumentServices> installServices_;
 };
 
@@ -169,7 +181,7 @@ TEST_P(ShippedPrices, APanelOfEveryKindIsPriced) {
     // Outline, four holes (one in the group), D-hole, cut-out and plane: each its line with
     // a price; a laser cannot make the plane.
     for (const char* type : {"Material", "Rahmen", "Bohrung", "D-Bohrung", "Rect. Durch.",
-                             "Planfl", "Text-Gravur"}) {
+                             "Planfl", "Text-Gravur", "Bib.-Element"}) {
       const std::string line = pricetest::LineOf(lines, type);
       ASSERT_FALSE(line.empty()) << type;
       EXPECT_EQ(line.size(), 79u);
