@@ -9,6 +9,8 @@
 #include "panel/Preis/PreisTexts.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
+#include "panel/elements/GravurItem.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
@@ -108,6 +110,38 @@ double TPreisFraes::EngravingElementPrice(TElement* element) {
       const TPoint extent = text->GetExtentSize();
       return EngravingPrice(text->GetPathLength(), extent.x, extent.y, text->CutterDiameter,
                             text->CutterKind, text->ColorNumber >= 0);
+    }
+    case etHPGLGravur: {
+      auto* engraving = dynamic_cast<THPGLGravur*>(element);
+      if (!engraving || !engraving->File) return 0;
+      // Each pen is engraved on its own with the cutter and colour assigned to it.
+      const THPGLFile& drawing = *engraving->File;
+      const long double s = engraving->Scale * 0.001L;
+      const int pens = std::min<int>(drawing.GetPenCount(),
+                                     static_cast<int>(engraving->PenAssigns.size()));
+      double price = 0;
+      for (int i = 0; i < pens; ++i) {
+        const TPenPart& part = drawing.GetPenPart(i);
+        const TPenAssign& pen = engraving->PenAssigns[static_cast<std::size_t>(i)];
+        auto size = [&](int32_t min, int32_t max) {
+          if (part.IsEmpty()) return pen.CutterValue;
+          return platform::ClampToInt32(
+              platform::RoundHalfAway64((int64_t{max} - min) * s) + int64_t{pen.CutterValue});
+        };
+        const int32_t length = platform::ClampToInt32(part.StrokeLength * s);
+        AddUsedColour(pen.ColorNumber);
+        price += EngravingPrice(length, size(part.Min.x, part.Max.x), size(part.Min.y, part.Max.y),
+                                pen.CutterValue, pen.CutterKind, pen.ColorNumber >= 0);
+      }
+      return price;
+    }
+    case etGravurItem: {
+      auto* item = dynamic_cast<TGravurItem*>(element);
+      if (!item) return 0;
+      AddUsedColour(item->ColorNumber);
+      const TPoint extent = item->GetExtentSize();
+      return EngravingPrice(platform::ClampToInt32(item->StrokeLength), extent.x, extent.y,
+                            item->CutterDiameter, item->CutterKind, item->ColorNumber >= 0);
     }
     default:
       return 0;
@@ -324,6 +358,32 @@ void TPreisFraes::DescribeElement(TElement* element, double price) {
         std::size_t keep = part->LibraryName.size();
         if (keep + own > 35) keep = static_cast<std::size_t>(std::max<std::ptrdiff_t>(35 - std::ptrdiff_t(own), 18));
         remark = part->LibraryName.substr(0, keep) + "/" + part->ElementName;
+      }
+      break;
+    case etHPGLGravur:
+      if (const auto* engraving = dynamic_cast<const THPGLGravur*>(element)) {
+        type = PriceText("HPGLGravur");
+        if (engraving->File) remark = engraving->File->Name;
+      }
+      break;
+    case etGravurItem:
+      if (const auto* item = dynamic_cast<const TGravurItem*>(element)) {
+        const std::string thick =
+            " mm " + PriceText("Thick") + Mm(item->LineWidth) + " mm";
+        switch (item->Kind) {
+          case TGravurItem::ShapeLine:
+            type = PriceText("GravItemLine");
+            remark = PriceText("Len") + Mm(item->Width) + thick;
+            break;
+          case TGravurItem::ShapeRectangle:
+          case TGravurItem::ShapeEllipse:
+            type = PriceText(item->Kind == TGravurItem::ShapeRectangle ? "GravItemRect"
+                                                                       : "GravItemEllipse");
+            remark = Mm(item->Width) + " mm x " + Mm(item->Height) + thick;
+            break;
+          default:
+            break;
+        }
       }
       break;
     case etDHole:

@@ -8,6 +8,8 @@
 #include <numbers>
 
 #include "panel/elements/DHole.h"
+#include "panel/elements/GravurItem.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
@@ -198,6 +200,75 @@ TEST_F(ElementPrices, EngravedTextIsShownInTheQuotationsCodePage) {
   auto price = Make(milling.get());
   price->PriceElement(text.get());
   EXPECT_THAT(LineOf(lines, "Text-Gravur"), testing::HasSubstr("| \xC4rger "));
+}
+
+TEST_F(ElementPrices, HpglEngravingPricesEveryPen) {
+  // Three pens: 100 mm, 50 mm and 20 mm of strokes in the drawing, engraved at twice the
+  // size; pen 2 without a fill colour.
+  THPGLFile drawing;
+  drawing.Name = "logo.plt";
+  const double strokes[] = {100000, 50000, 20000};
+  for (double length : strokes) {
+    TPenPart part;
+    part.Min = {0, 0};
+    part.Max = {40000, 1000};
+    part.StrokeLength = length;
+    drawing.PenParts.push_back(part);
+  }
+  THPGLGravur engraving(nullptr);
+  engraving.File = &drawing;
+  engraving.Scale = 2000;
+  engraving.Position = {1000, 2000};
+  engraving.PenAssigns.resize(3);
+  for (int i = 0; i < 3; ++i) {
+    engraving.PenAssigns[i].CutterValue = 500;
+    engraving.PenAssigns[i].CutterKind = 1;
+    engraving.PenAssigns[i].ColorNumber = static_cast<int16_t>(i == 1 ? TPenAssign::NoColor : i);
+  }
+  auto price = Make(milling.get());
+  price->PriceElement(&engraving);
+  // 340 mm of strokes at 10.00 per metre, and each pen's fixed part.
+  EXPECT_DOUBLE_EQ(price->GetTotal(), Cents(0.34 * 10.0 + 3 * 0.1));
+  EXPECT_THAT(price->UsedColours(), ElementsAre(TPenAssign::NoColor, 0, 2));
+  // Pens 0 and 2 are filled: 80.5 x 2.5 mm each (with the cutter), so filled as lines.
+  EXPECT_DOUBLE_EQ(price->InfillLength(), 200 + 40);
+  EXPECT_EQ(LineOf(lines, "HPGL-Gravur"),
+            "HPGL-Gravur  | 1,00/2,00     | logo.plt                             |    3,70 \x80");
+
+  engraving.File = nullptr;  // a drawing that is gone costs nothing
+  EXPECT_EQ(PriceOf(engraving, milling.get()), 0);
+}
+
+TEST_F(ElementPrices, EngravingItems) {
+  TGravurItem item(nullptr);
+  item.Width = 30000;
+  item.Height = 10000;
+  item.LineWidth = 400;
+  item.StrokeLength = 30000.7;
+  item.ExtentSize = {30400, 400};
+  item.CutterDiameter = 500;
+  item.CutterKind = 1;
+  item.ColorNumber = 2;
+  struct Case {
+    uint8_t kind;
+    const char* type;
+    const char* remark;
+  } cases[] = {
+      {TGravurItem::ShapeLine, "Grav.-Linie ", "Länge: 30,00 mm Dicke: 0,40 mm"},
+      {TGravurItem::ShapeRectangle, "Grav.-Recht.", "30,00 mm x 10,00 mm Dicke: 0,40 mm"},
+      {TGravurItem::ShapeEllipse, "Grav.-Kreis ", "30,00 mm x 10,00 mm Dicke: 0,40 mm"},
+      {7, "            ", ""},
+  };
+  for (const Case& c : cases) {
+    item.Kind = c.kind;
+    lines.clear();
+    auto price = Make(milling.get());
+    price->PriceElement(&item);
+    // 30 mm at 10.00 per metre + 0.10
+    EXPECT_DOUBLE_EQ(price->GetTotal(), 0.4);
+    EXPECT_THAT(price->UsedColours(), ElementsAre(2));
+    EXPECT_THAT(lines.back(), testing::StartsWith(W(std::string(c.type) + " | 0,00/0,00     | " + c.remark)));
+  }
 }
 
 // ---------------------------------------------------------------- library elements

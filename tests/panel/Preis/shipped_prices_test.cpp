@@ -6,6 +6,9 @@
 #include "panel/document/Platte.h"
 #include "panel/elements/DHole.h"
 #include "panel/elements/Group.h"
+#include "panel/Hpglfile/HpglFiles.h"
+#include "panel/elements/GravurItem.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
@@ -48,6 +51,7 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
       return kind == 0 ? milling_.get() : laser_.get();
     };
     services.MakePriceCalculation = MakePriceCalculation;
+    services.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); };
     installServices_ = std::make_unique<TInstallDocumentServices>(services);
   }
 
@@ -101,6 +105,22 @@ class ShippedPrices : public ::testing::TestWithParam<int> {
     part->Unit = UnitMillimetre;
     part->ReloadFromLibrary();
     doc.AppendElement(part);
+    // A plotted drawing of two pens, and an engraved rectangle.
+    const std::string plot = "IN;SP1;PU0,0;PD4000,0,4000,400;SP2;PU0,800;PD4000,800;";
+    auto* store = dynamic_cast<THPGLFiles*>(doc.GetHpglStore());
+    ASSERT_NE(store, nullptr);
+    THPGLFile* drawing =
+        store->Add(std::make_unique<THPGLFile>("logo.plt", plot.data(), plot.size()));
+    auto* engraving = new THPGLGravur(&doc);
+    engraving->File = drawing;
+    engraving->PenAssigns = drawing->PenAssigns;
+    engraving->PenAssigns.resize(static_cast<std::size_t>(drawing->GetPenCount()));
+    add(engraving, {150000, 85000});
+    auto* item = new TGravurItem(&doc);
+    item->Kind = TGravurItem::ShapeRectangle;
+    item->Width = 30000;
+    item->Height = 10000;
+    add(item, {100000, 20000});
     // Two texts in different fill colours of the colour table.
     for (int i = 0; i < 2; ++i) {
       auto* text = new TTextGravur(&doc);
@@ -181,7 +201,8 @@ TEST_P(ShippedPrices, APanelOfEveryKindIsPriced) {
     // Outline, four holes (one in the group), D-hole, cut-out and plane: each its line with
     // a price; a laser cannot make the plane.
     for (const char* type : {"Material", "Rahmen", "Bohrung", "D-Bohrung", "Rect. Durch.",
-                             "Planfl", "Text-Gravur", "Bib.-Element"}) {
+                             "Planfl", "Text-Gravur", "Bib.-Element", "HPGL-Gravur",
+                             "Grav.-Recht."}) {
       const std::string line = pricetest::LineOf(lines, type);
       ASSERT_FALSE(line.empty()) << type;
       EXPECT_EQ(line.size(), 79u);
