@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "order/IOUnit/Auftrag.h"
-#include "order/IOUnit/OrderSettings.h"
 #include "order/Kalender/FeierTage.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "order/Versandkosten/Versandkosten.h"
 #include "ordering/Main/ServiceOptions.h"
@@ -178,6 +179,9 @@ class TMainForm : public QMainWindow, public TOrderHost {
   void ShowMoney(QLabel* label, double cents) const;
 
   TPrompts& prompts_;
+  // The catalogue and the window as the order engine's host, installed while the window lives.
+  std::optional<TInstallCatalogue> catalogueInstalled_;
+  std::optional<TInstallOrderHost> hostInstalled_;
   TStartSettings settings_;
   TServiceOptions options_;
   TProfileStore* profiles_ = nullptr;

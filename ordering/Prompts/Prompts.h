@@ -7,6 +7,7 @@
 #include <string>
 
 #include "order/Meklib/Meklib.h"
+#include "order/Meklib/OrderServices.h"
 #include "ordering/Dialogs/ModalResult.h"
 
 

@@ -16,7 +16,7 @@
 #include <exception>
 #include <optional>
 
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/Meklib/Meklib.h"
 #include "ordering/Dialogs/Captions.h"
 #include "ordering/Profile/ProfileStore.h"

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 
   TQtPrompts prompts;
   TPromptErrorDisplay errorDisplay(prompts);
-  SetErrorDisplay(&errorDisplay);
+  const TInstallErrorDisplay installedErrorDisplay(&errorDisplay);
   try {
     QApplication::setApplicationName(QStringLiteral("Rudedadevuza Zedavoziv"));
     TMainForm mainForm(prompts, {platform::InstallationFolder(), platform::ProgramBeside("Quellix")});
@@ -80,12 +80,10 @@ int main(int argc, char** argv) {
     application.exec();
     mainForm.SetSendingForms(nullptr);
     mainForm.SetProfileStore(nullptr);
-    SetErrorDisplay(nullptr);
   } catch (const std::exception& e) {
     prompts.SetParent(nullptr);
     prompts.MessageBox(platform::Utf8From1252(e.what()), "Rudedadevuza Zedavoziv", TMessageIcon::Error,
                        TMessageButtons::Ok);
-    SetErrorDisplay(nullptr);
   }
   RemoveInstanceAtom();
   return 0;

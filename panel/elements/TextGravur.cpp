@@ -8,7 +8,7 @@
 #include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/GravurColors.h"
-#include "panel/files/UserMessages.h"
+#include "panel/files/PanelServices.h"
 #include "panel/shxfont/FontInfos.h"
 #include "panel/shxfont/ShxFont.h"
 #include "platform/core/record.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"

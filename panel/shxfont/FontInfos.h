@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "panel/files/PanelServices.h"
 #include "panel/shxfont/ShxFontFile.h"
 
 struct TFontInfo {
@@ -60,7 +61,3 @@ class TFontInfos {
 
 // A font name in OEM characters (code page 850, as SHX files hold it) in Windows-1252.
 std::string FontNameToAnsi(std::string_view oem);
-
-// The run's font list; the main window builds it after the cutter tables and builds it
-// anew when the font folder changes.
-inline TFontInfos* FontInfos = nullptr;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Prompts/ModalDialogs.h"
 #include "ordering/Settings/EditSettingsDlg.h"

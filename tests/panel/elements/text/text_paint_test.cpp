@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "panel/document/Platte.h"
 #include "panel/elements/TextGravur.h"
-#include "panel/files/GlobalOptions.h"
 #include "panel/files/GravurColors.h"
+#include "panel/files/PanelServices.h"
 #include "panel/shxfont/FontInfos.h"
 #include "platform/qt/QtCanvas.h"
 #include "text_support.h"
@@ -44,20 +45,12 @@ double Distance(TPoint p, TPoint a, TPoint b) {
 class TextPaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = GlobalOptions;
-    savedFonts_ = FontInfos;
-    savedColors_ = GravurColors;
     GlobalOptions.FontPath = kData / "Font" / "";
     GlobalOptions.ConfPath = kData / "";
     fonts_ = std::make_unique<TFontInfos>();
-    FontInfos = fonts_.get();
+    fontsInstalled_.emplace(fonts_.get());
     colors_ = std::make_unique<TGravurColors>();
-    GravurColors = colors_.get();
-  }
-  void TearDown() override {
-    FontInfos = savedFonts_;
-    GravurColors = savedColors_;
-    GlobalOptions = saved_;
+    colorsInstalled_.emplace(colors_.get());
   }
 
   FakeMessages messages_;
@@ -65,9 +58,9 @@ class TextPaintTest : public ::testing::Test {
   std::unique_ptr<TGravurColors> colors_;
 
  private:
-  TGlobalOptions saved_;
-  TFontInfos* savedFonts_ = nullptr;
-  TGravurColors* savedColors_ = nullptr;
+  TScopedSettings settings_;
+  std::optional<TInstallFontInfos> fontsInstalled_;
+  std::optional<TInstallGravurColors> colorsInstalled_;
 };
 
 TEST_F(TextPaintTest, ATextInTheDefaultFontIsInkedWhereItsLettersAre) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@
 #include "panel/elements/Border.h"
 #include "panel/elements/ElementFactory.h"
 #include "panel/elements/TextGravur.h"
-#include "panel/files/GlobalOptions.h"
 #include "panel/files/GravurColors.h"
+#include "panel/files/PanelServices.h"
 #include "panel/shxfont/FontInfos.h"
 #include "tests/panel/elements/holes/hole_support.h"
 #include "tests/panel/files/conf_folder.h"
@@ -50,9 +51,6 @@ class TextTest : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    savedFontPath_ = GlobalOptions.FontPath;
-    savedFonts_ = FontInfos;
-    savedColors_ = GravurColors;
     GlobalOptions.FontPath = dir.path() / "Font" / "";
     dir.Write("Font/txt.shx", FontFile("txt"));
     dir.Write("Font/zweit.shx", FontFile("Zweit"));
@@ -62,19 +60,14 @@ class TextTest : public ConfFolderTest {
               "[Wei\xDF]\r\nNummer=3\r\nFarbe=16777215\r\n[Schwarz]\r\nNummer=0\r\nFarbe=0\r\n");
     InstallFonts();
     colors = std::make_unique<TGravurColors>();
-    GravurColors = colors.get();
-  }
-  void TearDown() override {
-    FontInfos = savedFonts_;
-    GravurColors = savedColors_;
-    GlobalOptions.FontPath = savedFontPath_;
-    ConfFolderTest::TearDown();
+    colorsInstalled_.emplace(colors.get());
   }
 
   // Builds the font list from the font folder as it is now and makes it the run's list.
   void InstallFonts() {
+    fontsInstalled_.reset();
     fonts = std::make_unique<TFontInfos>();
-    FontInfos = fonts.get();
+    fontsInstalled_.emplace(fonts.get());
   }
   // Makes the font folder empty and builds the list again: no font is installed.
   void RemoveFonts() {
@@ -99,9 +92,8 @@ class TextTest : public ConfFolderTest {
   std::unique_ptr<TGravurColors> colors;
 
  private:
-  std::filesystem::path savedFontPath_;
-  TFontInfos* savedFonts_ = nullptr;
-  TGravurColors* savedColors_ = nullptr;
+  std::optional<TInstallFontInfos> fontsInstalled_;
+  std::optional<TInstallGravurColors> colorsInstalled_;
 };
 
 // Records every stroke an element draws, in output coordinates.

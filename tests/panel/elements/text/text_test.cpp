@@ -100,7 +100,7 @@ TEST_F(TextTest, TheNewTextsColourFollowsTheColourTable) {
       dir.Write("Gravur.ini", c.ini);
       table = std::make_unique<TGravurColors>();
     }
-    GravurColors = table.get();
+    TInstallGravurColors installed(table.get());
     TTextGravur t(nullptr);
     EXPECT_EQ(t.ColorName, c.colour);
     EXPECT_EQ(t.ColorNumber, 0);
@@ -489,7 +489,7 @@ TEST_F(TextTest, WithoutAnyFontATextKeepsItsNameReportsOnceAndDrawsOnceFontsAreB
   EXPECT_EQ(fresh.FontName, "");
   EXPECT_EQ(messages.shown.back(), TTextGravur::MissingFontMessage(""));
   // No font list at all is the same.
-  FontInfos = nullptr;
+  TInstallFontInfos noFonts(nullptr);
   TTextGravur listless(nullptr);
   EXPECT_EQ(listless.GetFont(), nullptr);
   EXPECT_EQ(messages.shown.size(), 3u);
@@ -527,7 +527,7 @@ std::vector<uint8_t> PatchedImage(TTextGravur& text, Patch patch) {
 }
 
 TEST_F(TextTest, NamesAndTextsFromARecordAreCutToTheirFields) {
-  FontInfos = nullptr;  // the font name is kept as read
+  TInstallFontInfos noFonts(nullptr);  // the font name is kept as read
   auto t = Text({"AB"});
   t->FontName = "f";
   const auto image = PatchedImage(*t, [](std::vector<uint8_t>& b) {
