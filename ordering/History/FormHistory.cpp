@@ -26,12 +26,6 @@ std::string Text(const char* key) { return HistoryTexts().GetText(key); }
 QString FromNative(const std::string& text) { return QString::fromStdString(text); }
 QString From1252(const std::string& text) { return QString::fromStdString(platform::Utf8From1252(text)); }
 
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
 constexpr const char* kColumnNames[] = {"dxTLRef",      "dxTLProjectName", "dxTLDate",
                                         "dxTLProfileName", "dxTLUserName", "dxTLqOnline",
                                         "dxTLPreis",    "dxTLProduction",  "dxTLVersand", "dxTLsI"};

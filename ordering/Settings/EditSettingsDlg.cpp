@@ -17,16 +17,6 @@
 #include "ordering/Settings/SettingsTexts.h"
 #include "ordering/Settings/VuvorovSettings.h"
 
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-}  // namespace
-
 TEditSettingsDlg::TEditSettingsDlg(TVuvorovSettings& settings, TPrompts& prompts, QWidget* parent)
     : QDialog(parent), settings_(settings), prompts_(prompts) {
   setObjectName("EditSettingsDlg");

@@ -11,16 +11,6 @@
 #include "ordering/Dialogs/ModalResult.h"
 #include "ordering/Settings/SettingsTexts.h"
 
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-}  // namespace
-
 TProxyPasswdDlg::TProxyPasswdDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("ProxyPasswdDlg");
   Label1 = Named(new QLabel, "Label1");

@@ -38,12 +38,6 @@ namespace {
 
 std::string Text(const char* key) { return TransferTexts().GetText(key); }
 
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
 // Blanks and control characters off both ends.
 std::string Trimmed(std::string text) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };

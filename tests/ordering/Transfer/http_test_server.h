@@ -45,6 +45,9 @@ inline Answer Reply(std::string body, int status = 200, std::string reason = "OK
   return {Answer::Reply, status, std::move(reason), std::move(body), {}};
 }
 
+inline Answer Silent() { return {Answer::Silent, 0, {}, {}, {}}; }
+inline Answer Closed() { return {Answer::Close, 0, {}, {}, {}}; }
+
 // Reads HTTP/1.1 requests off a socket: request line, headers, a body of Content-Length.
 class RequestReader {
  public:

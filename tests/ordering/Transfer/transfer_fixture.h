@@ -152,6 +152,13 @@ class TransferTest : public ::testing::Test {
       s += b->isEnabled() ? '1' : '0';
     return s;
   }
+  // The proxy of the settings: `proxy`, asking for the logon "mek" with "geheim".
+  void UseLogonProxy(Proxy& proxy) {
+    proxy.RequireLogon("mek", "geheim");
+    settings.ProxyEnable = true;
+    settings.ProxyHost = "127.0.0.1";
+    settings.ProxyPort = proxy.Port();
+  }
   // The logon dialog answered with these texts and OK (or Cancel).
   static std::function<int(QDialog&)> Logon(const std::string& user, const std::string& password, bool ok = true) {
     return [=](QDialog& d) {

@@ -93,13 +93,13 @@ TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
        [](TransferTest& t) { t.form.CheckAddress = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/check.php"; },
        false, "Socket-Fehler # 10061: Die Verbindung wurde abgelehnt."},
       {"no answer",
-       [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Answer{Answer::Silent}; }; },
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Silent(); }; },
        false, "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht."},
       {"HTTP 500",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Reply("kaputt", 500, "Internal Server Error"); }; },
        false, "HTTP/1.1 500 Internal Server Error"},
       {"closed",
-       [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Answer{Answer::Close}; }; },
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Closed(); }; },
        false, "Der Server hat die Verbindung ohne Antwort geschlossen."},
       {"number and line break",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "4711\n"); }; },
@@ -150,7 +150,9 @@ TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
     EXPECT_EQ(Buttons(), "0101");
     const auto posts = service.Requests("POST");
     ASSERT_EQ(posts.size(), firstPosts.size() + 1);
-    if (!firstPosts.empty()) EXPECT_NE(BoundaryOf(posts.back()), BoundaryOf(firstPosts.front())) << "a new body";
+    if (!firstPosts.empty()) {
+      EXPECT_NE(BoundaryOf(posts.back()), BoundaryOf(firstPosts.front())) << "a new body";
+    }
   }
 }
 
@@ -194,7 +196,7 @@ TEST_F(TransferTest, CancelWhileWaitingBeforeThePostSendsNothing) {
 }
 
 TEST_F(TransferTest, CancelDuringThePostEndsIt) {
-  service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Answer{Answer::Silent}; };
+  service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Silent(); };
   service.onRequest = [this](const Request& r) {
     if (r.method == "POST") QTimer::singleShot(0, [this] { form.ButtonAbbruchClick(); });
   };
@@ -209,10 +211,7 @@ TEST_F(TransferTest, CancelDuringThePostEndsIt) {
 
 TEST_F(TransferTest, AProxyAsksForALogonAndTheOrderGoesThrough) {
   Proxy proxy;
-  proxy.RequireLogon("mek", "geheim");
-  settings.ProxyEnable = true;
-  settings.ProxyHost = "127.0.0.1";
-  settings.ProxyPort = proxy.Port();
+  UseLogonProxy(proxy);
   dialogs.script = {Logon("mek", "geheim")};
   prompts.answers = {mrOK};
   ShowAndRun();
@@ -225,10 +224,7 @@ TEST_F(TransferTest, AProxyAsksForALogonAndTheOrderGoesThrough) {
 
 TEST_F(TransferTest, AWrongProxyLogonFailsWithoutSending) {
   Proxy proxy;
-  proxy.RequireLogon("mek", "geheim");
-  settings.ProxyEnable = true;
-  settings.ProxyHost = "127.0.0.1";
-  settings.ProxyPort = proxy.Port();
+  UseLogonProxy(proxy);
   // A wrong password, then the user gives up.
   dialogs.script = {Logon("mek", "falsch"), Logon("mek", "falsch", false)};
   prompts.answers = {mrOK};
@@ -316,10 +312,7 @@ TEST_F(TransferTest, ACheckReplyOtherThanOk) {
 
   // With one, the logon is given up and the check made again: the proxy asks anew.
   Proxy proxy;
-  proxy.RequireLogon("mek", "geheim");
-  settings.ProxyEnable = true;
-  settings.ProxyHost = "127.0.0.1";
-  settings.ProxyPort = proxy.Port();
+  UseLogonProxy(proxy);
   service.requests.clear();
   int checks = 0;
   service.answer = [&](const Request& r) { return Reply(r.method == "GET" ? (++checks == 1 ? "Bitte anmelden" : "OK") : "4712"); };
