@@ -84,8 +84,10 @@ std::string TQtHttpClient::Run(bool post, const std::string& url, const std::str
   if (ProxyServer.empty()) {
     manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
   } else {
-    manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(ProxyServer),
-                                    static_cast<quint16>(ProxyPort), QString::fromStdString(ProxyUsername),
+    // A port outside the range of ports (a damaged registry value) counts as none.
+    const quint16 port = ProxyPort > 0 && ProxyPort <= 65535 ? static_cast<quint16>(ProxyPort) : 0;
+    manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(ProxyServer), port,
+                                    QString::fromStdString(ProxyUsername),
                                     QString::fromStdString(ProxyPassword)));
   }
 
