@@ -174,6 +174,18 @@ void TAuftrag::RemoveLine(int i) {
   Lines.erase(Lines.begin() + i);
 }
 
+void TAuftrag::RemoveLines(const std::vector<int>& indices) {
+  std::vector<bool> drop(Lines.size(), false);
+  for (int i : indices) {
+    Line(i);  // range check
+    drop[static_cast<size_t>(i)] = true;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < Lines.size(); ++i)
+    if (!drop[i]) Lines[kept++] = std::move(Lines[i]);
+  Lines.resize(kept);
+}
+
 int32_t TAuftrag::CalcSum() {
   // Summed in 64 bits and clamped: amounts read from a file may be anything.
   int64_t sum = 0;

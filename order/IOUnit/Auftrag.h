@@ -56,6 +56,8 @@ class TAuftrag {
   void StoreFileStamp(int i);
   bool PanelFileChanged(int i) const;
   void RemoveLine(int i);
+  // Removes the lines at the given indices (each valid; one pass, whatever their number).
+  void RemoveLines(const std::vector<int>& indices);
 
   // Sum of the lines alone (lines with state exactly 1 or 2 do not count); stored in Sum.
   int32_t CalcSum();
