@@ -229,12 +229,25 @@ TProject::TProject(const std::string& orderPath, bool useOriginalNames)
 
 TProject::~TProject() = default;
 
-void TProject::ExtractAll() {
+bool TProject::ExtractAll() {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(OrderPath), ec)) return;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(OrderPath), ec)) return false;
   try {
-    if (!ReadOrderFile(OrderPath)) LogError("The file is not an order file: " + Shown(OrderPath));
+    if (ReadOrderFile(OrderPath)) return true;
+    LogError("The file is not an order file: " + Shown(OrderPath));
   } catch (const std::exception& e) {
     LogError(e.what());
   }
+  return false;
+}
+
+std::filesystem::path ExtractFolderFor(const std::filesystem::path& orderFile) {
+  return orderFile.parent_path() / ("VZK_" + orderFile.filename().string());
+}
+
+std::filesystem::path ExtractProjectFor(const std::filesystem::path& orderFile) {
+  std::string name = orderFile.filename().string();
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return orderFile.parent_path() / (name + ".vzp");
 }

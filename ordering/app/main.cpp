@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
     // The profile form's store, the profile service of the whole tool.
     TProfileStore profiles;
     profiles.LoadAtStart(mainForm.Settings().ConfPath);
-    profiles.SelectActiveProfile();
     mainForm.SetProfileStore(&profiles);
+    // Shipping and tax follow the active profile from the start.
+    profiles.SelectActiveProfile();
 
     mainForm.SetCommandLine(arguments);
     mainForm.show();
