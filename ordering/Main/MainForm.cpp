@@ -252,8 +252,13 @@ void TMainForm::BuildControls() {
   listButtons->addWidget(LabelZWSum);
   layout->addLayout(listButtons);
 
-  auto* bottom = new QHBoxLayout;
-  layout->addLayout(bottom);
+  // The settings, the delivery date and the totals take the height they need; the list
+  // takes the rest.
+  auto* bottomPanel = new QWidget;
+  bottomPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* bottom = new QHBoxLayout(bottomPanel);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(bottomPanel, 0);
 
   // Order settings: profile, production and shipping with their times and costs.
   GroupBox3 = Named(new QGroupBox, "GroupBox3");
@@ -286,6 +291,8 @@ void TMainForm::BuildControls() {
   ComboVersand->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboProfil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboProfil->setMinimumContentsLength(12);
+  for (QComboBox* box : {ComboProfil, ComboLiefer, ComboVersand})
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   ComboProfil->installEventFilter(this);
   settingsGrid->addWidget(Label2, 0, 0);
   settingsGrid->addWidget(ComboProfil, 0, 1);
@@ -304,7 +311,7 @@ void TMainForm::BuildControls() {
   settingsGrid->addWidget(LabelVersandWarnung, 4, 0, 1, 4);
   settingsGrid->setColumnStretch(1, 1);
   settingsGrid->setRowStretch(5, 1);
-  bottom->addWidget(GroupBox3, 1);
+  bottom->addWidget(GroupBox3, 3);
 
   // Delivery date: the calendar lies over the limit text, which shows when it is hidden.
   auto* delivery = new QVBoxLayout;
@@ -313,6 +320,9 @@ void TMainForm::BuildControls() {
   MonthCalendar1->setEnabled(false);
   MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   MonthCalendar1->setNavigationBarVisible(true);
+  // As small as its days allow: the room above goes to the order list.
+  MonthCalendar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  MonthCalendar1->setMaximumHeight(MonthCalendar1->minimumSizeHint().height());
   LabelMaxSumme = Named(new QLabel, "LabelMaxSumme");
   LabelMaxSumme->setWordWrap(true);
   LabelMaxSumme->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -321,7 +331,8 @@ void TMainForm::BuildControls() {
   stack->addWidget(LabelMaxSumme, 0, 0);
   stack->addWidget(MonthCalendar1, 0, 0);
   delivery->addWidget(Label3);
-  delivery->addLayout(stack, 1);
+  delivery->addLayout(stack);
+  delivery->addStretch(1);
   bottom->addLayout(delivery, 0);
 
   // Remark, totals and the order button.
@@ -329,6 +340,8 @@ void TMainForm::BuildControls() {
   Label22 = Named(new QLabel, "Label22");
   MemoBemerk = Named(new QPlainTextEdit, "MemoBemerk");
   MemoBemerk->setTabChangesFocus(true);
+  MemoBemerk->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  MemoBemerk->setMinimumHeight(3 * MemoBemerk->fontMetrics().lineSpacing());
   auto* totals = new QGridLayout;
   LabelSumB = Named(new QLabel, "LabelSumB");
   LabelSum = Amount("LabelSum");
@@ -354,7 +367,7 @@ void TMainForm::BuildControls() {
   right->addLayout(totals);
   right->addWidget(ButtonVuvoroven, 0, Qt::AlignRight);
   right->addWidget(LBError);
-  bottom->addLayout(right, 1);
+  bottom->addLayout(right, 2);
 
   Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(300);

@@ -188,10 +188,11 @@ void TMainForm::RecalcOrder() {
 }
 
 void TMainForm::RecalcOrderUnguarded() {
-  // The shipping choice follows the order.
+  // The shipping choice follows the order. Where no service reaches the destination the
+  // box holds only " -- ", which stays shown.
   if (ShippingMode == 1) {
     if (ComboVersand->currentIndex() != Order->ShippingService) ShowIndex(ComboVersand, Order->ShippingService);
-  } else {
+  } else if (!noServiceWarning_) {
     ShowIndex(ComboVersand, FindDeliveryOption(Order->ShippingOption));
   }
   SumWeights();

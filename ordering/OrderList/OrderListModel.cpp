@@ -7,6 +7,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolTip>
+#include <algorithm>
 
 namespace {
 
@@ -117,23 +118,31 @@ void TQuantityDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   initStyleOption(&item, index);
   const QWidget* widget = option.widget;
   QStyle* style = widget ? widget->style() : QApplication::style();
-  // The cell's background and selection, then a spin box over it.
+  // The cell's background and selection, the number, and the spin buttons at its right.
+  const QString text = item.text;
   item.text.clear();
   style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-  QStyleOptionSpinBox spin;
-  spin.QStyleOption::operator=(option);
-  spin.rect = option.rect.adjusted(1, 1, -1, -1);
-  spin.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-  spin.buttonSymbols = QAbstractSpinBox::UpDownArrows;
-  spin.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-  spin.frame = true;
-  spin.state &= ~QStyle::State_Selected;
-  style->drawComplexControl(QStyle::CC_SpinBox, &spin, painter, widget);
-  const QRect text = style->subControlRect(QStyle::CC_SpinBox, &spin, QStyle::SC_SpinBoxEditField, widget);
+  const QRect cell = option.rect.adjusted(0, 1, -1, -1);
+  const int buttonWidth = std::min(16, std::max(cell.height(), 10));
+  const QRect buttons(cell.right() - buttonWidth + 1, cell.top(), buttonWidth, cell.height());
+  const QRect up(buttons.left(), buttons.top(), buttonWidth, buttons.height() / 2);
+  const QRect down(buttons.left(), up.bottom() + 1, buttonWidth, buttons.bottom() - up.bottom());
   painter->save();
-  painter->setPen(option.palette.color(QPalette::Text));
-  painter->drawText(text.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    index.data(Qt::DisplayRole).toString());
+  painter->fillRect(buttons, option.palette.button());
+  painter->setPen(option.palette.color(QPalette::Mid));
+  painter->drawRect(buttons.adjusted(0, 0, -1, -1));
+  painter->drawLine(up.bottomLeft(), up.bottomRight());
+  QStyleOption arrow;
+  arrow.initFrom(widget);
+  arrow.state |= QStyle::State_Enabled;
+  arrow.palette.setColor(QPalette::ButtonText, option.palette.color(QPalette::ButtonText));
+  arrow.rect = up.adjusted(3, 1, -3, -1);
+  style->drawPrimitive(QStyle::PE_IndicatorArrowUp, &arrow, painter, widget);
+  arrow.rect = down.adjusted(3, 1, -3, -1);
+  style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, widget);
+  const bool selected = option.state & QStyle::State_Selected;
+  painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+  painter->drawText(cell.adjusted(2, 0, -buttonWidth - 3, 0), Qt::AlignRight | Qt::AlignVCenter, text);
   painter->restore();
 }
 
