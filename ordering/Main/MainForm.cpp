@@ -486,7 +486,8 @@ void TMainForm::WidenFirstBand() {
                 {TColSum, 190}};
   for (const auto& s : shares) dxTL->setColumnWidth(s.column, width * s.share / 1000);
   for (int column = kFirstTechnicalColumn; column < kOrderColumnCount; ++column)
-    if (!dxTL->isColumnHidden(column)) dxTL->setColumnWidth(column, column == TColBemerk ? 200 : 90);
+    if (!dxTL->isColumnHidden(column))
+      dxTL->setColumnWidth(column, column == TColBemerk ? 220 : column == TColMat ? 170 : 90);
 }
 
 void TMainForm::Guarded(const char* what, const std::function<void()>& handler) {

@@ -266,6 +266,6 @@ void TMainForm::dxTLColumnClick(int column, Qt::SortOrder order) {
 
 void TMainForm::DropWatch1FilesDropped(const std::vector<std::string>& files) {
   for (const std::string& file : files) AddPanelLine(file);
-  RequestPanelData();
   RenumberRows(-1);
+  RequestPanelData();
 }

@@ -39,8 +39,8 @@ void TMainForm::MsgAddOrder(const platform::WindowMessage& message) {
   if (!path) return;
   qCInfo(lcExchange).noquote() << "add document" << QString::fromStdString(*path);
   AddPanelLine(*path);
-  RequestPanelData();
   RenumberRows(-1);
+  RequestPanelData();
 }
 
 void TMainForm::MsgInfosReady() { RefreshBtnClick(); }

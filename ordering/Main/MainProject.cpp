@@ -198,11 +198,13 @@ void TMainForm::FillProfileCombo() {
   ComboProfil->clear();
   profileNumbers_.clear();
   if (!profiles_) return;
+  int active = -1;
   for (int number : profiles_->ListedProfiles()) {
     ComboProfil->addItem(FromEngine(GetListValue(profiles_->Profiles, ProfileKey(number, "ProfilName"))));
     profileNumbers_.push_back(number);
-    if (number == profiles_->ActiveNumber) ComboProfil->setCurrentIndex(ComboProfil->count() - 1);
+    if (number == profiles_->ActiveNumber) active = ComboProfil->count() - 1;
   }
+  ComboProfil->setCurrentIndex(active);
 }
 
 void TMainForm::ComboProfilCloseUp(int index) {

@@ -225,6 +225,9 @@ void TBandHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     left = std::min(left, sectionViewportPosition(logical));
     right = std::max(right, sectionViewportPosition(logical) + sectionSize(logical) - 1);
   }
+  // The part of the band in view, so its caption stays readable while the list scrolls.
+  left = std::max(left, 0);
+  right = std::min(right, viewport()->width() - 1);
   QStyleOptionHeader option;
   initStyleOption(&option);
   option.rect = QRect(QPoint(left, rect.top()), QPoint(right, rect.top() + half - 1));
