@@ -118,3 +118,10 @@ TDataModuleChild& DataModuleChild() {
   static TDataModuleChild module;
   return module;
 }
+
+std::string TEngineLanguage::ChildText(std::string_view key, std::string_view germanText) {
+  std::string text = DataModuleChild().GetText1252(key);
+  return text.empty() ? std::string(germanText) : text;
+}
+
+platform::Separators TEngineLanguage::NumberSeparators() { return FormatSettings().Separators(); }

@@ -2,8 +2,7 @@
 
 #include <map>
 
-#include "panel/elements/Units.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 
 namespace {
 
@@ -66,8 +65,6 @@ void SwitchLanguage(int language) {
   SetActiveTranslationLanguage(language);
   if (language == kLanguageGerman || language == kLanguageEnglish) {
     activeFormat = FormatSettingsFor(language);
-    // Lengths the engine formats for display follow the language too.
-    SetShownNumberSeparators(activeFormat.Separators());
   }
   // A listener may remove itself or add another while it runs: call a copy.
   const auto listeners = Listeners();

@@ -5,7 +5,7 @@
 
 #include "order/IOUnit/Auftrag.h"
 #include "order/IOUnit/AuftragZeile.h"
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "platform/core/codepage.h"
 #include "platform/core/numformat.h"

@@ -122,7 +122,7 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   // The goods catalogue of this site, published for goods lines read from files.
   WarenIni = OpenConfFile(settings_.ConfPath, "waren.ini");
   Catalogue = LoadCatalogue(WarenIni);
-  SetCatalogue(&Catalogue);
+  catalogueInstalled_.emplace(&Catalogue);
 
   // The site's holidays.
   HolidayLines = nationsIni.ReadSectionValues("Holidays" + settings_.SiteCode);
@@ -157,7 +157,7 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   settings_.ReadCurrency();
 
   // The first order.
-  SetOrderHost(this);
+  hostInstalled_.emplace(this);
   Order = std::make_unique<TAuftrag>(
       (settings_.ProjectPath / (MainTexts().GetText("NewName") + ".vzp")).string());
   ShowTaxRate();
@@ -189,9 +189,9 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
 TMainForm::~TMainForm() {
   Timer1->stop();
   if (profiles_) profiles_->SetDestination(nullptr);
-  if (OrderHost() == this) SetOrderHost(nullptr);
-  if (::Catalogue() == &Catalogue) SetCatalogue(nullptr);
   link_.ForgetAll();
+  hostInstalled_.reset();
+  catalogueInstalled_.reset();
   Order.reset();
   DeleteErrorList();
 }

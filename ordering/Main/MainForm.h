@@ -26,9 +26,9 @@
 
 #include "order/IOUnit/Auftrag.h"
 #include "order/IOUnit/OrderRows.h"
-#include "order/IOUnit/OrderSettings.h"
 #include "order/Kalender/DeliveryDate.h"
 #include "order/Kalender/FeierTage.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "order/Versandkosten/Versandkosten.h"
 #include "ordering/Main/ServiceOptions.h"
@@ -257,6 +257,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   int SingleSelectedRow() const;
 
   TPrompts& prompts_;
+  // The catalogue and the window as the order engine's host, installed while the window lives.
+  std::optional<TInstallCatalogue> catalogueInstalled_;
+  std::optional<TInstallOrderHost> hostInstalled_;
   TStartSettings settings_;
   TServiceOptions options_;
   TProfileStore* profiles_ = nullptr;

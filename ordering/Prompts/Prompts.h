@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "order/Meklib/Meklib.h"
+#include "order/Meklib/OrderServices.h"
 #include "ordering/Dialogs/ModalResult.h"
 
 

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
 
   TQtPrompts prompts;
   TPromptErrorDisplay errorDisplay(prompts);
-  SetErrorDisplay(&errorDisplay);
+  const TInstallErrorDisplay installedErrorDisplay(&errorDisplay);
   try {
     QApplication::setApplicationName(QStringLiteral("Rudedadevuza Zedavoziv"));
     TMainForm mainForm(prompts, {platform::InstallationFolder(), platform::ProgramBeside("Quellix")});
@@ -55,12 +55,10 @@ int main(int argc, char** argv) {
     mainForm.show();
     application.exec();
     mainForm.SetProfileStore(nullptr);
-    SetErrorDisplay(nullptr);
   } catch (const std::exception& e) {
     prompts.SetParent(nullptr);
     prompts.MessageBox(platform::Utf8From1252(e.what()), "Rudedadevuza Zedavoziv", TMessageIcon::Error,
                        TMessageButtons::Ok);
-    SetErrorDisplay(nullptr);
   }
   RemoveInstanceAtom();
   return 0;

@@ -1,7 +1,5 @@
 #include "panel/document/Platte.h"
 
-#include "panel/files/UserMessages.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -86,8 +84,13 @@ void TPlatte::AppendElement(TElement* element) {
 }
 
 void TPlatte::InsertElementAt(TElement* element, int index) {
+  LinkElementAt(element, index);
+  Changed();
+}
+
+void TPlatte::LinkElementAt(TElement* element, int index) {
   if (index < 0 || index >= ElementCount) {
-    AppendElement(element);
+    LinkElement(element);
     return;
   }
   TElement* previous = nullptr;
@@ -103,7 +106,6 @@ void TPlatte::InsertElementAt(TElement* element, int index) {
     First = element;
   }
   ++ElementCount;
-  Changed();
 }
 
 int TPlatte::IndexOfElement(const TElement* element) const {
@@ -375,7 +377,7 @@ int32_t TPlatte::GetPanelThickness() const {
 }
 
 void TPlatte::SetMachiningKind(uint8_t kind) {
-  TDocumentServices& services = DocumentServices();
+  const TDocumentServices& services = DocumentServices();
   TCutters* table = nullptr;
   if ((kind == 0 || kind == 1) && services.CutterTable) table = services.CutterTable(kind);
   if (Cutters && Cutters != table) ShowUserMessage(kMachiningSwitchMessage);

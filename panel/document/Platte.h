@@ -4,13 +4,14 @@
 // The document owns the element list (the outline first), the templates the next element of
 // each type is made from, the selection (references, not owners), the view transform between
 // document micrometres (y up) and window pixels (y down), and the store of HPGL drawings. The
-// user, the cutter tables, the price calculation and the HPGL store are reached through
-// TDocumentServices; the dialogs through the per-type edit hooks. Elements reach the document
-// only as their owner (ElementOwner.h).
+// user, the cutter tables, the price calculation and the HPGL store are reached through the
+// program's services (PanelServices.h); the dialogs through the per-type edit hooks. Elements
+// reach the document only as their owner (ElementOwner.h).
 //
 // Every change the user makes goes through one of the editing commands below and is one
-// undo record (UndoData.h); the commands tell the caller whether the document changed, so
-// that the window can mark it modified.
+// undo record (UndoData.h); every command that changed the document ends in EndCommand, and
+// the commands tell the caller whether the document changed, so that the window can mark it
+// modified.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -20,9 +21,9 @@
 #include <vector>
 
 #include "panel/Grafik/Point.h"
-#include "panel/document/DocumentServices.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/ElementOwner.h"
+#include "panel/files/PanelServices.h"
 
 class TCodeRead;
 class TCutters;
@@ -251,11 +252,24 @@ class TPlatte : public TElementOwner {
   bool HpglFileKeptByUndo(int index) const;
 
  protected:
+  // The undo records change the element list through LinkElement, LinkElementAt and
+  // RemoveElement; the command they belong to refreshes the document once at its end.
+  friend class TUndoData;
+
+  // The end of every editing command that changed the document, and of undo and redo: the
+  // record, whose Do operation ran, becomes the newest undo step (undo and redo move their
+  // record themselves and pass none), the selection box follows the selection, and the
+  // extent, the used HPGL drawings and the view are brought up to date (Changed). Returns
+  // true: the document changed.
+  bool EndCommand(std::unique_ptr<TUndoData> record);
+
   // Draws the children of a group whose type matches, walking nested groups.
   void DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, uint8_t t1, uint8_t t2,
                            uint8_t t3);
-  // Links `element` after the last one without refitting (loading refits once at the end).
+  // Links `element` after the last one, or so that it becomes the element at `index` (0 =
+  // first; below 0 or past the end appends), without refitting: the caller ends in Changed.
   void LinkElement(TElement* element);
+  void LinkElementAt(TElement* element, int index);
   // A copy of `source` of the same class, owned by this document.
   std::unique_ptr<TElement> CopyElement(TElement* source);
   // Runs the edit hook of the element's type; true when the user cancelled (also when no

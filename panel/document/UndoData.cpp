@@ -174,7 +174,7 @@ void TUndoData::Redo() {
 }
 
 void TUndoData::DoInsert() {
-  for (TElement* e : References) Owner->AppendElement(e);
+  for (TElement* e : References) Owner->LinkElement(e);
   KindDone = ukInsert;
 }
 
@@ -416,7 +416,7 @@ void TUndoData::ReinsertElements() {
   }
   std::stable_sort(places.begin(), places.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [place, e] : places) Owner->InsertElementAt(e, place == INT_MAX ? -1 : place);
+  for (const auto& [place, e] : places) Owner->LinkElementAt(e, place == INT_MAX ? -1 : place);
   Owner->SelectList(References);
 }
 
@@ -548,7 +548,7 @@ void TUndoData::DoGroup() {
     for (TElement* e : References) SavedPlaces.push_back(Owner->IndexOfElement(e));
   }
   Group->TakeElements(References);
-  Owner->InsertElementAt(Group, restore ? GroupPlace : -1);
+  Owner->LinkElementAt(Group, restore ? GroupPlace : -1);
   Owner->ClearSelection();
   Owner->SelectElement(Group, false, true);
   KindDone = ukGroup;
@@ -563,7 +563,7 @@ void TUndoData::DoUngroup() {
   if (restore) {
     ReinsertElements();
   } else {
-    for (TElement* e : References) Owner->AppendElement(e);
+    for (TElement* e : References) Owner->LinkElement(e);
     Owner->SelectList(References);
   }
   Group->ReleaseChildren();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/UserMessages.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 #include "platform/core/text.h"

@@ -1,8 +1,6 @@
 #include "panel/files/GravurColors.h"
 
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/GlobalOptions.h"
-#include "panel/files/UserMessages.h"
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 

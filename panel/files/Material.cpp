@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 #include "platform/core/rounding.h"

@@ -9,7 +9,7 @@
 #include "designer/Modulpreis/Modulpreis.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/elements/Units.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 
 namespace {
 
@@ -17,6 +17,10 @@ class LanguageTest : public ::testing::Test {
  protected:
   void SetUp() override { SwitchLanguage(kLanguageGerman); }
   void TearDown() override { SwitchLanguage(kLanguageGerman); }
+
+  TScopedSettings settings;
+  TEngineLanguage engineLanguage;
+  TInstallUserLanguage installed{&engineLanguage};  // as the program does at start
 };
 
 TEST_F(LanguageTest, TextsByKeyFollowTheLanguage) {
@@ -101,6 +105,27 @@ TEST_F(LanguageTest, MissingKeysAndEngineText) {
   EXPECT_EQ(DataModuleMenuTrans().GetTextOrDefault("NoSuchKey"), "NoSuchKey");
   EXPECT_EQ(DataModulePreis().GetText1252("Height"), "H\xF6he: ");
   EXPECT_EQ(DataModulePreis().GetQText("Height"), QStringLiteral("Höhe: "));
+}
+
+TEST_F(LanguageTest, TheEngineGetsTheDocumentWindowTextsInTheActiveLanguage) {
+  struct Case {
+    int language;
+    const char* key;
+    const char* expected;  // Windows-1252
+  };
+  const Case cases[] = {
+      {kLanguageGerman, "NoColor1", "Kann die Farbe '"},
+      {kLanguageGerman, "Undo", "&R\xFC" "ckg\xE4ngig"},
+      {kLanguageEnglish, "NoColor2", "'\n\nUsing instead: '"},
+      {kLanguageGerman, "NoSuchKey", "built-in"},
+      {kLanguageEnglish, "NoSuchKey", "built-in"},
+      {2, "Undo", "built-in"},  // a language without texts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " in " + std::to_string(c.language));
+    SwitchLanguage(c.language);
+    EXPECT_EQ(ChildText(c.key, "built-in"), c.expected);
+  }
 }
 
 TEST_F(LanguageTest, SwitchSetsLanguageHelpFileFormatsAndTellsListeners) {
