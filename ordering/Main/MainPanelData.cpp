@@ -1,5 +1,7 @@
 // The main window's exchange: messages of a second start and of the design program, and
 // the panel-data link with its timer and the refresh command.
+#include <QtCore/QTimer>
+
 #include "designer/exchange/Foreground.h"
 #include "designer/exchange/Messages.h"
 #include "ordering/Main/MainForm.h"
@@ -40,7 +42,9 @@ void TMainForm::MsgAddOrder(const platform::WindowMessage& message) {
   qCInfo(lcExchange).noquote() << "add document" << QString::fromStdString(*path);
   AddPanelLine(*path);
   RenumberRows(-1);
-  RequestPanelData();
+  // Asked for once the message is answered: the second start that sent it does not wait
+  // for the design program's start or for a message about it.
+  QTimer::singleShot(0, this, [this] { Guarded("RequestPanelData", [&] { RequestPanelData(); }); });
 }
 
 void TMainForm::MsgInfosReady() { RefreshBtnClick(); }
