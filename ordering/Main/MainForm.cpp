@@ -1,6 +1,7 @@
 #include "ordering/Main/MainForm.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -226,6 +228,11 @@ void TMainForm::BuildControls() {
   dxTL->setSortingEnabled(true);
   dxTL->header()->setSortIndicator(TColPos, Qt::AscendingOrder);
   dxTL->setContextMenuPolicy(Qt::CustomContextMenu);
+  dxTL->viewport()->installEventFilter(this);
+  dxTL->header()->setStretchLastSection(false);
+  QObject::connect(dxTL->header(), &QHeaderView::sectionResized, this, [this] {
+    if (!wideningBand_) columnsSized_ = true;
+  });
   model_->QuantityEdited = [this](int row, const QString& text) {
     Guarded("TColMengeChange", [&] { TColMengeChange(row, text); });
   };
@@ -477,14 +484,23 @@ void TMainForm::EmphasiseSubtotal() {
 
 void TMainForm::WidenFirstBand() {
   // The order data fill the list's width; the technical data lie to the right of them.
+  // Until the user sizes a column, this follows the list's width.
   const int width = dxTL->viewport()->width();
-  if (width <= 0) return;
+  if (width <= 0 || columnsSized_) return;
+  const QScopedValueRollback<bool> widening(wideningBand_, true);
   const struct {
     int column;
     int share;  // per mille of the width
   } shares[] = {{TColPos, 70}, {TColFile, 370}, {TColMenge, 110}, {TColPreis, 150}, {TColRabatt, 110},
                 {TColSum, 190}};
-  for (const auto& s : shares) dxTL->setColumnWidth(s.column, width * s.share / 1000);
+  int used = 0;
+  for (const auto& s : shares) {
+    // The last column takes what the rounding left, so the band ends at the list's edge.
+    const int w = s.column == TColSum ? width - used : width * s.share / 1000;
+    dxTL->setColumnWidth(s.column, w);
+    used += w;
+  }
+
   for (int column = kFirstTechnicalColumn; column < kOrderColumnCount; ++column)
     if (!dxTL->isColumnHidden(column))
       dxTL->setColumnWidth(column, column == TColBemerk ? 220 : column == TColMat ? 170 : 90);
@@ -500,10 +516,6 @@ void TMainForm::Guarded(const char* what, const std::function<void()>& handler) 
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!bandWidened_) {
-    bandWidened_ = true;
-    WidenFirstBand();
-  }
   if (shown_) return;
   shown_ = true;
   FormShow();
@@ -525,6 +537,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dxTL->viewport() && event->type() == QEvent::Resize) WidenFirstBand();
   if (watched == ComboProfil && event->type() == QEvent::MouseButtonDblClick) {
     Guarded("ComboProfilDblClick", [&] { ComboProfilDblClick(); });
     return true;

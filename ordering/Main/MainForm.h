@@ -278,6 +278,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   bool noPriceWarning_ = false;      // the chosen service has no price for the order
   bool calendarWarned_ = false;
   bool shown_ = false;
-  bool bandWidened_ = false;
+  bool columnsSized_ = false;  // the user sized a column of the list
+  bool wideningBand_ = false;
   std::vector<QDate> rangeShown_;    // days the calendar marks
 };
