@@ -86,11 +86,15 @@ const std::vector<TMainForm::TCommand>& TMainForm::Commands() {
        "PopupAddFile"},
       {"AddItemsItem", "MenuInsert", "Ctrl+W", [](TMainForm& f) { f.ActionAddItemsExecute(); }, false,
        "PopupAddItems", [](const TMainForm& f) { return f.goodsDialog_ != nullptr; }},
+      {"ItemEditSettings", "MenuEdit", "", [](TMainForm& f) { f.ItemEditSettingsClick(); }, false, nullptr,
+       [](const TMainForm& f) { return f.sendingForms_ != nullptr; }},
       {"Varnoth", "MenuEdit", "Ctrl+B", [](TMainForm& f) { f.ExecDesignerClick(); }, false, "PopupEdit"},
       {"RemoveFileItem", "MenuEdit", "Del", [](TMainForm& f) { f.RemoveFileClick(); }, false,
        "PopupRemove"},
       {"DateienausaltemProjectextrahieren1", "MenuExtra", "",
        [](TMainForm& f) { f.DateienausaltemProjectextrahieren1Click(); }},
+      {"AuftragsHistory1", "MenuExtra", "", [](TMainForm& f) { f.AuftragsHistory1Click(); }, false, nullptr,
+       [](const TMainForm& f) { return f.sendingForms_ != nullptr; }},
   };
   return commands;
 }
@@ -212,6 +216,11 @@ void TMainForm::SetProfileForm(TProfileForm* form) {
 
 void TMainForm::SetGoodsDialog(TGoodsDialog* dialog) {
   goodsDialog_ = dialog;
+  UpdateCommands();
+}
+
+void TMainForm::SetSendingForms(TSendingForms* forms) {
+  sendingForms_ = forms;
   UpdateCommands();
 }
 

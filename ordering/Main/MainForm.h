@@ -54,6 +54,7 @@ class TOrderListView;
 class TProfileForm;
 class TPrompts;
 class TProfileStore;
+struct TSendingForms;
 
 // The registry section of the window's placement.
 inline constexpr const char* kMainFormPlacement = "Vuvorov";
@@ -76,6 +77,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void SetProfileForm(TProfileForm* form);
   // The goods dialog; not owned, may be null (goods cannot be added then).
   void SetGoodsDialog(TGoodsDialog* dialog);
+  // The forms of the upload, the proxy settings and the history; not owned, may be null.
+  void SetSendingForms(TSendingForms* forms);
+  TSendingForms* SendingForms() const { return sendingForms_; }
   // Where the delivery date takes the time from (default: the computer's clock); not owned.
   void SetClock(const TClock* clock) { clock_ = clock ? clock : &SystemClock(); }
   // The program's own arguments, handed to the window itself when it is first shown.
@@ -169,6 +173,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void ComboProfilCloseUp(int index);
   void ComboProfilDblClick();
   void EditOptionsItemClick();
+  // Menu commands: the proxy settings and the order history, shown modally.
+  void ItemEditSettingsClick();
+  void AuftragsHistory1Click();
 
   // State.
   std::unique_ptr<TAuftrag> Order;
@@ -265,6 +272,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   TProfileStore* profiles_ = nullptr;
   TProfileForm* profileForm_ = nullptr;
   TGoodsDialog* goodsDialog_ = nullptr;
+  TSendingForms* sendingForms_ = nullptr;
   const TClock* clock_ = &SystemClock();
   std::vector<std::string> arguments_;
   std::unique_ptr<platform::MessageWindow> instanceWindow_;

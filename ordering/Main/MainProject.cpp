@@ -12,6 +12,7 @@
 #include "ordering/OrderList/OrderListModel.h"
 #include "ordering/Profile/ProfileForm.h"
 #include "ordering/Prompts/Prompts.h"
+#include "ordering/Transfer/OrderSending.h"
 #include "platform/qt/Registry.h"
 
 using mainform::FromEngine;
@@ -223,4 +224,12 @@ void TMainForm::EditOptionsItemClick() {
   if (!profileForm_) return;
   profileForm_->EditProfiles();
   FillProfileCombo();
+}
+
+void TMainForm::ItemEditSettingsClick() {
+  if (sendingForms_) ShowProxySettings(*sendingForms_);
+}
+
+void TMainForm::AuftragsHistory1Click() {
+  if (sendingForms_) ShowOrderHistory(*sendingForms_);
 }

@@ -120,6 +120,8 @@ TEST_F(ProjectTest, TheMenusCarryTheCommands) {
         {"PopupRemove", "aus Liste &entfernen", "Remove", "Del"},
         {"DateienausaltemProjectextrahieren1", "Dateien aus alter Vuvorovdatei e&xtrahieren",
          "Extract files from order file", ""},
+        {"ItemEditSettings", "Proxy Einstellungen...", "Proxy settings...", ""},
+        {"AuftragsHistory1", "Übersicht bisherige Aufträge", "Order History", ""},
     };
     for (const Item& item : items) {
       QAction* action = form->Action(item.name);
@@ -127,6 +129,9 @@ TEST_F(ProjectTest, TheMenusCarryTheCommands) {
       EXPECT_EQ(action->text().toStdString(), language ? item.english : item.german) << item.name;
       EXPECT_EQ(action->shortcut().toString().toStdString(), item.shortcut) << item.name;
     }
+    // The proxy settings and the history need their forms.
+    EXPECT_FALSE(form->Action("ItemEditSettings")->isEnabled());
+    EXPECT_FALSE(form->Action("AuftragsHistory1")->isEnabled());
     // Goods need the goods dialog.
     EXPECT_TRUE(form->Action("AddItemsItem")->isEnabled());
     form->SetGoodsDialog(nullptr);
