@@ -5,6 +5,7 @@
 #include "designer/Main/MainForm.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/Hpglfile/HpglFiles.h"
+#include "panel/Preis/PreisFraes.h"
 #include "platform/core/codepage.h"
 
 namespace {
@@ -14,6 +15,7 @@ TDocumentServices DocumentServicesOf(const TMainForm& mainForm) {
   services.CutterTable = [&mainForm](uint8_t kind) {
     return kind == 0 ? mainForm.MillingCutters() : kind == 1 ? mainForm.LaserCutters() : nullptr;
   };
+  services.MakePriceCalculation = MakePriceCalculation;
   services.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); };
   return services;
 }

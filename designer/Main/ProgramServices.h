@@ -1,9 +1,9 @@
 #pragma once
 // The panel engine's services of the design program, installed in one place for the run:
 // message boxes through the prompts, the user's language (the document window's texts and
-// the number format), the progress dialog, the global cutter tables of the main window and
-// the HPGL store of every document. The tables of engraving colours and fonts are installed
-// by the main window, which keeps them.
+// the number format), the progress dialog, the global cutter tables of the main window, the
+// price calculation and the HPGL store of every document. The tables of engraving colours and
+// fonts and the element libraries are installed by the main window, which keeps them.
 #include "designer/Modulchild/Modulchild.h"
 #include "panel/files/PanelServices.h"
 

@@ -18,7 +18,9 @@ TModalResult TQtPrompts::MessageBox(const std::string& text, const std::string& 
 
 std::optional<std::filesystem::path> TQtPrompts::OpenFileName(const TFileDialogSpec& spec) {
   HideSplash();
-  return platform::AskOpenFileName(parent_, spec);
+  const std::vector<std::filesystem::path> chosen = platform::AskOpenFileNames(parent_, spec);
+  if (chosen.empty()) return std::nullopt;
+  return chosen.front();
 }
 
 std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogSpec& spec) {

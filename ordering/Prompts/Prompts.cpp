@@ -14,6 +14,10 @@ std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogS
   return platform::AskSaveFileName(parent_, spec);
 }
 
+std::vector<std::filesystem::path> TQtPrompts::OpenFileNames(const TFileDialogSpec& spec) {
+  return platform::AskOpenFileNames(parent_, spec);
+}
+
 void TPromptErrorDisplay::ShowError(const std::string& text) {
   const std::string utf8 = platform::Utf8From1252(text);
   qWarning().noquote() << "Error:" << QString::fromStdString(utf8);

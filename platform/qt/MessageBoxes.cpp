@@ -23,17 +23,21 @@ const TTranslation& ButtonTexts() {
   return texts;
 }
 
-std::optional<std::filesystem::path> AskFileName(QWidget* parent, const TFileDialogSpec& spec,
-                                                 bool save) {
+// The file dialog of a spec; selectedFiles() holds the choice once it was accepted.
+bool RunFileDialog(QWidget* parent, const TFileDialogSpec& spec, bool save, QStringList& chosen) {
   QFileDialog dialog(parent, Q(spec.Title), QString::fromStdString(spec.InitialFolder.string()),
                      Q(QtFileFilter(spec.Filter)));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (save)
+    dialog.setFileMode(QFileDialog::AnyFile);
+  else
+    dialog.setFileMode(spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   if (!spec.DefaultExtension.empty()) dialog.setDefaultSuffix(Q(spec.DefaultExtension));
   if (save && !spec.AskBeforeOverwriting) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!spec.FileName.empty()) dialog.selectFile(Q(spec.FileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  chosen = dialog.selectedFiles();
+  return !chosen.isEmpty();
 }
 
 }  // namespace
@@ -86,12 +90,18 @@ TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std:
   }
 }
 
-std::optional<std::filesystem::path> AskOpenFileName(QWidget* parent, const TFileDialogSpec& spec) {
-  return AskFileName(parent, spec, false);
+std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFileDialogSpec& spec) {
+  QStringList chosen;
+  std::vector<std::filesystem::path> files;
+  if (RunFileDialog(parent, spec, false, chosen))
+    for (const QString& file : chosen) files.emplace_back(file.toStdString());
+  return files;
 }
 
 std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogSpec& spec) {
-  return AskFileName(parent, spec, true);
+  QStringList chosen;
+  if (!RunFileDialog(parent, spec, true, chosen)) return std::nullopt;
+  return std::filesystem::path(chosen.front().toStdString());
 }
 
 }  // namespace platform

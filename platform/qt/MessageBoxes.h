@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/ModalResult.h"
 
@@ -22,6 +23,7 @@ struct TFileDialogSpec {
   std::filesystem::path InitialFolder;
   std::string FileName;          // proposed file name
   bool AskBeforeOverwriting = false;
+  bool MultiSelect = false;      // open dialogs: several files may be chosen
 };
 
 namespace platform {
@@ -33,10 +35,10 @@ std::string QtFileFilter(const std::string& filter);
 TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title,
                             TMessageIcon icon, TMessageButtons buttons);
 
-// A modal file dialog over `parent`: the chosen file, nothing when the user cancelled. The
-// open dialog takes existing files only; the save dialog asks before overwriting when the
-// spec says so.
-std::optional<std::filesystem::path> AskOpenFileName(QWidget* parent, const TFileDialogSpec& spec);
+// Modal file dialogs over `parent`. The open dialog gives the existing files chosen, in the
+// dialog's order (several only when the spec allows), none when the user cancelled; the
+// save dialog the file chosen, asking before it overwrites one when the spec says so.
+std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFileDialogSpec& spec);
 std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogSpec& spec);
 
 }  // namespace platform

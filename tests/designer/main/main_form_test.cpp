@@ -13,7 +13,9 @@
 #include <fstream>
 
 #include "designer/Dialogs/Tools/InfoDlg.h"
+#include "designer/Dialogs/Tools/ProgressDlg.h"
 #include "designer/Main/MainTexts.h"
+#include "designer/Main/ProgramServices.h"
 #include "designer/exchange/ArgumentBlock.h"
 #include "designer/exchange/Messages.h"
 #include "main_fixture.h"
@@ -483,6 +485,34 @@ TEST_F(MainFormTest, ClosingTheProgramAsksAboutUnsavedDocuments) {
   EXPECT_EQ(prompts_.dialogs[0].FileName, "Unbenannt1");
   EXPECT_TRUE(prompts_.dialogs[0].AskBeforeOverwriting);
   EXPECT_EQ(form.Settings.RecentFiles.front(), file.string());
+}
+
+TEST_F(MainFormTest, TheProgramInstallsTheEngineServicesOfItsRun) {
+  TMainForm& form = Form(false);
+  TProgressDlg progress(&form);
+  {
+    TProgramServices services(prompts_, progress, form);
+    const TPanelServices& installed = TPanelServices::Current();
+    EXPECT_EQ(installed.Progress, &progress);
+    EXPECT_EQ(DocumentServices().CutterTable(0), form.MillingCutters());
+    EXPECT_EQ(DocumentServices().CutterTable(1), form.LaserCutters());
+    EXPECT_NE(form.LaserCutters(), nullptr) << "WerkzeugL.ini is there";
+    EXPECT_EQ(DocumentServices().CutterTable(2), nullptr);
+    // Documents get a store for HPGL drawings and can be priced.
+    TPlatte doc;
+    EXPECT_NE(doc.GetHpglStore(), nullptr);
+    EXPECT_TRUE(DocumentServices().MakePriceCalculation);
+    // Engine messages reach the user in a message box; engine texts follow the language.
+    prompts_.answers = {mrOK};
+    ShowUserMessage("Gr\xf6\xdf" "e");  // Windows-1252
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, "Größe");
+    SwitchLanguage(kLanguageEnglish);
+    EXPECT_EQ(ChildText("InsertNames3", "Bohrung"), "Thru-Hole");
+    EXPECT_EQ(ShownNumberSeparators().decimal, '.');
+  }
+  EXPECT_EQ(TPanelServices::Current().Progress, nullptr) << "the installers end with the program";
+  EXPECT_FALSE(DocumentServices().MakeHpglStore);
 }
 
 }  // namespace

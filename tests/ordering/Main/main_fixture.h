@@ -37,7 +37,19 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     return answer;
   }
 
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) override {
+    dialogs.push_back(spec);
+    if (openAnswers.empty()) {
+      ADD_FAILURE() << "unexpected open dialog: " << spec.Title;
+      return {};
+    }
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+  }
+
   std::deque<std::optional<std::filesystem::path>> saveAnswers;
+  std::deque<std::vector<std::filesystem::path>> openAnswers;  // empty: cancelled
   std::vector<TFileDialogSpec> dialogs;
 };
 
