@@ -3,15 +3,22 @@
 // installation, registry and runtime folder, with the exchange traced on standard error.
 #include <signal.h>
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QProcess>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/qt/Installation.h"
 #include "platform/qt/Registry.h"
 #include "platform/qt/RuntimeDir.h"
 #include "platform/qt/WindowMessages.h"
+#include "tests/support/event_pump.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace qxtest {
 
@@ -56,5 +63,34 @@ inline void CrashProgram(QProcess& process) {
   ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
   process.waitForFinished(kProgramPatienceMs);
 }
+
+// A test that starts `program` (registering its window as `className`) on a copy of the
+// shipped installation, in a registry and runtime folder of its own, which the test program
+// uses as well.
+class ProgramProcessTest : public ::testing::Test {
+ protected:
+  ProgramProcessTest(QString program, std::string className)
+      : program_(std::move(program)), className_(std::move(className)) {}
+  void SetUp() override {
+    // A copy: the programs create folders in their installation.
+    std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(Install() / "HKEY_LOCAL_MACHINE.json");
+  }
+  std::filesystem::path Install() const { return dir_.path() / "install"; }
+  void Start(QProcess& process, const QStringList& arguments) {
+    ASSERT_TRUE(StartProgram(process, program_, arguments, {Install(), dir_.path() / "registry", runtime_}));
+  }
+  // The window of the process `pid`, once it is registered.
+  bool Registered(int64_t pid) { return WindowRegistered(className_, pid); }
+  static bool Wait(const std::function<bool()>& done) { return PumpUntil(done, kProgramPatienceMs); }
+
+  TempDir dir_;
+  std::filesystem::path runtime_ = dir_.path() / "runtime";
+  ScopedEnv runtimeEnv_{platform::kRuntimeDirVariable, runtime_.string()};
+
+ private:
+  QString program_;
+  std::string className_;
+};
 
 }  // namespace qxtest

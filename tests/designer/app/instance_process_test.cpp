@@ -25,21 +25,9 @@ namespace {
 
 constexpr int kPatienceMs = qxtest::kProgramPatienceMs;
 
-bool Wait(const std::function<bool()>& done) { return qxtest::PumpUntil(done, kPatienceMs); }
-
-class QuellixProcessTest : public ::testing::Test {
+class QuellixProcessTest : public qxtest::ProgramProcessTest {
  protected:
-  void SetUp() override {
-    std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(Install() / "HKEY_LOCAL_MACHINE.json");
-  }
-  std::filesystem::path Install() const { return dir_.path() / "install"; }
-
-  void Start(QProcess& process, const QStringList& arguments) {
-    ASSERT_TRUE(qxtest::StartProgram(process, QStringLiteral(QX_QUELLIX), arguments,
-                                     {Install(), dir_.path() / "registry", runtime_}));
-  }
-  bool Registered(int64_t pid) { return qxtest::WindowRegistered(kInstanceName, pid); }
+  QuellixProcessTest() : ProgramProcessTest(QStringLiteral(QX_QUELLIX), kInstanceName) {}
   // Asks the program to end as the session does; it closes its window and ends.
   static void Close(QProcess& process) {
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
@@ -57,9 +45,6 @@ class QuellixProcessTest : public ::testing::Test {
     return file;
   }
 
-  qxtest::TempDir dir_;
-  std::filesystem::path runtime_ = dir_.path() / "runtime";
-  qxtest::ScopedEnv runtimeEnv_{platform::kRuntimeDirVariable, runtime_.string()};
   std::string log_;
 };
 

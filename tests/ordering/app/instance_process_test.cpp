@@ -25,29 +25,11 @@ namespace {
 
 constexpr int kPatienceMs = qxtest::kProgramPatienceMs;
 
-bool Wait(const std::function<bool()>& done) { return qxtest::PumpUntil(done, kPatienceMs); }
-
-class InstanceProcessTest : public ::testing::Test {
+class InstanceProcessTest : public qxtest::ProgramProcessTest {
  protected:
-  void SetUp() override {
-    // The shipped installation, copied so that the start may create its project folder.
-    std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(Install() / "HKEY_LOCAL_MACHINE.json");
-  }
-  std::filesystem::path Install() const { return dir_.path() / "install"; }
-
-  void Start(QProcess& process, const QStringList& arguments) {
-    ASSERT_TRUE(qxtest::StartProgram(process, QStringLiteral(QX_VUVOROV), arguments,
-                                     {Install(), dir_.path() / "registry", runtime_}));
-  }
-  // The window of the process `pid`, once it is registered.
-  bool Registered(int64_t pid) { return qxtest::WindowRegistered(kInstanceName, pid); }
+  InstanceProcessTest() : ProgramProcessTest(QStringLiteral(QX_VUVOROV), kInstanceName) {}
   static void Stop(QProcess& process) { qxtest::KillProgram(process); }
   static std::string Log(QProcess& process) { return process.readAllStandardError().toStdString(); }
-
-  qxtest::TempDir dir_;
-  std::filesystem::path runtime_ = dir_.path() / "runtime";
-  qxtest::ScopedEnv runtimeEnv_{platform::kRuntimeDirVariable, runtime_.string()};
 };
 
 TEST_F(InstanceProcessTest, SecondStartHandsItsPathsToTheFirstAndEnds) {
