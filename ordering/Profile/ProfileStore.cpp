@@ -209,8 +209,10 @@ std::string TProfileStore::GetProfileValue(std::string_view key) const {
   return GetListValue(Profiles, ActivePrefix + std::string(key));
 }
 
+void TProfileStore::SelectPrefixOnly() { ActivePrefix = ThreeDigits(ActiveNumber); }
+
 void TProfileStore::SelectActiveProfile() {
-  ActivePrefix = ThreeDigits(ActiveNumber);
+  SelectPrefixOnly();
   ActiveName = GetProfileValue("Name");
   if (!destination_) return;
   const bool invoiceAddress = GetProfileValue("qXRaddr") == "1";

@@ -79,6 +79,8 @@ class TProfileStore {
   std::string GetProfileValue(std::string_view key) const;
   // ActivePrefix from ActiveNumber, ActiveName, and the destination report.
   void SelectActiveProfile();
+  // Only ActivePrefix from ActiveNumber (a negative number gives a prefix no key has).
+  void SelectPrefixOnly();
   // Numbers of the profiles that exist (non-empty "ProfilName"), ascending.
   std::vector<int> ListedProfiles() const;
 
