@@ -1,12 +1,6 @@
 #include "ordering/Profile/CompletenessCheck.h"
 
-std::string CheckLanguageCode(int languageIndex) {
-  switch (languageIndex) {
-    case 1: return "EN";
-    case 2: return "FR";
-    default: return "DE";
-  }
-}
+#include "order/OtherItems/OtherItems.h"
 
 void AppendMissingGroup(TStringList& list, const TStringList& group) {
   for (size_t i = 0; i < group.size(); ++i) {
@@ -62,7 +56,7 @@ TProfileCheckState RunCompletenessCheck(TCompletenessHost& host, StringListLogic
   TMissingReport report = ExplainIncomplete(rules);
   if (report.Complete) return pcsComplete;
 
-  const std::string language = CheckLanguageCode(languageIndex);
+  const std::string language = LanguageCodeFromIndex(languageIndex);
   const std::string section = forOrder ? "IncompleteMSGVuvorov" : "IncompleteMSG";
   if (host.ShowWarning(section + ":" + language, report.Warning) != mrOK) return pcsStop;
 

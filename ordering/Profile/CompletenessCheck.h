@@ -30,9 +30,6 @@ struct TMissingReport {
   int FirstPage = 0;                 // 1 to 3, the page of the first failing group; 0 none
 };
 
-// "DE", "EN" or "FR" for the language index 0, 1, 2; "DE" for any other.
-std::string CheckLanguageCode(int languageIndex);
-
 // Appends the group's lines without "&" and ":"; the first line (the heading) in bold.
 void AppendMissingGroup(TStringList& list, const TStringList& group);
 

@@ -32,14 +32,6 @@ std::optional<uint64_t> ParseStoredSize(std::string_view text) {
   return value;
 }
 
-// At least three digits, zero-padded; a negative number keeps its sign in front ("-001"),
-// which matches no key.
-std::string ThreeDigits(int64_t number) {
-  std::string digits = std::to_string(number < 0 ? -number : number);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return number < 0 ? "-" + digits : digits;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -74,6 +66,14 @@ void KeepDamagedValues(RegistryData& d) {
 std::string ReasonText(const std::exception& e) { return platform::To1252(e.what()); }
 
 }  // namespace
+
+// At least three digits, zero-padded; a negative number keeps its sign in front ("-001"),
+// which matches no key.
+std::string ThreeDigits(int64_t number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return number < 0 ? "-" + digits : digits;
+}
 
 std::string ProfileChunkName(size_t k) {
   return kProfileChunkPrefix + ThreeDigits(static_cast<int64_t>(k));

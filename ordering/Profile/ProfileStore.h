@@ -31,6 +31,10 @@ inline constexpr const char* kProfileChunkPrefix = "VuvorovProfile";
 inline constexpr const char* kProfileDamagedPrefix = "VuvorovProfileDamaged";
 inline constexpr const char* kProfileRegistryError = "Error in Profile->Registry";
 
+// A profile number as its key prefix: at least three digits, zero-padded; a negative number
+// keeps its sign in front ("-001"), which matches no key.
+std::string ThreeDigits(int64_t number);
+
 // "VuvorovProfile" + k with at least three digits.
 std::string ProfileChunkName(size_t k);
 
