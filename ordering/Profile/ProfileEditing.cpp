@@ -106,11 +106,7 @@ int PaymentLineOfCode(const TStringList& paymentKinds, std::string_view code) {
   return -1;
 }
 
-bool IsFifteenDigitCard(std::string_view cardName) { return cardName == "American Express"; }
-
-std::string CardNumberMask(std::string_view cardName) {
-  return IsFifteenDigitCard(cardName) ? "9999 9999 9999 999;_" : "9999 9999 9999 9999;_";
-}
+int CardNumberDigits(std::string_view cardName) { return cardName == "American Express" ? 15 : 16; }
 
 std::string TaxNumberCaption(std::string_view caption, bool reseller) {
   std::string text(caption);

@@ -50,9 +50,8 @@ int PaymentCodeOfLine(const TStringList& paymentKinds, int index);
 // The line whose code equals the stored "ZahlungIdx" exactly; -1 when none.
 int PaymentLineOfCode(const TStringList& paymentKinds, std::string_view code);
 
-// The card-number mask: 15 digits for exactly "American Express", else 16 (Qt mask syntax).
-std::string CardNumberMask(std::string_view cardName);
-bool IsFifteenDigitCard(std::string_view cardName);
+// The digits of a card number: 15 for exactly "American Express", else 16.
+int CardNumberDigits(std::string_view cardName);
 
 // The tax-number label with its optional star removed (reseller) or put back (not).
 std::string TaxNumberCaption(std::string_view caption, bool reseller);

@@ -111,9 +111,9 @@ TEST(ProfileLists, PaymentLinesAreReadByTheirCodeField) {
 }
 
 TEST(ProfileLists, CardsParcelsAndTaxCaption) {
-  EXPECT_TRUE(IsFifteenDigitCard("American Express"));
-  EXPECT_FALSE(IsFifteenDigitCard("american express"));
-  EXPECT_NE(CardNumberMask("American Express"), CardNumberMask("Visa"));
+  EXPECT_EQ(CardNumberDigits("American Express"), 15);
+  EXPECT_EQ(CardNumberDigits("american express"), 16);
+  EXPECT_EQ(CardNumberDigits("Visa"), 16);
 
   const TStringList parcels{"UPSX=UPS Express=UPS Express=UPS Express", "UPS=UPS=UPS=UPS",
                             "FDX=FedEx=FedEx=FedEx"};
