@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ordering/Dialogs/Captions.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileTexts.h"
 #include "ordering/Prompts/Prompts.h"
@@ -16,17 +17,8 @@
 
 namespace {
 
-template <class W, class... Args>
-W* Named(const char* name, Args&&... args) {
-  auto* w = new W(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QString T(const char* key) { return ProfileTexts().GetQText(key); }
-
 QLineEdit* PasswordEdit(const char* name) {
-  auto* edit = Named<QLineEdit>(name);
+  auto* edit = Named(new QLineEdit, name);
   edit->setEchoMode(QLineEdit::Password);
   edit->setMaxLength(kMaxPasswordLength);
   return edit;
@@ -39,13 +31,12 @@ std::string EngineText(const QLineEdit* edit) { return platform::To1252(edit->te
 TPasswordDlg::TPasswordDlg(TProfilePrompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts) {
   setObjectName(QStringLiteral("PasswordDlg"));
-  setWindowTitle(T("PasswordDlg"));
   auto* layout = new QVBoxLayout(this);
-  Label1 = Named<QLabel>("Label1", T("PasswordDlg.Label1"));
+  Label1 = Named(new QLabel, "Label1");
   Password = PasswordEdit("Password");
   Label1->setBuddy(Password);
-  OKBtn = Named<QPushButton>("OKBtn", T("OKBtn"));
-  CancelBtn = Named<QPushButton>("CancelBtn", T("CancelBtn"));
+  OKBtn = Named(new QPushButton, "OKBtn");
+  CancelBtn = Named(new QPushButton, "CancelBtn");
   OKBtn->setDefault(true);
   layout->addWidget(Label1);
   layout->addWidget(Password);
@@ -54,6 +45,7 @@ TPasswordDlg::TPasswordDlg(TProfilePrompts& prompts, QWidget* parent)
   buttons->addWidget(OKBtn);
   buttons->addWidget(CancelBtn);
   layout->addLayout(buttons);
+  TranslateControls(*this, ProfileTexts());
   connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOK); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
@@ -83,33 +75,32 @@ std::optional<std::string> TPasswordDlg::Ask() {
 
 TFormPasswd::TFormPasswd(TPrompts& messages, QWidget* parent) : QDialog(parent), messages_(messages) {
   setObjectName(QStringLiteral("FormPasswd"));
-  setWindowTitle(T("FormPasswd"));
   auto* layout = new QVBoxLayout(this);
-  Label1 = Named<QLabel>("LabelCurrent", T("FormPasswd.Label1"));
+  Label1 = Named(new QLabel, "LabelCurrent");
   Edit1 = PasswordEdit("Edit1");
   Label1->setBuddy(Edit1);
   layout->addWidget(Label1);
   layout->addWidget(Edit1);
 
-  GroupBox1 = Named<QGroupBox>("GroupBox1", T("GroupBox1"));
+  GroupBox1 = Named(new QGroupBox, "GroupBox1");
   auto* group = new QVBoxLayout(GroupBox1);
-  RadioButton1 = Named<QRadioButton>("RadioButton1", T("RadioButton1"));
-  RadioButton2 = Named<QRadioButton>("RadioButton2", T("RadioButton2"));
-  RadioButton3 = Named<QRadioButton>("RadioButton3", T("RadioButton3"));
-  NewPasswdBtn = Named<QPushButton>("NewPasswdBtn", T("NewPasswdBtn"));
+  RadioButton1 = Named(new QRadioButton, "RadioButton1");
+  RadioButton2 = Named(new QRadioButton, "RadioButton2");
+  RadioButton3 = Named(new QRadioButton, "RadioButton3");
+  NewPasswdBtn = Named(new QPushButton, "NewPasswdBtn");
   group->addWidget(RadioButton1);
   group->addWidget(RadioButton2);
   group->addWidget(RadioButton3);
   group->addWidget(NewPasswdBtn, 0, Qt::AlignLeft);
   layout->addWidget(GroupBox1);
 
-  PanelNP = Named<QWidget>("PanelNP");
+  PanelNP = Named(new QWidget, "PanelNP");
   auto* panel = new QVBoxLayout(PanelNP);
   panel->setContentsMargins(0, 0, 0, 0);
-  auto* label2 = Named<QLabel>("LabelNew1", T("LabelNew1"));
+  auto* label2 = Named(new QLabel, "LabelNew1");
   EditPasswd1 = PasswordEdit("EditPasswd1");
   label2->setBuddy(EditPasswd1);
-  auto* label3 = Named<QLabel>("LabelNew2", T("LabelNew2"));
+  auto* label3 = Named(new QLabel, "LabelNew2");
   EditPasswd2 = PasswordEdit("EditPasswd2");
   label3->setBuddy(EditPasswd2);
   panel->addWidget(label2);
@@ -118,14 +109,15 @@ TFormPasswd::TFormPasswd(TPrompts& messages, QWidget* parent) : QDialog(parent),
   panel->addWidget(EditPasswd2);
   layout->addWidget(PanelNP);
 
-  ButtonOK = Named<QPushButton>("ButtonOK", T("ButtonOK"));
-  ButtonCancel = Named<QPushButton>("ButtonCancel", T("ButtonAbbrechen"));
+  ButtonOK = Named(new QPushButton, "ButtonOK");
+  ButtonCancel = Named(new QPushButton, "ButtonCancel");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ButtonOK);
   buttons->addWidget(ButtonCancel);
   layout->addLayout(buttons);
 
+  TranslateControls(*this, ProfileTexts());
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
   connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
   connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });

@@ -16,9 +16,7 @@ std::optional<std::string> TQtProfilePrompts::AskText(const std::string& title,
   return text.toStdString();
 }
 
-TModalResult TQtProfilePrompts::ShowModal(QDialog& dialog) {
-  return static_cast<TModalResult>(dialog.exec());
-}
+int TQtProfilePrompts::ShowModal(QDialog& dialog) { return dialog.exec(); }
 
 void TQtProfilePrompts::OpenUrl(const std::string& url) {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));

@@ -6,19 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "ordering/Dialogs/ModalResult.h"
+#include "ordering/Prompts/ModalDialogs.h"
 
-class QDialog;
 class QWidget;
 
-class TProfilePrompts {
+class TProfilePrompts : public TModalDialogs {
  public:
-  virtual ~TProfilePrompts() = default;
   // A one-line text prompt (UTF-8); nothing on Cancel.
   virtual std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
                                              const std::string& proposal) = 0;
-  // Shows the dialog modally and gives its result.
-  virtual TModalResult ShowModal(QDialog& dialog) = 0;
   // Opens an address with the desktop's default program.
   virtual void OpenUrl(const std::string& url) = 0;
 };
@@ -28,7 +24,7 @@ class TQtProfilePrompts : public TProfilePrompts {
   explicit TQtProfilePrompts(QWidget* parent = nullptr) : parent_(parent) {}
   std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
                                      const std::string& proposal) override;
-  TModalResult ShowModal(QDialog& dialog) override;
+  int ShowModal(QDialog& dialog) override;
   void OpenUrl(const std::string& url) override;
 
  private:

@@ -17,6 +17,7 @@
 #include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "ordering/Dialogs/Bigwarning.h"
+#include "ordering/Dialogs/Captions.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Profile/ProfileTexts.h"
@@ -29,13 +30,6 @@ QString Q(std::string_view text1252) { return QString::fromStdString(platform::U
 std::string E(const QString& text) { return platform::To1252(text.toStdString()); }
 QString T(const char* key) { return ProfileTexts().GetQText(key); }
 
-template <class W, class... Args>
-W* Named(const char* name, Args&&... args) {
-  auto* w = new W(std::forward<Args>(args)...);
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
 // A grid of label/field pairs in two columns.
 class FieldGrid {
  public:
@@ -43,7 +37,7 @@ class FieldGrid {
   explicit FieldGrid(QGridLayout* grid) : grid_(grid) {}
   template <class W>
   W* Add(int row, int column, const char* labelName, W* field) {
-    auto* label = Named<QLabel>(labelName);
+    auto* label = Named(new QLabel, labelName);
     label->setBuddy(field);
     grid_->addWidget(label, row, column * 2);
     grid_->addWidget(field, row, column * 2 + 1);
@@ -56,7 +50,7 @@ class FieldGrid {
 };
 
 QComboBox* FixedCombo(const char* name) {
-  auto* box = Named<QComboBox>(name);
+  auto* box = Named(new QComboBox, name);
   box->setEditable(false);
   return box;
 }
@@ -129,13 +123,13 @@ void TStammdaten::BuildControls() {
   resize(456, 550);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QGridLayout;
-  LabelProfil = Named<QLabel>("LabelProfil");
+  LabelProfil = Named(new QLabel, "LabelProfil");
   ComboProfil = FixedCombo("ComboProfil");
   LabelProfil->setBuddy(ComboProfil);
-  ButtonNeuesProfil = Named<QPushButton>("ButtonNeuesProfil");
-  ButtonProfilChange = Named<QPushButton>("ButtonProfilChange");
-  ButtonProfilKill = Named<QPushButton>("ButtonProfilKill");
-  BtnPasswd = Named<QPushButton>("BtnPasswd");
+  ButtonNeuesProfil = Named(new QPushButton, "ButtonNeuesProfil");
+  ButtonProfilChange = Named(new QPushButton, "ButtonProfilChange");
+  ButtonProfilKill = Named(new QPushButton, "ButtonProfilKill");
+  BtnPasswd = Named(new QPushButton, "BtnPasswd");
   top->addWidget(LabelProfil, 0, 0);
   top->addWidget(ComboProfil, 0, 1, 1, 3);
   top->addWidget(ButtonNeuesProfil, 1, 0);
@@ -143,14 +137,14 @@ void TStammdaten::BuildControls() {
   top->addWidget(ButtonProfilKill, 1, 2);
   top->addWidget(BtnPasswd, 1, 3);
   layout->addLayout(top);
-  LabelError = Named<QLabel>("LabelError");
+  LabelError = Named(new QLabel, "LabelError");
   LabelError->setWordWrap(true);
   layout->addWidget(LabelError);
 
-  PageControl1 = Named<QTabWidget>("PageControl1");
-  TabSheet1 = Named<QWidget>("TabSheet1");
-  TabSheet2 = Named<QWidget>("TabSheet2");
-  TabSheet3 = Named<QWidget>("TabSheet3");
+  PageControl1 = Named(new QTabWidget, "PageControl1");
+  TabSheet1 = Named(new QWidget, "TabSheet1");
+  TabSheet2 = Named(new QWidget, "TabSheet2");
+  TabSheet3 = Named(new QWidget, "TabSheet3");
   PageControl1->addTab(TabSheet1, QString());
   PageControl1->addTab(TabSheet2, QString());
   PageControl1->addTab(TabSheet3, QString());
@@ -158,125 +152,125 @@ void TStammdaten::BuildControls() {
 
   // Recipient.
   FieldGrid r(TabSheet1);
-  ComboAnrede = r.Add(0, 0, "LabelAnrede", Named<QComboBox>("ComboAnrede"));
+  ComboAnrede = r.Add(0, 0, "LabelAnrede", Named(new QComboBox, "ComboAnrede"));
   ComboAnrede->setEditable(true);
-  EditVorname = r.Add(1, 0, "LabelVorname", Named<QLineEdit>("EditVorname"));
-  EditName = r.Add(2, 0, "LabelName", Named<QLineEdit>("EditName"));
-  EditFirma = r.Add(3, 0, "LabelFirma", Named<QLineEdit>("EditFirma"));
-  EditAbteilung = r.Add(4, 0, "LabelAbteilung", Named<QLineEdit>("EditAbteilung"));
-  EditStrasse = r.Add(5, 0, "LabelStrasse", Named<QLineEdit>("EditStrasse"));
-  EditPLZ = r.Add(6, 0, "LabelPLZ", Named<QLineEdit>("EditPLZ"));
-  EditStadt = r.Add(7, 0, "LabelStadt", Named<QLineEdit>("EditStadt"));
+  EditVorname = r.Add(1, 0, "LabelVorname", Named(new QLineEdit, "EditVorname"));
+  EditName = r.Add(2, 0, "LabelName", Named(new QLineEdit, "EditName"));
+  EditFirma = r.Add(3, 0, "LabelFirma", Named(new QLineEdit, "EditFirma"));
+  EditAbteilung = r.Add(4, 0, "LabelAbteilung", Named(new QLineEdit, "EditAbteilung"));
+  EditStrasse = r.Add(5, 0, "LabelStrasse", Named(new QLineEdit, "EditStrasse"));
+  EditPLZ = r.Add(6, 0, "LabelPLZ", Named(new QLineEdit, "EditPLZ"));
+  EditStadt = r.Add(7, 0, "LabelStadt", Named(new QLineEdit, "EditStadt"));
   ComboLand = r.Add(8, 0, "LabelLand", FixedCombo("ComboLand"));
   ComboStaat = r.Add(9, 0, "LabelStaat", FixedCombo("ComboStaat"));
-  EditEmail = r.Add(0, 1, "LabelEmail", Named<QLineEdit>("EditEmail"));
-  EditPhoneNr = r.Add(1, 1, "LabelPhoneNr", Named<QLineEdit>("EditPhoneNr"));
-  EditFaxNr = r.Add(2, 1, "LabelFaxNr", Named<QLineEdit>("EditFaxNr"));
-  EditHandy = r.Add(3, 1, "LabelHandy", Named<QLineEdit>("EditHandy"));
-  EditURL = r.Add(4, 1, "LabelURL", Named<QLineEdit>("EditURL"));
-  EditKdNr = r.Add(5, 1, "LabelKdNr", Named<QLineEdit>("EditKdNr"));
-  EditTaxNr = r.Add(6, 1, "LabelStNr", Named<QLineEdit>("EditTaxNr"));
+  EditEmail = r.Add(0, 1, "LabelEmail", Named(new QLineEdit, "EditEmail"));
+  EditPhoneNr = r.Add(1, 1, "LabelPhoneNr", Named(new QLineEdit, "EditPhoneNr"));
+  EditFaxNr = r.Add(2, 1, "LabelFaxNr", Named(new QLineEdit, "EditFaxNr"));
+  EditHandy = r.Add(3, 1, "LabelHandy", Named(new QLineEdit, "EditHandy"));
+  EditURL = r.Add(4, 1, "LabelURL", Named(new QLineEdit, "EditURL"));
+  EditKdNr = r.Add(5, 1, "LabelKdNr", Named(new QLineEdit, "EditKdNr"));
+  EditTaxNr = r.Add(6, 1, "LabelStNr", Named(new QLineEdit, "EditTaxNr"));
   LabelStNr = qobject_cast<QLabel*>(r.Grid()->itemAtPosition(6, 2)->widget());
-  CheckBoxReseller = Named<QCheckBox>("CheckBoxReseller");
+  CheckBoxReseller = Named(new QCheckBox, "CheckBoxReseller");
   r.Grid()->addWidget(CheckBoxReseller, 7, 2, 1, 2);
-  CheckBoxXtraAddresse = Named<QCheckBox>("CheckBoxXtraAddresse");
+  CheckBoxXtraAddresse = Named(new QCheckBox, "CheckBoxXtraAddresse");
   r.Grid()->addWidget(CheckBoxXtraAddresse, 10, 0, 1, 4);
   r.Grid()->setRowStretch(11, 1);
 
   // Invoice address.
   FieldGrid v(TabSheet2);
   ComboRAnrede = v.Add(0, 0, "LabelRAnrede", FixedCombo("ComboRAnrede"));
-  EditRVorname = v.Add(1, 0, "LabelRVorname", Named<QLineEdit>("EditRVorname"));
-  EditRName = v.Add(2, 0, "LabelRName", Named<QLineEdit>("EditRName"));
-  EditRFirma = v.Add(3, 0, "LabelRFirma", Named<QLineEdit>("EditRFirma"));
-  EditRAbteilung = v.Add(4, 0, "LabelRAbteilung", Named<QLineEdit>("EditRAbteilung"));
-  EditRStrasse = v.Add(5, 0, "LabelRStrasse", Named<QLineEdit>("EditRStrasse"));
-  EditRPLZ = v.Add(6, 0, "LabelRPLZ", Named<QLineEdit>("EditRPLZ"));
-  EditRStadt = v.Add(7, 0, "LabelRStadt", Named<QLineEdit>("EditRStadt"));
+  EditRVorname = v.Add(1, 0, "LabelRVorname", Named(new QLineEdit, "EditRVorname"));
+  EditRName = v.Add(2, 0, "LabelRName", Named(new QLineEdit, "EditRName"));
+  EditRFirma = v.Add(3, 0, "LabelRFirma", Named(new QLineEdit, "EditRFirma"));
+  EditRAbteilung = v.Add(4, 0, "LabelRAbteilung", Named(new QLineEdit, "EditRAbteilung"));
+  EditRStrasse = v.Add(5, 0, "LabelRStrasse", Named(new QLineEdit, "EditRStrasse"));
+  EditRPLZ = v.Add(6, 0, "LabelRPLZ", Named(new QLineEdit, "EditRPLZ"));
+  EditRStadt = v.Add(7, 0, "LabelRStadt", Named(new QLineEdit, "EditRStadt"));
   ComboRLand = v.Add(8, 0, "LabelRLand", FixedCombo("ComboRLand"));
   ComboRStaat = v.Add(9, 0, "LabelRStaat", FixedCombo("ComboRStaat"));
-  EditREmail = v.Add(0, 1, "LabelREmail", Named<QLineEdit>("EditREmail"));
-  EditRPhoneNr = v.Add(1, 1, "LabelRPhoneNr", Named<QLineEdit>("EditRPhoneNr"));
-  EditRFaxNr = v.Add(2, 1, "LabelRFaxNr", Named<QLineEdit>("EditRFaxNr"));
-  EditRHandy = v.Add(3, 1, "LabelRHandy", Named<QLineEdit>("EditRHandy"));
+  EditREmail = v.Add(0, 1, "LabelREmail", Named(new QLineEdit, "EditREmail"));
+  EditRPhoneNr = v.Add(1, 1, "LabelRPhoneNr", Named(new QLineEdit, "EditRPhoneNr"));
+  EditRFaxNr = v.Add(2, 1, "LabelRFaxNr", Named(new QLineEdit, "EditRFaxNr"));
+  EditRHandy = v.Add(3, 1, "LabelRHandy", Named(new QLineEdit, "EditRHandy"));
   v.Grid()->setRowStretch(10, 1);
 
   // Payment.
   auto* payment = new QVBoxLayout(TabSheet3);
   payment->setContentsMargins(0, 0, 0, 0);
-  TabSheet3Contents = Named<QWidget>("TabSheet3Contents");
+  TabSheet3Contents = Named(new QWidget, "TabSheet3Contents");
   payment->addWidget(TabSheet3Contents);
   auto* p = new QVBoxLayout(TabSheet3Contents);
   auto* kind = new QHBoxLayout;
-  auto* labelZahlung = Named<QLabel>("LabelZahlung");
+  auto* labelZahlung = Named(new QLabel, "LabelZahlung");
   ComboZahlung = FixedCombo("ComboZahlung");
   labelZahlung->setBuddy(ComboZahlung);
   kind->addWidget(labelZahlung);
   kind->addWidget(ComboZahlung, 1);
   p->addLayout(kind);
 
-  GroupBoxCreditCard = Named<QGroupBox>("GroupBoxCreditCard");
+  GroupBoxCreditCard = Named(new QGroupBox, "GroupBoxCreditCard");
   FieldGrid cc(new QGridLayout(GroupBoxCreditCard));
   ComboBoxCreditCard = cc.Add(0, 0, "LabelCreditCard", FixedCombo("ComboBoxCreditCard"));
-  EditCCVorname = cc.Add(1, 0, "LabelCCVorname", Named<QLineEdit>("EditCCVorname"));
-  EditCCName = cc.Add(2, 0, "LabelCCName", Named<QLineEdit>("EditCCName"));
-  EditCCNumber = cc.Add(3, 0, "LabelCCNumber", Named<QLineEdit>("EditCCNumber"));
+  EditCCVorname = cc.Add(1, 0, "LabelCCVorname", Named(new QLineEdit, "EditCCVorname"));
+  EditCCName = cc.Add(2, 0, "LabelCCName", Named(new QLineEdit, "EditCCName"));
+  EditCCNumber = cc.Add(3, 0, "LabelCCNumber", Named(new QLineEdit, "EditCCNumber"));
   AcceptDigits(EditCCNumber, 16);
-  EditCCExp = cc.Add(4, 0, "LabelCCExp", Named<QLineEdit>("EditCCExp"));
+  EditCCExp = cc.Add(4, 0, "LabelCCExp", Named(new QLineEdit, "EditCCExp"));
   EditCCExp->setInputMask(QStringLiteral("00\\\\00;_"));
-  auto* ccNote = Named<QLabel>("LabelCCNote");
+  auto* ccNote = Named(new QLabel, "LabelCCNote");
   ccNote->setWordWrap(true);
   cc.Grid()->addWidget(ccNote, 5, 0, 1, 2);
-  GroupBoxCCAdress = Named<QGroupBox>("GroupBoxCCAdress");
+  GroupBoxCCAdress = Named(new QGroupBox, "GroupBoxCCAdress");
   FieldGrid ca(new QGridLayout(GroupBoxCCAdress));
-  EditCCStreet = ca.Add(0, 0, "LabelCCStreet", Named<QLineEdit>("EditCCStreet"));
-  EditCCZip = ca.Add(1, 0, "LabelCCZip", Named<QLineEdit>("EditCCZip"));
-  EditCCCity = ca.Add(2, 0, "LabelCCCity", Named<QLineEdit>("EditCCCity"));
+  EditCCStreet = ca.Add(0, 0, "LabelCCStreet", Named(new QLineEdit, "EditCCStreet"));
+  EditCCZip = ca.Add(1, 0, "LabelCCZip", Named(new QLineEdit, "EditCCZip"));
+  EditCCCity = ca.Add(2, 0, "LabelCCCity", Named(new QLineEdit, "EditCCCity"));
   ComboCCStaat = ca.Add(3, 0, "LabelCCStaat", FixedCombo("ComboCCStaat"));
-  ButtonCopyAdress = Named<QPushButton>("ButtonCopyAdress");
+  ButtonCopyAdress = Named(new QPushButton, "ButtonCopyAdress");
   ca.Grid()->addWidget(ButtonCopyAdress, 4, 1);
   cc.Grid()->addWidget(GroupBoxCCAdress, 6, 0, 1, 2);
   p->addWidget(GroupBoxCreditCard);
 
-  GroupBoxRechnung = Named<QGroupBox>("GroupBoxRechnung");
+  GroupBoxRechnung = Named(new QGroupBox, "GroupBoxRechnung");
   auto* re = new QVBoxLayout(GroupBoxRechnung);
-  auto* reNote = Named<QLabel>("LabelRechnung");
+  auto* reNote = Named(new QLabel, "LabelRechnung");
   reNote->setWordWrap(true);
   re->addWidget(reNote);
   p->addWidget(GroupBoxRechnung);
 
-  GroupBoxVorkasse = Named<QGroupBox>("GroupBoxVorkasse");
+  GroupBoxVorkasse = Named(new QGroupBox, "GroupBoxVorkasse");
   auto* vk = new QVBoxLayout(GroupBoxVorkasse);
-  vk->addWidget(Named<QLabel>("LabelVorkasse"));
-  LabelBankDE01 = Named<QLabel>("LabelBankDE01");
-  LabelBankUS01 = Named<QLabel>("LabelBankUS01");
+  vk->addWidget(Named(new QLabel, "LabelVorkasse"));
+  LabelBankDE01 = Named(new QLabel, "LabelBankDE01");
+  LabelBankUS01 = Named(new QLabel, "LabelBankUS01");
   vk->addWidget(LabelBankDE01);
   vk->addWidget(LabelBankUS01);
-  auto* vkNote = Named<QLabel>("LabelVorkasseNote");
+  auto* vkNote = Named(new QLabel, "LabelVorkasseNote");
   vkNote->setWordWrap(true);
   vk->addWidget(vkNote);
   p->addWidget(GroupBoxVorkasse);
 
-  GroupBoxEinzug = Named<QGroupBox>("GroupBoxEinzug");
+  GroupBoxEinzug = Named(new QGroupBox, "GroupBoxEinzug");
   FieldGrid be(new QGridLayout(GroupBoxEinzug));
-  EditBEName = be.Add(0, 0, "LabelBEName", Named<QLineEdit>("EditBEName"));
-  EditBEKtoNr = be.Add(1, 0, "LabelBEKtoNr", Named<QLineEdit>("EditBEKtoNr"));
-  EditBEBank = be.Add(2, 0, "LabelBEBank", Named<QLineEdit>("EditBEBank"));
-  EditBEBLZ = be.Add(3, 0, "LabelBEBLZ", Named<QLineEdit>("EditBEBLZ"));
+  EditBEName = be.Add(0, 0, "LabelBEName", Named(new QLineEdit, "EditBEName"));
+  EditBEKtoNr = be.Add(1, 0, "LabelBEKtoNr", Named(new QLineEdit, "EditBEKtoNr"));
+  EditBEBank = be.Add(2, 0, "LabelBEBank", Named(new QLineEdit, "EditBEBank"));
+  EditBEBLZ = be.Add(3, 0, "LabelBEBLZ", Named(new QLineEdit, "EditBEBLZ"));
   AcceptDigits(EditBEBLZ, 8);
-  be.Grid()->addWidget(Named<QLabel>("LabelBENote"), 4, 0, 1, 2);
+  be.Grid()->addWidget(Named(new QLabel, "LabelBENote"), 4, 0, 1, 2);
   p->addWidget(GroupBoxEinzug);
 
-  GroupBoxVCheck = Named<QGroupBox>("GroupBoxVCheck");
+  GroupBoxVCheck = Named(new QGroupBox, "GroupBoxVCheck");
   p->addWidget(GroupBoxVCheck);
 
-  GroupBoxPersonalDelivery = Named<QGroupBox>("GroupBoxPersonalDelivery");
+  GroupBoxPersonalDelivery = Named(new QGroupBox, "GroupBoxPersonalDelivery");
   auto* pd = new QGridLayout(GroupBoxPersonalDelivery);
-  CheckBoxParcelAccount = Named<QCheckBox>("CheckBoxParcelAccount");
+  CheckBoxParcelAccount = Named(new QCheckBox, "CheckBoxParcelAccount");
   pd->addWidget(CheckBoxParcelAccount, 0, 0, 1, 2);
   FieldGrid pg(pd);
   ComboBoxParcelAccount = pg.Add(1, 0, "LabelParcel0", FixedCombo("ComboBoxParcelAccount"));
-  EditParcelAccount = pg.Add(2, 0, "LabelParcel1", Named<QLineEdit>("EditParcelAccount"));
+  EditParcelAccount = pg.Add(2, 0, "LabelParcel1", Named(new QLineEdit, "EditParcelAccount"));
   LabelParcel0 = qobject_cast<QLabel*>(pd->itemAtPosition(1, 0)->widget());
   LabelParcel1 = qobject_cast<QLabel*>(pd->itemAtPosition(2, 0)->widget());
   p->addWidget(GroupBoxPersonalDelivery);
@@ -290,12 +284,12 @@ void TStammdaten::BuildControls() {
     w->hide();
 
   // Bottom.
-  LabelOptional = Named<QLabel>("LabelOptional");
-  LabelPrivacyPolicy = Named<QLabel>("LabelPrivacyPolicy");
+  LabelOptional = Named(new QLabel, "LabelOptional");
+  LabelPrivacyPolicy = Named(new QLabel, "LabelPrivacyPolicy");
   LabelPrivacyPolicy->setWordWrap(true);
-  PPBtn = Named<QPushButton>("PPBtn");
-  ButtonOK = Named<QPushButton>("ButtonOK");
-  ButtonCancel = Named<QPushButton>("ButtonCancel");
+  PPBtn = Named(new QPushButton, "PPBtn");
+  ButtonOK = Named(new QPushButton, "ButtonOK");
+  ButtonCancel = Named(new QPushButton, "ButtonCancel");
   ButtonOK->setDefault(true);
   layout->addWidget(LabelOptional);
   auto* bottom = new QHBoxLayout;
@@ -333,14 +327,7 @@ void TStammdaten::BuildControls() {
 
 void TStammdaten::Translate() {
   const TTranslation& texts = ProfileTexts();
-  setWindowTitle(T("Stammdaten"));
-  for (QWidget* w : findChildren<QWidget*>()) {
-    const std::string name = w->objectName().toStdString();
-    if (name.empty() || !texts.HasKey(name)) continue;
-    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(texts.GetQText(name));
-    else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(texts.GetQText(name));
-    else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(texts.GetQText(name));
-  }
+  TranslateControls(*this, texts);
   for (int i = 0; i < PageControl1->count(); ++i)
     PageControl1->setTabText(i, texts.GetQText(PageControl1->widget(i)->objectName().toStdString()));
   const bool english = ActiveTranslationLanguage() == kLanguageEnglish;
@@ -977,7 +964,7 @@ TModalResult TStammdaten::ShowWarning(const std::string& section, const TStringL
   BigWarn->ShowSection(section);
   TStringList list = lines;
   BigWarn->AppendList(list);
-  return prompts_.ShowModal(*BigWarn);
+  return static_cast<TModalResult>(prompts_.ShowModal(*BigWarn));
 }
 
 std::string TStammdaten::ShippingSnapshot() { return env_.ShippingSnapshot ? env_.ShippingSnapshot() : std::string(); }

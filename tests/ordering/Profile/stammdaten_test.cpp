@@ -42,7 +42,7 @@ class FakeProfilePrompts : public TProfilePrompts {
     return t;
   }
   // Each modal showing runs the next scripted step on the dialog; none left is Cancel.
-  TModalResult ShowModal(QDialog& dialog) override {
+  int ShowModal(QDialog& dialog) override {
     shown.push_back(dialog.objectName().toStdString());
     if (modal.empty()) return mrCancel;
     auto step = std::move(modal.front());
