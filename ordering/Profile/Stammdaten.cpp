@@ -31,14 +31,16 @@ std::string E(const QString& text) { return platform::To1252(text.toStdString())
 QString T(const char* key) { return ProfileTexts().GetQText(key); }
 
 // A grid of label/field pairs in two columns.
+// The labels are kept in creation order for the search by caption.
 class FieldGrid {
  public:
-  explicit FieldGrid(QWidget* page) : grid_(new QGridLayout(page)) {}
-  explicit FieldGrid(QGridLayout* grid) : grid_(grid) {}
+  FieldGrid(QWidget* page, std::vector<QLabel*>& labels) : grid_(new QGridLayout(page)), labels_(labels) {}
+  FieldGrid(QGridLayout* grid, std::vector<QLabel*>& labels) : grid_(grid), labels_(labels) {}
   template <class W>
   W* Add(int row, int column, const char* labelName, W* field) {
     auto* label = Named(new QLabel, labelName);
     label->setBuddy(field);
+    labels_.push_back(label);
     grid_->addWidget(label, row, column * 2);
     grid_->addWidget(field, row, column * 2 + 1);
     return field;
@@ -47,6 +49,7 @@ class FieldGrid {
 
  private:
   QGridLayout* grid_;
+  std::vector<QLabel*>& labels_;
 };
 
 QComboBox* FixedCombo(const char* name) {
@@ -79,9 +82,6 @@ TStammdaten::TStammdaten(TProfileStore& store, TProfilePrompts& prompts, TPrompt
       logicForm_(this) {
   setObjectName(QStringLiteral("Stammdaten"));
   BuildControls();
-  FormPasswd = new TFormPasswd(messages_, this);
-  PasswordDlg = new TPasswordDlg(prompts_, this);
-  BigWarn = new TBigWarn(this);
 
   VuvorovIni = platform::IniFile(env_.ConfPath / "vuvorov.ini");
   NationsIni = platform::IniFile(env_.ConfPath / "nations.ini");
@@ -108,6 +108,10 @@ TStammdaten::TStammdaten(TProfileStore& store, TProfilePrompts& prompts, TPrompt
   for (const std::string& line : PaymentKinds) ComboZahlung->addItem(Q(GetField(line, 1, '=')));
   Translate();
   Connect();
+  // After the form's own captions: the dialogs' controls carry names of their own.
+  FormPasswd = new TFormPasswd(messages_, this);
+  PasswordDlg = new TPasswordDlg(prompts_, this);
+  BigWarn = new TBigWarn(this);
 
   PageControl1->setCurrentWidget(TabSheet1);
   BuildProfileIndex();
@@ -151,7 +155,7 @@ void TStammdaten::BuildControls() {
   layout->addWidget(PageControl1, 1);
 
   // Recipient.
-  FieldGrid r(TabSheet1);
+  FieldGrid r(TabSheet1, labels_);
   ComboAnrede = r.Add(0, 0, "LabelAnrede", Named(new QComboBox, "ComboAnrede"));
   ComboAnrede->setEditable(true);
   EditVorname = r.Add(1, 0, "LabelVorname", Named(new QLineEdit, "EditVorname"));
@@ -178,7 +182,7 @@ void TStammdaten::BuildControls() {
   r.Grid()->setRowStretch(11, 1);
 
   // Invoice address.
-  FieldGrid v(TabSheet2);
+  FieldGrid v(TabSheet2, labels_);
   ComboRAnrede = v.Add(0, 0, "LabelRAnrede", FixedCombo("ComboRAnrede"));
   EditRVorname = v.Add(1, 0, "LabelRVorname", Named(new QLineEdit, "EditRVorname"));
   EditRName = v.Add(2, 0, "LabelRName", Named(new QLineEdit, "EditRName"));
@@ -205,12 +209,13 @@ void TStammdaten::BuildControls() {
   auto* labelZahlung = Named(new QLabel, "LabelZahlung");
   ComboZahlung = FixedCombo("ComboZahlung");
   labelZahlung->setBuddy(ComboZahlung);
+  labels_.push_back(labelZahlung);
   kind->addWidget(labelZahlung);
   kind->addWidget(ComboZahlung, 1);
   p->addLayout(kind);
 
   GroupBoxCreditCard = Named(new QGroupBox, "GroupBoxCreditCard");
-  FieldGrid cc(new QGridLayout(GroupBoxCreditCard));
+  FieldGrid cc(new QGridLayout(GroupBoxCreditCard), labels_);
   ComboBoxCreditCard = cc.Add(0, 0, "LabelCreditCard", FixedCombo("ComboBoxCreditCard"));
   EditCCVorname = cc.Add(1, 0, "LabelCCVorname", Named(new QLineEdit, "EditCCVorname"));
   EditCCName = cc.Add(2, 0, "LabelCCName", Named(new QLineEdit, "EditCCName"));
@@ -222,7 +227,7 @@ void TStammdaten::BuildControls() {
   ccNote->setWordWrap(true);
   cc.Grid()->addWidget(ccNote, 5, 0, 1, 2);
   GroupBoxCCAdress = Named(new QGroupBox, "GroupBoxCCAdress");
-  FieldGrid ca(new QGridLayout(GroupBoxCCAdress));
+  FieldGrid ca(new QGridLayout(GroupBoxCCAdress), labels_);
   EditCCStreet = ca.Add(0, 0, "LabelCCStreet", Named(new QLineEdit, "EditCCStreet"));
   EditCCZip = ca.Add(1, 0, "LabelCCZip", Named(new QLineEdit, "EditCCZip"));
   EditCCCity = ca.Add(2, 0, "LabelCCCity", Named(new QLineEdit, "EditCCCity"));
@@ -252,7 +257,7 @@ void TStammdaten::BuildControls() {
   p->addWidget(GroupBoxVorkasse);
 
   GroupBoxEinzug = Named(new QGroupBox, "GroupBoxEinzug");
-  FieldGrid be(new QGridLayout(GroupBoxEinzug));
+  FieldGrid be(new QGridLayout(GroupBoxEinzug), labels_);
   EditBEName = be.Add(0, 0, "LabelBEName", Named(new QLineEdit, "EditBEName"));
   EditBEKtoNr = be.Add(1, 0, "LabelBEKtoNr", Named(new QLineEdit, "EditBEKtoNr"));
   EditBEBank = be.Add(2, 0, "LabelBEBank", Named(new QLineEdit, "EditBEBank"));
@@ -268,7 +273,7 @@ void TStammdaten::BuildControls() {
   auto* pd = new QGridLayout(GroupBoxPersonalDelivery);
   CheckBoxParcelAccount = Named(new QCheckBox, "CheckBoxParcelAccount");
   pd->addWidget(CheckBoxParcelAccount, 0, 0, 1, 2);
-  FieldGrid pg(pd);
+  FieldGrid pg(pd, labels_);
   ComboBoxParcelAccount = pg.Add(1, 0, "LabelParcel0", FixedCombo("ComboBoxParcelAccount"));
   EditParcelAccount = pg.Add(2, 0, "LabelParcel1", Named(new QLineEdit, "EditParcelAccount"));
   LabelParcel0 = qobject_cast<QLabel*>(pd->itemAtPosition(1, 0)->widget());
@@ -1001,13 +1006,12 @@ void TStammdaten::CloseOrderDialog() {
 int TStammdaten::FindLabelByCaption(const std::string& text) { return FindNextLabelByCaption(-1, text); }
 
 int TStammdaten::FindNextLabelByCaption(int start, const std::string& text) {
-  const QList<QLabel*> labels = findChildren<QLabel*>();
   FocusTarget.clear();
   if (text.empty()) return -1;
-  for (int i = std::max(start + 1, 0); i < labels.size(); ++i) {
-    if (E(labels[i]->text()).rfind(text, 0) == 0) {
-      FocusTarget = labels[i]->buddy();
-      return i;
+  for (size_t i = static_cast<size_t>(std::max(start + 1, 0)); i < labels_.size(); ++i) {
+    if (E(labels_[i]->text()).rfind(text, 0) == 0) {
+      FocusTarget = labels_[i]->buddy();
+      return static_cast<int>(i);
     }
   }
   return -1;

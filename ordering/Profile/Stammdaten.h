@@ -206,6 +206,8 @@ class TStammdaten : public QDialog, private TCompletenessHost {
   TStammdatenEnvironment env_;
   TWidgetLogicForm logicForm_;
   std::vector<TTextField> fields_;
+  // The labels with a field, in creation order (the tab widget reorders its pages' children).
+  std::vector<QLabel*> labels_;
   QGroupBox* shownGroup_ = nullptr;
   bool blanking_ = false;
   // Saved around the completeness check's evaluation.

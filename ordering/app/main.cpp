@@ -2,6 +2,9 @@
 // to the running one and ends.
 #include <QtCore/QDebug>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <exception>
 #include <memory>
 #include <string>
@@ -10,7 +13,9 @@
 #include "ordering/Main/MainForm.h"
 #include "ordering/History/FormHistory.h"
 #include "ordering/Main/SingleInstance.h"
+#include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
+#include "ordering/Profile/Stammdaten.h"
 #include "ordering/Prompts/ModalDialogs.h"
 #include "ordering/Prompts/Prompts.h"
 #include "ordering/Settings/EditSettingsDlg.h"
@@ -57,6 +62,26 @@ int main(int argc, char** argv) {
     profiles.LoadAtStart(mainForm.Settings().ConfPath);
     profiles.SelectActiveProfile();
     mainForm.SetProfileStore(&profiles);
+
+    // The profile form, made once right after the main window; "Profile bearbeiten" shows it.
+    const TStartSettings& start = mainForm.Settings();
+    TQtProfilePrompts profilePrompts(&mainForm);
+    TStammdatenEnvironment profileEnvironment;
+    profileEnvironment.ConfPath = start.ConfPath;
+    profileEnvironment.SiteCode = start.SiteCode;
+    profileEnvironment.LanguageIndex = start.LanguageIndex;
+    profileEnvironment.PrivacyLine1 = start.PpLabel1;
+    profileEnvironment.PrivacyLine2 = start.PpLabel2;
+    profileEnvironment.PrivacyButton = start.PpButton;
+    profileEnvironment.PrivacyUrl = start.PpUrl;
+    profileEnvironment.TaxNumberLabel = start.TaxNumberLabel;
+    profileEnvironment.MainProfileBox = mainForm.ComboProfil;
+    profileEnvironment.ShippingSnapshot = [&mainForm] {
+      return (mainForm.LVersandkosten->text() + mainForm.ComboVersand->currentText()).toStdString();
+    };
+    TStammdaten stammdaten(profiles, profilePrompts, prompts, profileEnvironment, &mainForm);
+    QObject::connect(mainForm.Button2, &QPushButton::clicked, &stammdaten,
+                     [&] { profilePrompts.ShowModal(stammdaten); });
 
     // The proxy settings (a damaged registry was reported by the main window already), the
     // upload with its two proxy dialogs, and the order history.

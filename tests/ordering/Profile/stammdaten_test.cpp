@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QImage>
 
 #include <deque>
 #include <functional>
@@ -23,6 +26,7 @@
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/codepage.h"
+#include "platform/qt/Translation.h"
 #include "tests/order/support/recording_error_display.h"
 #include "tests/support/temp_dir.h"
 
@@ -142,18 +146,24 @@ class StammdatenTest : public ::testing::Test {
                                "ZY=Zypern=Cyprus\nUS=USA=United States\n"
                                "[StaatenUS]\nAlaska=AK\nTexas=TX\n"));
     settings = OrderSettings();
-    OrderSettings().ConfPath = dir.path() / "conf";
+    UseConf(dir.path() / "conf");
+  }
+  void UseConf(const std::filesystem::path& folder) {
+    conf = folder;
+    OrderSettings().ConfPath = folder;
   }
   ~StammdatenTest() override { OrderSettings() = settings; }
 
   TStammdaten& Form() {
     if (!form) {
       TStammdatenEnvironment env;
-      env.ConfPath = dir.path() / "conf";
+      env.ConfPath = conf;
       env.SiteCode = "DE01";
       env.Destination = &destination;
       env.MainProfileBox = &mainBox;
       env.TaxNumberLabel = "Steuernummer*:";
+      env.PrivacyLine1 = "Ihre Angaben werden nur zur Abwicklung verwendet.";
+      env.PrivacyButton = "Datenschutz";
       env.ShippingSnapshot = [this] { return shipping; };
       form = std::make_unique<TStammdaten>(store, prompts, messages, env);
     }
@@ -173,6 +183,7 @@ class StammdatenTest : public ::testing::Test {
   }
 
   qxtest::TempDir dir;
+  std::filesystem::path conf;
   qxtest::RecordingErrorDisplay errors;
   TOrderSettings settings;
   TProfileStore store;
@@ -443,6 +454,81 @@ TEST_F(StammdatenTest, CompletenessOpensThePaymentPageOnTheFirstMissingField) {
   store.Profiles.pop_back();
   f.CheckComplete();
   EXPECT_EQ(f.ProfileCheckState, pcsStop) << "Cancel on the warning";
+}
+
+// Shows the form, checks that every caption fits, and keeps a picture when asked to.
+QImage Picture(QWidget& form, const std::string& name) {
+  form.show();
+  QCoreApplication::processEvents();
+  for (const QLabel* label : form.findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->wordWrap()) continue;
+    EXPECT_LE(label->sizeHint().width(), label->width()) << name << ": " << label->objectName().toStdString();
+  }
+  for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+    if (!button->isVisible()) continue;
+    EXPECT_LE(button->sizeHint().width(), button->width()) << name << ": " << button->objectName().toStdString();
+  }
+  const QImage image = form.grab().toImage();
+  if (const char* folder = std::getenv("QX_SCREENSHOT_DIR"))
+    image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+  return image;
+}
+
+TEST_F(StammdatenTest, TheShippedRulesAndTheFormInBothLanguages) {
+  UseConf(QX_SHIPPED_DATA_DIR);
+  const TStringList complete{"001ProfilName=Firma Meier", "001Vorname=Eva", "001Name=Meier",
+                             "001Strasse=Hauptstr. 1", "001PLZ=10115", "001Stadt=Berlin",
+                             "001LandISO=DE", "001Email=eva@meier.invalid", "001PhoneNr=030 123",
+                             "001ZahlungIdx=6", "001BEName=Eva Meier", "001BEKtoNr=123456",
+                             "001BEBank=Sparkasse", "001BEBLZ=10020030", "001AnredeIdx=1"};
+  for (int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetActiveTranslationLanguage(language);
+    const std::string suffix = language == kLanguageGerman ? "_de" : "_en";
+    Profiles(complete, 1);
+    form.reset();
+    TStammdaten& f = Form();
+    f.CheckComplete();
+    EXPECT_EQ(f.ProfileCheckState, pcsComplete);
+    f.ShowPage(1);
+    Picture(f, "Stammdaten_recipient" + suffix);
+    f.ShowPage(3);
+    Picture(f, "Stammdaten_payment" + suffix);
+    f.hide();
+
+    // Without the bank code and the city: both groups are listed, the form opens on the
+    // recipient page at the city.
+    store.Profiles.erase(std::remove(store.Profiles.begin(), store.Profiles.end(), "001Stadt=Berlin"),
+                         store.Profiles.end());
+    store.Profiles.erase(std::remove(store.Profiles.begin(), store.Profiles.end(), "001BEBLZ=10020030"),
+                         store.Profiles.end());
+    TStringList warning;
+    prompts.modal = {[&](QDialog& d) {
+                       warning = static_cast<TBigWarn&>(d).TextLines();
+                       return mrOK;
+                     },
+                     [&](QDialog& d) { return d.objectName() == "Stammdaten" ? mrOK : mrCancel; }};
+    f.CheckComplete();
+    EXPECT_EQ(f.ProfileCheckState, pcsCompleting);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_EQ(f.FocusTarget, f.EditStadt) << (f.FocusTarget ? f.FocusTarget->objectName().toStdString() : "none");
+    EXPECT_THAT(warning, Contains("xx=><SpaltenEin=2>"));
+    EXPECT_THAT(warning, Contains(language == kLanguageGerman ? "xx=>Stadt" : "xx=>City"));
+
+    TFormPasswd& passwd = *f.FormPasswd;
+    passwd.Setup(store.Profiles, "001", [] {});
+    passwd.FormShow();
+    Picture(passwd, "FormPasswd" + suffix);
+    EXPECT_EQ(passwd.ButtonCancel->text(), language == kLanguageGerman ? "&Abbrechen" : "&Cancel");
+    passwd.hide();
+    Picture(*f.PasswordDlg, "PasswordDlg" + suffix);
+    f.PasswordDlg->hide();
+    f.ShowPage(1);
+    f.hide();
+    form.reset();
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
+  EXPECT_TRUE(errors.shown.empty()) << errors.shown.front();
 }
 
 }  // namespace
