@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -382,6 +383,8 @@ void TStammdaten::Connect() {
   connect(CheckBoxParcelAccount, &QCheckBox::clicked, this, [this] { CheckBoxParcelAccountClick(); });
   connect(ComboBoxParcelAccount, &QComboBox::activated, this, [this] { ComboBoxParcelAccountCloseUp(); });
   connect(CheckBoxReseller, &QCheckBox::clicked, this, [this] { CheckBoxResellerClick(); });
+  // An open list takes its keys itself; the closed box's keys come here.
+  ComboStaat->installEventFilter(this);
 }
 
 // ---- Values ----------------------------------------------------------------------------
@@ -821,6 +824,21 @@ void TStammdaten::ComboRStaatCloseUp() {
   InvoiceState = GetLineField(StateLines, i, 2);
   Store1252("RStateISO", InvoiceState);
   UpdateDestination();
+}
+
+void TStammdaten::ComboStaatKeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) ComboStaatCloseUp();
+}
+
+bool TStammdaten::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ComboStaat && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      ComboStaatKeyDown(key);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TStammdaten::FillState(QComboBox* box, const std::string& country) {

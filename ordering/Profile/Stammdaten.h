@@ -99,6 +99,8 @@ class TStammdaten : public QDialog, private TCompletenessHost {
   void ComboRLandCloseUp();
   void ComboStaatCloseUp();
   void ComboRStaatCloseUp();
+  // Enter in the state box while its list is closed takes the shown state.
+  void ComboStaatKeyDown(int key);
   void CheckBoxXtraAddresseClick();
   void FillStateCombo(const std::string& country);
   void FillRStateCombo(const std::string& country);
@@ -168,6 +170,7 @@ class TStammdaten : public QDialog, private TCompletenessHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct TTextField {

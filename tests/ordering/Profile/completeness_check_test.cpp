@@ -13,14 +13,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-TLogicControl Label(std::string caption, std::string focusName, std::string text) {
-  TLogicControl c;
-  c.Caption = std::move(caption);
-  c.FocusName = std::move(focusName);
-  c.FocusText = std::move(text);
-  c.Visible = true;
-  return c;
-}
+using qxtest::LabelControl;
 
 // Three groups with a heading label each (always false: its focus text is empty) and two
 // fields; E00g is true when the group's fields are filled.
@@ -69,15 +62,15 @@ class Host : public TCompletenessHost {
 class CompletenessTest : public ::testing::Test {
  protected:
   CompletenessTest() {
-    form.controls["LabelHead1"] = Label("&Empfänger:", "", "");
-    form.controls["LabelName"] = Label("&Name:", "EditName", "Meier");
-    form.controls["LabelStrasse"] = Label("&Straße:", "EditStrasse", "Weg 1");
-    form.controls["LabelHead2"] = Label("Rechnungs&adresse", "", "");
-    form.controls["LabelRName"] = Label("Name:", "EditRName", "Meier");
-    form.controls["LabelRStadt"] = Label("S&tadt:", "EditRStadt", "Berlin");
-    form.controls["LabelHead3"] = Label("&Zahlungsweise", "", "");
-    form.controls["LabelCC"] = Label("Karten&nummer:", "EditCCNumber", "4111");
-    form.controls["LabelBank"] = Label("Bank:", "EditBEBank", "Sparkasse");
+    form.controls["LabelHead1"] = LabelControl("&Empfänger:", "", "");
+    form.controls["LabelName"] = LabelControl("&Name:", "EditName", "Meier");
+    form.controls["LabelStrasse"] = LabelControl("&Straße:", "EditStrasse", "Weg 1");
+    form.controls["LabelHead2"] = LabelControl("Rechnungs&adresse", "", "");
+    form.controls["LabelRName"] = LabelControl("Name:", "EditRName", "Meier");
+    form.controls["LabelRStadt"] = LabelControl("S&tadt:", "EditRStadt", "Berlin");
+    form.controls["LabelHead3"] = LabelControl("&Zahlungsweise", "", "");
+    form.controls["LabelCC"] = LabelControl("Karten&nummer:", "EditCCNumber", "4111");
+    form.controls["LabelBank"] = LabelControl("Bank:", "EditBEBank", "Sparkasse");
   }
   TProfileCheckState Run(bool forOrder, int language = 0) {
     return RunCompletenessCheck(host, logic, forOrder, language);
@@ -158,7 +151,7 @@ TEST(CompletenessWarning, WholeProfileFalseAloneShowsOnlyTheSectionAndKeepsThePa
                     "StrArgs=GetFocusedText", "AtomX=1", "DefaultAtomOperation=qLengthBigger=0",
                     "RulesX=2", "RuleAndColsX=8", "R001=AND=A001", "R002=NOT=A001",
                     "E000=1", "E001=2", "E002=2", "E003=2"};
-  form.controls["LabelA"] = Label("A", "EditA", "");
+  form.controls["LabelA"] = LabelControl("A", "EditA", "");
   StringListLogic logic(form, rules);
   messages.Evaluate(logic);
   TMissingReport report = ExplainIncomplete(logic);

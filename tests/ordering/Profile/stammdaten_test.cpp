@@ -28,6 +28,8 @@
 #include "platform/core/codepage.h"
 #include "platform/qt/Translation.h"
 #include "tests/order/support/recording_error_display.h"
+#include "tests/ordering/Profile/recording_destination.h"
+#include "tests/support/form_picture.h"
 #include "tests/support/temp_dir.h"
 
 using ::testing::Contains;
@@ -75,18 +77,6 @@ class FakeMessages : public TPrompts {
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec&) override { return std::nullopt; }
   std::deque<TModalResult> answers;
   std::vector<std::string> boxes;
-};
-
-class FakeDestination : public TProfileDestination {
- public:
-  void SetShippingDestination(const std::string& country, const std::string& postalCode) override {
-    calls.push_back("ship " + country + " " + postalCode);
-  }
-  void UpdateTaxRate(const std::string& country, const std::string& state,
-                     const std::string& taxNumber) override {
-    calls.push_back("tax " + country + " " + state + " " + taxNumber);
-  }
-  std::vector<std::string> calls;
 };
 
 // Types a password into the prompt and confirms it.
@@ -189,7 +179,7 @@ class StammdatenTest : public ::testing::Test {
   TProfileStore store;
   FakeProfilePrompts prompts;
   FakeMessages messages;
-  FakeDestination destination;
+  qxtest::RecordingDestination destination;
   QComboBox mainBox;
   std::string shipping = "5,00 EUR DHL";
   std::unique_ptr<TStammdaten> form;
@@ -367,7 +357,7 @@ TEST_F(StammdatenTest, AddressFieldsWriteUnderTheActivePrefix) {
   EXPECT_EQ(f.ComboStaat->count(), 2);
   EXPECT_TRUE(f.ComboStaat->isEnabled());
   f.ComboStaat->setCurrentIndex(1);
-  f.ComboStaatCloseUp();
+  f.ComboStaatKeyDown(Qt::Key_Return);
   EXPECT_EQ(Stored("003StateISO"), "TX");
   EXPECT_THAT(destination.calls, Contains("ship DE ")) << "the invoice address (none yet) is the destination";
 }
@@ -456,24 +446,6 @@ TEST_F(StammdatenTest, CompletenessOpensThePaymentPageOnTheFirstMissingField) {
   EXPECT_EQ(f.ProfileCheckState, pcsStop) << "Cancel on the warning";
 }
 
-// Shows the form, checks that every caption fits, and keeps a picture when asked to.
-QImage Picture(QWidget& form, const std::string& name) {
-  form.show();
-  QCoreApplication::processEvents();
-  for (const QLabel* label : form.findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->wordWrap()) continue;
-    EXPECT_LE(label->sizeHint().width(), label->width()) << name << ": " << label->objectName().toStdString();
-  }
-  for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
-    if (!button->isVisible()) continue;
-    EXPECT_LE(button->sizeHint().width(), button->width()) << name << ": " << button->objectName().toStdString();
-  }
-  const QImage image = form.grab().toImage();
-  if (const char* folder = std::getenv("QX_SCREENSHOT_DIR"))
-    image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-  return image;
-}
-
 TEST_F(StammdatenTest, TheShippedRulesAndTheFormInBothLanguages) {
   UseConf(QX_SHIPPED_DATA_DIR);
   const TStringList complete{"001ProfilName=Firma Meier", "001Vorname=Eva", "001Name=Meier",
@@ -491,9 +463,9 @@ TEST_F(StammdatenTest, TheShippedRulesAndTheFormInBothLanguages) {
     f.CheckComplete();
     EXPECT_EQ(f.ProfileCheckState, pcsComplete);
     f.ShowPage(1);
-    Picture(f, "Stammdaten_recipient" + suffix);
+    qxtest::FormPicture(f, "Stammdaten_recipient" + suffix);
     f.ShowPage(3);
-    Picture(f, "Stammdaten_payment" + suffix);
+    qxtest::FormPicture(f, "Stammdaten_payment" + suffix);
     f.hide();
 
     // Without the bank code and the city: both groups are listed, the form opens on the
@@ -518,10 +490,10 @@ TEST_F(StammdatenTest, TheShippedRulesAndTheFormInBothLanguages) {
     TFormPasswd& passwd = *f.FormPasswd;
     passwd.Setup(store.Profiles, "001", [] {});
     passwd.FormShow();
-    Picture(passwd, "FormPasswd" + suffix);
+    qxtest::FormPicture(passwd, "FormPasswd" + suffix);
     EXPECT_EQ(passwd.ButtonCancel->text(), language == kLanguageGerman ? "&Abbrechen" : "&Cancel");
     passwd.hide();
-    Picture(*f.PasswordDlg, "PasswordDlg" + suffix);
+    qxtest::FormPicture(*f.PasswordDlg, "PasswordDlg" + suffix);
     f.PasswordDlg->hide();
     f.ShowPage(1);
     f.hide();
