@@ -85,6 +85,9 @@ class TProfileStore {
   void SelectActiveProfile();
   // Only ActivePrefix from ActiveNumber (a negative number gives a prefix no key has).
   void SelectPrefixOnly();
+  // Makes the profile with that number the active one ("ActiveProfile" included) and
+  // selects it.
+  void MakeActive(int number);
   // Numbers of the profiles that exist (non-empty "ProfilName"), ascending.
   std::vector<int> ListedProfiles() const;
 

@@ -124,6 +124,10 @@ TStammdaten::TStammdaten(TProfileStore& store, TProfilePrompts& prompts, TPrompt
 
 TStammdaten::~TStammdaten() = default;
 
+void TStammdaten::EditProfiles() { prompts_.ShowModal(*this); }
+
+bool TStammdaten::ResellerTicked() const { return ResellerOfferedFlag && CheckBoxReseller->isChecked(); }
+
 void TStammdaten::BuildControls() {
   resize(456, 550);
   auto* layout = new QVBoxLayout(this);
@@ -626,10 +630,10 @@ void TStammdaten::TabSheet1Show() {
 void TStammdaten::UpdateResellerOption() {
   std::string country = Value("LandISO");
   if (CheckBoxXtraAddresse->isChecked() && !Value("RLandISO").empty()) country = Value("RLandISO");
-  ResellerOffered = !country.empty() && GetListValue(ResellerLines, country).find("Vis") != std::string::npos;
-  CheckBoxReseller->setVisible(ResellerOffered);
+  ResellerOfferedFlag = !country.empty() && GetListValue(ResellerLines, country).find("Vis") != std::string::npos;
+  CheckBoxReseller->setVisible(ResellerOfferedFlag);
   // The box shows the stored choice before the caption follows it, so a fill never loses it.
-  CheckBoxReseller->setChecked(ResellerOffered && Value("qResell") == "1");
+  CheckBoxReseller->setChecked(ResellerOfferedFlag && Value("qResell") == "1");
   LabelStNr->setText(Q(TaxNumberCaption(E(LabelStNr->text()), CheckBoxReseller->isChecked())));
   if (!EditTaxNr->isHidden()) SetEditText(EditTaxNr, "TaxNr");
 }

@@ -19,6 +19,7 @@
 #include "ordering/Profile/CompletenessCheck.h"
 #include "ordering/Profile/PasswordDialogs.h"
 #include "ordering/Profile/ProfileEditing.h"
+#include "ordering/Profile/ProfileForm.h"
 #include "ordering/Profile/ProfileProtection.h"
 #include "ordering/Profile/WidgetLogicForm.h"
 #include "platform/core/ini.h"
@@ -51,11 +52,16 @@ struct TStammdatenEnvironment {
   std::function<void()> CloseOrderDialog;
 };
 
-class TStammdaten : public QDialog, private TCompletenessHost {
+class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHost {
  public:
   TStammdaten(TProfileStore& store, TProfilePrompts& prompts, TPrompts& messages,
               TStammdatenEnvironment environment, QWidget* parent = nullptr);
   ~TStammdaten() override;
+
+  // TProfileForm: the main window's "Profile bearbeiten" and its tax rule.
+  void EditProfiles() override;
+  bool ResellerOffered() const override { return ResellerOfferedFlag; }
+  bool ResellerTicked() const override;
 
   // The profile box.
   void BuildProfileIndex();
@@ -136,7 +142,7 @@ class TStammdaten : public QDialog, private TCompletenessHost {
   int LastComboIndex = -1;
   TProfileUnlocks Unlocks;
   bool SeparateInvoice = false;
-  bool ResellerOffered = false;
+  bool ResellerOfferedFlag = false;  // the reseller choice is offered for the invoice country
   TFormPasswd* FormPasswd;
   TPasswordDlg* PasswordDlg;
   TBigWarn* BigWarn;

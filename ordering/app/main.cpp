@@ -4,7 +4,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <exception>
 #include <memory>
 #include <string>
@@ -60,10 +59,12 @@ int main(int argc, char** argv) {
     // The profile form's store, the profile service of the whole tool.
     TProfileStore profiles;
     profiles.LoadAtStart(mainForm.Settings().ConfPath);
-    profiles.SelectActiveProfile();
     mainForm.SetProfileStore(&profiles);
+    // Shipping and tax follow the active profile from the start.
+    profiles.SelectActiveProfile();
 
-    // The profile form, made once right after the main window; "Profile bearbeiten" shows it.
+    // The profile form, made once right after the main window; "Profile bearbeiten" shows it
+    // and the main window refills its own profile box afterwards.
     const TStartSettings& start = mainForm.Settings();
     TQtProfilePrompts profilePrompts(&mainForm);
     TStammdatenEnvironment profileEnvironment;
@@ -75,13 +76,12 @@ int main(int argc, char** argv) {
     profileEnvironment.PrivacyButton = start.PpButton;
     profileEnvironment.PrivacyUrl = start.PpUrl;
     profileEnvironment.TaxNumberLabel = start.TaxNumberLabel;
-    profileEnvironment.MainProfileBox = mainForm.ComboProfil;
+    profileEnvironment.Destination = &mainForm;
     profileEnvironment.ShippingSnapshot = [&mainForm] {
       return (mainForm.LVersandkosten->text() + mainForm.ComboVersand->currentText()).toStdString();
     };
     TStammdaten stammdaten(profiles, profilePrompts, prompts, profileEnvironment, &mainForm);
-    QObject::connect(mainForm.Button2, &QPushButton::clicked, &stammdaten,
-                     [&] { profilePrompts.ShowModal(stammdaten); });
+    mainForm.SetProfileForm(&stammdaten);
 
     // The proxy settings (a damaged registry was reported by the main window already), the
     // upload with its two proxy dialogs, and the order history.
@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     mainForm.show();
     application.exec();
     mainForm.SetSendingForms(nullptr);
+    mainForm.SetProfileForm(nullptr);
     mainForm.SetProfileStore(nullptr);
   } catch (const std::exception& e) {
     prompts.SetParent(nullptr);

@@ -75,6 +75,7 @@ class FakeMessages : public TPrompts {
     return a;
   }
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec&) override { return std::nullopt; }
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec&) override { return {}; }
   std::deque<TModalResult> answers;
   std::vector<std::string> boxes;
 };
