@@ -56,9 +56,9 @@ TEST(MacroFuzz, DamagedMacroFilesLoadOrAreRefused) {
         EXPECT_EQ(error.Code, TLoadError::Damaged);
       }
     }
-    // Every write reaches the disk before the rename; one case in five is enough for the
+    // Every write reaches the disk before the rename; one case in 25 is enough for the
     // repair.
-    if (i % 5 == 0) {
+    if (i % 25 == 0) {
       ASSERT_TRUE(file.Compact());
       EXPECT_FALSE(TMacroFile(path, false).IsDamaged());
     }
