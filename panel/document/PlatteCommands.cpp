@@ -218,6 +218,8 @@ TElement* TPlatte::NewElement(uint8_t type, uint8_t subKind, int32_t x, int32_t 
         case 5: shape->SetShapeKind(TEngravingShape::ShapeEllipse); break;
         default: break;
       }
+      // Another shape has another extent.
+      element->Recalc();
     }
   }
   if (withDialog && HasEditHook(type) && CallEditHook(element.get())) return nullptr;

@@ -8,7 +8,9 @@
 #include "panel/elements/DHole.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/ElementOwner.h"
+#include "panel/elements/GravurItem.h"
 #include "panel/elements/Group.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
@@ -37,7 +39,9 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etPlane, &LoadElement<TPlane>},
     {etTextGravur, &LoadElement<TTextGravur>},
     {etLibElement, &LoadLibElement},
+    {etHPGLGravur, &LoadElement<THPGLGravur>},
     {etDHole, &LoadElement<TDHole>},
+    {etGravurItem, &LoadElement<TGravurItem>},
 };
 
 // Every element class that users insert from a template.
@@ -47,7 +51,9 @@ constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
     {etPlane, &MakeElement<TPlane>},
     {etTextGravur, &MakeElement<TTextGravur>},
     {etLibElement, &MakeElement<TLibElement>},
+    {etHPGLGravur, &MakeElement<THPGLGravur>},
     {etDHole, &MakeElement<TDHole>},
+    {etGravurItem, &MakeElement<TGravurItem>},
 };
 
 constexpr int32_t kFirstType = etGroup;

@@ -489,11 +489,7 @@ class Inserting : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    for (int diameter : {1000, 2000, 3000}) {
-      auto cutter = std::make_unique<TCutter>();
-      cutter->Durchmesser = diameter;
-      cutters.Insert(std::move(cutter));
-    }
+    qxtest::AddCutters(cutters, {1000, 2000, 3000});
     doc = std::make_unique<TPlatte>();
     doc->SetMachiningKind(0);
     doc->SetUndoLimit(100);

@@ -69,11 +69,7 @@ inline State Capture(TPlatte& doc) {
 // Outline 120 x 80 mm, then h1, c1, p1, g {h2, c2}, d1, h3.
 struct EditDoc {
   explicit EditDoc(int undoLimit) {
-    for (int diameter : {1000, 2000, 3000}) {
-      auto cutter = std::make_unique<TCutter>();
-      cutter->Durchmesser = diameter;
-      cutters.Insert(std::move(cutter));
-    }
+    qxtest::AddCutters(cutters, {1000, 2000, 3000});
     doc.SetMachiningKind(0);
     doc.SetUndoLimit(undoLimit);
     outline = new TBorder(&doc);

@@ -197,13 +197,17 @@ class Bare : public TElement {
 
 TEST_F(DocumentFilesTest, RecordsThatCannotBeBuiltAreDamagedNeverSkipped) {
   TBorder outline(nullptr);
-  // Element types whose classes are not registered, a type outside the codes, and a stored
-  // HPGL drawing in a document without a drawing store.
-  for (int type : std::initializer_list<int>{etHPGLGravur, etGravurItem, 0, 11, 100}) {
-    SCOPED_TRACE(type);
-    Bare bare(static_cast<uint8_t>(type));
-    WriteFile(dir / "a.vzk", {&outline, &bare});
-    EXPECT_EQ(LoadCode(dir / "a.vzk"), 10);
+  // An element type whose class is not registered (the engraving item's is taken away for
+  // the test), a type outside the codes, and a stored HPGL drawing in a document without a
+  // drawing store.
+  {
+    ScopedLoader none(etGravurItem, nullptr);
+    for (int type : std::initializer_list<int>{etGravurItem, 0, 11, 100}) {
+      SCOPED_TRACE(type);
+      Bare bare(static_cast<uint8_t>(type));
+      WriteFile(dir / "a.vzk", {&outline, &bare});
+      EXPECT_EQ(LoadCode(dir / "a.vzk"), 10);
+    }
   }
   // The same type loads once its class is registered.
   ScopedLoader item(etGravurItem,

@@ -145,6 +145,7 @@ TEST_F(DocumentFilesTest, PasteOfAShortImageKeepsWhatWasRead) {
 
 TEST_F(DocumentFilesTest, PasteOfARecordThatCannotBeBuiltKeepsTheElementsBefore) {
   TestPart a({1, 1}, "a"), b({2, 2}, "b");
+  ScopedLoader none(etGravurItem, nullptr);  // a type without a class
   TElement unknown(etGravurItem, nullptr);
   std::vector<uint8_t> image(9 + 3 * 6 + 2 * (TestPart::kFixed + 1));
   {
