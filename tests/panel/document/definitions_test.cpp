@@ -207,10 +207,7 @@ class MacroDefinitionTest : public DefinitionTest {
  protected:
   MacroDefinitionTest() {
     TPlatte source;
-    auto* group = new TGroup(&source);
-    group->AddChild(qxtest::NewHole(0, 0, 3000, &source));
-    group->AddChild(qxtest::NewHole(10000, 0, 3000, &source));
-    group->Recalc();
+    TGroup* group = qxtest::NewHolePair(&source);
     source.AppendElement(group);
     auto* nut = qxtest::NewHole(0, 0, 8000, &source);
     source.AppendElement(nut);

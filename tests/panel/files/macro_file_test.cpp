@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "panel/Hpglfile/HpglFiles.h"
 #include "panel/document/Platte.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/files/CodeStream.h"
 #include "panel/files/MacroFile.h"
 #include "platform/core/record.h"
+#include "tests/panel/Hpglfile/hpgl_support.h"
 #include "tests/panel/support/element_makers.h"
 #include "tests/support/temp_dir.h"
 
@@ -158,10 +161,7 @@ TEST_F(MacroFileTest, CompactingKeepsOnlyTheRemainingEntries) {
 
 TEST_F(MacroFileTest, AGroupComesBackWithItsChildren) {
   TPlatte source;
-  auto* group = new TGroup(&source);
-  group->AddChild(qxtest::NewHole(0, 0, 3000, &source));
-  group->AddChild(qxtest::NewHole(10000, 0, 3000, &source));
-  group->Recalc();
+  TGroup* group = qxtest::NewHolePair(&source);
   source.AppendElement(group);
   source.SelectElement(group, false, true);
   const std::vector<uint8_t> image = source.WriteImage(nullptr);
@@ -179,6 +179,44 @@ TEST_F(MacroFileTest, AGroupComesBackWithItsChildren) {
     EXPECT_EQ(child->Owner, &doc);
   });
   EXPECT_EQ(children, 2);
+}
+
+TEST_F(MacroFileTest, AnHpglEngravingBringsItsDrawingIntoTheTargetStore) {
+  TInstallDocumentServices services{
+      {.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }}};
+  TPlatte source;
+  auto* sourceStore = dynamic_cast<THPGLFiles*>(source.GetHpglStore());
+  ASSERT_NE(sourceStore, nullptr);
+  sourceStore->Add(hpgltest::Plot(std::string(hpgltest::kMicrometres) + "SP1;PU0,0;PD5000,0,5000,3000;",
+                                  "logo.plt"));
+  sourceStore->Add(hpgltest::Plot(std::string(hpgltest::kMicrometres) + "SP1;PU0,0;PD100,100;",
+                                  "unused.plt"));
+  auto* engraving = new THPGLGravur(&source);
+  engraving->File = sourceStore->GetFile(0);
+  engraving->Unit = UnitMillimetre;
+  engraving->Recalc();
+  source.AppendElement(engraving);
+  source.SelectElement(engraving, false, true);
+  const std::vector<uint8_t> image = source.WriteImage(nullptr);
+  TMacroFile file(path, true);
+  ASSERT_TRUE(file.AddMacro("Logo", image.data(), static_cast<int32_t>(image.size())));
+
+  TPlatte target;
+  THpglStore* store = target.GetHpglStore();
+  ASSERT_EQ(store->GetCount(), 0);
+  auto loaded = file.LoadMacro("logo", &target);
+  ASSERT_NE(loaded, nullptr);
+  auto* placed = dynamic_cast<THPGLGravur*>(loaded.get());
+  ASSERT_NE(placed, nullptr);
+  ASSERT_EQ(store->GetCount(), 1);  // only the drawing the engraving uses
+  EXPECT_EQ(placed->File, store->GetFile(0));
+  EXPECT_EQ(placed->File->Name, "logo.plt");
+  EXPECT_EQ(placed->File->Crc, sourceStore->GetFile(0)->Crc);
+  // The same macro again shares the drawing that is already there.
+  auto again = file.LoadMacro("Logo", &target);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(store->GetCount(), 1);
+  EXPECT_EQ(dynamic_cast<THPGLGravur&>(*again).File, store->GetFile(0));
 }
 
 TEST_F(MacroFileTest, AMissingFileHasNoMacros) {
