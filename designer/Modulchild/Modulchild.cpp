@@ -1,5 +1,7 @@
 #include "designer/Modulchild/Modulchild.h"
 
+#include "designer/Modulpreis/Modulpreis.h"
+
 TDataModuleChild::TDataModuleChild()
     : TTranslation("DataModuleChild", {
           // Element type names by type code.
@@ -119,9 +121,19 @@ TDataModuleChild& DataModuleChild() {
   return module;
 }
 
+namespace {
+std::string TextOf(const TTranslation& module, std::string_view key, std::string_view german) {
+  std::string text = module.GetText1252(key);
+  return text.empty() ? std::string(german) : text;
+}
+}  // namespace
+
 std::string TEngineLanguage::ChildText(std::string_view key, std::string_view germanText) {
-  std::string text = DataModuleChild().GetText1252(key);
-  return text.empty() ? std::string(germanText) : text;
+  return TextOf(DataModuleChild(), key, germanText);
+}
+
+std::string TEngineLanguage::QuoteText(std::string_view key, std::string_view germanText) {
+  return TextOf(DataModulePreis(), key, germanText);
 }
 
 platform::Separators TEngineLanguage::NumberSeparators() { return FormatSettings().Separators(); }

@@ -5,3 +5,5 @@
 inline constexpr const char* kRegistryKey = "Software\\Brekkel Tomvald\\Quellix\\2.0";
 inline constexpr const char* kRecentFileListKey =
     "Software\\Brekkel Tomvald\\Quellix\\2.0\\Recent File List";
+// The ordering tool's upload settings (the proxy), in HKCU.
+inline constexpr const char* kAuftragKey = "Software\\Brekkel Tomvald\\Quellix\\2.0\\Auftrag";

@@ -24,6 +24,7 @@
 #include "ordering/Main/SingleInstance.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Prompts/Prompts.h"
+#include "ordering/Transfer/OrderSending.h"
 #include "platform/core/codepage.h"
 #include "platform/core/numformat.h"
 #include "platform/qt/FormPlacement.h"
@@ -544,6 +545,14 @@ void TMainForm::ComboVersandChange(int index) {
   Order->Modified = true;
   if (ShippingMode == 1) Order->ShippingService = index;
   RecalcOrder();
+}
+
+void TMainForm::ItemEditSettingsClick() {
+  if (sendingForms_) ShowProxySettings(*sendingForms_);
+}
+
+void TMainForm::AuftragsHistory1Click() {
+  if (sendingForms_) ShowOrderHistory(*sendingForms_);
 }
 
 // ---- Exchange ---------------------------------------------------------------------------

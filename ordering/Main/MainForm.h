@@ -34,6 +34,7 @@ class QPushButton;
 class QTreeView;
 class TPrompts;
 class TProfileStore;
+struct TSendingForms;
 
 // The registry section of the window's placement.
 inline constexpr const char* kMainFormPlacement = "Vuvorov";
@@ -51,6 +52,9 @@ class TMainForm : public QMainWindow, public TOrderHost {
 
   // The profile service (the profile form's store); not owned, may be null.
   void SetProfileStore(TProfileStore* profiles) { profiles_ = profiles; }
+  // The forms of the upload, the proxy settings and the history; not owned, may be null.
+  void SetSendingForms(TSendingForms* forms) { sendingForms_ = forms; }
+  TSendingForms* SendingForms() const { return sendingForms_; }
   // The program's own arguments, handed to the window itself when it is first shown.
   void SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
   // The window that receives the exchange messages; the program registers it under the
@@ -102,6 +106,10 @@ class TMainForm : public QMainWindow, public TOrderHost {
   void MemoBemerkChange();
   void ComboLieferChange(int index);
   void ComboVersandChange(int index);
+
+  // Menu commands: the proxy settings and the order history, shown modally.
+  void ItemEditSettingsClick();
+  void AuftragsHistory1Click();
 
   // An amount in cents as the window shows it: "#,##0.00 " and the currency (Windows-1252).
   std::string MoneyText(double cents) const;
@@ -177,6 +185,7 @@ class TMainForm : public QMainWindow, public TOrderHost {
   TStartSettings settings_;
   TServiceOptions options_;
   TProfileStore* profiles_ = nullptr;
+  TSendingForms* sendingForms_ = nullptr;
   std::vector<std::string> arguments_;
   std::unique_ptr<platform::MessageWindow> instanceWindow_;
   bool shown_ = false;

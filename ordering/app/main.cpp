@@ -8,9 +8,17 @@
 #include <vector>
 
 #include "ordering/Main/MainForm.h"
+#include "ordering/History/FormHistory.h"
 #include "ordering/Main/SingleInstance.h"
 #include "ordering/Profile/ProfileStore.h"
+#include "ordering/Prompts/ModalDialogs.h"
 #include "ordering/Prompts/Prompts.h"
+#include "ordering/Settings/EditSettingsDlg.h"
+#include "ordering/Settings/ProxyPasswdDlg.h"
+#include "ordering/Settings/VuvorovSettings.h"
+#include "ordering/Transfer/FormTransfer.h"
+#include "ordering/Transfer/OrderSending.h"
+#include "ordering/Transfer/TransferClock.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/Atoms.h"
@@ -50,9 +58,27 @@ int main(int argc, char** argv) {
     profiles.SelectActiveProfile();
     mainForm.SetProfileStore(&profiles);
 
+    // The proxy settings (a damaged registry was reported by the main window already), the
+    // upload with its two proxy dialogs, and the order history.
+    TVuvorovSettings proxySettings;
+    proxySettings.Load();
+    TQtModalDialogs dialogs;
+    TEditSettingsDlg editSettingsDlg(proxySettings, prompts, &mainForm);
+    TProxyPasswdDlg proxyPasswdDlg;
+    TQtHttpClient http;
+    TFormTransfer formTransfer({prompts, dialogs, http, SystemTransferClock(), proxySettings,
+                                editSettingsDlg, proxyPasswdDlg},
+                               &mainForm);
+    formTransfer.SetProfiles(&profiles);
+    TFormHistory formHistory(mainForm.Settings().ConfPath, mainForm.Settings().ProjectPath, prompts,
+                             &mainForm);
+    TSendingForms sendingForms{dialogs, prompts, formTransfer, editSettingsDlg, formHistory};
+    mainForm.SetSendingForms(&sendingForms);
+
     mainForm.SetCommandLine(arguments);
     mainForm.show();
     application.exec();
+    mainForm.SetSendingForms(nullptr);
     mainForm.SetProfileStore(nullptr);
   } catch (const std::exception& e) {
     prompts.SetParent(nullptr);

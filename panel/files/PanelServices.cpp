@@ -9,6 +9,11 @@ std::string ChildText(std::string_view key, std::string_view germanText) {
   return language ? language->ChildText(key, germanText) : std::string(germanText);
 }
 
+std::string QuoteText(std::string_view key, std::string_view germanText) {
+  TUserLanguage* language = TPanelServices::Current().Language;
+  return language ? language->QuoteText(key, germanText) : std::string(germanText);
+}
+
 platform::Separators ShownNumberSeparators() {
   TUserLanguage* language = TPanelServices::Current().Language;
   return language ? language->NumberSeparators() : platform::kGermanSeparators;

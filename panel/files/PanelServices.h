@@ -100,6 +100,9 @@ class TUserLanguage {
   // Text of `key` in the document window's translation module, in the current language
   // (Windows-1252); `germanText` is the module's German text of that key.
   virtual std::string ChildText(std::string_view key, std::string_view germanText) = 0;
+  // Text of `key` in the quotation's translation module, in the current language
+  // (Windows-1252); `germanText` is the module's German text of that key.
+  virtual std::string QuoteText(std::string_view key, std::string_view germanText) = 0;
   // Separators of numbers shown to the user in the current language.
   virtual platform::Separators NumberSeparators() = 0;
 };
@@ -199,5 +202,6 @@ using TInstallDocumentServices =
 
 void ShowUserMessage(const std::string& text);
 std::string ChildText(std::string_view key, std::string_view germanText);
+std::string QuoteText(std::string_view key, std::string_view germanText);
 platform::Separators ShownNumberSeparators();
 const TDocumentServices& DocumentServices();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,5 +34,8 @@ struct FileStamp {
 };
 
 std::optional<FileStamp> GetFileStamp(const std::filesystem::path& file);
+
+// Every byte of a regular file; nothing when it is not one or cannot be read whole.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "designer/Modulmenutrans/Modulmenutrans.h"
 #include "designer/Modulpreis/Modulpreis.h"
 #include "designer/Sprachen/Sprachen.h"
+#include "panel/Preis/PreisTexts.h"
 #include "panel/elements/Units.h"
 #include "panel/files/PanelServices.h"
 
@@ -88,6 +89,20 @@ TEST_F(LanguageTest, ModulesHoldTheirKeys) {
       EXPECT_FALSE(m->GetTextIn(key, 0).empty()) << m->Name() << " " << key;
       EXPECT_FALSE(m->GetTextIn(key, 1).empty()) << m->Name() << " " << key;
     }
+}
+
+TEST_F(LanguageTest, TheQuotationTakesItsTextsFromTheModule) {
+  // Every text the price calculation asks for is in the module, with the German text the
+  // engine falls back on.
+  for (const TPriceTextEntry& e : PriceTextTable()) {
+    EXPECT_EQ(DataModulePreis().GetTextIn(e.Key, kLanguageGerman), e.German) << e.Key;
+    EXPECT_EQ(PriceText(e.Key), DataModulePreis().GetText1252(e.Key)) << e.Key;
+  }
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(PriceText("Summe"), "Total:");
+  EXPECT_EQ(PriceText("TableHead"),
+            "Type         | Position      | Remarks                              |     Price");
+  EXPECT_EQ(PriceText("Pieces"), " pieces");
 }
 
 TEST_F(LanguageTest, QuotationTableHeadHasItsColumns) {

@@ -1,6 +1,6 @@
 #pragma once
-// Records what the engine would show the user; answers translation texts in German or,
-// when `english` is set, from a small English table. Installed for its own life.
+// Records what the engine would show the user; answers translation texts (of both modules)
+// in German or, when `english` is set, from a small English table. Installed for its own life.
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +16,9 @@ class FakeMessages : public TUserMessages, public TUserLanguage {
       if (it != englishTexts.end()) return it->second;
     }
     return std::string(germanText);
+  }
+  std::string QuoteText(std::string_view key, std::string_view germanText) override {
+    return ChildText(key, germanText);
   }
   platform::Separators NumberSeparators() override { return separators; }
 
