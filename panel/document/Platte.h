@@ -17,8 +17,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "panel/Grafik/Point.h"
@@ -281,6 +284,15 @@ class TPlatte : public TElementOwner {
   // true: the document changed.
   bool EndCommand(std::unique_ptr<TUndoData> record);
 
+  // While Paint draws: the document rectangle whose elements can reach the window's pixels;
+  // elements whose extent lies wholly outside it are not drawn.
+  struct TPaintWindow {
+    int64_t left, bottom, right, top;
+  };
+  std::optional<TPaintWindow> PaintWindow;
+  // `margin` (µm) more around the element: what it draws beyond its extent and size.
+  bool OutsidePaintWindow(TElement* element, int32_t margin = 0) const;
+
   // Draws the children of a group whose type matches, walking nested groups.
   void DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, uint8_t t1, uint8_t t2,
                            uint8_t t3);
@@ -288,6 +300,12 @@ class TPlatte : public TElementOwner {
   // first; below 0 or past the end appends), without refitting: the caller ends in Changed.
   void LinkElement(TElement* element);
   void LinkElementAt(TElement* element, int index);
+  // Takes every element of `elements` out of the list in one walk and returns the place each
+  // had before any was taken (-1 for one not in the list), in the order of `elements`.
+  std::vector<int> UnlinkElements(const std::vector<TElement*>& elements);
+  // Links elements at places as LinkElementAt would, one after the other, in one walk;
+  // `placed` is sorted by rising place (below 0 = at the end).
+  void LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed);
   // A copy of `source` of the same class, owned by this document.
   std::unique_ptr<TElement> CopyElement(TElement* source);
   // Runs the edit hook of the element's type; true when the user cancelled (also when no
@@ -304,6 +322,7 @@ class TPlatte : public TElementOwner {
   TElement* Last = nullptr;
   std::unique_ptr<THpglStore> HpglStore;
   std::vector<TElement*> Selection;  // references in selection order
+  std::unordered_set<const TElement*> SelectedSet;  // the same references, for look-ups
   int32_t DocumentVersion = 0;
   std::vector<TElement*> HitList;
   TCutters* Cutters = nullptr;  // one of the global tables, never freed here

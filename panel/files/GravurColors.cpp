@@ -5,7 +5,8 @@
 #include "platform/core/ini.h"
 
 TGravurColors::TGravurColors() {
-  platform::IniFile ini(ConfigFilePath("Gravur.ini"));
+  const std::shared_ptr<const platform::IniFile> file = platform::IniFile::Cached(ConfigFilePath("Gravur.ini"));
+  const platform::IniFile& ini = *file;
   for (const auto& section : ini.ReadSections()) {
     TGravurColor c;
     c.Nummer = ini.ReadInteger(section, "Nummer", 0);

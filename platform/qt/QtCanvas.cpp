@@ -129,11 +129,15 @@ QFont QtCanvas::MakeFont() const {
 }
 
 void QtCanvas::SetPen(const CanvasPen& pen) {
+  // The painter always holds the canvas's pen: setting the same one again changes nothing
+  // and would cost a QPen per element.
+  if (pen == Pen) return;
   Pen = pen;
   Painter->setPen(MakePen());
 }
 
 void QtCanvas::SetBrush(const CanvasBrush& brush) {
+  if (brush == Brush) return;
   Brush = brush;
   Painter->setBrush(MakeBrush());
 }
