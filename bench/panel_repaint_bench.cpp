@@ -7,15 +7,23 @@
 // canvas (measuring and flattening only); "bare_zoomed_ms" the bare drawing in the zoomed
 // window, where every visible hole covers nine times the pixels; "bare_polygons_ms" the bare
 // drawing with a 24-cornered polygon per element instead of an ellipse.
+//
+// BM_RepaintEngraved paints a panel of HPGL engravings (connected strokes of one pixel, 400
+// segments per engraving) and reports "lines" (segments drawn) with its time.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "panel/document/Platte.h"
 #include "bench/bench_documents.h"
+#include "panel/Hpglfile/HpglFiles.h"
+#include "panel/elements/HPGLGravur.h"
+#include "panel/files/PanelServices.h"
 #include "platform/qt/QtCanvas.h"
 
 namespace {
@@ -116,5 +124,39 @@ void BM_Repaint(benchmark::State& state) {
   state.counters["ratio_to_whole"] = zoomed / repaint;
 }
 BENCHMARK(BM_Repaint)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A plot in micrometres: a zigzag of 400 strokes, 20 mm long, drawn with pen 1.
+std::string ZigzagPlot() {
+  std::string plot = "IP0,0,4,4;SC0,100,0,100;SP1;PU0,0;PD";
+  for (int i = 1; i <= 400; ++i) {
+    plot += std::to_string(i * 50) + "," + std::to_string((i % 2) * 600 + (i % 5) * 40) +
+            (i < 400 ? "," : ";");
+  }
+  return plot;
+}
+
+void BM_RepaintEngraved(benchmark::State& state) {
+  TInstallDocumentServices services{
+      {.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }}};
+  TPlatte doc;
+  FillDocument(doc, 0);
+  auto* store = dynamic_cast<THPGLFiles*>(doc.GetHpglStore());
+  const std::string text = ZigzagPlot();
+  THPGLFile* file = store->Add(std::make_unique<THPGLFile>("zigzag.plt", text.data(), text.size()));
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    auto* drawing = new THPGLGravur(&doc);
+    drawing->File = file;
+    drawing->PenAssigns = file->PenAssigns;
+    drawing->SetPosition(12000 + (i % 20) * 23000, 6000 + (i / 20) * 2000 % 120000);
+    drawing->Recalc();
+    doc.AppendElement(drawing);
+  }
+  doc.SetWindowSize(kWidth, kHeight);
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) state.SetIterationTime(Repaint(doc, image));
+  state.counters["lines"] = 400.0 * count;
+}
+BENCHMARK(BM_RepaintEngraved)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
