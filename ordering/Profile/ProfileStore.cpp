@@ -221,6 +221,12 @@ void TProfileStore::SelectActiveProfile() {
   destination_->UpdateTaxRate(country, state, GetProfileValue("TaxNr"));
 }
 
+void TProfileStore::MakeActive(int number) {
+  ActiveNumber = number;
+  SetListValue(Profiles, "ActiveProfile", 2, ThreeDigits(number));
+  SelectActiveProfile();
+}
+
 std::vector<int> TProfileStore::ListedProfiles() const {
   // One pass; the first line of a key is the one that counts, as for every reader of the list.
   std::array<bool, 1000> seen{};

@@ -79,6 +79,9 @@ class TProfileStore {
   std::string GetProfileValue(std::string_view key) const;
   // ActivePrefix from ActiveNumber, ActiveName, and the destination report.
   void SelectActiveProfile();
+  // Makes the profile with that number the active one ("ActiveProfile" included) and
+  // selects it.
+  void MakeActive(int number);
   // Numbers of the profiles that exist (non-empty "ProfilName"), ascending.
   std::vector<int> ListedProfiles() const;
 

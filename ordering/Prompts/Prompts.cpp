@@ -74,6 +74,19 @@ std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogS
   return std::filesystem::path(dialog.selectedFiles().front().toStdString());
 }
 
+std::vector<std::filesystem::path> TQtPrompts::OpenFileNames(const TFileDialogSpec& spec) {
+  QFileDialog dialog(parent_, Q(spec.Title), QString::fromStdString(spec.InitialFolder.string()),
+                     Q(QtFileFilter(spec.Filter)));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (!spec.DefaultExtension.empty()) dialog.setDefaultSuffix(Q(spec.DefaultExtension));
+  if (!spec.FileName.empty()) dialog.selectFile(Q(spec.FileName));
+  std::vector<std::filesystem::path> chosen;
+  if (dialog.exec() != QDialog::Accepted) return chosen;
+  for (const QString& file : dialog.selectedFiles()) chosen.emplace_back(file.toStdString());
+  return chosen;
+}
+
 void TPromptErrorDisplay::ShowError(const std::string& text) {
   const std::string utf8 = platform::Utf8From1252(text);
   qWarning().noquote() << "Error:" << QString::fromStdString(utf8);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "order/Meklib/Meklib.h"
 #include "order/Meklib/OrderServices.h"
@@ -24,6 +25,7 @@ struct TFileDialogSpec {
   std::filesystem::path InitialFolder;
   std::string FileName;          // proposed file name
   bool AskBeforeOverwriting = false;
+  bool MultiSelect = false;      // open dialogs: several files may be chosen
 };
 
 class TPrompts {
@@ -33,6 +35,9 @@ class TPrompts {
                                   TMessageIcon icon, TMessageButtons buttons) = 0;
   // The chosen file; nothing when the user cancelled.
   virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) = 0;
+  // Existing files chosen to be opened, in the dialog's order; empty when the user
+  // cancelled.
+  virtual std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) = 0;
 };
 
 // Message boxes and file dialogs of Qt, over the given parent window.
@@ -44,6 +49,7 @@ class TQtPrompts : public TPrompts {
   TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
                           TMessageButtons buttons) override;
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override;
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) override;
 
  private:
   QWidget* parent_;

@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     // The profile form's store, the profile service of the whole tool.
     TProfileStore profiles;
     profiles.LoadAtStart(mainForm.Settings().ConfPath);
-    profiles.SelectActiveProfile();
     mainForm.SetProfileStore(&profiles);
+    // Shipping and tax follow the active profile from the start.
+    profiles.SelectActiveProfile();
 
     // The proxy settings (a damaged registry was reported by the main window already), the
     // upload with its two proxy dialogs, and the order history.

@@ -52,8 +52,20 @@ class ScriptedPrompts : public TPrompts {
     return answer;
   }
 
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) override {
+    dialogs.push_back(spec);
+    if (openAnswers.empty()) {
+      ADD_FAILURE() << "unexpected open dialog: " << spec.Title;
+      return {};
+    }
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+  }
+
   std::deque<TModalResult> answers;
   std::deque<std::optional<std::filesystem::path>> saveAnswers;
+  std::deque<std::vector<std::filesystem::path>> openAnswers;  // empty: cancelled
   std::vector<Box> boxes;
   std::vector<TFileDialogSpec> dialogs;
 };

@@ -173,6 +173,7 @@ TEST_F(MessageMapTest, StartWithoutArgumentsActivatesTheWindow) {
 TEST_F(MessageMapTest, PanelDataReadyMarksChangedDocuments) {
   const auto doc = dir_.Write("a.vzk", "panel");
   form_->AddPanelLine(doc.string());
+  form_->Order->Lines[0]->State = 0;  // its data came
   dir_.Write("a.vzk", "panel, edited");
   form_->Dispatch({MSG_INFOS_READY, 0, 0, 1, true});
   EXPECT_EQ(form_->Order->Lines[0]->State, kStateNeedsData);
