@@ -9,7 +9,9 @@
 // drawing with a 24-cornered polygon per element instead of an ellipse.
 //
 // BM_RepaintEngraved paints a panel of HPGL engravings (connected strokes of one pixel, 400
-// segments per engraving) and reports "lines" (segments drawn) with its time.
+// segments per engraving) and reports "lines" (segments drawn) with its time, "engine_ms" (the
+// painting without a canvas) and "bare_lines_ms": a bare QPainter drawing the same zigzags at
+// the same places with one drawLine per segment.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "panel/document/Platte.h"
 #include "bench/bench_documents.h"
@@ -154,8 +157,35 @@ void BM_RepaintEngraved(benchmark::State& state) {
   }
   doc.SetWindowSize(kWidth, kHeight);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) state.SetIterationTime(Repaint(doc, image));
+  // The zigzags' corners in pixels, for the bare drawing.
+  std::vector<QPoint> corners;
+  for (TElement* e = doc.GetFirstElement(); e; e = e->Next) {
+    if (e->Type != etHPGLGravur) continue;
+    for (int i = 0; i <= 400; ++i) {
+      const TPoint p = doc.DocToScreen(e->GetPosition().x + i * 50,
+                                       e->GetPosition().y + (i % 2) * 600 + (i % 5) * 40);
+      corners.emplace_back(p.x, p.y);
+    }
+  }
+  double engine = 0, bare = 0;
+  for (auto _ : state) {
+    state.SetIterationTime(Repaint(doc, image));
+    engine += EngineOnly(doc);
+    image.fill(Qt::white);
+    const auto start = Clock::now();
+    {
+      QPainter painter(&image);
+      painter.setPen(QPen(Qt::black, 0));
+      for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+        if ((i + 1) % 401 != 0) painter.drawLine(corners[i], corners[i + 1]);
+      }
+    }
+    bare += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  const double runs = static_cast<double>(state.iterations());
   state.counters["lines"] = 400.0 * count;
+  state.counters["engine_ms"] = engine / runs * 1e3;
+  state.counters["bare_lines_ms"] = bare / runs * 1e3;
 }
 BENCHMARK(BM_RepaintEngraved)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 
