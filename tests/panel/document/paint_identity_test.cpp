@@ -102,6 +102,18 @@ class PaintIdentityTest : public texttest::TextTest {
     }
   }
 
+  // The drawing engraved at `position`, scaled in per mille and turned in 1/1000 degree.
+  void Engrave(THPGLFile* file, int32_t scale, int32_t angle, TPoint position) {
+    auto* drawing = new THPGLGravur(&doc);
+    drawing->File = file;
+    drawing->PenAssigns = file->PenAssigns;
+    drawing->Scale = scale;
+    drawing->SetAngle(angle);
+    drawing->SetPosition(position.x, position.y);
+    drawing->Recalc();
+    doc.AppendElement(drawing);
+  }
+
   void AddEngravings() {
     auto* store = dynamic_cast<THPGLFiles*>(doc.GetHpglStore());
     ASSERT_NE(store, nullptr);
@@ -111,14 +123,7 @@ class PaintIdentityTest : public texttest::TextTest {
             "PU5000,0;PD5000,1500;",
         "box"));
     for (int i = 0; i < 2; ++i) {
-      auto* drawing = new THPGLGravur(&doc);
-      drawing->File = file;
-      drawing->PenAssigns = file->PenAssigns;
-      drawing->Scale = 1000 + i * 1500;
-      drawing->SetAngle(i * 45000);
-      drawing->SetPosition(90000 + i * 30000, 70000 - i * 8000);
-      drawing->Recalc();
-      doc.AppendElement(drawing);
+      Engrave(file, 1000 + i * 1500, i * 45000, {90000 + i * 30000, 70000 - i * 8000});
     }
     for (uint8_t kind : {TEngravingShape::ShapeLine, TEngravingShape::ShapeRectangle,
                          TEngravingShape::ShapeEllipse}) {
@@ -164,14 +169,7 @@ class PaintIdentityTest : public texttest::TextTest {
     ASSERT_NE(store, nullptr);
     THPGLFile* file = store->Add(hpgltest::Plot(plot, "lines"));
     for (int i = 0; i < 3; ++i) {
-      auto* drawing = new THPGLGravur(&doc);
-      drawing->File = file;
-      drawing->PenAssigns = file->PenAssigns;
-      drawing->Scale = 800 + i * 400;
-      drawing->SetAngle(i * 30000);
-      drawing->SetPosition(30000 + i * 50000, 30000 + (i % 2) * 15000);
-      drawing->Recalc();
-      doc.AppendElement(drawing);
+      Engrave(file, 800 + i * 400, i * 30000, {30000 + i * 50000, 30000 + (i % 2) * 15000});
     }
     const char* lines[] = {"ENGRAVED 0123456789", "Quick brown fox jumps", "WMAVXKZ"};
     for (int i = 0; i < 3; ++i) {
