@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/qt/Installation.h"
 #include "platform/qt/Registry.h"
@@ -64,6 +67,35 @@ inline void CrashProgram(QProcess& process) {
   process.waitForFinished(kProgramPatienceMs);
 }
 
+// Ends every process that runs with `runtime` as its runtime folder: the programs a test
+// started, and the programs they started in turn (the ordering tool starts the design program
+// detached). They are asked to end, and killed when they have not within a few seconds.
+inline void EndProgramsOf(const std::filesystem::path& runtime) {
+  const std::string marker = std::string(platform::kRuntimeDirVariable) + "=" + runtime.string();
+  auto running = [&] {
+    std::vector<pid_t> pids;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const pid_t pid = static_cast<pid_t>(std::stol(name));
+      if (pid == ::getpid()) continue;
+      const std::string environ = ReadAll(entry.path() / "environ");
+      for (size_t at = 0; at < environ.size();) {
+        const size_t end = environ.find('\0', at);
+        if (environ.compare(at, (end == std::string::npos ? environ.size() : end) - at, marker) == 0)
+          pids.push_back(pid);
+        if (end == std::string::npos) break;
+        at = end + 1;
+      }
+    }
+    return pids;
+  };
+  for (const pid_t pid : running()) ::kill(pid, SIGTERM);
+  for (int i = 0; i < 100 && !running().empty(); ++i) PumpUntil([] { return false; }, 50);
+  for (const pid_t pid : running()) ::kill(pid, SIGKILL);
+}
+
 // A test that starts `program` (registering its window as `className`) on a copy of the
 // shipped installation, in a registry and runtime folder of its own, which the test program
 // uses as well.
@@ -71,6 +103,8 @@ class ProgramProcessTest : public ::testing::Test {
  protected:
   ProgramProcessTest(QString program, std::string className)
       : program_(std::move(program)), className_(std::move(className)) {}
+  // Nothing the test started outlives it.
+  void TearDown() override { EndProgramsOf(runtime_); }
   void SetUp() override {
     // A copy: the programs create folders in their installation.
     std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
