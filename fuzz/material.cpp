@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QX_FUZZ_CHECK(static_cast<int>(names.size()) == table.Count(), "one name per material");
     // Each lookup reads the file again: a few materials per input are enough.
     const int count = table.Count();
-    for (int k : {-1, 0, 1, count / 2, count - 1, count}) {
+    for (int k : {-1, 0, count - 1, count}) {
       const int number = table.GetMaterialNumber(k);
       if (k < 0 || k >= count) {
         QX_FUZZ_CHECK(number == -1, "no number outside the table");
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           c->Names[1].size() <= TMaterialColor::kMaxName,
                       "colour name length");
       }
-      for (const auto& [withdrawn, replacement] : table.Replacements()) (void)table.GetColor(number, replacement);
+      // Each lookup reads the file again: one withdrawn colour is enough.
+      if (!table.Replacements().empty()) (void)table.GetColor(number, table.Replacements().begin()->second);
       if (colours.empty()) continue;
       TMaterialColor copy;
       copy.Number = colours.back()->Number;

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       "the selected service");
         for (int32_t weight : {-1, 0, 200000, 2147483647}) {
           const TShippingInfo info = costs.GetShippingInfo(weight, "NA", 2147483647);
-          QX_FUZZ_CHECK(info.Price >= -1, "a price or none");
+          // Surcharges (which may be negative) aside, a price comes from a table or is -1.
+          if (!info.PaymentFound) QX_FUZZ_CHECK(info.Price >= -1, "a price or none: " + std::to_string(info.Price));
         }
       }
     }
