@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <cstdlib>
+#include <string_view>
+
+#include "platform/core/safefile.h"
 
 namespace {
 
@@ -57,10 +59,10 @@ bool WriteAtomically(const std::filesystem::path& file, const QByteArray& bytes,
     error = "Cannot create the folder \"" + file.parent_path().string() + "\": " + ec.message();
     return false;
   }
-  QSaveFile out(QPath(file));
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    error = "Cannot write \"" + file.string() + "\": " + out.errorString().toStdString();
-    out.cancelWriting();
+  std::string why;
+  if (platform::ReplaceFile(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                            &why) != platform::ReplaceResult::Written) {
+    error = "Cannot write \"" + file.string() + "\": " + why;
     return false;
   }
   return true;

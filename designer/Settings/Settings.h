@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "panel/document/OptionsRecord.h"
 #include "panel/files/GlobalOptions.h"
+#include "panel/files/OptionsRecord.h"
 
 inline constexpr const char* kRegistryKey = "Software\\Brekkel Tomvald\\Quellix\\2.0";
 inline constexpr const char* kRegistryKeyOld = "Software\\Brekkel Tomvald\\Quellix\\1.0";

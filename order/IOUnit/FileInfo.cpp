@@ -1,33 +1,25 @@
 #include "order/IOUnit/FileInfo.h"
 
-#include <algorithm>
-#include <cstring>
+#include "platform/core/record.h"
+
+namespace record = platform::record;
 
 namespace {
 
 int32_t GetInt32(std::span<const uint8_t, kFileInfoSize> r, size_t at) {
-  return static_cast<int32_t>(uint32_t{r[at]} | (uint32_t{r[at + 1]} << 8) |
-                              (uint32_t{r[at + 2]} << 16) | (uint32_t{r[at + 3]} << 24));
+  return record::GetInt32(r.data() + at);
 }
 
 void SetInt32(std::span<uint8_t, kFileInfoSize> r, size_t at, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  r[at] = static_cast<uint8_t>(u & 0xFF);
-  r[at + 1] = static_cast<uint8_t>((u >> 8) & 0xFF);
-  r[at + 2] = static_cast<uint8_t>((u >> 16) & 0xFF);
-  r[at + 3] = static_cast<uint8_t>(u >> 24);
+  record::PutInt32(r.data() + at, v);
 }
 
 std::string GetText(std::span<const uint8_t, kFileInfoSize> r, size_t at, size_t slot) {
-  const char* begin = reinterpret_cast<const char*>(r.data() + at);
-  const char* end = std::find(begin, begin + slot, '\0');
-  return std::string(begin, end);
+  return record::GetText(r.data() + at, slot);
 }
 
 void SetText(std::span<uint8_t, kFileInfoSize> r, size_t at, size_t slot, const std::string& text) {
-  size_t n = std::min({text.size(), slot - 1, text.find('\0')});
-  std::memcpy(r.data() + at, text.data(), n);
-  std::memset(r.data() + at + n, 0, slot - n);
+  record::PutText(r.data() + at, slot, text);
 }
 
 }  // namespace

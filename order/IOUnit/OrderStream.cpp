@@ -1,7 +1,10 @@
 #include "order/IOUnit/OrderStream.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "platform/core/record.h"
+
+namespace record = platform::record;
 
 TByteReader::TByteReader(std::istream& in, uint64_t size) : in_(&in), end_(size) {
   std::streamoff here = in.tellg();
@@ -41,13 +44,13 @@ TByteReader TByteReader::Part(int64_t length, std::string_view what) {
 int16_t TByteReader::Int16() {
   uint8_t b[2];
   Read(b, 2);
-  return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+  return record::GetInt16(b);
 }
 
 uint32_t TByteReader::UInt32() {
   uint8_t b[4];
   Read(b, 4);
-  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+  return record::GetUInt32(b);
 }
 
 int32_t TByteReader::Int32() { return static_cast<int32_t>(UInt32()); }
@@ -72,22 +75,20 @@ void TByteReader::ExpectEnd(std::string_view what) const {
 
 std::string ReadCountedText(TByteReader& in, int32_t length) {
   if (length <= 0) return {};
-  std::string text = in.Bytes(static_cast<uint64_t>(length));
-  size_t nul = text.find('\0');
-  if (nul != std::string::npos) text.resize(nul);
-  return text;
+  const std::string field = in.Bytes(static_cast<uint64_t>(length));
+  return record::GetText(reinterpret_cast<const uint8_t*>(field.data()), field.size());
 }
 
 void PutInt16(std::ostream& out, int16_t v) {
-  const auto u = static_cast<uint16_t>(v);
-  const char b[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-  out.write(b, 2);
+  uint8_t b[2];
+  record::PutInt16(b, v);
+  out.write(reinterpret_cast<const char*>(b), 2);
 }
 
 void PutUInt32(std::ostream& out, uint32_t v) {
-  const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                     static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-  out.write(b, 4);
+  uint8_t b[4];
+  record::PutUInt32(b, v);
+  out.write(reinterpret_cast<const char*>(b), 4);
 }
 
 void PutInt32(std::ostream& out, int32_t v) { PutUInt32(out, static_cast<uint32_t>(v)); }
@@ -106,10 +107,7 @@ void PutZeros(std::ostream& out, size_t count) {
 }
 
 void PutFixedText(std::ostream& out, std::string_view text, size_t size) {
-  if (size == 0) return;
-  std::string_view body = CutText(text, size - 1);
-  // A NUL inside the text ends it, as the reader of the field sees it.
-  body = body.substr(0, std::min(body.size(), body.find('\0')));
-  PutBytes(out, body);
-  PutZeros(out, size - body.size());
+  std::string field(size, '\0');
+  record::PutText(reinterpret_cast<uint8_t*>(field.data()), size, text);
+  PutBytes(out, field);
 }

@@ -62,7 +62,7 @@ void PutInt32(std::ostream& out, int32_t v);
 void PutUInt32(std::ostream& out, uint32_t v);
 void PutBytes(std::ostream& out, std::string_view bytes);
 void PutZeros(std::ostream& out, size_t count);
-// The text in a field of `size` bytes: at most size - 1 bytes of it, then NUL bytes.
+// The text in a field of `size` bytes, by the text-field rule of platform/core/record.h.
 void PutFixedText(std::ostream& out, std::string_view text, size_t size);
 
 // Texts stored with a 16-bit length hold at most this many bytes; longer ones are cut.

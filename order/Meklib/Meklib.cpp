@@ -16,22 +16,27 @@ EListError::EListError(int index)
 EConvertError::EConvertError(std::string_view text)
     : std::invalid_argument("'" + std::string(text) + "' is not a valid integer value") {}
 
-int32_t StrToInt(std::string_view text) {
+std::optional<int32_t> TryStrToInt(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i >= text.size()) throw EConvertError(text);
+  if (i >= text.size()) return std::nullopt;
   int64_t value = 0;
   for (; i < text.size(); ++i) {
     char c = text[i];
-    if (c < '0' || c > '9') throw EConvertError(text);
+    if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > int64_t{INT32_MAX} + 1) throw EConvertError(text);
+    if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
   }
   if (negative) value = -value;
-  if (value > INT32_MAX || value < INT32_MIN) throw EConvertError(text);
+  if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
   return static_cast<int32_t>(value);
+}
+
+int32_t StrToInt(std::string_view text) {
+  if (auto value = TryStrToInt(text)) return *value;
+  throw EConvertError(text);
 }
 
 // ---- Key=value lists ----------------------------------------------------------------
@@ -98,6 +103,34 @@ int SetListValue(TStringList& list, std::string_view key, int field, std::string
 
 std::string GetLineField(const TStringList& list, int i, int field, char sep) {
   return GetField(GetListLine(list, i), field, sep);
+}
+
+TKeyLineIndex::TKeyLineIndex(const TStringList& list, char sep) : list_(&list), sep_(sep) {
+  keys_.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string_view line = list[i];
+    const size_t p = line.find(sep);
+    // FindKeyLine never matches an empty key; a line without the separator has no key.
+    if (p == std::string_view::npos || p == 0) continue;
+    keys_.emplace_back(line.substr(0, p), static_cast<int>(i));
+  }
+  // Stable: of equal keys the first line stays first.
+  std::stable_sort(keys_.begin(), keys_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+int TKeyLineIndex::Find(std::string_view key) const {
+  // A key that holds the separator spans several fields of a line: only a walk finds it.
+  if (key.find(sep_) != std::string_view::npos) return FindKeyLine(*list_, key, -1, sep_);
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
+                             [](const auto& entry, std::string_view k) { return entry.first < k; });
+  return it != keys_.end() && it->first == key ? it->second : -1;
+}
+
+std::string TKeyLineIndex::Value(std::string_view key, int field) const {
+  const int i = Find(key);
+  if (i < 0) return {};
+  return GetField((*list_)[static_cast<size_t>(i)], field, sep_);
 }
 
 std::string ReadIniValue(const platform::IniFile& ini, std::string_view section,
@@ -202,7 +235,10 @@ const TStringList* ErrorList() { return g_errorList.get(); }
 
 void LogError(std::string_view text, bool silent) {
   if (g_errorList) g_errorList->emplace_back(text);
-  if (silent) return;
+  if (!silent) ShowErrorMessage(text);
+}
+
+void ShowErrorMessage(std::string_view text) {
   if (g_errorDisplay)
     g_errorDisplay->ShowError(std::string(text));
   else

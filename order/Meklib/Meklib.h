@@ -8,6 +8,7 @@
 // count from 0.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ class EConvertError : public std::invalid_argument {
 // Reads a decimal integer: leading blanks, an optional sign and digits, within 32 bits.
 // Anything else raises EConvertError.
 int32_t StrToInt(std::string_view text);
+// The same reading without the exception: nothing where StrToInt raises.
+std::optional<int32_t> TryStrToInt(std::string_view text);
 
 // ---- Key=value lists ----------------------------------------------------------------
 
@@ -65,6 +68,21 @@ int SetListValue(TStringList& list, std::string_view key, int field, std::string
 
 // GetField of line i; an index outside the list raises EListError.
 std::string GetLineField(const TStringList& list, int i, int field, char sep = '=');
+
+// The first line of every key of a list, for callers that look up many keys in one list
+// without walking it once per key. Answers exactly as FindKeyLine and GetListValue (from
+// the start of the list) would; the list must outlive the index and not change meanwhile.
+class TKeyLineIndex {
+ public:
+  explicit TKeyLineIndex(const TStringList& list, char sep = '=');
+  int Find(std::string_view key) const;  // -1 when no line has the key
+  std::string Value(std::string_view key, int field = 2) const;
+
+ private:
+  const TStringList* list_;
+  char sep_;
+  std::vector<std::pair<std::string_view, int>> keys_;  // sorted by key; first line of each
+};
 
 // The value of key in the section, up to its first "="; the key is compared with case as
 // written in the file. Empty when the section or key is missing.
@@ -145,6 +163,8 @@ const TStringList* ErrorList();  // null while no list exists
 
 // Appends text to the error list (when it exists) and, unless silent, shows it.
 void LogError(std::string_view text, bool silent = false);
+// Shows text as LogError does, without appending it to the error list.
+void ShowErrorMessage(std::string_view text);
 
 // ---- Scrambling ---------------------------------------------------------------------
 

@@ -10,38 +10,10 @@
 #include <string>
 #include <vector>
 
-class TCodeRead;
-class TCodeWrite;
+#include "panel/files/HpglStore.h"
+
 class TCutters;
 class TElement;
-class THPGLFile;
-
-// The document's store of HPGL drawings, as the document itself uses it. The store owns its
-// drawings; elements refer to them.
-class THpglStore {
- public:
-  virtual ~THpglStore() = default;
-  virtual int GetCount() = 0;
-  virtual THPGLFile* GetFile(int index) = 0;  // index in 0..GetCount()-1
-  // Save number of a drawing: 0 = not to be saved, else its place in a save.
-  virtual int GetSaveNumber(THPGLFile* file) = 0;
-  virtual void SetSaveNumber(THPGLFile* file, int number) = 0;
-  virtual void ClearNumbers() = 0;   // every save number 0
-  virtual void ClearUsed() = 0;      // every used flag false
-  virtual void ClearPenMarks() = 0;  // every per-pen minimum mark cleared
-  virtual void Delete(int index) = 0;  // removes and destroys one drawing
-
-  // Reading and writing the drawings of a document stream (record type 100).
-  // Restarts the read numbering: every drawing id 0, so that the n-th record read gets id n.
-  virtual void ClearIds() = 0;
-  // Reads one drawing record; the reader has consumed its 6-byte head. A short read leaves
-  // the reader failed.
-  virtual void ReadFile(TCodeRead* reader) = 0;
-  // Writes the drawings with save numbers 1, 2, ... in that order, each as a whole record.
-  virtual void Write(TCodeWrite* writer) = 0;
-  // Bytes Write writes now.
-  virtual int64_t GetSaveSize() = 0;
-};
 
 // One price calculation of a panel. It lives for one call of TPlatte::CalcPrice.
 class TPriceCalculation {

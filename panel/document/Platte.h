@@ -5,7 +5,8 @@
 // each type is made from, the selection (references, not owners), the view transform between
 // document micrometres (y up) and window pixels (y down), and the store of HPGL drawings. The
 // user, the cutter tables, the price calculation and the HPGL store are reached through
-// TDocumentServices; the dialogs through the per-type edit hooks.
+// TDocumentServices; the dialogs through the per-type edit hooks. Elements reach the document
+// only as their owner (ElementOwner.h).
 //
 // Every change the user makes goes through one of the editing commands below and is one
 // undo record (UndoData.h); the commands tell the caller whether the document changed, so
@@ -21,6 +22,7 @@
 #include "panel/Grafik/Point.h"
 #include "panel/document/DocumentServices.h"
 #include "panel/elements/Element.h"
+#include "panel/elements/ElementOwner.h"
 
 class TCodeRead;
 class TCutters;
@@ -42,7 +44,7 @@ enum TRepeatKind : uint8_t {
   RepeatRotate = 3,
 };
 
-class TPlatte {
+class TPlatte : public TElementOwner {
  public:
   // The message shown when the cutter table of a document is switched.
   static constexpr const char* kMachiningSwitchMessage = "Muss noch was passieren";
@@ -57,7 +59,7 @@ class TPlatte {
   // element back to the caller (an element not in the list changes nothing), drops it from
   // the hit list and leaves Changed to the caller.
   void AppendElement(TElement* element);
-  void RemoveElement(TElement* element);
+  void RemoveElement(TElement* element) override;
   // Links `element` so that it becomes the element at `index` (0 = first); an index below 0
   // or past the end appends. Takes ownership and ends in Changed.
   void InsertElementAt(TElement* element, int index);
@@ -119,7 +121,7 @@ class TPlatte {
 
   // Machining kind and cutter table.
   void SetMachiningKind(uint8_t kind);
-  TCutters* GetCutters() const { return Cutters; }
+  TCutters* GetCutters() const override { return Cutters; }
 
   // Price of the panel in currency units; 0 for an empty document or a machining kind
   // without a price calculation. Throws std::logic_error when no price calculation is
@@ -133,7 +135,7 @@ class TPlatte {
   // Removes the drawing at `index` from the store unless an undo or redo record still needs
   // it; true when it was removed.
   bool DeleteHpglFile(int index);
-  THpglStore* GetHpglStore() const { return HpglStore.get(); }
+  THpglStore* GetHpglStore() const override { return HpglStore.get(); }
 
   // Templates: the last-used element of each insertable type (holes, D-holes, rectangular
   // cut-outs, planes, text engravings, library elements, HPGL engravings, engraving items).

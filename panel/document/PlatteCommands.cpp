@@ -7,15 +7,15 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "panel/document/CodeStream.h"
-#include "panel/document/ElementFactory.h"
 #include "panel/document/Platte.h"
 #include "panel/document/UndoData.h"
 #include "panel/elements/Border.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/EngravingShape.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/RectHole.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/rounding.h"
 
 namespace {
@@ -142,12 +142,12 @@ std::unique_ptr<TElement> TPlatte::CopyElement(TElement* source) {
   std::vector<uint8_t> image(static_cast<std::size_t>(size));
   TCodeWrite writer(image.data(), 1, static_cast<int32_t>(size), false);
   writer.WriteOptions(nullptr);
-  writer.WriteElement(source);
+  WriteElement(&writer, source);
   writer.Finish();
   if (writer.Failed()) throw std::logic_error("an element wrote more than its size");
   TCodeRead reader(image.data(), static_cast<int32_t>(writer.GetImagePosition()));
   reader.ReadOptions(nullptr);
-  std::unique_ptr<TElement> copy = reader.ReadElement(this);
+  std::unique_ptr<TElement> copy = ReadElement(&reader, this);
   if (!copy) throw std::logic_error("an element could not be read back from its own record");
   copy->Recalc();
   return copy;

@@ -4,10 +4,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "panel/document/CodeStream.h"
-#include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/PanelOutline.h"
+#include "panel/files/CodeStream.h"
+#include "panel/files/OptionsRecord.h"
 #include "panel/files/Progress.h"
 #include "platform/core/safefile.h"
 
@@ -37,7 +38,7 @@ TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
   const int32_t count = reader->GetHeader().Count;
   TElement* first = nullptr;
   for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<TElement> element = reader->ReadElement(this);
+    std::unique_ptr<TElement> element = ReadElement(reader, this);
     if (!element) throw TLoadError(TLoadError::Damaged);
     // Everything in the program takes the first element of a document for its outline.
     if (i == 0 && element->Type != etBorder) throw TLoadError(TLoadError::Damaged);
@@ -67,7 +68,7 @@ int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOpti
     NumberHpglFiles(false);
     MarkUsedHpglFiles();
     if (HpglStore) HpglStore->Write(&writer);
-    for (TElement* e = First; e; e = e->Next) writer.WriteElement(e);
+    for (TElement* e = First; e; e = e->Next) WriteElement(&writer, e);
     writer.Finish();
     if (writer.Failed()) throw TSaveError(TSaveError::WriteFailed);
   });
@@ -109,12 +110,12 @@ int32_t TPlatte::WriteToBuffer(void* image, int32_t capacity, const TOptionsReco
     writer.WriteOptions(nullptr);  // a selection never carries options
     NumberHpglFiles(true);
     if (HpglStore) HpglStore->Write(&writer);
-    for (TElement* e : Selection) writer.WriteElement(e);
+    for (TElement* e : Selection) WriteElement(&writer, e);
   } else {
     writer.WriteOptions(options);
     NumberHpglFiles(false);
     if (HpglStore) HpglStore->Write(&writer);
-    for (TElement* e = First; e; e = e->Next) writer.WriteElement(e);
+    for (TElement* e = First; e; e = e->Next) WriteElement(&writer, e);
   }
   writer.Finish();
   return writer.Failed() ? 0 : static_cast<int32_t>(writer.GetImagePosition());
@@ -139,7 +140,7 @@ void TPlatte::ReadFromBuffer(const void* image, int32_t size, TOptionsRecord* op
     // Every record takes at least its head from the image, so a damaged count ends with the
     // image.
     for (int32_t i = 0; i < count; ++i) {
-      std::unique_ptr<TElement> element = reader.ReadElement(this);
+      std::unique_ptr<TElement> element = ReadElement(&reader, this);
       if (!element) break;
       if (element->Type == etBorder) continue;  // the outline of a whole document stays out
       TElement* added = element.release();

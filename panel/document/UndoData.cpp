@@ -6,11 +6,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "panel/document/CodeStream.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Units.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/rounding.h"
 
 namespace {
@@ -295,9 +296,9 @@ std::vector<uint8_t> TUndoData::WriteSnapshot(bool full) {
   writer.WriteOptions(nullptr);
   for (TElement* e : elements) {
     if (full) {
-      writer.WriteElement(e);
+      WriteElement(&writer, e);
     } else {
-      writer.WriteElementState(e);
+      WriteElementState(&writer, e);
     }
   }
   writer.Finish();
@@ -386,7 +387,7 @@ void TUndoData::DuplicateElements() {
   reader.ReadOptions(nullptr);
   std::vector<std::unique_ptr<TElement>> copies;
   for (std::size_t i = 0; i < References.size(); ++i) {
-    std::unique_ptr<TElement> copy = reader.ReadElement(Owner);
+    std::unique_ptr<TElement> copy = ReadElement(&reader, Owner);
     if (!copy) throw std::logic_error("an element could not be read back from its own record");
     copy->Recalc();
     copies.push_back(std::move(copy));

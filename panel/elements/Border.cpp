@@ -5,12 +5,14 @@
 #include <set>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
-#include "panel/elements/RecordBytes.h"
 #include "panel/elements/Units.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/GlobalOptions.h"
 #include "panel/files/Material.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 namespace {
 
@@ -35,12 +37,12 @@ enum : int {
 
 }  // namespace
 
-TBorder::TBorder(TPlatte* owner) : TElement(etBorder, owner) {
+TBorder::TBorder(TElementOwner* owner) : TElement(etBorder, owner) {
   SetUnitDefaults();
   Recalc();
 }
 
-TBorder::TBorder(TPlatte* owner, TCodeRead* reader) : TElement(etBorder, owner) {
+TBorder::TBorder(TElementOwner* owner, TCodeRead* reader) : TElement(etBorder, owner) {
   Load(reader);
 }
 

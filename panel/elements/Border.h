@@ -40,9 +40,9 @@ class TBorder : public TElement, public TPanelOutline {
 
   // A new outline: 100 x 100 mm (unit not set yet counts as millimetres), no thickness,
   // material 1 colour 1 in grey, milling.
-  explicit TBorder(TPlatte* owner);
+  explicit TBorder(TElementOwner* owner);
   // Reads the record body from `reader`, then refreshes the material data.
-  TBorder(TPlatte* owner, TCodeRead* reader);
+  TBorder(TElementOwner* owner, TCodeRead* reader);
   ~TBorder() override;
 
   void Save(TCodeWrite* writer) override;

@@ -5,11 +5,13 @@
 #include <numbers>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
-#include "panel/elements/RecordBytes.h"
 #include "panel/elements/Units.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 using platform::ClampToInt32;
 using platform::RoundHalfAway;
@@ -51,7 +53,7 @@ std::optional<int32_t> KeyLength(std::string_view field) {
 
 }  // namespace
 
-TDHole::TDHole(TPlatte* owner, const TDHole* source) : TElement(etDHole, owner) {
+TDHole::TDHole(TElementOwner* owner, const TDHole* source) : TElement(etDHole, owner) {
   if (source) {
     Diameter = source->Diameter;
     FlatDistance = source->FlatDistance;
@@ -71,7 +73,7 @@ TDHole::TDHole(TPlatte* owner, const TDHole* source) : TElement(etDHole, owner) 
   Recalc();
 }
 
-TDHole::TDHole(TPlatte* owner, TCodeRead* reader) : TElement(etDHole, owner) { Load(reader); }
+TDHole::TDHole(TElementOwner* owner, TCodeRead* reader) : TElement(etDHole, owner) { Load(reader); }
 
 TDHole::~TDHole() = default;
 
@@ -206,7 +208,7 @@ std::optional<TDHole::KeyForm> TDHole::ParseKey(std::string_view key) {
   return KeyForm{*diameter, *flat, key.front() != 'E'};
 }
 
-std::unique_ptr<TDHole> TDHole::FromKey(TPlatte* owner, std::string_view key, TPoint position,
+std::unique_ptr<TDHole> TDHole::FromKey(TElementOwner* owner, std::string_view key, TPoint position,
                                         int angle, int32_t flags, TCutters* cutters) {
   const auto form = ParseKey(key);
   if (!form) return nullptr;

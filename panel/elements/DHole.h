@@ -22,9 +22,9 @@ class TDHole : public TElement {
   // A new D-hole: copied from `source` when given (sizes, flats, angle, cutter, automatic
   // cutter, flags, unit; not the position), else cutter 3000, angle 0, one flat, automatic
   // cutter and the unit defaults. Call as TDHole(owner) for no template.
-  explicit TDHole(TPlatte* owner, const TDHole* source = nullptr);
+  explicit TDHole(TElementOwner* owner, const TDHole* source = nullptr);
   // Reads the record body from `reader`.
-  TDHole(TPlatte* owner, TCodeRead* reader);
+  TDHole(TElementOwner* owner, TCodeRead* reader);
   ~TDHole() override;
 
   void Save(TCodeWrite* writer) override;  // mirrors AutoCutter into FlagAutoCutter first
@@ -59,8 +59,9 @@ class TDHole : public TElement {
   // The D-hole such a key describes, at `position` with the entry's angle and flags, unit mm,
   // automatic cutter, its cutter chosen from `cutters` (the milling table). Null for a key
   // without the expected shape.
-  static std::unique_ptr<TDHole> FromKey(TPlatte* owner, std::string_view key, TPoint position,
-                                         int angle, int32_t flags, TCutters* cutters);
+  static std::unique_ptr<TDHole> FromKey(TElementOwner* owner, std::string_view key,
+                                         TPoint position, int angle, int32_t flags,
+                                         TCutters* cutters);
 
   // Computed contour points, relative to the position and already turned by the angle:
   // [0] P1 where the cutter touches the circle, [1] P2 where it touches the flat, [2] P3 and

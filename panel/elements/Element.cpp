@@ -4,10 +4,12 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
-#include "panel/elements/RecordBytes.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
 
-TElement::TElement(uint8_t type, TPlatte* owner) : Type(type), Owner(owner) {}
+namespace record = platform::record;
+
+TElement::TElement(uint8_t type, TElementOwner* owner) : Type(type), Owner(owner) {}
 
 TElement::~TElement() = default;
 

@@ -16,7 +16,7 @@ class TCodeWrite;
 class TCutters;
 class TDrawArea;
 class THPGLFile;
-class TPlatte;
+class TElementOwner;
 
 // Type code of an element; also the record type of the document stream.
 enum ElementType : uint8_t {
@@ -67,7 +67,7 @@ class TElement {
   // int32 position x, int32 position y, int32 flags, uint8 unit.
   static constexpr int RecordOpeningSize = 13;
 
-  TElement(uint8_t type, TPlatte* owner);
+  TElement(uint8_t type, TElementOwner* owner);
   virtual ~TElement();
 
   TElement(const TElement&) = delete;
@@ -127,7 +127,7 @@ class TElement {
   int32_t Flags = 0;
   uint8_t Unit = UnitNotSet;
   int32_t PathLength = -1;   // cached tool-path length in µm; -1 = measure on demand
-  TPlatte* Owner;            // owning document; may be a dialog's private preview document
+  TElementOwner* Owner;      // owning document; may be a dialog's private preview document
   TPoint ExtentSize;         // width, height of the axis-parallel extent rectangle
   TPoint Position;           // reference point, document coordinates
   TPoint ExtentOffset;       // from the extent's lower-left corner to the reference point

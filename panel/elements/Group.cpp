@@ -4,11 +4,14 @@
 #include <climits>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
-#include "panel/document/Platte.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/elements/ElementFactory.h"
+#include "panel/elements/ElementOwner.h"
 #include "panel/elements/Units.h"
+#include "panel/files/CodeStream.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 namespace {
 
@@ -57,9 +60,9 @@ class LoadDepthGuard {
 
 }  // namespace
 
-TGroup::TGroup(TPlatte* owner) : TElement(etGroup, owner) {}
+TGroup::TGroup(TElementOwner* owner) : TElement(etGroup, owner) {}
 
-TGroup::TGroup(TPlatte* owner, TCodeRead* reader) : TElement(etGroup, owner) {
+TGroup::TGroup(TElementOwner* owner, TCodeRead* reader) : TElement(etGroup, owner) {
   Load(reader);
   Angle = 0;
 }
@@ -90,7 +93,7 @@ void TGroup::ReleaseChildren() {
 void TGroup::LoadChildren(TCodeRead* reader, int n) {
   const LoadDepthGuard depth;
   for (int i = 0; i < n; ++i) {
-    std::unique_ptr<TElement> child = reader->ReadElement(Owner);
+    std::unique_ptr<TElement> child = ReadElement(reader, Owner);
     if (!child) break;  // the stream failed; nothing half-read is kept
     child->Next = nullptr;
     children_.push_back(std::move(child));
@@ -109,7 +112,7 @@ void TGroup::Save(TCodeWrite* writer) {
   record::PutInt32(head + kReferenceIndex, ReferenceIndex);
   record::PutInt32(head + kFlags, Flags);
   writer->WriteBytes(head, HeadSize);
-  for (auto& child : children_) writer->WriteElement(child.get());
+  for (auto& child : children_) WriteElement(writer, child.get());
 }
 
 void TGroup::SaveState(TCodeWrite* writer) {

@@ -33,10 +33,10 @@ class TGroup : public TElement {
   };
 
   // An empty group: reference mode centre, reference index 0, angle 0.
-  explicit TGroup(TPlatte* owner);
+  explicit TGroup(TElementOwner* owner);
   // Reads the record body, children included, from `reader`. Raises TLoadError 10 when the
   // groups nest deeper than MaxNesting.
-  TGroup(TPlatte* owner, TCodeRead* reader);
+  TGroup(TElementOwner* owner, TCodeRead* reader);
   // Deletes every child.
   ~TGroup() override;
 

@@ -5,12 +5,14 @@
 #include <numbers>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/elements/HoleTables.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/canvas.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 using platform::ClampToInt32;
 using platform::RoundHalfAway;
@@ -47,12 +49,12 @@ long double CotHalfAngle(int32_t coneAngle) {
 
 }  // namespace
 
-THole::THole(TPlatte* owner, const THole* source) : TElement(etHole, owner) {
+THole::THole(TElementOwner* owner, const THole* source) : TElement(etHole, owner) {
   if (source) Assign(source);
   Recalc();
 }
 
-THole::THole(TPlatte* owner, TCodeRead* reader) : TElement(etHole, owner) { Load(reader); }
+THole::THole(TElementOwner* owner, TCodeRead* reader) : TElement(etHole, owner) { Load(reader); }
 
 THole::~THole() = default;
 
@@ -87,7 +89,7 @@ void THole::Save(TCodeWrite* writer) {
   // 24 bits hold the depth; a deeper value is kept at the nearest one they hold instead of
   // wrapping round to a depth of the other sign.
   const int32_t depth = std::clamp(Depth, MinStoredDepth, MaxStoredDepth);
-  body[kDepthHigh] = static_cast<uint8_t>(depth >> 16);
+  record::PutInt8(body + kDepthHigh, depth >> 16);
   record::PutInt16(body + kDepthLow, depth & 0xFFFF);
   body[kFreeCountersink] = FreeCountersink ? 1 : 0;
   body[kFreeThread] = FreeThread ? 1 : 0;
@@ -110,7 +112,7 @@ void THole::Load(TCodeRead* reader) {
   CountersinkKind = body[kCountersinkKind];
   ThreadKind = body[kThreadKind];
   Blind = body[kBlind] != 0;
-  Depth = static_cast<int8_t>(body[kDepthHigh]) * 65536 + record::GetUInt16(body + kDepthLow);
+  Depth = record::GetInt8(body + kDepthHigh) * 65536 + record::GetUInt16(body + kDepthLow);
   // Without the extension the zeros make Recalc look the values up again.
   FreeCountersink = body[kFreeCountersink] != 0;
   FreeThread = body[kFreeThread] != 0;

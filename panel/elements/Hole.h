@@ -37,9 +37,9 @@ class THole : public TElement {
 
   // A new hole: copied from `source` when given (Assign), else diameter 3000, plain, through.
   // Call as THole(owner) for no template.
-  explicit THole(TPlatte* owner, const THole* source = nullptr);
+  explicit THole(TElementOwner* owner, const THole* source = nullptr);
   // Reads the record body from `reader` (the extension only from version 26 on).
-  THole(TPlatte* owner, TCodeRead* reader);
+  THole(TElementOwner* owner, TCodeRead* reader);
   ~THole() override;
 
   void Save(TCodeWrite* writer) override;

@@ -5,11 +5,13 @@
 #include <numbers>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
-#include "panel/document/Platte.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/elements/ElementOwner.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 using platform::ClampToInt32;
 using platform::RoundHalfAway64;
@@ -43,7 +45,7 @@ bool RoundInner(uint8_t shape) {
 
 }  // namespace
 
-TPlane::TPlane(TPlatte* owner, const TPlane* source) : TRoundRect(etPlane, owner) {
+TPlane::TPlane(TElementOwner* owner, const TPlane* source) : TRoundRect(etPlane, owner) {
   if (source) {
     CornerRadius = source->CornerRadius;
     CutterDiameter = source->CutterDiameter;
@@ -68,7 +70,9 @@ TPlane::TPlane(TPlatte* owner, const TPlane* source) : TRoundRect(etPlane, owner
   Recalc();
 }
 
-TPlane::TPlane(TPlatte* owner, TCodeRead* reader) : TRoundRect(etPlane, owner) { Load(reader); }
+TPlane::TPlane(TElementOwner* owner, TCodeRead* reader) : TRoundRect(etPlane, owner) {
+  Load(reader);
+}
 
 TPlane::~TPlane() = default;
 

@@ -38,9 +38,9 @@ class TPlane : public TRoundRect {
   // angle, depth, shape, inner height and width, automatic cutter, unit and flags; not the
   // position), else corner radius 1500, cutter 3000, angle 0, a circle, the unit defaults and
   // automatic cutter. Call as TPlane(owner) for no template.
-  explicit TPlane(TPlatte* owner, const TPlane* source = nullptr);
+  explicit TPlane(TElementOwner* owner, const TPlane* source = nullptr);
   // Reads the record body from `reader`.
-  TPlane(TPlatte* owner, TCodeRead* reader);
+  TPlane(TElementOwner* owner, TCodeRead* reader);
   ~TPlane() override;
 
   void Save(TCodeWrite* writer) override;  // mirrors AutoCutter into FlagAutoCutter first

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
-#include "panel/document/Platte.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/elements/ElementOwner.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 namespace {
 
@@ -20,7 +22,8 @@ enum : int {
 
 }  // namespace
 
-TRectHole::TRectHole(TPlatte* owner, const TRectHole* source) : TRoundRect(etRectHole, owner) {
+TRectHole::TRectHole(TElementOwner* owner, const TRectHole* source)
+    : TRoundRect(etRectHole, owner) {
   if (source) {
     CornerRadius = source->CornerRadius;
     CutterDiameter = source->CutterDiameter;
@@ -39,7 +42,7 @@ TRectHole::TRectHole(TPlatte* owner, const TRectHole* source) : TRoundRect(etRec
   Recalc();
 }
 
-TRectHole::TRectHole(TPlatte* owner, TCodeRead* reader) : TRoundRect(etRectHole, owner) {
+TRectHole::TRectHole(TElementOwner* owner, TCodeRead* reader) : TRoundRect(etRectHole, owner) {
   Load(reader);
 }
 

@@ -24,9 +24,9 @@ class TRectHole : public TRoundRect {
   // A new cut-out: copied from `source` when given (corner radius, cutter, height, width,
   // angle, automatic cutter, unit and flags; not the position), else cutter 3000, the unit
   // defaults, angle 0 and automatic cutter. Call as TRectHole(owner) for no template.
-  explicit TRectHole(TPlatte* owner, const TRectHole* source = nullptr);
+  explicit TRectHole(TElementOwner* owner, const TRectHole* source = nullptr);
   // Reads the record body from `reader`.
-  TRectHole(TPlatte* owner, TCodeRead* reader);
+  TRectHole(TElementOwner* owner, TCodeRead* reader);
   ~TRectHole() override;
 
   void Save(TCodeWrite* writer) override;  // mirrors AutoCutter into FlagAutoCutter first

@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/elements/RecordBytes.h"
 #include "panel/elements/Units.h"
 #include "panel/files/Cutters.h"
+#include "platform/core/record.h"
 #include "platform/core/rounding.h"
+
+namespace record = platform::record;
 
 using platform::ClampToInt32;
 using platform::RoundHalfAway64;
@@ -31,7 +33,7 @@ TPoint Minus(TPoint c, TPoint p) { return {Clamp32(int64_t{c.x} - p.x), Clamp32(
 
 }  // namespace
 
-TRoundRect::TRoundRect(uint8_t type, TPlatte* owner) : TElement(type, owner) {
+TRoundRect::TRoundRect(uint8_t type, TElementOwner* owner) : TElement(type, owner) {
   Width = 10000;
   Height = 10000;
   CutterDiameter = 0;

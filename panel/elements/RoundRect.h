@@ -45,7 +45,7 @@ class TRoundRect : public TElement {
   bool AutoCutter = true;        // the cutter is chosen by SelectCutter
 
  protected:
-  TRoundRect(uint8_t type, TPlatte* owner);
+  TRoundRect(uint8_t type, TElementOwner* owner);
 
   // The record part that cut-outs and planes share: the common opening, then height,
   // width, corner radius and angle as int32 from offset 13. The automatic-cutter choice

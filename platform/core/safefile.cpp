@@ -1,8 +1,14 @@
 #include "platform/core/safefile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <random>
+#include <streambuf>
 #include <system_error>
 
 #include "platform/core/codepage.h"
@@ -10,21 +16,67 @@
 namespace platform {
 namespace {
 
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-  static std::mt19937_64 random{std::random_device{}()};
-  std::error_code ec;
-  for (;;) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-    std::filesystem::path candidate = target;
-    candidate += suffix;
-    if (!std::filesystem::exists(candidate, ec)) return candidate;
-  }
-}
-
 std::string Shown(const std::filesystem::path& p) { return platform::To1252(p.string()); }
 
-}  // namespace
+// A stream buffer on a file descriptor; the first failed write(2) is kept in `error` and
+// fails the stream.
+class FileBuffer : public std::streambuf {
+ public:
+  explicit FileBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+  int Error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Flush()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Flush() ? 0 : -1; }
+
+ private:
+  bool Flush() {
+    const char* p = pbase();
+    while (error_ == 0 && p < pptr()) {
+      const ssize_t n = ::write(fd_, p, static_cast<size_t>(pptr() - p));
+      if (n > 0) {
+        p += n;
+      } else if (n < 0 && errno != EINTR) {
+        error_ = errno;
+      } else if (n == 0) {
+        error_ = EIO;
+      }
+    }
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return error_ == 0;
+  }
+
+  int fd_;
+  int error_ = 0;
+  char buffer_[1 << 16];
+};
+
+// A new file beside `target`, created exclusively so that two writers (or a file left by a
+// crashed one) never share it. -1 with errno when none can be made.
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+    temporary = target;
+    temporary += suffix;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void SetReason(std::string* reason, const char* what, int error) {
+  if (reason) *reason = std::string(what) + ": " + std::strerror(error);
+}
 
 // The file a save really replaces: the file a symbolic link points to, so that the link
 // stays and the linked file gets the new content; else the target itself.
@@ -35,39 +87,63 @@ std::filesystem::path ReplacedPath(const std::filesystem::path& target) {
   return ec ? target : resolved;
 }
 
+}  // namespace
+
 ReplaceResult ReplaceFile(const std::filesystem::path& requested,
-                          const std::function<void(std::ostream&)>& write) {
+                          const std::function<void(std::ostream&)>& write, std::string* reason) {
   const std::filesystem::path target = ReplacedPath(requested);
-  const std::filesystem::path temporary = TemporaryBeside(target);
-  std::error_code ec;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return ReplaceResult::CannotCreate;
-    try {
-      write(out);
-      out.flush();
-    } catch (...) {
-      out.close();
-      std::filesystem::remove(temporary, ec);
-      throw;
+  std::filesystem::path temporary;
+  const int fd = CreateTemporaryBeside(target, temporary);
+  if (fd < 0) {
+    SetReason(reason, "cannot create a temporary file beside it", errno);
+    return ReplaceResult::CannotCreate;
+  }
+  // Removes the temporary file on every way out but the rename.
+  struct Discard {
+    const std::filesystem::path& file;
+    int fd;
+    bool keep = false;
+    ~Discard() {
+      if (fd >= 0) ::close(fd);
+      if (!keep) ::unlink(file.c_str());
     }
-    out.close();
-    if (out.fail()) {
-      std::filesystem::remove(temporary, ec);
-      return ReplaceResult::WriteFailed;
-    }
+  } discard{temporary, fd};
+
+  FileBuffer buffer(fd);
+  std::ostream out(&buffer);
+  write(out);
+  out.flush();
+  if (!out) {
+    SetReason(reason, "writing failed", buffer.Error() ? buffer.Error() : EIO);
+    return ReplaceResult::WriteFailed;
+  }
+  // On the disk before the rename, so that a crash never leaves the target empty.
+  if (::fsync(fd) != 0) {
+    SetReason(reason, "writing failed", errno);
+    return ReplaceResult::WriteFailed;
   }
   // The new file keeps the access rights of the one it replaces.
-  const std::filesystem::file_status old = std::filesystem::status(target, ec);
-  if (!ec && std::filesystem::is_regular_file(old)) {
-    std::filesystem::permissions(temporary, old.permissions(), std::filesystem::perm_options::replace, ec);
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  discard.fd = -1;
+  if (::close(fd) != 0) {
+    SetReason(reason, "writing failed", errno);
+    return ReplaceResult::WriteFailed;
   }
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    SetReason(reason, "cannot rename the temporary file over it", errno);
     return ReplaceResult::CannotReplace;
   }
+  discard.keep = true;
   return ReplaceResult::Written;
+}
+
+ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
+                          std::string* reason) {
+  return ReplaceFile(
+      target,
+      [&](std::ostream& out) { out.write(content.data(), static_cast<std::streamsize>(content.size())); },
+      reason);
 }
 
 bool WriteFileReplacing(const std::filesystem::path& target,

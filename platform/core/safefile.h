@@ -1,11 +1,14 @@
 #pragma once
 // Replacing a file without ever leaving a half-written one: the content goes to a
-// temporary file beside the target, which is renamed over the target only when every byte
-// was written. On failure the temporary file is removed and the old target stays.
+// temporary file beside the target, which is flushed to the disk and renamed over the target
+// only when every byte was written. On failure the temporary file is removed and the old
+// target stays. Every writer of the programs' files (documents, order files, projects, the
+// registry store, the atom table, desktop entries) saves through here.
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,17 +21,25 @@ bool WriteFileReplacing(const std::filesystem::path& target,
 enum class ReplaceResult {
   Written,
   CannotCreate,   // the temporary file could not be created
-  WriteFailed,    // the stream reported an error while writing or closing
+  WriteFailed,    // the stream reported an error while writing, flushing or closing
   CannotReplace,  // the rename over the target failed
 };
 
 // A target that is a symbolic link keeps the link: the file it points to is replaced. The
-// new file keeps the access rights of the file it replaces.
+// new file keeps the access rights of the file it replaces; a new file gets the rights the
+// process's umask gives.
 //
 // The same, for callers that report each failure in their own words: the result tells what
 // failed, and an exception of `write` passes on to the caller (after the temporary file was
-// removed). In every case but Written the target is untouched.
+// removed). In every case but Written the target is untouched, and `reason`, when given, gets
+// what failed and the system's reason (for example "cannot create a temporary file beside
+// it: Permission denied").
 ReplaceResult ReplaceFile(const std::filesystem::path& target,
-                          const std::function<void(std::ostream&)>& write);
+                          const std::function<void(std::ostream&)>& write,
+                          std::string* reason = nullptr);
+
+// The same with the whole new content at hand.
+ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
+                          std::string* reason = nullptr);
 
 }  // namespace platform

@@ -5,8 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QLockFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <cctype>
@@ -19,6 +17,8 @@
 
 #include <unistd.h>
 
+#include "platform/core/safefile.h"
+#include "platform/qt/FileLock.h"
 #include "platform/qt/Installation.h"
 
 namespace platform {
@@ -27,8 +27,6 @@ namespace {
 
 constexpr const char* kFormatName = "Quellix registry";
 constexpr int kFormatVersion = 1;
-constexpr int kLockWaitMs = 10000;
-constexpr int kStaleLockMs = 30000;
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string S(const QString& s) { return s.toUtf8().toStdString(); }
@@ -390,24 +388,23 @@ void RegistryStore::Change(const std::function<void(RegistryData&)>& change) {
     throw RegistryError("Cannot create the folder of the registry file \"" + file_.string() +
                         "\": " + ec.message());
 
-  QLockFile lock(QString::fromStdString(file_.string() + ".lock"));
-  lock.setStaleLockTime(kStaleLockMs);
-  if (!lock.tryLock(kLockWaitMs))
-    throw RegistryError("Cannot lock the registry file \"" + file_.string() +
-                        "\"; the change was not saved.");
+  // Every change waits its turn: the lock has no time limit, and the kernel drops it when
+  // a holder dies. The lock file may be shared with other users of a machine root.
+  std::optional<FileLock> lock;
+  try {
+    lock.emplace(file_.string() + ".lock", 0666);
+  } catch (const std::exception& e) {
+    throw RegistryError("Cannot lock the registry file \"" + file_.string() + "\" (" + e.what() +
+                        "); the change was not saved.");
+  }
 
   RegistryData data = Load();  // the newest contents, under the lock
   change(data);
   const std::string text = data.Serialize();
 
-  QSaveFile out(QString::fromStdString(file_.string()));
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-      !out.commit()) {
-    const std::string why = S(out.errorString());
-    out.cancelWriting();
+  std::string why;
+  if (ReplaceFile(file_, text, &why) != ReplaceResult::Written)
     throw RegistryError("Cannot write the registry file \"" + file_.string() + "\": " + why);
-  }
 }
 
 void RegistryStore::CreateKey(std::string_view key) {

@@ -19,6 +19,8 @@
 // never sees half a file. Every change locks the store (a lock file beside it), reads the newest
 // contents, applies the change, writes a temporary file and renames it over the old one. Two
 // processes therefore never lose each other's values, and a failed write leaves the old file.
+// A change waits for the lock as long as other processes hold it (see FileLock): however many
+// programs change values at once, each change is made in turn and none is refused.
 // A file that cannot be parsed is reported as damaged (RegistryError) and is never overwritten.
 #include <cstdint>
 #include <filesystem>
@@ -116,8 +118,8 @@ class RegistryStore {
   }
 
   // One change under the lock on the newest contents, saved atomically. Throws RegistryError
-  // when the root is read-only, the lock is not had within a few seconds, the file is damaged
-  // or cannot be written; the old file is then unchanged.
+  // when the root is read-only, the lock file cannot be opened, the file is damaged or cannot
+  // be written; the old file is then unchanged.
   void Change(const std::function<void(RegistryData&)>& change);
 
   void CreateKey(std::string_view key);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/qt/Registry.h"
-#include "platform/qt/atoms.h"
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/RuntimeDir.h"
 #include "tests/robustness/mutate.h"
 #include "tests/support/scoped_env.h"
 

@@ -12,6 +12,7 @@
 #include "order/IOUnit/OrderSettings.h"
 #include "order/OtherItems/OtherItems.h"
 #include "platform/core/ini.h"
+#include "platform/core/record.h"
 #include "tests/order/support/recording_error_display.h"
 #include "tests/support/temp_dir.h"
 
@@ -86,14 +87,15 @@ class OrderTest : public ::testing::Test {
 class Bytes {
  public:
   Bytes& I16(int16_t v) {
-    auto u = static_cast<uint16_t>(v);
-    s_ += static_cast<char>(u & 0xFF);
-    s_ += static_cast<char>(u >> 8);
+    uint8_t b[2];
+    platform::record::PutInt16(b, v);
+    s_.append(reinterpret_cast<const char*>(b), 2);
     return *this;
   }
   Bytes& I32(int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) s_ += static_cast<char>((u >> (8 * i)) & 0xFF);
+    uint8_t b[4];
+    platform::record::PutInt32(b, v);
+    s_.append(reinterpret_cast<const char*>(b), 4);
     return *this;
   }
   Bytes& Text(std::string_view t) {
@@ -111,12 +113,10 @@ class Bytes {
 };
 
 inline int16_t Get16(const std::string& s, size_t at) {
-  return static_cast<int16_t>(static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8));
+  return platform::record::GetInt16(reinterpret_cast<const uint8_t*>(s.data() + at));
 }
 inline int32_t Get32(const std::string& s, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
-  return static_cast<int32_t>(v);
+  return platform::record::GetInt32(reinterpret_cast<const uint8_t*>(s.data() + at));
 }
 
 }  // namespace qxtest

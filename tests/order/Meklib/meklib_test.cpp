@@ -40,6 +40,19 @@ TEST(KeyValueList, FindKeyLineOnALineThatIsExactlyTheKeyOrPastTheEnd) {
   EXPECT_EQ(FindKeyLine(TStringList{}, "ke", -1, '='), -1);
 }
 
+TEST(KeyValueList, KeyLineIndexAnswersAsTheWalkingLookups) {
+  const TStringList list{"b=2",  "a=1=x", "a=again", "ab=3", "=no key", "plain", "c",
+                         "c=",   "a=b=c", "d=4"};
+  const TKeyLineIndex index(list);
+  for (const char* key : {"a", "b", "ab", "c", "d", "", "a=b", "a=1", "zz", "plain", "=no key"}) {
+    EXPECT_EQ(index.Find(key), FindKeyLine(list, key, -1, '=')) << key;
+    for (int field = 1; field <= 3; ++field)
+      EXPECT_EQ(index.Value(key, field), GetListValue(list, key, field)) << key << field;
+  }
+  const TStringList semicolons{"k;v", "k;w"};
+  EXPECT_EQ(TKeyLineIndex(semicolons, ';').Value("k"), "v");
+}
+
 TEST(KeyValueList, FindLineContaining) {
   TStringList list{"Rechnung", "Vorkasse", "Nachnahme", "Vorkasse 2"};
   EXPECT_EQ(FindLineContaining(list, "kasse", -1), 1);
@@ -190,8 +203,11 @@ TEST(Texts, StrToIntReadsDecimalIntegersOnly) {
   EXPECT_EQ(StrToInt("+007"), 7);
   EXPECT_EQ(StrToInt("2147483647"), INT32_MAX);
   EXPECT_EQ(StrToInt("-2147483648"), INT32_MIN);
-  for (const char* bad : {"", " ", "-", "1.5", "12 ", "x1", "$10", "2147483648", "99999999999999999999"})
+  EXPECT_EQ(TryStrToInt("  -7"), -7);
+  for (const char* bad : {"", " ", "-", "1.5", "12 ", "x1", "$10", "2147483648", "99999999999999999999"}) {
     EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+    EXPECT_EQ(TryStrToInt(bad), std::nullopt) << bad;
+  }
 }
 
 // ---- Numbers ------------------------------------------------------------------------
@@ -286,6 +302,9 @@ TEST(ErrorList, LogErrorKeepsEveryEntryOnceTheListExists) {
   LogError("second", false);
   EXPECT_THAT(*ErrorList(), ElementsAre("first", "quiet", "second"));
   EXPECT_THAT(display.shown, ElementsAre("early", "first", "second"));
+  ShowErrorMessage("shown only");
+  EXPECT_THAT(*ErrorList(), ElementsAre("first", "quiet", "second"));
+  EXPECT_EQ(display.shown.back(), "shown only");
 }
 
 // ---- Scrambling ---------------------------------------------------------------------

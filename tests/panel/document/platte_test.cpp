@@ -1,5 +1,6 @@
 #include "panel/document/Platte.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -594,6 +595,11 @@ class FakeStore : public THpglStore {
   void ClearUsed() override { ++clearedUsed; }
   void ClearPenMarks() override { ++clearedPenMarks; }
   void Delete(int index) override { files.erase(files.begin() + index); }
+  int IndexOf(THPGLFile* file) override {
+    const auto it = std::find(files.begin(), files.end(), file);
+    return it == files.end() ? -1 : static_cast<int>(it - files.begin());
+  }
+  THPGLFile* FindById(int) override { return nullptr; }
   void ClearIds() override {}
   void ReadFile(TCodeRead*) override {}
   void Write(TCodeWrite*) override {}

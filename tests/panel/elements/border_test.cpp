@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/document/Platte.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/elements/ElementFactory.h"
+#include "panel/files/CodeStream.h"
 #include "platform/core/codepage.h"
+#include "platform/core/record.h"
 #include "tests/panel/files/conf_folder.h"
+
+namespace record = platform::record;
 
 namespace {
 
@@ -28,7 +31,7 @@ class BorderTest : public ConfFolderTest {
     std::vector<uint8_t> image(static_cast<size_t>(size));
     TCodeWrite writer(image.data(), static_cast<int32_t>(elements.size()), size);
     writer.WriteOptions(nullptr);
-    for (TElement* e : elements) writer.WriteElement(e);
+    for (TElement* e : elements) WriteElement(&writer, e);
     EXPECT_FALSE(writer.Failed());
     EXPECT_EQ(writer.GetImagePosition(), size - extra);
     return image;
@@ -416,7 +419,7 @@ TEST_F(BorderTest, LengthThatOverflowedIntoTheSignIsReadWhole) {
   writer.WriteBytes(head, 6);
   writer.WriteBytes(body, 351);
   writer.WriteBytes(reinterpret_cast<const uint8_t*>(remark.data()), 40000);
-  writer.WriteElement(&next);
+  WriteElement(&writer, &next);
   ASSERT_FALSE(writer.Failed());
 
   TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));

@@ -7,7 +7,7 @@
 namespace qxtest {
 
 // A plain round hole of `diameter` at (x, y), in millimetres.
-inline THole* NewHole(int x, int y, int diameter = 2000, TPlatte* owner = nullptr) {
+inline THole* NewHole(int x, int y, int diameter = 2000, TElementOwner* owner = nullptr) {
   auto* h = new THole(owner);
   h->Diameter = diameter;
   h->Position = {x, y};
@@ -18,7 +18,7 @@ inline THole* NewHole(int x, int y, int diameter = 2000, TPlatte* owner = nullpt
 
 // A cut-out of width x height with corners of 1 mm and a 2 mm cutter (no corner relief), so
 // that its extent is exactly width x height.
-inline TRectHole* NewCutout(int x, int y, int width, int height, TPlatte* owner = nullptr) {
+inline TRectHole* NewCutout(int x, int y, int width, int height, TElementOwner* owner = nullptr) {
   auto* r = new TRectHole(owner);
   r->Width = width;
   r->Height = height;

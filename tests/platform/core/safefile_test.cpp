@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "tests/support/temp_dir.h"
@@ -28,6 +30,12 @@ TEST(ReplaceFile, WritesThroughATemporaryFile) {
             platform::ReplaceResult::Written);
   EXPECT_EQ(qxtest::ReadAll(target), "new");
   EXPECT_EQ(FilesIn(dir.path()), 1);
+
+  // Content larger than the writer's buffer, handed over whole.
+  const std::string big(300000, 'x');
+  EXPECT_EQ(platform::ReplaceFile(target, big), platform::ReplaceResult::Written);
+  EXPECT_EQ(qxtest::ReadAll(target), big);
+  EXPECT_EQ(FilesIn(dir.path()), 1);
 }
 
 TEST(ReplaceFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
@@ -46,12 +54,17 @@ TEST(ReplaceFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(qxtest::ReadAll(target), "old");
   EXPECT_EQ(FilesIn(dir.path()), 1);
 
-  EXPECT_EQ(platform::ReplaceFile(dir / "missing" / "a.bin", [](std::ostream&) {}),
+  // Each failure tells what failed and why.
+  std::string reason;
+  EXPECT_EQ(platform::ReplaceFile(dir / "missing" / "a.bin", [](std::ostream&) {}, &reason),
             platform::ReplaceResult::CannotCreate);
+  EXPECT_NE(reason.find("temporary file"), std::string::npos) << reason;
+  EXPECT_NE(reason.find(std::strerror(ENOENT)), std::string::npos) << reason;
   dir.Write("folder/inside", "x");
-  EXPECT_EQ(platform::ReplaceFile(dir / "folder", [](std::ostream& out) { out << "y"; }),
-            platform::ReplaceResult::CannotReplace);
+  EXPECT_EQ(platform::ReplaceFile(dir / "folder", "y", &reason), platform::ReplaceResult::CannotReplace);
+  EXPECT_NE(reason.find("rename"), std::string::npos) << reason;
   EXPECT_EQ(FilesIn(dir.path()), 2);
+  EXPECT_EQ(FilesIn(dir / "folder"), 1);
 
   std::string error;
   EXPECT_FALSE(platform::WriteFileReplacing(

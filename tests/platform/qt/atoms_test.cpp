@@ -1,5 +1,5 @@
 // The global atom table: reference counts, case rules, atoms left by a killed process.
-#include "platform/qt/atoms.h"
+#include "platform/qt/Atoms.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/qt/runtime_dir.h"
-#include "platform/qt/window_messages.h"
+#include "platform/qt/RuntimeDir.h"
+#include "platform/qt/WindowMessages.h"
 #include "tests/support/temp_dir.h"
 
 namespace ipctest {

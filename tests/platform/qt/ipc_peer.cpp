@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "ipc_peer_protocol.h"
-#include "platform/qt/atoms.h"
-#include "platform/qt/program_start.h"
-#include "platform/qt/shared_mapping.h"
-#include "platform/qt/window_messages.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/ProgramStart.h"
+#include "platform/qt/SharedMapping.h"
+#include "platform/qt/WindowMessages.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Starting the other program with an argument list, shown normally or minimised.
-#include "platform/qt/program_start.h"
+#include "platform/qt/ProgramStart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The private runtime folder: made when missing, kept private, refused when not ours.
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/RuntimeDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "ipc_fixture.h"
-#include "platform/qt/atoms.h"
-#include "platform/qt/shared_mapping.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/SharedMapping.h"
 
 namespace {
 

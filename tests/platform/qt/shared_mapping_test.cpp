@@ -1,5 +1,5 @@
 // Named shared memory: contents shared between processes, Windows lifetime, crashed holders.
-#include "platform/qt/shared_mapping.h"
+#include "platform/qt/SharedMapping.h"
 
 #include <gtest/gtest.h>
 

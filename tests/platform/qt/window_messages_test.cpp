@@ -1,5 +1,5 @@
 // Windows found by class name, sent and posted messages, between this test and peer programs.
-#include "platform/qt/window_messages.h"
+#include "platform/qt/WindowMessages.h"
 
 #include <gtest/gtest.h>
 

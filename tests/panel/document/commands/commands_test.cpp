@@ -1,5 +1,6 @@
 // The editing commands one by one: what each does to the document, the selection, the undo
 // lists and the repeat state, and the cases where nothing may happen.
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,11 +10,13 @@
 #include <vector>
 
 #include "edit_fixture.h"
-#include "panel/document/CodeStream.h"
-#include "panel/document/ElementFactory.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/EngravingShape.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/files/CodeStream.h"
+#include "platform/core/record.h"
 #include "tests/panel/support/fake_messages.h"
+
+namespace record = platform::record;
 
 // Readable points in failure messages.
 void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
@@ -596,7 +599,7 @@ TEST_F(Inserting, DraggedHoleAndCutout) {
 class TestItem : public TElement, public TEngravingShape {
  public:
   static inline int Alive = 0;
-  TestItem(TPlatte* owner, const TestItem* source) : TElement(etGravurItem, owner) {
+  TestItem(TElementOwner* owner, const TestItem* source) : TElement(etGravurItem, owner) {
     ++Alive;
     if (source) {
       Kind = source->Kind;
@@ -605,7 +608,7 @@ class TestItem : public TElement, public TEngravingShape {
       Angle = source->Angle;
     }
   }
-  TestItem(TPlatte* owner, TCodeRead* reader) : TElement(etGravurItem, owner) {
+  TestItem(TElementOwner* owner, TCodeRead* reader) : TElement(etGravurItem, owner) {
     ++Alive;
     Load(reader);
   }
@@ -716,6 +719,11 @@ class FakeStore : public THpglStore {
   void ClearUsed() override {}
   void ClearPenMarks() override {}
   void Delete(int index) override { files.erase(files.begin() + index); }
+  int IndexOf(THPGLFile* file) override {
+    const auto it = std::find(files.begin(), files.end(), file);
+    return it == files.end() ? -1 : static_cast<int>(it - files.begin());
+  }
+  THPGLFile* FindById(int) override { return nullptr; }
   void ClearIds() override {}
   void ReadFile(TCodeRead*) override {}
   void Write(TCodeWrite*) override {}
@@ -729,8 +737,11 @@ class FakeStore : public THpglStore {
 // An HPGL engraving of the tests' own: names its drawing by its place in the store.
 class TestEngraving : public TElement {
  public:
-  TestEngraving(TPlatte* owner, THPGLFile* file) : TElement(etHPGLGravur, owner), File(file) {}
-  TestEngraving(TPlatte* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) { Load(reader); }
+  TestEngraving(TElementOwner* owner, THPGLFile* file)
+      : TElement(etHPGLGravur, owner), File(file) {}
+  TestEngraving(TElementOwner* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) {
+    Load(reader);
+  }
   THPGLFile* GetHpglFile() override { return File; }
   void ForgetHpglFile() override { File = nullptr; }
   void Save(TCodeWrite* writer) override {

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "panel/document/CodeStream.h"
-#include "panel/document/ElementFactory.h"
-#include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/elements/ElementFactory.h"
+#include "panel/files/CodeStream.h"
+#include "panel/files/OptionsRecord.h"
+#include "platform/core/record.h"
 #include "platform/core/scramble.h"
 #include "tests/panel/files/conf_folder.h"
+
+namespace record = platform::record;
 
 namespace docfiles {
 
@@ -30,7 +32,7 @@ class TestPart : public TElement {
     Position = position;
     Unit = UnitMillimetre;
   }
-  TestPart(TPlatte* owner, TCodeRead* reader) : TElement(kType, owner) { Load(reader); }
+  TestPart(TElementOwner* owner, TCodeRead* reader) : TElement(kType, owner) { Load(reader); }
 
   void Save(TCodeWrite* writer) override {
     uint8_t head[kFixed] = {};

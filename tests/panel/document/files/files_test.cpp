@@ -175,7 +175,7 @@ void WriteFile(const std::filesystem::path& file, const std::vector<TElement*>& 
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   TCodeWrite writer(out, static_cast<int32_t>(elements.size()), true);
   writer.WriteOptions(nullptr);
-  for (TElement* e : elements) writer.WriteElement(e);
+  for (TElement* e : elements) WriteElement(&writer, e);
   writer.Finish();
 }
 
@@ -206,11 +206,12 @@ TEST_F(DocumentFilesTest, RecordsThatCannotBeBuiltAreDamagedNeverSkipped) {
     EXPECT_EQ(LoadCode(dir / "a.vzk"), 10);
   }
   // The same type loads once its class is registered.
-  ScopedLoader text(etTextGravur, [](TPlatte* owner, TCodeRead*) -> std::unique_ptr<TElement> {
-    auto e = std::make_unique<TestPart>(TPoint{}, "");
-    e->Owner = owner;
-    return e;
-  });
+  ScopedLoader text(etTextGravur,
+                    [](TElementOwner* owner, TCodeRead*) -> std::unique_ptr<TElement> {
+                      auto e = std::make_unique<TestPart>(TPoint{}, "");
+                      e->Owner = owner;
+                      return e;
+                    });
   Bare bare(etTextGravur);
   WriteFile(dir / "a.vzk", {&outline, &bare});
   EXPECT_EQ(LoadCode(dir / "a.vzk"), 0);

@@ -45,7 +45,7 @@ TEST_F(DocumentFilesTest, CompressedImageReadsLikeAFile) {
     TCodeWrite writer(image.data(), static_cast<int32_t>(list.size()), plain, true);
     const TOptionsRecord options = SomeOptions();
     writer.WriteOptions(&options);
-    for (TElement* e : list) writer.WriteElement(e);
+    for (TElement* e : list) WriteElement(&writer, e);
     writer.Finish();
     ASSERT_FALSE(writer.Failed());
     written = writer.GetImagePosition();
@@ -150,9 +150,9 @@ TEST_F(DocumentFilesTest, PasteOfARecordThatCannotBeBuiltKeepsTheElementsBefore)
   {
     TCodeWrite writer(image.data(), 3, static_cast<int32_t>(image.size()));
     writer.WriteOptions(nullptr);
-    writer.WriteElement(&a);
-    writer.WriteElement(&unknown);
-    writer.WriteElement(&b);
+    WriteElement(&writer, &a);
+    WriteElement(&writer, &unknown);
+    WriteElement(&writer, &b);
     ASSERT_FALSE(writer.Failed());
   }
   TPlatte target;
@@ -230,11 +230,17 @@ class NameStore : public THpglStore {
   }
   static THPGLFile* File(Drawing* d) { return reinterpret_cast<THPGLFile*>(d); }
   static Drawing* Of(THPGLFile* f) { return reinterpret_cast<Drawing*>(f); }
-  Drawing* FindById(int id) {
+  THPGLFile* FindById(int id) override {
     for (auto& d : drawings) {
-      if (d->id == id) return d.get();
+      if (d->id == id) return File(d.get());
     }
     return nullptr;
+  }
+  int IndexOf(THPGLFile* file) override {
+    for (size_t i = 0; i < drawings.size(); ++i) {
+      if (File(drawings[i].get()) == file) return static_cast<int>(i);
+    }
+    return -1;
   }
 
   std::vector<std::unique_ptr<Drawing>> drawings;
@@ -246,13 +252,13 @@ class NameStore : public THpglStore {
 class TestEngraving : public TElement {
  public:
   explicit TestEngraving(THPGLFile* file) : TElement(etHPGLGravur, nullptr), File(file) { Unit = 0; }
-  TestEngraving(TPlatte* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) {
+  TestEngraving(TElementOwner* owner, TCodeRead* reader) : TElement(etHPGLGravur, owner) {
     uint8_t body[RecordOpeningSize + 4];
     if (reader->ReadBytes(body, sizeof body) != sizeof body) return;
     TakeRecordOpening(body);
     auto* store = static_cast<NameStore*>(owner->GetHpglStore());
     // The drawing records before it are already in the store.
-    File = NameStore::File(store->FindById(record::GetInt32(body + RecordOpeningSize)));
+    File = store->FindById(record::GetInt32(body + RecordOpeningSize));
     store->log.push_back(std::string("engraving ") + (File ? NameStore::Of(File)->name : "missing"));
   }
   void Save(TCodeWrite* writer) override {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cutout_support.h"
+#include "panel/elements/ElementFactory.h"
 #include "tests/panel/elements/holes/hole_support.h"
 
 namespace {
@@ -231,7 +232,7 @@ TEST(RectHoleRecord, WrittenAndReadBack) {
   const std::vector<uint8_t> shortImage(image.begin(), image.begin() + 9 + 6 + 20);
   TCodeRead cut(shortImage.data(), static_cast<int32_t>(shortImage.size()));
   cut.ReadOptions(nullptr);
-  EXPECT_EQ(cut.ReadElement(nullptr), nullptr);
+  EXPECT_EQ(ReadElement(&cut, nullptr), nullptr);
 }
 
 TEST_F(CutterTableTest, SelectCutterByTheSmallerSideAndTheCorners) {

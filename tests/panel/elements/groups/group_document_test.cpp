@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "group_support.h"
-#include "panel/document/CodeStream.h"
 #include "panel/document/DocumentServices.h"
-#include "panel/document/OptionsRecord.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Plane.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/files/CodeStream.h"
+#include "panel/files/OptionsRecord.h"
+#include "platform/core/record.h"
 #include "platform/core/scramble.h"
 #include "tests/panel/files/conf_folder.h"
+
+namespace record = platform::record;
 
 namespace {
 

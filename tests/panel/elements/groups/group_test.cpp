@@ -11,6 +11,7 @@
 
 #include "group_support.h"
 #include "panel/Grafik/DrawArea.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/Plane.h"
 #include "tests/panel/elements/holes/hole_support.h"
 
@@ -340,7 +341,7 @@ TEST(GroupRecord, HoldsTheChildrenRecords) {
 
   TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));
   reader.ReadOptions(nullptr);
-  std::unique_ptr<TElement> back = reader.ReadElement(nullptr);
+  std::unique_ptr<TElement> back = ReadElement(&reader, nullptr);
   ASSERT_NE(back, nullptr);
   auto* group = dynamic_cast<TGroup*>(back.get());
   ASSERT_NE(group, nullptr);
@@ -363,7 +364,7 @@ TEST(GroupRecord, EditSnapshotLeavesTheChildrenAlone) {
   {
     TCodeWrite writer(image.data(), 1, static_cast<int32_t>(image.size()));
     writer.WriteOptions(nullptr);
-    writer.WriteElementState(g.get());
+    WriteElementState(&writer, g.get());
     ASSERT_FALSE(writer.Failed());
     EXPECT_EQ(writer.GetImagePosition(), static_cast<int64_t>(image.size()));
   }
@@ -409,7 +410,7 @@ TEST(GroupRecord, DamagedGroupRecordsAreRefused) {
   {
     TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));
     reader.ReadOptions(nullptr);
-    EXPECT_EQ(reader.ReadElement(nullptr), nullptr);
+    EXPECT_EQ(ReadElement(&reader, nullptr), nullptr);
     EXPECT_TRUE(reader.Failed());
   }
   // A child count far beyond what is there.
@@ -422,7 +423,7 @@ TEST(GroupRecord, DamagedGroupRecordsAreRefused) {
     std::copy(stream.begin(), stream.end(), whole.begin() + 9);
     TCodeRead reader(whole.data(), static_cast<int32_t>(whole.size()));
     reader.ReadOptions(nullptr);
-    EXPECT_EQ(reader.ReadElement(nullptr), nullptr);
+    EXPECT_EQ(ReadElement(&reader, nullptr), nullptr);
   }
 
   // Nesting as deep as allowed loads; one level deeper is damaged data, and the reader
@@ -435,13 +436,13 @@ TEST(GroupRecord, DamagedGroupRecordsAreRefused) {
     reader.ReadOptions(nullptr);
     if (depth > TGroup::MaxNesting) {
       try {
-        reader.ReadElement(nullptr);
+        ReadElement(&reader, nullptr);
         ADD_FAILURE() << "read";
       } catch (const TLoadError& e) {
         EXPECT_EQ(e.Code, TLoadError::Damaged);
       }
     } else {
-      auto back = reader.ReadElement(nullptr);
+      auto back = ReadElement(&reader, nullptr);
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(back->GetSaveSize(), nested->GetSaveSize());
     }

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "panel/Grafik/DrawArea.h"
-#include "panel/document/CodeStream.h"
 #include "panel/elements/Element.h"
-#include "panel/elements/RecordBytes.h"
+#include "panel/elements/ElementFactory.h"
+#include "panel/files/CodeStream.h"
 #include "panel/files/Cutters.h"
 #include "platform/core/codepage.h"
+#include "platform/core/record.h"
 #include "tests/panel/files/conf_folder.h"
+
+namespace record = platform::record;
 
 namespace holetest {
 
@@ -27,7 +30,7 @@ inline std::vector<uint8_t> Image(const std::vector<TElement*>& elements) {
   std::vector<uint8_t> image(static_cast<size_t>(size));
   TCodeWrite writer(image.data(), static_cast<int32_t>(elements.size()), size);
   writer.WriteOptions(nullptr);
-  for (TElement* e : elements) writer.WriteElement(e);
+  for (TElement* e : elements) WriteElement(&writer, e);
   EXPECT_FALSE(writer.Failed());
   EXPECT_EQ(writer.GetImagePosition(), size);
   return image;

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -189,37 +191,98 @@ TEST(Registry, EnvironmentMovesBothRoots) {
   EXPECT_EQ(platform::RegistryFile(RegistryRoot::LocalMachine), dir / "HKEY_LOCAL_MACHINE.json");
 }
 
+// Runs `work(index)` in `count` child processes that start together and returns each
+// child's exit code (-1 for one that did not exit normally).
+std::vector<int> RunInProcesses(int count, const std::function<int(int)>& work) {
+  int start[2];
+  if (pipe(start) != 0) return {};
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(start[1]);
+      char c;
+      (void)!read(start[0], &c, 1);  // returns when the parent closes its end
+      _exit(work(i));
+    }
+    if (pid > 0) children.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);
+  std::vector<int> codes;
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  codes.resize(static_cast<size_t>(count), -1);  // a child that could not be started
+  return codes;
+}
+
+// The name of the i-th value that writer w writes.
+std::string ValueOfWriter(int w, int i) { return "W" + std::to_string(w) + "_" + std::to_string(i); }
+
 TEST(Registry, ConcurrentWritersLoseNothing) {
   qxtest::TempDir dir;
   const auto file = dir / "r.json";
   constexpr int kWriters = 4;
   constexpr int kWrites = 15;
-  std::vector<pid_t> children;
-  for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int failures = 0;
-      try {
-        RegistryStore store(file, false);
-        for (int i = 0; i < kWrites; ++i)
-          store.WriteInteger(kKey, "W" + std::to_string(w) + "_" + std::to_string(i), w * 100 + i);
-      } catch (...) {
-        failures = 1;
-      }
-      _exit(failures);
+  const auto codes = RunInProcesses(kWriters, [&](int w) {
+    try {
+      RegistryStore store(file, false);
+      for (int i = 0; i < kWrites; ++i)
+        store.WriteInteger(kKey, ValueOfWriter(w, i), w * 100 + i);
+    } catch (...) {
+      return 1;
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return 0;
+  });
+  for (int code : codes) EXPECT_EQ(code, 0);
   const RegistryData data = RegistryStore(file, false).Load();
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kWrites; ++i)
-      EXPECT_EQ(data.ReadInteger(kKey, "W" + std::to_string(w) + "_" + std::to_string(i)), w * 100 + i);
+      EXPECT_EQ(data.ReadInteger(kKey, ValueOfWriter(w, i)), w * 100 + i);
+}
+
+// Many programs changing values at the same moment: each change waits its turn, none is
+// refused, and a read-modify-write of one shared value loses no step.
+TEST(Registry, EveryChangeOfManyProcessesAtOnceIsKept) {
+  qxtest::TempDir dir;
+  const auto file = dir / "r.json";
+  constexpr int kWriters = 8;
+  constexpr int kWrites = 40;
+  const auto codes = RunInProcesses(kWriters, [&](int w) {
+    RegistryStore store(file, false);
+    int refused = 0;
+    for (int i = 0; i < kWrites; ++i) {
+      try {
+        store.WriteText(kKey, ValueOfWriter(w, i),
+                        std::to_string(w * 1000 + i));
+      } catch (const RegistryError&) {
+        ++refused;
+      }
+      try {
+        store.Change([](RegistryData& d) {
+          d.WriteInteger(kKey, "Counter", d.ReadInteger(kKey, "Counter").value_or(0) + 1);
+        });
+      } catch (const RegistryError&) {
+        ++refused;
+      }
+    }
+    return refused;
+  });
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(codes[w], 0) << "writer " << w << " had changes refused";
+  const RegistryData data = RegistryStore(file, false).Load();
+  EXPECT_EQ(data.ReadInteger(kKey, "Counter"), kWriters * kWrites);
+  EXPECT_EQ(data.ValueNames(kKey).size(), static_cast<size_t>(kWriters * kWrites + 1));
+  for (int w = 0; w < kWriters; ++w)
+    for (int i = 0; i < kWrites; ++i)
+      EXPECT_EQ(data.ReadText(kKey, ValueOfWriter(w, i)),
+                std::to_string(w * 1000 + i));
+  // Only the store and its lock file are left: no temporary file of any writer.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST(Registry, ChangeThatThrowsLeavesTheFile) {
