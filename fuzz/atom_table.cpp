@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "fuzz/support/fuzz_target.h"
-#include "platform/qt/atoms.h"
-#include "platform/qt/runtime_dir.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/RuntimeDir.h"
 
 using platform::AddGlobalAtom;
 using platform::DeleteGlobalAtom;

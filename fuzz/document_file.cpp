@@ -2,7 +2,7 @@
 // a file that loads saves, loads again and stores exactly the same elements and options.
 #include "fuzz/support/fuzz_target.h"
 #include "fuzz/support/panel_documents.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 #include "panel/document/Platte.h"
 
 std::vector<std::string> qxfuzz::Seeds() {

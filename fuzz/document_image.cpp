@@ -6,7 +6,7 @@
 
 #include "fuzz/support/fuzz_target.h"
 #include "fuzz/support/panel_documents.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 

@@ -6,13 +6,14 @@
 # A target starts from the seeds our own writers make (regenerated each run), the inputs
 # kept in fuzz/corpus/<target> (inputs that once failed) and the corpus its earlier runs
 # grew in build/fuzz/work/corpus/<target>. With QX_FUZZ_FRESH=1 that grown corpus is left
-# out (the test command runs so, from the seeds alone).
+# out (the test command runs so, from the seeds alone), and the run works in build/fuzz/quick
+# instead of build/fuzz/work.
 #
 # Environment: QX_FUZZ_JOBS targets at once (default: the number of processors),
 # QX_FUZZ_TARGET_ARGS more libFuzzer arguments for every target.
-# Prints one line per target with executions and coverage (also in build/fuzz/work/summary.txt)
-# and fails when any target found a crash, leak, time-out or broken property; the input is
-# then in build/fuzz/work/artifacts/<target>/ and the log in build/fuzz/work/logs/<target>.log.
+# Prints one line per target with executions and coverage (also in <work>/summary.txt) and
+# fails when any target found a crash, leak, time-out or broken property; the input is then
+# in <work>/artifacts/<target>/ and the log in <work>/logs/<target>.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -33,7 +34,8 @@ while read -r name dict; do
   dicts[$name]=$dict
 done < "$build/fuzz_targets.txt"
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
-work="$build/work"
+# A run from the seeds alone works in a folder of its own, so that it may run beside a long one.
+if [ "${QX_FUZZ_FRESH:-0}" = 1 ]; then work="$build/quick"; else work="$build/work"; fi
 rm -rf "$work/seeds" "$work/fresh" "$work/artifacts" "$work/logs" "$work/tmp"
 mkdir -p "$work/seeds" "$work/artifacts" "$work/logs" "$work/tmp" "$work/corpus"
 
@@ -84,7 +86,7 @@ failed=0
     if [ "$(cat "$work/logs/$t.rc")" = 0 ]; then
       summarise "$t" ok
     else
-      summarise "$t" "FAILED (log: build/fuzz/work/logs/$t.log)"
+      summarise "$t" "FAILED (log: ${work#"$root"/}/logs/$t.log)"
     fi
   done
 } | tee "$work/summary.txt"
@@ -96,6 +98,6 @@ if [ "$failed" -gt 0 ]; then
     grep -e 'ERROR' -e 'property broken' -e '^  [^ ]' -e '^    #[0-9] ' -e 'SUMMARY' -e 'ALARM' \
       -e 'Test unit written' "$work/logs/$t.log" | head -24 || tail -20 "$work/logs/$t.log"
   done
-  echo "fuzz targets failed: $failed (inputs in build/fuzz/work/artifacts)" >&2
+  echo "fuzz targets failed: $failed (inputs in ${work#"$root"/}/artifacts)" >&2
   exit 1
 fi

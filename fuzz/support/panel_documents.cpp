@@ -1,10 +1,15 @@
 #include "fuzz/support/panel_documents.h"
 
+#include <sstream>
+
 #include "fuzz/support/fuzz_target.h"
-#include "panel/document/CodeStream.h"
+#include "panel/files/CodeStream.h"
+#include "panel/Hpglfile/HpglFiles.h"
+#include "panel/document/DocumentServices.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
+#include "panel/elements/ElementFactory.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
@@ -152,11 +157,37 @@ void ForEachSample(Use use) {
   }
 }
 
+// A document whose stream holds two HPGL drawings (record type 100) before its elements,
+// as a save writes the drawings its engravings use.
+std::vector<uint8_t> WithDrawings(TPlatte& doc, bool compress) {
+  THPGLFiles drawings;
+  const std::string plots[] = {
+      "IN;SP1;PU0,0;PD1000,0,1000,500,0,500,0,0;PU250,250;PD750,250;SP2;PU500,250;AA500,250,360;",
+      "IN;IP0,0,4000,4000;SC0,100,0,100;SP3;PA10,10;PD20,10,20,20;LBFRONT\x03;PU;"};
+  int number = 0;
+  for (const std::string& plot : plots) {
+    THPGLFile* file = drawings.Add(std::make_unique<THPGLFile>("plot.plt", plot.data(), plot.size()));
+    drawings.SetSaveNumber(file, ++number);
+  }
+  std::ostringstream out;
+  {
+    TCodeWrite writer(out, doc.GetElementCount(), compress);
+    writer.WriteOptions(nullptr);
+    drawings.Write(&writer);
+    for (TElement* e = doc.GetFirstElement(); e; e = e->Next) WriteElement(&writer, e);
+    writer.Finish();
+  }
+  const std::string bytes = out.str();
+  return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace
 
 void UseShippedConfiguration() {
   GlobalOptions.ConfPath = ShippedDir();
   GlobalOptions.ProgramPath = ShippedDir();
+  // As the design program does at start: documents keep their HPGL drawings.
+  DocumentServices().MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); };
 }
 
 std::vector<uint8_t> StoredImage(TPlatte& doc, const TOptionsRecord* options) {
@@ -168,6 +199,9 @@ std::vector<std::vector<uint8_t>> SampleFiles() {
   UseShippedConfiguration();
   std::vector<std::vector<uint8_t>> files;
   ForEachSample([&](TPlatte& doc, const TOptionsRecord* options) { files.push_back(Saved(doc, options)); });
+  TPlatte doc;
+  FillEveryKind(doc, TBorder::ShapeRectangle, "");
+  files.push_back(WithDrawings(doc, true));
   return files;
 }
 
@@ -189,6 +223,9 @@ std::vector<std::vector<uint8_t>> SampleImages() {
     images.push_back(doc.WriteImage(nullptr));
     doc.ClearSelection();
   });
+  TPlatte doc;
+  FillEveryKind(doc, TBorder::ShapeEllipse, "");
+  images.push_back(WithDrawings(doc, false));
   return images;
 }
 

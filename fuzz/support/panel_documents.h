@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/document/OptionsRecord.h"
+#include "panel/files/OptionsRecord.h"
 
 class TPlatte;
 
