@@ -95,7 +95,7 @@ if [ "$failed" -gt 0 ]; then
   for t in "${targets[@]}"; do
     [ "$(cat "$work/logs/$t.rc")" = 0 ] && continue
     echo "---- $t"
-    grep -e 'ERROR' -e 'property broken' -e '^  [^ ]' -e '^    #[0-9] ' -e 'SUMMARY' -e 'ALARM' \
+    grep -e 'ERROR' -e 'runtime error' -e 'property broken' -e '^  [^ ]' -e '^    #[0-9] ' -e 'SUMMARY' -e 'ALARM' \
       -e 'Test unit written' "$work/logs/$t.log" | head -24 || tail -20 "$work/logs/$t.log"
   done
   echo "fuzz targets failed: $failed (inputs in ${work#"$root"/}/artifacts)" >&2
