@@ -101,7 +101,7 @@ void BM_ImportPlot(benchmark::State& state) {
   int64_t vectors = 0;
   const std::filesystem::path& path = PlotFile(state.range(0), &vectors);
   CountingProgress progress;
-  SetProgressDisplay(&progress);
+  TInstallProgressDisplay installed(&progress);
   for (auto _ : state) {
     THPGLFiles store;
     ProgressStart("Import");
@@ -110,7 +110,6 @@ void BM_ImportPlot(benchmark::State& state) {
     if (Commands(*file) != vectors) state.SkipWithError("the plot did not import whole");
     benchmark::DoNotOptimize(file);
   }
-  SetProgressDisplay(nullptr);
   state.counters["vectors/s"] =
       benchmark::Counter(static_cast<double>(vectors), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["progress_updates"] =

@@ -6,17 +6,21 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <vector>
+
+#include <zlib.h>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/Platte.h"
-#include "panel/elements/Border.h"
-#include "panel/elements/Hole.h"
+#include "bench/bench_documents.h"
 
 namespace {
 
+using bench::FillDocument;
 std::atomic<long long> g_current{0};
 std::atomic<long long> g_peak{0};
 
@@ -45,18 +49,6 @@ void operator delete(void* block, std::size_t) noexcept { operator delete(block)
 
 namespace {
 
-void FillDocument(TPlatte& doc, int holes) {
-  auto* outline = new TBorder(&doc);
-  outline->Width = 482600;
-  outline->Height = 132500;
-  doc.AppendElement(outline);
-  for (int i = 0; i < holes; ++i) {
-    auto* hole = new THole(&doc);
-    hole->Position = {1000 + (i * 37) % 480000, 1000 + (i * 53) % 130000};
-    hole->Diameter = 2000 + (i % 40) * 100;
-    doc.AppendElement(hole);
-  }
-}
 
 void BM_SaveDocument(benchmark::State& state) {
   TPlatte doc;
@@ -90,6 +82,53 @@ void BM_LoadDocument(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_LoadDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Saving and loading a document against zlib compressing and uncompressing the same record
+// bytes (the uncompressed memory image of the document) in the same iteration: the format's
+// own work beyond compression is the difference. "ratio_to_zlib" is (save + load) / (compress
+// + uncompress).
+void BM_SaveLoadAgainstZlib(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  TPlatte doc;
+  FillDocument(doc, static_cast<int>(state.range(0)));
+  const std::vector<uint8_t> image = doc.WriteImage(nullptr);
+  const auto file = std::filesystem::temp_directory_path() / "qx_bench_saveload.vzk";
+  std::vector<Bytef> packed(compressBound(static_cast<uLong>(image.size())));
+  std::vector<Bytef> unpacked(image.size());
+  double document = 0, zlib = 0, save = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    doc.SaveDocument(file, nullptr);
+    const double saveSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    {
+      TPlatte loaded;
+      loaded.LoadDocument(file, nullptr);
+      benchmark::DoNotOptimize(loaded.GetElementCount());
+    }
+    const double documentSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &packedSize, image.data(), static_cast<uLong>(image.size()));
+    uLongf unpackedSize = static_cast<uLongf>(unpacked.size());
+    uncompress(unpacked.data(), &unpackedSize, packed.data(), packedSize);
+    benchmark::DoNotOptimize(unpacked.data());
+    const double zlibSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    document += documentSeconds;
+    save += saveSeconds;
+    zlib += zlibSeconds;
+    state.SetIterationTime(documentSeconds);
+  }
+  state.counters["zlib_ms"] = zlib / static_cast<double>(state.iterations()) * 1e3;
+  // The save ends in a flush to the disk before the old file is replaced.
+  state.counters["save_ms"] = save / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["ratio_to_zlib"] = document / zlib;
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_SaveLoadAgainstZlib)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A full circle flattened at the screen's resolution: pieces of about 6 x resolution.
 void BM_FlattenCircle(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "designer/Modulchild/Modulchild.h"
 
+#include "designer/Modulpreis/Modulpreis.h"
+
 TDataModuleChild::TDataModuleChild()
     : TTranslation("DataModuleChild", {
           // Element type names by type code.
@@ -118,3 +120,20 @@ TDataModuleChild& DataModuleChild() {
   static TDataModuleChild module;
   return module;
 }
+
+namespace {
+std::string TextOf(const TTranslation& module, std::string_view key, std::string_view german) {
+  std::string text = module.GetText1252(key);
+  return text.empty() ? std::string(german) : text;
+}
+}  // namespace
+
+std::string TEngineLanguage::ChildText(std::string_view key, std::string_view germanText) {
+  return TextOf(DataModuleChild(), key, germanText);
+}
+
+std::string TEngineLanguage::QuoteText(std::string_view key, std::string_view germanText) {
+  return TextOf(DataModulePreis(), key, germanText);
+}
+
+platform::Separators TEngineLanguage::NumberSeparators() { return FormatSettings().Separators(); }

@@ -14,6 +14,7 @@ using platform::RegistryError;
 using platform::RegistryRoot;
 using platform::RegistryStore;
 using platform::RegistryType;
+using platform::WithTrailingSeparator;
 
 namespace {
 
@@ -33,11 +34,6 @@ constexpr FolderValue kFolders[] = {
 };
 
 }  // namespace
-
-std::filesystem::path WithTrailingSeparator(const std::filesystem::path& folder) {
-  if (folder.empty() || !folder.has_filename()) return folder;
-  return folder / "";
-}
 
 void TMainSettings::Problem(const std::string& text) { Problems.push_back(text); }
 

@@ -5,7 +5,7 @@
 // the registry store, folders, price key and access level in the machine root, all under
 // kRegistryKey. The folders, undo depth, language, price key and access level go into
 // GlobalOptions; the site code, ordering-tool path and data language into their globals
-// (panel/files/GlobalOptions.h); the default options and the recent-file list stay here.
+// (panel/files/PanelServices.h); the default options and the recent-file list stay here.
 //
 // Folders are held with a trailing separator. ProgramPath is the installation folder
 // (platform::InstallationFolder): the defaults of every folder lie below it.
@@ -20,20 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "panel/files/GlobalOptions.h"
+#include "designer/exchange/RegistryKeys.h"
 #include "panel/files/OptionsRecord.h"
+#include "panel/files/PanelServices.h"
 
-inline constexpr const char* kRegistryKey = "Software\\Brekkel Tomvald\\Quellix\\2.0";
 inline constexpr const char* kRegistryKeyOld = "Software\\Brekkel Tomvald\\Quellix\\1.0";
-inline constexpr const char* kRecentFileListKey =
-    "Software\\Brekkel Tomvald\\Quellix\\2.0\\Recent File List";
 inline constexpr int kMaxRecentFiles = 5;
 inline constexpr int32_t kDefaultUndoLevels = 100;
 inline constexpr int32_t kDefaultPricekey = 1400;
 inline constexpr const char* kOrderToolName = "Vuvorov";
-
-// A folder with exactly one trailing separator added when it has none; empty stays empty.
-std::filesystem::path WithTrailingSeparator(const std::filesystem::path& folder);
 
 class TMainSettings {
  public:

@@ -2,13 +2,10 @@
 
 #include <map>
 
-#include "panel/elements/Units.h"
-#include "panel/files/GlobalOptions.h"
-#include "platform/core/codepage.h"
+#include "panel/files/PanelServices.h"
 
 namespace {
 
-int activeLanguage = kLanguageGerman;
 TFormatSettings activeFormat = FormatSettingsFor(kLanguageGerman);
 std::filesystem::path helpFile;
 int nextListenerId = 1;
@@ -19,42 +16,6 @@ std::map<int, std::function<void(int)>>& Listeners() {
 }
 
 }  // namespace
-
-TTranslation::TTranslation(std::string name, std::initializer_list<Entry> entries)
-    : name_(std::move(name)), entries_(entries) {}
-
-const TTranslation::Entry* TTranslation::Find(std::string_view key) const {
-  for (const auto& e : entries_)
-    if (key == e.Key) return &e;
-  return nullptr;
-}
-
-std::vector<std::string> TTranslation::Keys() const {
-  std::vector<std::string> keys;
-  for (const auto& e : entries_) keys.emplace_back(e.Key);
-  return keys;
-}
-
-std::string TTranslation::GetTextIn(std::string_view key, int language) const {
-  const Entry* e = Find(key);
-  if (!e) return {};
-  if (language == kLanguageGerman) return e->German;
-  if (language == kLanguageEnglish) return e->English;
-  return {};
-}
-
-std::string TTranslation::GetText(std::string_view key) const {
-  return GetTextIn(key, activeLanguage);
-}
-
-std::string TTranslation::GetTextOrDefault(std::string_view key) const {
-  std::string text = GetText(key);
-  return text.empty() ? std::string(key) : text;
-}
-
-std::string TTranslation::GetText1252(std::string_view key) const {
-  return platform::To1252(GetText(key));
-}
 
 TFormatSettings FormatSettingsFor(int language) {
   TFormatSettings f;
@@ -88,7 +49,7 @@ TFormatSettings FormatSettingsFor(int language) {
   return f;
 }
 
-int ActiveLanguage() { return activeLanguage; }
+int ActiveLanguage() { return ActiveTranslationLanguage(); }
 const TFormatSettings& FormatSettings() { return activeFormat; }
 const std::filesystem::path& ApplicationHelpFile() { return helpFile; }
 
@@ -101,11 +62,9 @@ int AddLanguageListener(std::function<void(int)> listener) {
 void RemoveLanguageListener(int id) { Listeners().erase(id); }
 
 void SwitchLanguage(int language) {
-  activeLanguage = language;
+  SetActiveTranslationLanguage(language);
   if (language == kLanguageGerman || language == kLanguageEnglish) {
     activeFormat = FormatSettingsFor(language);
-    // Lengths the engine formats for display follow the language too.
-    SetShownNumberSeparators(activeFormat.Separators());
   }
   // A listener may remove itself or add another while it runs: call a copy.
   const auto listeners = Listeners();

@@ -2,9 +2,10 @@
 // The design program's languages: 0 German, 1 English.
 //
 // Every form and data module keeps its texts in a TTranslation table (German and English per
-// key). SwitchLanguage switches all of them at once: it sets the active language, tells every
-// registered listener (forms re-caption themselves there), switches the number and date
-// settings and the help file, and remembers the language in CurrentLanguage.
+// key, platform/qt/Translation.h). SwitchLanguage switches all of them at once: it sets the
+// active language, tells every registered listener (forms re-caption themselves there),
+// switches the number and date settings and the help file, and remembers the language in
+// CurrentLanguage.
 //
 // A language index other than 0 and 1 selects a language for which no table holds texts:
 // texts by key are then empty (GetTextOrDefault gives the key), the number and date settings
@@ -20,41 +21,7 @@
 #include <vector>
 
 #include "platform/core/numformat.h"
-
-inline constexpr int kLanguageGerman = 0;
-inline constexpr int kLanguageEnglish = 1;
-
-// Texts of one form or data module by key. Texts are UTF-8.
-class TTranslation {
- public:
-  struct Entry {
-    const char* Key;
-    const char* German;
-    const char* English;
-  };
-
-  TTranslation(std::string name, std::initializer_list<Entry> entries);
-
-  const std::string& Name() const { return name_; }
-  bool HasKey(std::string_view key) const { return Find(key) != nullptr; }
-  std::vector<std::string> Keys() const;
-
-  // The text of `key` in the active language; empty when the key is missing.
-  std::string GetText(std::string_view key) const;
-  // As GetText, but the key itself when the key is missing or has no text in this language.
-  std::string GetTextOrDefault(std::string_view key) const;
-  // The text in a given language (0 or 1), whatever language is active.
-  std::string GetTextIn(std::string_view key, int language) const;
-
-  // The same text for the places it goes to: Qt widgets, and engine text (Windows-1252).
-  QString GetQText(std::string_view key) const { return QString::fromStdString(GetText(key)); }
-  std::string GetText1252(std::string_view key) const;
-
- private:
-  const Entry* Find(std::string_view key) const;
-  std::string name_;
-  std::vector<Entry> entries_;
-};
+#include "platform/qt/Translation.h"
 
 // Number, money and date settings of the active language.
 struct TFormatSettings {

@@ -7,8 +7,6 @@
 
 namespace {
 
-TSystemTextColors g_systemColors;
-
 // Positions come from tags of configuration texts and may be anything in 32 bits: every
 // step saturates instead of overflowing.
 int Saturate(int64_t v) {
@@ -35,9 +33,6 @@ TMarkupShared& MarkupShared() {
   static TMarkupShared shared;
   return shared;
 }
-
-void SetSystemTextColors(const TSystemTextColors& colors) { g_systemColors = colors; }
-const TSystemTextColors& SystemTextColors() { return g_systemColors; }
 
 TextToCanvas::TextToCanvas(platform::Canvas* canvas) : canvas_(canvas) { ResetValues(); }
 
@@ -168,9 +163,9 @@ std::string TextToCanvas::DoTag(std::string_view tag) {
   } else if (name == "SetY") {
     Y = IntOr(value, 0);
   } else if (name == "clInfo") {
-    SetFontColor(g_systemColors.InfoText);
+    SetFontColor(SystemTextColors().InfoText);
   } else if (name == "clWindow") {
-    SetFontColor(g_systemColors.WindowText);
+    SetFontColor(SystemTextColors().WindowText);
   } else if (name == "Size") {
     platform::CanvasFont font = canvas_->GetFont();
     font.Size = IntOr(value, 10);

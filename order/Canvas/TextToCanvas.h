@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "order/Meklib/Meklib.h"
+#include "order/Meklib/OrderServices.h"
 #include "platform/core/canvas.h"
 #include "platform/core/datetime.h"
 
@@ -31,15 +32,6 @@ struct TMarkupShared {
   int LastLineHeight = 0;  // pixels
 };
 TMarkupShared& MarkupShared();
-
-// The system's text colours that the tags clInfo and clWindow select (Windows RGB). The
-// program sets them from its palette; until then the standard Windows colours hold.
-struct TSystemTextColors {
-  int32_t InfoText = 0x000000;
-  int32_t WindowText = 0x000000;
-};
-void SetSystemTextColors(const TSystemTextColors& colors);
-const TSystemTextColors& SystemTextColors();
 
 class TextToCanvas {
  public:

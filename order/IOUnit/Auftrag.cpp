@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/IOUnit/OrderStream.h"
 #include "platform/core/codepage.h"
 #include "platform/core/datetime.h"

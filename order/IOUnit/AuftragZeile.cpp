@@ -8,7 +8,7 @@
 
 #include "order/IOUnit/FileInfo.h"
 #include "order/IOUnit/MaterialNames.h"
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/IOUnit/OrderStream.h"
 #include "order/Meklib/Meklib.h"
 #include "order/OtherItems/OtherItems.h"

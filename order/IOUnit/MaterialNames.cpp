@@ -1,6 +1,6 @@
 #include "order/IOUnit/MaterialNames.h"
 
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 

@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "order/IOUnit/Auftrag.h"
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/IOUnit/OrderStream.h"
 #include "platform/core/safefile.h"
 #include "platform/core/codepage.h"

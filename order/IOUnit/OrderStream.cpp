@@ -6,13 +6,15 @@
 
 namespace record = platform::record;
 
-TByteReader::TByteReader(std::istream& in, uint64_t size) : in_(&in), end_(size) {
+TByteReader::TByteReader(std::istream& in, uint64_t size)
+    : in_(&in), at_(std::make_shared<uint64_t>(kUnknown)), end_(size) {
   std::streamoff here = in.tellg();
   base_ = here < 0 ? 0 : static_cast<uint64_t>(here);
 }
 
-TByteReader::TByteReader(std::istream& in, uint64_t base, uint64_t size)
-    : in_(&in), base_(base), end_(size) {}
+TByteReader::TByteReader(std::istream& in, std::shared_ptr<uint64_t> at, uint64_t base,
+                         uint64_t size)
+    : in_(&in), at_(std::move(at)), base_(base), end_(size) {}
 
 void TByteReader::Need(uint64_t count) const {
   if (count > Remaining())
@@ -23,12 +25,16 @@ void TByteReader::Need(uint64_t count) const {
 void TByteReader::Read(void* out, uint64_t count) {
   Need(count);
   if (count == 0) return;
-  in_->clear();
-  in_->seekg(static_cast<std::streamoff>(base_ + pos_));
+  if (*at_ != base_ + pos_) {
+    in_->clear();
+    in_->seekg(static_cast<std::streamoff>(base_ + pos_));
+  }
+  *at_ = kUnknown;  // until the read is known to have taken all it asked for
   in_->read(static_cast<char*>(out), static_cast<std::streamsize>(count));
   if (static_cast<uint64_t>(in_->gcount()) != count)
     throw TOrderFileError("read error at offset " + std::to_string(StreamOffset()));
   pos_ += count;
+  *at_ = base_ + pos_;
 }
 
 TByteReader TByteReader::Part(int64_t length, std::string_view what) {
@@ -36,7 +42,7 @@ TByteReader TByteReader::Part(int64_t length, std::string_view what) {
     throw TOrderFileError(std::string(what) + ": length " + std::to_string(length) +
                           " at offset " + std::to_string(StreamOffset()) + " exceeds the " +
                           std::to_string(Remaining()) + " bytes left");
-  TByteReader part(*in_, base_ + pos_, static_cast<uint64_t>(length));
+  TByteReader part(*in_, at_, base_ + pos_, static_cast<uint64_t>(length));
   pos_ += static_cast<uint64_t>(length);
   return part;
 }

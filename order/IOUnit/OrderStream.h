@@ -4,6 +4,7 @@
 // is there before anything is read or allocated for it.
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -38,16 +39,24 @@ class TByteReader {
   // Raises TOrderFileError unless every byte of this reader has been consumed.
   void ExpectEnd(std::string_view what) const;
 
-  std::istream& Stream() { return *in_; }
+  // The stream itself; whoever moves it through this makes the next read seek again.
+  std::istream& Stream() {
+    *at_ = kUnknown;
+    return *in_;
+  }
   // Position of the next byte in the underlying stream.
   uint64_t StreamOffset() const { return base_ + pos_; }
 
  private:
-  TByteReader(std::istream& in, uint64_t base, uint64_t size);
+  static constexpr uint64_t kUnknown = UINT64_MAX;
+  TByteReader(std::istream& in, std::shared_ptr<uint64_t> at, uint64_t base, uint64_t size);
   void Need(uint64_t count) const;
   void Read(void* out, uint64_t count);
 
   std::istream* in_;
+  // Where the stream stands, shared by a reader and its parts: reads that follow on from
+  // each other need no seek, and a seek would throw the stream's buffer away.
+  std::shared_ptr<uint64_t> at_;
   uint64_t base_;  // stream offset of this reader's first byte
   uint64_t pos_ = 0;
   uint64_t end_;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "order/Meklib/OrderServices.h"
 #include "platform/core/ini.h"
 #include "platform/core/rounding.h"
 #include "platform/core/scramble.h"
@@ -223,11 +224,8 @@ void FitGridColumns(TGridColumns& grid) {
 // ---- Errors -------------------------------------------------------------------------
 
 namespace {
-TErrorDisplay* g_errorDisplay = nullptr;
 std::unique_ptr<TStringList> g_errorList;
 }  // namespace
-
-void SetErrorDisplay(TErrorDisplay* display) { g_errorDisplay = display; }
 
 void CreateErrorList() { g_errorList = std::make_unique<TStringList>(); }
 void DeleteErrorList() { g_errorList.reset(); }
@@ -239,8 +237,8 @@ void LogError(std::string_view text, bool silent) {
 }
 
 void ShowErrorMessage(std::string_view text) {
-  if (g_errorDisplay)
-    g_errorDisplay->ShowError(std::string(text));
+  if (TErrorDisplay* display = TOrderServices::Current().Errors)
+    display->ShowError(std::string(text));
   else
     std::cerr << text << '\n';
 }

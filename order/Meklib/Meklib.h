@@ -145,23 +145,13 @@ void FitGridColumns(TGridColumns& grid);
 
 // ---- Errors -------------------------------------------------------------------------
 
-// How LogError shows a message; the program installs one (a message box with an OK
-// button), tests install a fake.
-class TErrorDisplay {
- public:
-  virtual ~TErrorDisplay() = default;
-  virtual void ShowError(const std::string& text) = 0;  // Windows-1252 text
-};
-
-// Installs the display (null: messages go to the standard error stream).
-void SetErrorDisplay(TErrorDisplay* display);
-
 // The process-wide error list: created empty once at start-up, only appended to.
 void CreateErrorList();
 void DeleteErrorList();
 const TStringList* ErrorList();  // null while no list exists
 
-// Appends text to the error list (when it exists) and, unless silent, shows it.
+// Appends text to the error list (when it exists) and, unless silent, shows it on the
+// installed error display (TErrorDisplay, OrderServices.h).
 void LogError(std::string_view text, bool silent = false);
 // Shows text as LogError does, without appending it to the error list.
 void ShowErrorMessage(std::string_view text);

@@ -163,10 +163,3 @@ TItems LoadCatalogue(const platform::IniFile& ini, std::string_view siteCode,
   }
   return items;
 }
-
-namespace {
-const TItems* g_catalogue = nullptr;
-}
-
-void SetCatalogue(const TItems* items) { g_catalogue = items; }
-const TItems* Catalogue() { return g_catalogue; }

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/PriceFormula.h"
 
 namespace platform {
@@ -85,19 +86,14 @@ class TItem {
   std::string OrderNumber;
 };
 
-using TItems = std::vector<std::unique_ptr<TItem>>;
-
 // An article for every section of waren.ini in file order, kept when available at the
 // site. A section that cannot be read is reported through LogError and left out.
 TItems LoadCatalogue(const platform::IniFile& ini);
 TItems LoadCatalogue(const platform::IniFile& ini, std::string_view siteCode,
                      std::string_view languageCode);
 
-// The catalogue the main window loaded at start-up, published for the whole program so
-// that goods lines read from files find their articles. Not owned; null until set (and
-// after SetCatalogue(nullptr)), which finds no article.
-void SetCatalogue(const TItems* items);
-const TItems* Catalogue();
+// The catalogue published for the whole program: Catalogue() and TInstallCatalogue in
+// OrderServices.h.
 
 // Takes the first element of a comma-separated list off the list: the text before the
 // first ",", the list keeping the text after it; without a comma the whole list. No

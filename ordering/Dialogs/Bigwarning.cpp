@@ -7,7 +7,7 @@
 
 #include <exception>
 
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "ordering/Dialogs/ModalResult.h"
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"

@@ -2,10 +2,9 @@
 
 #include <QPalette>
 
-#include "order/Canvas/TextToCanvas.h"
 #include "platform/qt/QtCanvas.h"
 
-void InstallSystemTextColors(const QPalette& palette) {
-  SetSystemTextColors({platform::RgbFromColor(palette.color(QPalette::ToolTipText)),
-                       platform::RgbFromColor(palette.color(QPalette::WindowText))});
+TSystemTextColors DesktopTextColors(const QPalette& palette) {
+  return {platform::RgbFromColor(palette.color(QPalette::ToolTipText)),
+          platform::RgbFromColor(palette.color(QPalette::WindowText))};
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Hands the desktop's text colours to the markup renderer (its tags clInfo and clWindow);
-// the start-up calls it once with the application's palette.
+// The desktop's text colours for the markup renderer (its tags clInfo and clWindow); the
+// start-up installs them from the application's palette for the run (TInstallSystemTextColors).
+#include "order/Meklib/OrderServices.h"
+
 class QPalette;
 
-void InstallSystemTextColors(const QPalette& palette);
+TSystemTextColors DesktopTextColors(const QPalette& palette);

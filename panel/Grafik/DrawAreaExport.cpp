@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "panel/files/UserMessages.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/rounding.h"
 

@@ -1,11 +1,10 @@
 #include "panel/document/Platte.h"
 
-#include "panel/files/UserMessages.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
@@ -81,13 +80,31 @@ TPlatte::~TPlatte() {
 }
 
 void TPlatte::AppendElement(TElement* element) {
+  const bool first = First == nullptr;
   LinkElement(element);
-  Changed();
+  if (first) {
+    Changed();
+    return;
+  }
+  // The extent of the list so far is current: widening it by the new element gives what a
+  // walk over the whole list would, so building a document stays linear.
+  int64_t minX = ExtentOrigin.x, minY = ExtentOrigin.y;
+  int64_t maxX = minX + ExtentSize.x, maxY = minY + ExtentSize.y;
+  WidenByExtent(element, minX, minY, maxX, maxY);
+  ExtentOrigin = {Clamp32(minX), Clamp32(minY)};
+  ExtentSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
+  MarkFileUsed(element);
+  FitToWindow();
 }
 
 void TPlatte::InsertElementAt(TElement* element, int index) {
+  LinkElementAt(element, index);
+  Changed();
+}
+
+void TPlatte::LinkElementAt(TElement* element, int index) {
   if (index < 0 || index >= ElementCount) {
-    AppendElement(element);
+    LinkElement(element);
     return;
   }
   TElement* previous = nullptr;
@@ -103,7 +120,6 @@ void TPlatte::InsertElementAt(TElement* element, int index) {
     First = element;
   }
   ++ElementCount;
-  Changed();
 }
 
 int TPlatte::IndexOfElement(const TElement* element) const {
@@ -114,7 +130,66 @@ int TPlatte::IndexOfElement(const TElement* element) const {
   return -1;
 }
 
+std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements) {
+  std::unordered_map<const TElement*, std::size_t> wanted;
+  wanted.reserve(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i) wanted.emplace(elements[i], i);
+  std::vector<int> places(elements.size(), -1);
+  std::size_t left = wanted.size();
+  TElement* previous = nullptr;
+  int index = 0;
+  for (TElement* e = First; e && left > 0; ++index) {
+    TElement* next = e->Next;
+    const auto it = wanted.find(e);
+    if (it == wanted.end()) {
+      previous = e;
+    } else {
+      places[it->second] = index;
+      --left;
+      if (previous) {
+        previous->Next = next;
+      } else {
+        First = next;
+      }
+      if (Last == e) Last = previous;
+      e->Next = nullptr;
+      --ElementCount;
+    }
+    e = next;
+  }
+  // Elements outside the document are no longer under the cursor; their owner may free them.
+  std::erase_if(HitList, [&](const TElement* e) { return wanted.contains(e); });
+  return places;
+}
+
+void TPlatte::LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed) {
+  // `at` is the element at place `index`, `previous` the one before it. Each new element
+  // becomes the element at its place, so the walk stays in front of it for the next one.
+  TElement* previous = nullptr;
+  TElement* at = First;
+  int index = 0;
+  for (const auto& [place, e] : placed) {
+    const int target = place < 0 ? INT_MAX : place;
+    while (at && index < target) {
+      previous = at;
+      at = at->Next;
+      ++index;
+    }
+    e->Next = at;
+    if (previous) {
+      previous->Next = e;
+    } else {
+      First = e;
+    }
+    if (!at) Last = e;
+    at = e;
+    ++ElementCount;
+  }
+}
+
 void TPlatte::RemoveElement(TElement* element) {
+  // Only the last element of the list has no successor: any other without one is not linked.
+  if (!element || (!element->Next && element != Last)) return;
   TElement* previous = nullptr;
   for (TElement* e = First; e; previous = e, e = e->Next) {
     if (e != element) continue;
@@ -229,18 +304,19 @@ int TPlatte::HitTest(int x, int y) {
   return static_cast<int>(HitList.size());
 }
 
-void TPlatte::ClearSelection() { Selection.clear(); }
-
-bool TPlatte::IsSelected(const TElement* element) const {
-  return std::find(Selection.begin(), Selection.end(), element) != Selection.end();
+void TPlatte::ClearSelection() {
+  Selection.clear();
+  SelectedSet.clear();
 }
 
+bool TPlatte::IsSelected(const TElement* element) const { return SelectedSet.contains(element); }
+
 void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
-  const auto it = std::find(Selection.begin(), Selection.end(), element);
-  if (it == Selection.end()) {
+  if (SelectedSet.insert(element).second) {
     Selection.push_back(element);
   } else if (toggle) {
-    Selection.erase(it);
+    SelectedSet.erase(element);
+    Selection.erase(std::find(Selection.begin(), Selection.end(), element));
   }
   if (updateBox) UpdateSelectionBox();
 }
@@ -307,7 +383,47 @@ void TPlatte::Paint(platform::Canvas* canvas, bool markers, bool full, bool fixe
   area.PixelOffset = PixelMargins;
   area.CanvasHeight = WindowHeight;
   area.Depth = GetPanelThickness();
-  Draw(&area, markers, full, fixedMarkerSize);
+  if (canvas) {
+    // The window's pixels in document micrometres, widened by a border for pen widths.
+    const platform::CanvasSize size = canvas->GetSize();
+    const double resolution = area.Resolution > 0 && std::isfinite(area.Resolution) ? area.Resolution : 1.0;
+    constexpr double kBorderPixels = 32;
+    const auto docX = [&](double px) {
+      return static_cast<int64_t>(std::floor((px - PixelMargins.x) * resolution)) + ExtentOrigin.x;
+    };
+    const auto docY = [&](double py) {
+      return static_cast<int64_t>(std::floor((WindowHeight - py - PixelMargins.y) * resolution)) +
+             ExtentOrigin.y;
+    };
+    PaintWindow = TPaintWindow{docX(-kBorderPixels), docY(size.cy + kBorderPixels),
+                               docX(size.cx + kBorderPixels) + 1, docY(-kBorderPixels) + 1};
+  }
+  try {
+    Draw(&area, markers, full, fixedMarkerSize);
+  } catch (...) {
+    PaintWindow.reset();
+    throw;
+  }
+  PaintWindow.reset();
+}
+
+bool TPlatte::OutsidePaintWindow(TElement* element, int32_t margin) const {
+  // A library element puts texts and pictures on the canvas itself, not bounded by its extent.
+  if (!PaintWindow || element->Type == etLibElement) return false;
+  const TPoint pos = element->GetPosition();
+  const TPoint offset = element->GetExtentOffset();
+  const TPoint size = element->GetExtentSize();
+  // Half the element's own size and 10 mm more on every side: what an element draws beyond
+  // its measured extent (line widths, cutters, pens of a drawing) stays well within that.
+  constexpr int64_t kBeyondExtent = 10000;
+  const int64_t grow = std::max(std::abs(int64_t{size.x}), std::abs(int64_t{size.y})) / 2 +
+                       kBeyondExtent + std::abs(int64_t{margin});
+  const int64_t left = int64_t{pos.x} - offset.x - grow;
+  const int64_t bottom = int64_t{pos.y} - offset.y - grow;
+  const int64_t right = left + size.x + 2 * grow;
+  const int64_t top = bottom + size.y + 2 * grow;
+  return right < PaintWindow->left || left > PaintWindow->right || top < PaintWindow->bottom ||
+         bottom > PaintWindow->top;
 }
 
 void TPlatte::Draw(TDrawArea* area, bool markers, bool full, bool fixedMarkerSize) {
@@ -324,6 +440,7 @@ void TPlatte::Draw(TDrawArea* area, bool markers, bool full, bool fixedMarkerSiz
   // Five pixels at the current view, or 1 mm where the view is not the screen's.
   const int halfSize = fixedMarkerSize ? 1000 : ClampToInt32(Scale * 5);
   for (TElement* e = First; e; e = e->Next) {
+    if (OutsidePaintWindow(e, halfSize)) continue;
     area->Reset();
     area->SetPenColor(kRed);
     e->DrawMarker(area, halfSize);
@@ -339,7 +456,8 @@ void TPlatte::DrawTypes(TDrawArea* area, bool full, uint8_t t1, uint8_t t2, uint
         area->SetBasePenStyle(PenStyleDot);
         if (!e->CanMirror()) area->SetBaseBrushColor(kRed);
       }
-      e->Draw(area, full);
+      // Every element starts from Reset, so one left out changes nothing for the next.
+      if (!OutsidePaintWindow(e)) e->Draw(area, full);
       if (back) area->SetBasePenStyle(PenStyleSolid);
     }
     if (e->Type == etGroup) DrawChildrenOfTypes(e, area, full, t1, t2, t3);
@@ -358,7 +476,7 @@ void TPlatte::DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, u
         area->SetBasePenStyle(PenStyleDot);
         if (!child->CanMirror()) area->SetBaseBrushColor(kRed);
       }
-      child->Draw(area, full);
+      if (!OutsidePaintWindow(child)) child->Draw(area, full);
     }
     if (child->Type == etGroup) DrawChildrenOfTypes(child, area, full, t1, t2, t3);
     if (back) area->SetBasePenStyle(PenStyleSolid);
@@ -375,7 +493,7 @@ int32_t TPlatte::GetPanelThickness() const {
 }
 
 void TPlatte::SetMachiningKind(uint8_t kind) {
-  TDocumentServices& services = DocumentServices();
+  const TDocumentServices& services = DocumentServices();
   TCutters* table = nullptr;
   if ((kind == 0 || kind == 1) && services.CutterTable) table = services.CutterTable(kind);
   if (Cutters && Cutters != table) ShowUserMessage(kMachiningSwitchMessage);

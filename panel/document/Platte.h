@@ -4,25 +4,29 @@
 // The document owns the element list (the outline first), the templates the next element of
 // each type is made from, the selection (references, not owners), the view transform between
 // document micrometres (y up) and window pixels (y down), and the store of HPGL drawings. The
-// user, the cutter tables, the price calculation and the HPGL store are reached through
-// TDocumentServices; the dialogs through the per-type edit hooks. Elements reach the document
-// only as their owner (ElementOwner.h).
+// user, the cutter tables, the price calculation and the HPGL store are reached through the
+// program's services (PanelServices.h); the dialogs through the per-type edit hooks. Elements
+// reach the document only as their owner (ElementOwner.h).
 //
 // Every change the user makes goes through one of the editing commands below and is one
-// undo record (UndoData.h); the commands tell the caller whether the document changed, so
-// that the window can mark it modified.
+// undo record (UndoData.h); every command that changed the document ends in EndCommand, and
+// the commands tell the caller whether the document changed, so that the window can mark it
+// modified.
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "panel/Grafik/Point.h"
-#include "panel/document/DocumentServices.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/ElementOwner.h"
+#include "panel/files/PanelServices.h"
 
 class TCodeRead;
 class TCutters;
@@ -251,11 +255,39 @@ class TPlatte : public TElementOwner {
   bool HpglFileKeptByUndo(int index) const;
 
  protected:
+  // The undo records change the element list through LinkElement, LinkElementAt and
+  // RemoveElement; the command they belong to refreshes the document once at its end.
+  friend class TUndoData;
+
+  // The end of every editing command that changed the document, and of undo and redo: the
+  // record, whose Do operation ran, becomes the newest undo step (undo and redo move their
+  // record themselves and pass none), the selection box follows the selection, and the
+  // extent, the used HPGL drawings and the view are brought up to date (Changed). Returns
+  // true: the document changed.
+  bool EndCommand(std::unique_ptr<TUndoData> record);
+
+  // While Paint draws: the document rectangle whose elements can reach the window's pixels;
+  // elements whose extent lies wholly outside it are not drawn.
+  struct TPaintWindow {
+    int64_t left, bottom, right, top;
+  };
+  std::optional<TPaintWindow> PaintWindow;
+  // `margin` (µm) more around the element: what it draws beyond its extent and size.
+  bool OutsidePaintWindow(TElement* element, int32_t margin = 0) const;
+
   // Draws the children of a group whose type matches, walking nested groups.
   void DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, uint8_t t1, uint8_t t2,
                            uint8_t t3);
-  // Links `element` after the last one without refitting (loading refits once at the end).
+  // Links `element` after the last one, or so that it becomes the element at `index` (0 =
+  // first; below 0 or past the end appends), without refitting: the caller ends in Changed.
   void LinkElement(TElement* element);
+  void LinkElementAt(TElement* element, int index);
+  // Takes every element of `elements` out of the list in one walk and returns the place each
+  // had before any was taken (-1 for one not in the list), in the order of `elements`.
+  std::vector<int> UnlinkElements(const std::vector<TElement*>& elements);
+  // Links elements at places as LinkElementAt would, one after the other, in one walk;
+  // `placed` is sorted by rising place (below 0 = at the end).
+  void LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed);
   // A copy of `source` of the same class, owned by this document.
   std::unique_ptr<TElement> CopyElement(TElement* source);
   // Runs the edit hook of the element's type; true when the user cancelled (also when no
@@ -272,6 +304,7 @@ class TPlatte : public TElementOwner {
   TElement* Last = nullptr;
   std::unique_ptr<THpglStore> HpglStore;
   std::vector<TElement*> Selection;  // references in selection order
+  std::unordered_set<const TElement*> SelectedSet;  // the same references, for look-ups
   int32_t DocumentVersion = 0;
   std::vector<TElement*> HitList;
   TCutters* Cutters = nullptr;  // one of the global tables, never freed here

@@ -28,6 +28,13 @@ int32_t Distance(int32_t a, int32_t b) { return Clamp32(std::llabs(int64_t{a} - 
 
 // ------------------------------------------------------------------ undo and redo lists
 
+bool TPlatte::EndCommand(std::unique_ptr<TUndoData> record) {
+  if (record) PushUndo(record.release());
+  UpdateSelectionBox();
+  Changed();
+  return true;
+}
+
 void TPlatte::PushUndo(TUndoData* record) {
   record->Newer = nullptr;
   record->Older = UndoNewest;
@@ -79,8 +86,7 @@ bool TPlatte::UndoLast() {
   if (RedoTop) RedoTop->Older = record;
   RedoTop = record;
   ++RedoCount;
-  Changed();
-  return true;
+  return EndCommand(nullptr);
 }
 
 bool TPlatte::RedoLast() {
@@ -100,8 +106,7 @@ bool TPlatte::RedoLast() {
   }
   UndoNewest = record;
   ++UndoCount;
-  Changed();
-  return true;
+  return EndCommand(nullptr);
 }
 
 void TPlatte::ClearUndo() {
@@ -168,7 +173,6 @@ void TPlatte::AddElement(TElement* element, int32_t x, int32_t y) {
   auto record = std::make_unique<TUndoData>(this, element);
   owned.release();  // the record's insert hands it to the document
   record->DoInsert();
-  PushUndo(record.release());
 
   // The next repeat continues the step between the last two inserts. An outline or a group
   // (a macro) cannot be made again from a template: nothing to repeat then, so that a new
@@ -184,6 +188,7 @@ void TPlatte::AddElement(TElement* element, int32_t x, int32_t y) {
   RepeatPoint = {Clamp32(2 * int64_t{x} - LastInsertPoint.x),
                  Clamp32(2 * int64_t{y} - LastInsertPoint.y)};
   LastInsertPoint = {x, y};
+  EndCommand(std::move(record));
 }
 
 TElement* TPlatte::NewElement(uint8_t type, uint8_t subKind, int32_t x, int32_t y,
@@ -213,6 +218,8 @@ TElement* TPlatte::NewElement(uint8_t type, uint8_t subKind, int32_t x, int32_t 
         case 5: shape->SetShapeKind(TEngravingShape::ShapeEllipse); break;
         default: break;
       }
+      // Another shape has another extent.
+      element->Recalc();
     }
   }
   if (withDialog && HasEditHook(type) && CallEditHook(element.get())) return nullptr;
@@ -296,11 +303,8 @@ bool TPlatte::EditElement(TElement* element) {
   // The dialog changes the element only when the user confirms it; a cancelled edit leaves
   // no step behind.
   if (CallEditHook(element)) return false;
-  PushUndo(record.release());
   element->Flags |= TElement::FlagChanged;
-  UpdateSelectionBox();
-  Changed();
-  return true;
+  return EndCommand(std::move(record));
 }
 
 bool TPlatte::MirrorSelected() {
@@ -311,10 +315,7 @@ bool TPlatte::MirrorSelected() {
   record->DoEdit();
   element->MirrorX();
   element->Recalc();
-  PushUndo(record.release());
-  UpdateSelectionBox();
-  Changed();
-  return true;
+  return EndCommand(std::move(record));
 }
 
 // ------------------------------------------------------------------ moving and turning
@@ -326,27 +327,21 @@ bool TPlatte::MoveSelection(int32_t x, int32_t y, bool copy) {
   const int32_t dy = Clamp32(int64_t{y} - reference.y);
   auto record = std::make_unique<TUndoData>(this, Selection);
   record->DoMove(dx, dy, copy);
-  PushUndo(record.release());
   RepeatKind = RepeatMove;
   RepeatValue = copy ? 1 : 0;
   RepeatPoint = {dx, dy};
-  UpdateSelectionBox();
-  Changed();
-  return true;
+  return EndCommand(std::move(record));
 }
 
 bool TPlatte::RotateSelection(int32_t cx, int32_t cy, int32_t angle, bool copy) {
   if (Selection.empty()) return false;
   auto record = std::make_unique<TUndoData>(this, Selection);
   record->DoRotate(cx, cy, angle, copy);
-  PushUndo(record.release());
   RepeatKind = RepeatRotate;
   RepeatValue = angle;
   RepeatCopy = copy;
   RepeatPoint = {cx, cy};
-  UpdateSelectionBox();
-  Changed();
-  return true;
+  return EndCommand(std::move(record));
 }
 
 // ------------------------------------------------------------------ aligning and distributing
@@ -360,10 +355,7 @@ bool TPlatte::AlignSelection(uint8_t hMode, uint8_t vMode, uint8_t reference) {
   if (!target) return false;  // the panel reference of a document without an outline
   auto record = std::make_unique<TUndoData>(this, Selection);
   record->DoAlign(hMode, vMode, target);
-  PushUndo(record.release());
-  UpdateSelectionBox();
-  Changed();
-  return true;
+  return EndCommand(std::move(record));
 }
 
 bool TPlatte::DistributeSelection(uint8_t hMode, uint8_t vMode, uint8_t span) {
@@ -372,10 +364,7 @@ bool TPlatte::DistributeSelection(uint8_t hMode, uint8_t vMode, uint8_t span) {
   const TPoint panel = First ? First->GetExtentSize() : TPoint{};
   auto record = std::make_unique<TUndoData>(this, Selection);
   record->DoDistribute(hMode, vMode, span, panel.x, panel.y);
-  PushUndo(record.release());
-  UpdateSelectionBox();
-  Changed();
-  return true;
+  return EndCommand(std::move(record));
 }
 
 // ------------------------------------------------------------------ grouping and deleting
@@ -390,16 +379,12 @@ bool TPlatte::GroupSelection() {
     ClearSelection();
     record->SetGroup(group);
     record->DoUngroup();
-    PushUndo(record.release());
-  } else if (Selection.size() >= 2) {
-    auto record = std::make_unique<TUndoData>(this, Selection);
-    record->DoGroup();
-    PushUndo(record.release());
-  } else {
-    return false;
+    return EndCommand(std::move(record));
   }
-  Changed();
-  return true;
+  if (Selection.size() < 2) return false;
+  auto record = std::make_unique<TUndoData>(this, Selection);
+  record->DoGroup();
+  return EndCommand(std::move(record));
 }
 
 bool TPlatte::DeleteSelected() {
@@ -407,9 +392,7 @@ bool TPlatte::DeleteSelected() {
   auto record = std::make_unique<TUndoData>(this, Selection);
   ClearSelection();
   record->DoDelete();
-  PushUndo(record.release());
-  Changed();
-  return true;
+  return EndCommand(std::move(record));
 }
 
 // ------------------------------------------------------------------ selecting and repeating

@@ -145,11 +145,13 @@ void TPlatte::ReadFromBuffer(const void* image, int32_t size, TOptionsRecord* op
       if (element->Type == etBorder) continue;  // the outline of a whole document stays out
       TElement* added = element.release();
       LinkElement(added);
-      SelectElement(added, false, true);
+      SelectElement(added, false, false);
     }
   } catch (...) {
+    UpdateSelectionBox();
     Changed();
     throw;
   }
+  UpdateSelectionBox();
   Changed();
 }

@@ -174,7 +174,7 @@ void TUndoData::Redo() {
 }
 
 void TUndoData::DoInsert() {
-  for (TElement* e : References) Owner->AppendElement(e);
+  for (TElement* e : References) Owner->LinkElement(e);
   KindDone = ukInsert;
 }
 
@@ -401,9 +401,7 @@ void TUndoData::DoDelete() {
 }
 
 void TUndoData::RemoveElements() {
-  SavedPlaces.clear();
-  for (TElement* e : References) SavedPlaces.push_back(Owner->IndexOfElement(e));
-  for (TElement* e : References) Owner->RemoveElement(e);
+  SavedPlaces = Owner->UnlinkElements(References);
 }
 
 void TUndoData::ReinsertElements() {
@@ -416,7 +414,10 @@ void TUndoData::ReinsertElements() {
   }
   std::stable_sort(places.begin(), places.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [place, e] : places) Owner->InsertElementAt(e, place == INT_MAX ? -1 : place);
+  for (auto& entry : places) {
+    if (entry.first == INT_MAX) entry.first = -1;
+  }
+  Owner->LinkElementsAt(places);
   Owner->SelectList(References);
 }
 
@@ -543,12 +544,11 @@ void TUndoData::DoGroup() {
   // Undoing an ungrouping puts the group back at the place it had.
   const bool restore = KindDone == ukUngroup;
   if (!Group) Group = new TGroup(Owner);
-  if (!restore) {
-    SavedPlaces.clear();
-    for (TElement* e : References) SavedPlaces.push_back(Owner->IndexOfElement(e));
-  }
+  // Out of the list in one walk; the group then finds them unlinked.
+  std::vector<int> places = Owner->UnlinkElements(References);
+  if (!restore) SavedPlaces = std::move(places);
   Group->TakeElements(References);
-  Owner->InsertElementAt(Group, restore ? GroupPlace : -1);
+  Owner->LinkElementAt(Group, restore ? GroupPlace : -1);
   Owner->ClearSelection();
   Owner->SelectElement(Group, false, true);
   KindDone = ukGroup;
@@ -563,7 +563,7 @@ void TUndoData::DoUngroup() {
   if (restore) {
     ReinsertElements();
   } else {
-    for (TElement* e : References) Owner->AppendElement(e);
+    for (TElement* e : References) Owner->LinkElement(e);
     Owner->SelectList(References);
   }
   Group->ReleaseChildren();

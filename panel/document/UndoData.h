@@ -61,7 +61,8 @@ class TUndoData {
   void Undo();
   void Redo();
 
-  // The commands. Each changes the document and sets the kind done.
+  // The commands. Each changes the document and sets the kind done; the document's command
+  // (or its undo and redo) refreshes it afterwards (TPlatte::EndCommand).
   void DoInsert();      // appends every referenced element
   void DoInsertList();  // the same, as an element-definition insert
   // Moves every referenced element by (dx, dy) and marks it changed when it moved. With copy

@@ -7,8 +7,8 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/elements/Units.h"
 #include "panel/files/CodeStream.h"
-#include "panel/files/GlobalOptions.h"
 #include "panel/files/Material.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"
 

@@ -1,19 +1,12 @@
 #include "panel/elements/DebugOutput.h"
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 
-namespace {
-
-std::atomic<TDebugSink*> installedSink{nullptr};
-
-}  // namespace
-
-void SetDebugSink(TDebugSink* sink) { installedSink = sink; }
+#include "panel/files/PanelServices.h"
 
 void DebugOutput(std::string_view text) {
-  if (TDebugSink* sink = installedSink.load()) {
+  if (TDebugSink* sink = TPanelServices::Current().Debug) {
     sink->Write(text);
     return;
   }

@@ -8,14 +8,27 @@
 #include "panel/elements/DHole.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/ElementOwner.h"
+#include "panel/elements/GravurItem.h"
 #include "panel/elements/Group.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Hole.h"
+#include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
+#include "panel/elements/TextGravur.h"
 #include "panel/files/CodeStream.h"
 #include "panel/files/HpglStore.h"
 
 namespace {
+
+// A library element of an old kind converts itself while loading; its replacement takes its
+// place.
+std::unique_ptr<TElement> LoadLibElement(TElementOwner* owner, TCodeRead* reader) {
+  auto element = std::make_unique<TLibElement>(owner, reader);
+  std::unique_ptr<TElement> replacement = element->TakeReplacement();
+  if (replacement) return replacement;
+  return element;
+}
 
 // Every element class that is built. Record types missing here are refused as damaged data.
 constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
@@ -24,7 +37,11 @@ constexpr std::pair<ElementType, TElementLoader> kBuiltInLoaders[] = {
     {etHole, &LoadElement<THole>},
     {etRectHole, &LoadElement<TRectHole>},
     {etPlane, &LoadElement<TPlane>},
+    {etTextGravur, &LoadElement<TTextGravur>},
+    {etLibElement, &LoadLibElement},
+    {etHPGLGravur, &LoadElement<THPGLGravur>},
     {etDHole, &LoadElement<TDHole>},
+    {etGravurItem, &LoadElement<TGravurItem>},
 };
 
 // Every element class that users insert from a template.
@@ -32,7 +49,11 @@ constexpr std::pair<ElementType, TElementMaker> kBuiltInMakers[] = {
     {etHole, &MakeElement<THole>},
     {etRectHole, &MakeElement<TRectHole>},
     {etPlane, &MakeElement<TPlane>},
+    {etTextGravur, &MakeElement<TTextGravur>},
+    {etLibElement, &MakeElement<TLibElement>},
+    {etHPGLGravur, &MakeElement<THPGLGravur>},
     {etDHole, &MakeElement<TDHole>},
+    {etGravurItem, &MakeElement<TGravurItem>},
 };
 
 constexpr int32_t kFirstType = etGroup;

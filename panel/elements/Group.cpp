@@ -43,19 +43,20 @@ int AddAngle(int current, int64_t delta) {
   return static_cast<int>(r);
 }
 
-// Depth of group records being read on this thread; a damaged document must not nest groups
-// until the stack runs out.
-thread_local int g_loadDepth = 0;
-
+// Counts a group record in while its children are read; one nested deeper than MaxNesting is
+// damaged data.
 class LoadDepthGuard {
  public:
-  LoadDepthGuard() {
-    if (g_loadDepth >= TGroup::MaxNesting) throw TLoadError(TLoadError::Damaged);
-    ++g_loadDepth;
+  explicit LoadDepthGuard(TCodeRead* reader) : depth_(reader->NestingDepth) {
+    if (depth_ >= TGroup::MaxNesting) throw TLoadError(TLoadError::Damaged);
+    ++depth_;
   }
-  ~LoadDepthGuard() { --g_loadDepth; }
+  ~LoadDepthGuard() { --depth_; }
   LoadDepthGuard(const LoadDepthGuard&) = delete;
   LoadDepthGuard& operator=(const LoadDepthGuard&) = delete;
+
+ private:
+  int32_t& depth_;
 };
 
 }  // namespace
@@ -91,7 +92,7 @@ void TGroup::ReleaseChildren() {
 }
 
 void TGroup::LoadChildren(TCodeRead* reader, int n) {
-  const LoadDepthGuard depth;
+  const LoadDepthGuard depth(reader);
   for (int i = 0; i < n; ++i) {
     std::unique_ptr<TElement> child = ReadElement(reader, Owner);
     if (!child) break;  // the stream failed; nothing half-read is kept

@@ -1,16 +1,13 @@
 #include "panel/elements/Units.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
+#include "panel/files/PanelServices.h"
 #include "platform/core/rounding.h"
 
 namespace {
-
-std::atomic<char> shownDecimal{platform::kGermanSeparators.decimal};
-std::atomic<char> shownThousands{platform::kGermanSeparators.thousands};
 
 int32_t Round(double v) { return platform::RoundHalfAway(v); }
 
@@ -44,13 +41,6 @@ double MicronsToUnit(int unit, int32_t microns) {
       return 0.0;
   }
 }
-
-void SetShownNumberSeparators(platform::Separators sep) {
-  shownDecimal = sep.decimal;
-  shownThousands = sep.thousands;
-}
-
-platform::Separators ShownNumberSeparators() { return {shownDecimal, shownThousands}; }
 
 std::string FormatMicrons(int unit, int32_t microns, bool withSuffix) {
   return FormatMicrons(unit, microns, withSuffix, ShownNumberSeparators());

@@ -19,14 +19,10 @@ int32_t UnitToMicrons(int unit, double value);
 double MicronsToUnit(int unit, int32_t microns);
 
 // A length for display: "0.00" in millimetres (+ "mm"), "0.0000" in inches (+ '"'), with the
-// decimal separator of the user's language; empty for any other unit.
+// decimal separator of the user's language (ShownNumberSeparators, PanelServices.h) or of
+// `sep`; empty for any other unit.
 std::string FormatMicrons(int unit, int32_t microns, bool withSuffix);
 std::string FormatMicrons(int unit, int32_t microns, bool withSuffix, platform::Separators sep);
-
-// The separators FormatMicrons uses: the program sets them with the user's language. Before
-// that they are the German ones.
-void SetShownNumberSeparators(platform::Separators sep);
-platform::Separators ShownNumberSeparators();
 
 // Turns `p` about (0, 0) by `angle` degrees, counter-clockwise in the y-up frame; both
 // coordinates are computed from the old ones and rounded with halves away from zero. Element

@@ -121,6 +121,10 @@ class TCodeRead {
   int64_t GetImagePosition() const { return position_; }
 
   int32_t Version = 0;
+  // Records being read inside other records now (a group reads its children inside its own
+  // record). A loader that reads further records counts itself in for as long as it does, so
+  // that damaged data cannot nest records until the stack runs out.
+  int32_t NestingDepth = 0;
 
  private:
   // Plain bytes of the file or image; a short read marks the stream failed.

@@ -1,6 +1,6 @@
 #include "panel/files/ConfigFiles.h"
 
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/UserMessages.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 #include "platform/core/text.h"
@@ -73,7 +73,8 @@ TCutters::TCutters() = default;
 
 TCutters::TCutters(std::string_view fileName, bool inProgramFolder)
     : file_(ConfigFilePath(fileName, inProgramFolder)) {
-  platform::IniFile ini(file_);
+  const std::shared_ptr<const platform::IniFile> file = platform::IniFile::Cached(file_);
+  const platform::IniFile& ini = *file;
   machineId_ = ini.ReadString("Global", "ID", "Unbekannt");
   for (const auto& section : ini.ReadSections()) {
     if (platform::Upper1252(section) == "GLOBAL") continue;

@@ -100,5 +100,6 @@ struct TCutterChoice {
 TCutterChoice NearestCutter(const TCutters* table, int diameter, int maxKind);
 
 // NearestCutter; when no cutter has the exact diameter, the message "Kein Fräser" is shown
-// (UserMessages.h). Returns the table index, -1 when no cutter takes part at all.
+// (ShowUserMessage, PanelServices.h). Returns the table index, -1 when no cutter takes part at
+// all.
 int FindCutterByDiameter(const TCutters* table, int diameter, int maxKind);

@@ -1,13 +1,12 @@
 #include "panel/files/GravurColors.h"
 
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/GlobalOptions.h"
-#include "panel/files/UserMessages.h"
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 
 TGravurColors::TGravurColors() {
-  platform::IniFile ini(ConfigFilePath("Gravur.ini"));
+  const std::shared_ptr<const platform::IniFile> file = platform::IniFile::Cached(ConfigFilePath("Gravur.ini"));
+  const platform::IniFile& ini = *file;
   for (const auto& section : ini.ReadSections()) {
     TGravurColor c;
     c.Nummer = ini.ReadInteger(section, "Nummer", 0);

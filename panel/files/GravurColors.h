@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "panel/files/PanelServices.h"
+
 struct TGravurColor {
   int32_t Nummer = 0;
   int32_t Farbe = 0;  // Windows RGB value 0x00BBGGRR
@@ -37,14 +39,11 @@ class TGravurColors {
   // Index of the first colour with that Nummer; -1.
   int FindByNumber(int number) const;
 
-  // Maps a stored colour back to the global table GravurColors: by name, else by number;
-  // else shows "NoColor1" + name + "NoColor2" + the first colour's name + "'" and gives 0.
+  // Maps a stored colour back to the run's table GravurColors (PanelServices.h): by name,
+  // else by number; else shows "NoColor1" + name + "NoColor2" + the first colour's name + "'" and gives 0.
   // With no global table or an empty one there is nothing to fall back on: -1, no message.
   static int Resolve(std::string_view name, int number);
 
  private:
   std::vector<TGravurColor> colours_;
 };
-
-// The run's engraving colour table; the main window creates it after the cutter tables.
-inline TGravurColors* GravurColors = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The store of HPGL drawings of a panel document; the program installs the maker of stores
-// (DocumentServices.h). Its drawings travel in the document stream as records of type 100.
+// (TDocumentServices, PanelServices.h). Its drawings travel in the document stream as
+// records of type 100.
 #include <cstdint>
 
 class TCodeRead;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 #include "platform/core/rounding.h"
@@ -106,24 +106,26 @@ int32_t MillimetresToMicrometres(double mm) {
 TMaterial::TMaterial(uint8_t kind) {
   if (kind > 1) return;
   file_ = ConfigFilePath(kind == 0 ? "Material.ini" : "MaterialL.ini");
-  sections_ = platform::IniFile(file_).ReadSections();
+  sections_ = platform::IniFile::Cached(file_)->ReadSections();
 }
 
 void TMaterial::GetMaterialNames(std::vector<std::string>& list) const {
   list.clear();
   if (DataLanguage != 0 && DataLanguage != 1) return;
-  platform::IniFile ini(file_);
+  const std::shared_ptr<const platform::IniFile> file = platform::IniFile::Cached(file_);
+  const platform::IniFile& ini = *file;
   for (const auto& section : sections_)
     list.push_back(DataLanguage == 0 ? section : ini.ReadString(section, "NameGB", section));
 }
 
 int TMaterial::GetMaterialNumber(int index) const {
   if (index < 0 || index >= Count()) return -1;
-  return platform::IniFile(file_).ReadInteger(sections_[index], "Nummer", -1);
+  return platform::IniFile::Cached(file_)->ReadInteger(sections_[index], "Nummer", -1);
 }
 
 int TMaterial::FindMaterial(int number, int* nearest) const {
-  platform::IniFile ini(file_);
+  const std::shared_ptr<const platform::IniFile> file = platform::IniFile::Cached(file_);
+  const platform::IniFile& ini = *file;
   int best = -1;
   int64_t bestDistance = 0;
   for (int i = 0; i < Count(); ++i) {
@@ -144,7 +146,8 @@ int TMaterial::FindMaterial(int number, int* nearest) const {
 
 bool TMaterial::LoadColors(int index, TMatColorList& list) {
   if (index < 0 || index >= Count()) return false;
-  platform::IniFile ini(file_);
+  const std::shared_ptr<const platform::IniFile> file = platform::IniFile::Cached(file_);
+  const platform::IniFile& ini = *file;
   const std::string& section = sections_[index];
   replacements_.clear();
   for (const auto& key : ini.ReadSection(section)) {
@@ -177,7 +180,7 @@ bool TMaterial::LoadColors(int index, TMatColorList& list) {
 
 bool TMaterial::LoadThicknesses(int index, TMaterialColor& colour) const {
   if (index < 0 || index >= Count()) return false;
-  ReadThicknesses(platform::IniFile(file_), sections_[index], colour);
+  ReadThicknesses(*platform::IniFile::Cached(file_), sections_[index], colour);
   return true;
 }
 

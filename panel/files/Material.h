@@ -2,7 +2,8 @@
 // Material tables: Material.ini (milling) or MaterialL.ini (laser) in the configuration
 // folder. Each section is a material (the section name is its German name); the key
 // "Name" + N defines its colour N with prices, density and the available thicknesses with
-// the largest panel sizes. The file is read again at every lookup, so a table may live
+// the largest panel sizes. Every lookup sees the file as it is now (it is parsed again only
+// when it changed, platform::IniFile::Cached), so a table may live
 // while the file changes; it is never written.
 //
 // Names are Windows-1252. Lengths are micrometres; prices thousandths of the currency

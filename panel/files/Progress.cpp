@@ -2,15 +2,14 @@
 
 namespace {
 
-TProgressDisplay* g_display = nullptr;
 int32_t g_last = -1;  // the percentage shown last; -1 after ProgressStart
+
+TProgressDisplay* Display() { return TPanelServices::Current().Progress; }
 
 }  // namespace
 
-void SetProgressDisplay(TProgressDisplay* display) { g_display = display; }
-
 bool ProgressStart(const std::string& caption) {
-  if (g_display) g_display->Show(caption);
+  if (TProgressDisplay* display = Display()) display->Show(caption);
   g_last = -1;
   return ProgressSet(0);
 }
@@ -18,12 +17,13 @@ bool ProgressStart(const std::string& caption) {
 bool ProgressSet(int32_t percent) {
   if ((percent & 0xFE) == g_last) return false;
   g_last = percent;
-  if (!g_display) return false;
-  g_display->SetProgress(percent, std::to_string(percent) + "%");
-  g_display->ProcessMessages();
-  return g_display->Cancelled();
+  TProgressDisplay* display = Display();
+  if (!display) return false;
+  display->SetProgress(percent, std::to_string(percent) + "%");
+  display->ProcessMessages();
+  return display->Cancelled();
 }
 
 void ProgressEnd() {
-  if (g_display) g_display->Close();
+  if (TProgressDisplay* display = Display()) display->Close();
 }

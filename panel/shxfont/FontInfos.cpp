@@ -1,7 +1,9 @@
 #include "panel/shxfont/FontInfos.h"
 
+#include <atomic>
+
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
@@ -11,14 +13,16 @@ namespace {
 // AutoFraesB above this many millimetres switches automatic milling on.
 constexpr double kAutoMillingFrom = 0.1;
 
-std::string OemToAnsi(std::string_view oem) {
+std::atomic<uint64_t> lastSerial{0};
+
+}  // namespace
+
+std::string FontNameToAnsi(std::string_view oem) {
   return platform::FromUtf8(platform::ToUtf8(oem, platform::CodePage::Cp850),
                             platform::CodePage::Cp1252);
 }
 
-}  // namespace
-
-TFontInfos::TFontInfos() {
+TFontInfos::TFontInfos() : serial_(++lastSerial) {
   const platform::IniFile ini(ConfigFilePath("Schrift.ini"));
   const TFontInfo* marked = nullptr;
   for (const auto& file : platform::ListFiles(GlobalOptions.FontPath, "*.shx")) {
@@ -26,7 +30,7 @@ TFontInfos::TFontInfos() {
     info->FileName = file.filename().string();
     info->FontFile = std::make_unique<TShxFontFile>(info->FileName);
     info->InternalName = info->FontFile->GetFontName();
-    info->Names[0] = OemToAnsi(info->InternalName);
+    info->Names[0] = FontNameToAnsi(info->InternalName);
     const std::string& section = info->Names[0];
     info->Names[1] = ini.ReadString(section, "NameGB", section);
     const bool isDefault = ini.ReadInteger(section, "Default", 0) != 0;

@@ -11,11 +11,13 @@
 //   AutoFraesB  integer micrometres, held in millimetres; above 0.1 mm the font chooses its
 //               engraving cutter automatically (cutter = text height / B - A)
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "panel/files/PanelServices.h"
 #include "panel/shxfont/ShxFontFile.h"
 
 struct TFontInfo {
@@ -47,11 +49,15 @@ class TFontInfos {
   // Null only when no font is installed.
   const TFontInfo* GetDefaultFont() const { return default_; }
 
+  // Every list built gets a number of its own (from 1 up), so that whoever keeps a font of a
+  // list can tell when the run's list was rebuilt under it.
+  uint64_t Serial() const { return serial_; }
+
  private:
   std::vector<std::unique_ptr<TFontInfo>> fonts_;
   const TFontInfo* default_ = nullptr;
+  uint64_t serial_ = 0;
 };
 
-// The run's font list; the main window builds it after the cutter tables and builds it
-// anew when the font folder changes.
-inline TFontInfos* FontInfos = nullptr;
+// A font name in OEM characters (code page 850, as SHX files hold it) in Windows-1252.
+std::string FontNameToAnsi(std::string_view oem);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/record.h"
 
 namespace {

@@ -113,6 +113,12 @@ class Canvas {
   // the ray through (x3, y3) to the ray through (x4, y4); equal rays draw the whole ellipse.
   virtual void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) = 0;
 
+  // Plays a placeable Windows metafile (platform/core/metafile.h), its window stretched so
+  // that its corners land on the pixels (x1, y1) and (x2 - 1, y2 - 1); nothing is drawn
+  // outside that box. Bytes that hold no placeable metafile draw nothing. Pen, brush and
+  // current position of the canvas are left as they were.
+  virtual void StretchDraw(int x1, int y1, int x2, int y2, std::span<const uint8_t> metafile) = 0;
+
   // Text in the current font.
   virtual void TextOut(int x, int y, std::string_view text) = 0;
   virtual CanvasSize TextExtent(std::string_view text) const = 0;

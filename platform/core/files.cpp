@@ -3,12 +3,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/core/codepage.h"
 #include "platform/core/text.h"
 
 namespace platform {
+
+std::filesystem::path WithTrailingSeparator(const std::filesystem::path& folder) {
+  if (folder.empty() || !folder.has_filename()) return folder;
+  return folder / "";
+}
+
 namespace {
 
 char32_t Fold(char32_t c) {
@@ -86,6 +94,16 @@ std::optional<FileStamp> GetFileStamp(const std::filesystem::path& file) {
   int64_t ticks = (static_cast<int64_t>(st.st_mtim.tv_sec) + kEpochDelta) * 10000000LL +
                   st.st_mtim.tv_nsec / 100;
   return FileStamp{static_cast<uint64_t>(ticks), static_cast<uint64_t>(st.st_size)};
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace platform

@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// A folder with exactly one trailing separator added when it has none; empty stays empty.
+std::filesystem::path WithTrailingSeparator(const std::filesystem::path& folder);
 
 // "*" and "?" wildcards, matched without case (ASCII and Latin-1 letters).
 bool WildcardMatchNoCase(std::string_view pattern, std::string_view name);
@@ -30,5 +34,8 @@ struct FileStamp {
 };
 
 std::optional<FileStamp> GetFileStamp(const std::filesystem::path& file);
+
+// Every byte of a regular file; nothing when it is not one or cannot be read whole.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
 }  // namespace platform

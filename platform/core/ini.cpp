@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 #include "platform/core/numparse.h"
 #include "platform/core/text.h"
@@ -53,6 +55,45 @@ IniFile::IniFile(const std::filesystem::path& file) : file_(file) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   exists_ = true;
   Parse(text);
+}
+
+std::shared_ptr<const IniFile> IniFile::Cached(const std::filesystem::path& file) {
+  // What a file looked like when it was parsed: a rewrite changes the time or the size.
+  struct Stamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Entry {
+    Stamp stamp;
+    std::shared_ptr<const IniFile> ini;
+  };
+  static std::mutex mutex;
+  static std::map<std::filesystem::path, Entry> cache;
+
+  const auto stampOf = [&] {
+    Stamp s;
+    std::error_code ec;
+    s.size = std::filesystem::file_size(file, ec);
+    if (ec) return Stamp{};
+    s.time = std::filesystem::last_write_time(file, ec);
+    if (ec) return Stamp{};
+    s.exists = true;
+    return s;
+  };
+  const Stamp before = stampOf();
+  {
+    const std::lock_guard lock(mutex);
+    const auto it = cache.find(file);
+    if (it != cache.end() && it->second.stamp == before) return it->second.ini;
+  }
+  auto ini = std::make_shared<const IniFile>(file);
+  // A file changing while it was read is parsed again at the next call.
+  const Stamp after = stampOf();
+  const std::lock_guard lock(mutex);
+  cache[file] = {before == after ? after : Stamp{}, ini};
+  return ini;
 }
 
 IniFile IniFile::FromText(std::string_view text) {

@@ -11,6 +11,7 @@
 // are passed through To1252() first. The file is read once, at construction; nothing is
 // ever written.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,11 @@ class IniFile {
   explicit IniFile(const std::filesystem::path& file);
   // Parses text already in memory (Windows-1252 bytes).
   static IniFile FromText(std::string_view text);
+
+  // The file parsed, shared with every other caller of the same path and parsed again only
+  // when its size or modification time changed since (or it appeared or vanished): a table
+  // queried often reads its file once per change. Safe to call from several threads.
+  static std::shared_ptr<const IniFile> Cached(const std::filesystem::path& file);
 
   bool Exists() const { return exists_; }
   const std::filesystem::path& FileName() const { return file_; }

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "platform/core/codepage.h"
+#include "platform/qt/MetafilePlayer.h"
 
 namespace platform {
 
@@ -34,16 +35,17 @@ QRect OutlineBox(int x1, int y1, int x2, int y2) {
   return QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1));
 }
 
-// Angle in degrees, counter-clockwise on the screen, of the ray from the centre of an
-// ellipse through (x, y), in the ellipse's own parameter (the circle it is stretched from).
-double RayAngle(double cx, double cy, double rx, double ry, int x, int y) {
-  const double dx = rx > 0 ? (x - cx) / rx : x - cx;
-  const double dy = ry > 0 ? (cy - y) / ry : cy - y;
+}  // namespace
+
+double EllipseRayAngle(const QRectF& box, const QPointF& p) {
+  const QPointF c = box.center();
+  const double rx = std::fabs(box.width()) / 2;
+  const double ry = std::fabs(box.height()) / 2;
+  const double dx = rx > 0 ? (p.x() - c.x()) / rx : p.x() - c.x();
+  const double dy = ry > 0 ? (c.y() - p.y()) / ry : c.y() - p.y();
   if (dx == 0 && dy == 0) return 0;
   return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
 }
-
-}  // namespace
 
 QColor ColorFromRgb(int32_t rgb) {
   const auto v = static_cast<uint32_t>(rgb);
@@ -127,11 +129,15 @@ QFont QtCanvas::MakeFont() const {
 }
 
 void QtCanvas::SetPen(const CanvasPen& pen) {
+  // The painter always holds the canvas's pen: setting the same one again changes nothing
+  // and would cost a QPen per element.
+  if (pen == Pen) return;
   Pen = pen;
   Painter->setPen(MakePen());
 }
 
 void QtCanvas::SetBrush(const CanvasBrush& brush) {
+  if (brush == Brush) return;
   Brush = brush;
   Painter->setBrush(MakeBrush());
 }
@@ -174,15 +180,16 @@ void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 void QtCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   const QRect box = OutlineBox(x1, y1, x2, y2);
-  const double cx = (static_cast<double>(x1) + x2) / 2;
-  const double cy = (static_cast<double>(y1) + y2) / 2;
-  const double rx = std::fabs(static_cast<double>(x2) - x1) / 2;
-  const double ry = std::fabs(static_cast<double>(y2) - y1) / 2;
-  const double start = RayAngle(cx, cy, rx, ry, x3, y3);
-  double span = RayAngle(cx, cy, rx, ry, x4, y4) - start;
+  const QRectF ellipse(QPointF(x1, y1), QPointF(x2, y2));
+  const double start = EllipseRayAngle(ellipse, QPointF(x3, y3));
+  double span = EllipseRayAngle(ellipse, QPointF(x4, y4)) - start;
   while (span <= 0) span += 360;  // equal rays: the whole ellipse
   Painter->drawArc(box, static_cast<int>(std::lround(start * 16)),
                    static_cast<int>(std::lround(span * 16)));
+}
+
+void QtCanvas::StretchDraw(int x1, int y1, int x2, int y2, std::span<const uint8_t> metafile) {
+  PlayMetafile(*Painter, x1, y1, x2, y2, metafile);
 }
 
 void QtCanvas::TextOut(int x, int y, std::string_view text) {

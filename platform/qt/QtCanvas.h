@@ -18,6 +18,11 @@ namespace platform {
 QColor ColorFromRgb(int32_t rgb);
 int32_t RgbFromColor(const QColor& color);
 
+// Angle in degrees, counter-clockwise on the screen, of the ray from the centre of the
+// ellipse in `box` through `p`, in the ellipse's own parameter (the circle it is stretched
+// from): what QPainter::drawArc takes for an arc that ends on that ray.
+double EllipseRayAngle(const QRectF& box, const QPointF& p);
+
 class QtCanvas : public Canvas {
  public:
   // Draws with `painter`, which must be active and outlive the canvas; its pen, brush and
@@ -47,6 +52,7 @@ class QtCanvas : public Canvas {
   void FillRect(int x1, int y1, int x2, int y2) override;
   void Ellipse(int x1, int y1, int x2, int y2) override;
   void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
+  void StretchDraw(int x1, int y1, int x2, int y2, std::span<const uint8_t> metafile) override;
 
   void TextOut(int x, int y, std::string_view text) override;
   CanvasSize TextExtent(std::string_view text) const override;

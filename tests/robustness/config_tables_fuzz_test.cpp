@@ -8,7 +8,7 @@
 
 #include "panel/files/ConfigFiles.h"
 #include "panel/files/Cutters.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "panel/files/GravurColors.h"
 #include "panel/files/Material.h"
 #include "platform/core/ini.h"

@@ -10,6 +10,7 @@
 #include "panel/Hpglfile/HpglFiles.h"
 #include "panel/files/CodeStream.h"
 #include "panel/elements/DebugOutput.h"
+#include "panel/files/PanelServices.h"
 #include "tests/robustness/mutate.h"
 
 namespace {
@@ -27,9 +28,10 @@ const std::string kSeedPlot =
 // Keeps the trace of unhandled commands out of the test output.
 class QuietTrace : public TDebugSink {
  public:
-  QuietTrace() { SetDebugSink(this); }
-  ~QuietTrace() override { SetDebugSink(nullptr); }
   void Write(std::string_view) override {}
+
+ private:
+  TInstallDebugSink install_{this};
 };
 
 // Everything a drawing is used for after it is made.

@@ -53,6 +53,9 @@ class RecordingCanvas : public platform::Canvas {
   void FillRect(int, int, int, int) override {}
   void Ellipse(int, int, int, int) override {}
   void Arc(int, int, int, int, int, int, int, int) override {}
+  void StretchDraw(int x1, int y1, int x2, int y2, std::span<const uint8_t> metafile) override {
+    if (inner_) inner_->StretchDraw(x1, y1, x2, y2, metafile);
+  }
 
   void TextOut(int x, int y, std::string_view text) override {
     Texts.push_back({x, y, std::string(text), Font, TextExtent(text)});

@@ -28,6 +28,7 @@ class SettingsTest : public ::testing::Test {
   ScopedEnv registry{platform::kRegistryDirVariable, (tmp / "registry").string()};
   ScopedEnv readOnly{platform::kRegistryReadOnlyVariable, std::nullopt};
   ScopedEnv dataHome{"XDG_DATA_HOME", (tmp / "xdg").string()};
+  TScopedSettings settings;  // the program's globals as they were before the test
 
   void SetUp() override {
     std::filesystem::create_directories(install / "Frontplatten");

@@ -8,8 +8,9 @@
 #include "designer/Modulmenutrans/Modulmenutrans.h"
 #include "designer/Modulpreis/Modulpreis.h"
 #include "designer/Sprachen/Sprachen.h"
+#include "panel/Preis/PreisTexts.h"
 #include "panel/elements/Units.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ class LanguageTest : public ::testing::Test {
  protected:
   void SetUp() override { SwitchLanguage(kLanguageGerman); }
   void TearDown() override { SwitchLanguage(kLanguageGerman); }
+
+  TScopedSettings settings;
+  TEngineLanguage engineLanguage;
+  TInstallUserLanguage installed{&engineLanguage};  // as the program does at start
 };
 
 TEST_F(LanguageTest, TextsByKeyFollowTheLanguage) {
@@ -86,6 +91,20 @@ TEST_F(LanguageTest, ModulesHoldTheirKeys) {
     }
 }
 
+TEST_F(LanguageTest, TheQuotationTakesItsTextsFromTheModule) {
+  // Every text the price calculation asks for is in the module, with the German text the
+  // engine falls back on.
+  for (const TPriceTextEntry& e : PriceTextTable()) {
+    EXPECT_EQ(DataModulePreis().GetTextIn(e.Key, kLanguageGerman), e.German) << e.Key;
+    EXPECT_EQ(PriceText(e.Key), DataModulePreis().GetText1252(e.Key)) << e.Key;
+  }
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(PriceText("Summe"), "Total:");
+  EXPECT_EQ(PriceText("TableHead"),
+            "Type         | Position      | Remarks                              |     Price");
+  EXPECT_EQ(PriceText("Pieces"), " pieces");
+}
+
 TEST_F(LanguageTest, QuotationTableHeadHasItsColumns) {
   for (int language : {0, 1}) {
     const std::string head = DataModulePreis().GetTextIn("TableHead", language);
@@ -101,6 +120,27 @@ TEST_F(LanguageTest, MissingKeysAndEngineText) {
   EXPECT_EQ(DataModuleMenuTrans().GetTextOrDefault("NoSuchKey"), "NoSuchKey");
   EXPECT_EQ(DataModulePreis().GetText1252("Height"), "H\xF6he: ");
   EXPECT_EQ(DataModulePreis().GetQText("Height"), QStringLiteral("Höhe: "));
+}
+
+TEST_F(LanguageTest, TheEngineGetsTheDocumentWindowTextsInTheActiveLanguage) {
+  struct Case {
+    int language;
+    const char* key;
+    const char* expected;  // Windows-1252
+  };
+  const Case cases[] = {
+      {kLanguageGerman, "NoColor1", "Kann die Farbe '"},
+      {kLanguageGerman, "Undo", "&R\xFC" "ckg\xE4ngig"},
+      {kLanguageEnglish, "NoColor2", "'\n\nUsing instead: '"},
+      {kLanguageGerman, "NoSuchKey", "built-in"},
+      {kLanguageEnglish, "NoSuchKey", "built-in"},
+      {2, "Undo", "built-in"},  // a language without texts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " in " + std::to_string(c.language));
+    SwitchLanguage(c.language);
+    EXPECT_EQ(ChildText(c.key, "built-in"), c.expected);
+  }
 }
 
 TEST_F(LanguageTest, SwitchSetsLanguageHelpFileFormatsAndTellsListeners) {

@@ -27,7 +27,6 @@ class MarkupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MarkupShared() = TMarkupShared{};
-    SetSystemTextColors({});
     text.Clock = FixedNow;
   }
   void TearDown() override { MarkupShared() = TMarkupShared{}; }
@@ -336,7 +335,7 @@ TEST_F(MarkupTest, TimeParts) {
 }
 
 TEST_F(MarkupTest, SystemTextColours) {
-  SetSystemTextColors({0x0000FF, 0x00FF00});
+  TInstallSystemTextColors colours({0x0000FF, 0x00FF00});
   const auto drawn = Draw({"x=><clInfo>info<clWindow>window"});
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].font.Color, 0x0000FF);

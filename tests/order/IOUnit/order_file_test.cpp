@@ -521,16 +521,17 @@ TEST_F(OrderFileTest, AGoodsLineWithoutArticleKeepsItsNumber) {
   order.Lines[0]->Remark = "bleibt";
   ASSERT_TRUE(order.WriteOrderFile(false));
 
-  SetCatalogue(nullptr);  // the article has left the catalogue
-  TAuftrag back((dir / "P.vzp").string());
-  ASSERT_EQ(back.Lines.size(), 1u);
-  auto& line = static_cast<TOtherItem&>(*back.Lines[0]);
-  EXPECT_EQ(line.Item, nullptr);
-  EXPECT_EQ(line.DisplayName(), "");
-  EXPECT_EQ(line.OrderNumber, "B-1");
-  ASSERT_TRUE(back.WriteOrderFile(false));
+  {
+    TInstallCatalogue gone(nullptr);  // the article has left the catalogue
+    TAuftrag back((dir / "P.vzp").string());
+    ASSERT_EQ(back.Lines.size(), 1u);
+    auto& line = static_cast<TOtherItem&>(*back.Lines[0]);
+    EXPECT_EQ(line.Item, nullptr);
+    EXPECT_EQ(line.DisplayName(), "");
+    EXPECT_EQ(line.OrderNumber, "B-1");
+    ASSERT_TRUE(back.WriteOrderFile(false));
+  }
 
-  SetCatalogue(&catalogue);
   TAuftrag again((dir / "P.vzp").string());
   EXPECT_THAT(errors.shown, IsEmpty());
   ASSERT_EQ(again.Lines.size(), 1u);
@@ -748,14 +749,13 @@ TEST_F(OrderFileTest, AnUnreadableProjectIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(TAuftrag(path.string()).Remark, "neu");
 
   // Without a program to ask, the file is kept and that is said.
-  SetOrderHost(nullptr);
+  TInstallOrderHost noHost(nullptr);
   errors.shown.clear();
   dir.Write("Alt2.vzp", "QA2");
   TAuftrag other((dir / "Alt2.vzp").string());
   EXPECT_FALSE(other.WriteOrderFile(false));
   EXPECT_EQ(ReadAll(dir / "Alt2.vzp"), "QA2");
   EXPECT_THAT(errors.shown.back(), HasSubstr("not replaced"));
-  SetOrderHost(&host);
 }
 
 TEST_F(OrderFileTest, AFailedWriteIsReportedAndKeepsTheModifiedState) {

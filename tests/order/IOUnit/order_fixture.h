@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "platform/core/ini.h"
 #include "platform/core/record.h"
@@ -20,8 +20,6 @@ namespace qxtest {
 
 class FakeOrderHost : public TOrderHost {
  public:
-  FakeOrderHost() { SetOrderHost(this); }
-  ~FakeOrderHost() override { SetOrderHost(nullptr); }
   int32_t CurrentTaxRate() const override { return taxRate; }
   std::string OrderText() const override { return orderText; }
   bool ConfirmOverwriteUnreadProject(const std::filesystem::path& path) override {
@@ -33,6 +31,9 @@ class FakeOrderHost : public TOrderHost {
   std::string orderText;
   bool answer = false;
   std::vector<std::filesystem::path> asked;
+
+ private:
+  TInstallOrderHost install_{this};
 };
 
 // Goods catalogue in waren.ini form: a priced knob, a bolt priced by length, and two
@@ -57,30 +58,25 @@ inline const char kWaren[] =
 
 class OrderTest : public ::testing::Test {
  protected:
-  OrderTest() {
-    saved_ = OrderSettings();
-    OrderSettings() = TOrderSettings{};
-    OrderSettings().ShownSeparators = platform::kEnglishSeparators;
-    catalogue = LoadCatalogue(platform::IniFile::FromText(kWaren), "DE01", "DE");
-    SetCatalogue(&catalogue);
+  static TOrderSettings EnglishShown() {
+    TOrderSettings s;
+    s.ShownSeparators = platform::kEnglishSeparators;
+    return s;
   }
-  ~OrderTest() override {
-    SetCatalogue(nullptr);
-    OrderSettings() = saved_;
-  }
+
+  OrderTest() { catalogue = LoadCatalogue(platform::IniFile::FromText(kWaren), "DE01", "DE"); }
   const TItem* Article(std::string_view name) const {
     for (const auto& item : catalogue)
       if (item->Name == name) return item.get();
     return nullptr;
   }
 
+  platform::ScopedValue<TOrderSettings> settings{OrderSettings(), EnglishShown()};
   RecordingErrorDisplay errors;
   FakeOrderHost host;
   TempDir dir;
   TItems catalogue;
-
- private:
-  TOrderSettings saved_;
+  TInstallCatalogue publishedCatalogue{&catalogue};
 };
 
 // Little-endian bytes for hand-made files.

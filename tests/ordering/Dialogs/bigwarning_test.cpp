@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPushButton>
 
-#include "order/IOUnit/OrderSettings.h"
+#include "order/Meklib/OrderServices.h"
 #include "ordering/Dialogs/ModalResult.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/temp_dir.h"
@@ -37,16 +37,11 @@ constexpr std::string_view kIni =
 class BigWarnTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = OrderSettings();
-    OrderSettings() = TOrderSettings{};
     OrderSettings().ConfPath = tmp.path();
     tmp.Write("Vuvorov.INI", kIni);  // found whatever the case of its name
     MarkupShared() = TMarkupShared{};
   }
-  void TearDown() override {
-    OrderSettings() = saved_;
-    MarkupShared() = TMarkupShared{};
-  }
+  void TearDown() override { MarkupShared() = TMarkupShared{}; }
 
   // The texts the dialog draws.
   static std::vector<std::string> Drawn(TBigWarn& dialog) {
@@ -58,7 +53,7 @@ class BigWarnTest : public ::testing::Test {
   static bool Shown(const QWidget* w) { return !w->isHidden(); }
 
   qxtest::TempDir tmp;
-  TOrderSettings saved_;
+  platform::ScopedValue<TOrderSettings> settings_{OrderSettings(), TOrderSettings{}};
 };
 
 TEST_F(BigWarnTest, TheFormAtStart) {

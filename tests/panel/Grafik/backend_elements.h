@@ -115,6 +115,7 @@ class RecordingCanvas : public platform::Canvas {
   void FillRect(int, int, int, int) override {}
   void Ellipse(int, int, int, int) override {}
   void Arc(int, int, int, int, int, int, int, int) override {}
+  void StretchDraw(int, int, int, int, std::span<const uint8_t>) override {}
   void TextOut(int, int, std::string_view) override {}
   platform::CanvasSize TextExtent(std::string_view) const override { return {}; }
   platform::CanvasSize GetSize() const override { return {}; }

@@ -216,12 +216,10 @@ class HpglDocument : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    DocumentServices().MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); };
     savedLoader_ = RegisterElementLoader(etHPGLGravur, &LoadElement<TestEngraving>);
   }
   void TearDown() override {
     RegisterElementLoader(etHPGLGravur, savedLoader_);
-    DocumentServices() = savedServices_;
     ConfFolderTest::TearDown();
   }
 
@@ -250,7 +248,8 @@ class HpglDocument : public ConfFolderTest {
   }
 
  private:
-  TDocumentServices savedServices_ = DocumentServices();
+  TInstallDocumentServices services_{
+      {.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }}};
   TElementLoader savedLoader_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include "panel/Hpglfile/HpglFile.h"
 #include "panel/elements/DebugOutput.h"
+#include "panel/files/PanelServices.h"
 
 namespace hpgltest {
 
@@ -17,10 +18,11 @@ inline std::unique_ptr<THPGLFile> Plot(std::string_view text, std::string name =
 // The trace lines written while it is installed.
 class TraceLog : public TDebugSink {
  public:
-  TraceLog() { SetDebugSink(this); }
-  ~TraceLog() override { SetDebugSink(nullptr); }
   void Write(std::string_view text) override { lines.emplace_back(text); }
   std::vector<std::string> lines;
+
+ private:
+  TInstallDebugSink install_{this};
 };
 
 // Plotter preamble that makes one user unit one micrometre: P1 (0, 0), P2 (100, 100) µm.

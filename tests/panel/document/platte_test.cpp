@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/files/Cutters.h"
@@ -23,16 +25,6 @@ using doctest::Group;
 using doctest::Log;
 using doctest::Outline;
 using ::testing::ElementsAre;
-
-// Restores the program-wide services after each test that installs its own.
-class ServicesGuard {
- public:
-  ServicesGuard() : saved_(DocumentServices()) { DocumentServices() = {}; }
-  ~ServicesGuard() { DocumentServices() = saved_; }
-
- private:
-  TDocumentServices saved_;
-};
 
 std::string Hex(int v) {
   char buf[16];
@@ -473,19 +465,20 @@ TEST(PlatteOutline, ThicknessComesFromTheFirstOutline) {
 }
 
 TEST(PlatteCutters, SwitchingAnExistingTableTellsTheUserOnce) {
-  ServicesGuard guard;
   TCutters milling, laser;
   TCutters* millingTable = &milling;
   TCutters* laserTable = &laser;
   bool laserPresent = true;
   FakeMessages user;
   const std::vector<std::string>& messages = user.shown;
-  DocumentServices().CutterTable = [&](uint8_t kind) -> TCutters* {
+  TDocumentServices services;
+  services.CutterTable = [&](uint8_t kind) -> TCutters* {
     if (kind == 0) return millingTable;
     if (kind == 1) return laserPresent ? laserTable : nullptr;
     ADD_FAILURE() << "asked for kind " << int(kind);
     return nullptr;
   };
+  TInstallDocumentServices install(services);
 
   TPlatte doc;
   doc.SetMachiningKind(0);  // no table yet: nothing to say
@@ -523,15 +516,16 @@ class FakePrice : public TPriceCalculation {
 };
 
 TEST(PlattePrice, PricesEveryElementWithGroupsOpenedAndReturnsTheTotal) {
-  ServicesGuard guard;
   Log log;
   TPriceRequest seen;
-  DocumentServices().MakePriceCalculation = [&](const TPriceRequest& request) {
+  TDocumentServices services;
+  services.MakePriceCalculation = [&](const TPriceRequest& request) {
     seen = request;
     return std::make_unique<FakePrice>(&log);
   };
   int milling = 0;
-  DocumentServices().CutterTable = [&](uint8_t) { return reinterpret_cast<TCutters*>(&milling); };
+  services.CutterTable = [&](uint8_t) { return reinterpret_cast<TCutters*>(&milling); };
+  TInstallDocumentServices install(services);
 
   TPlatte doc;
   auto* outline = new Outline({100000, 50000}, 2000, 0);
@@ -573,7 +567,7 @@ TEST(PlattePrice, PricesEveryElementWithGroupsOpenedAndReturnsTheTotal) {
 }
 
 TEST(PlattePrice, PricingWithoutAnInstalledCalculationIsAnError) {
-  ServicesGuard guard;
+  TInstallDocumentServices none({});
   TPlatte doc;
   doc.AppendElement(new Outline({100000, 50000}, 2000, 0));
   EXPECT_THROW(doc.CalcPrice(false, false, nullptr, nullptr), std::logic_error);
@@ -614,7 +608,6 @@ class FakeStore : public THpglStore {
 
 struct HpglDocument {
   HpglDocument() {
-    DocumentServices().MakeHpglStore = [] { return std::make_unique<FakeStore>(3); };
     doc = std::make_unique<TPlatte>();
     store = static_cast<FakeStore*>(doc->GetHpglStore());
     f0 = store->files[0];
@@ -635,7 +628,8 @@ struct HpglDocument {
     e0 = new Engraving("e0", f0);
     doc->AppendElement(e0);
   }
-  ServicesGuard guard;
+  TInstallDocumentServices services{
+      {.MakeHpglStore = [] { return std::make_unique<FakeStore>(3); }}};
   std::unique_ptr<TPlatte> doc;
   FakeStore* store;
   THPGLFile *f0, *f1, *f2;
@@ -669,6 +663,34 @@ TEST(PlatteHpgl, ChangedMarksTheDrawingsInUseNestedGroupsIncluded) {
   EXPECT_EQ(d.none->MarkedUsed, 0);
 }
 
+// Each refresh of the document walks all of it (it clears the drawings' used marks once), so
+// a command refreshes once however many elements it takes out or puts back.
+TEST(PlatteHpgl, EveryCommandRefreshesTheDocumentOnce) {
+  HpglDocument d;
+  d.doc->SetUndoLimit(10);
+  const std::vector<TElement*> four{d.e1, d.none, d.e1again, d.e0};
+  const struct {
+    const char* name;
+    std::function<bool()> run;
+  } steps[] = {
+      {"delete", [&] { d.doc->SelectList(four); return d.doc->DeleteSelected(); }},
+      {"undo: four back in their places", [&] { return d.doc->UndoLast(); }},
+      {"redo", [&] { return d.doc->RedoLast(); }},
+      {"undo again", [&] { return d.doc->UndoLast(); }},
+      {"group", [&] { d.doc->SelectList(four); return d.doc->GroupSelection(); }},
+      {"ungroup: four appended", [&] { return d.doc->GroupSelection(); }},
+      {"undo the ungrouping", [&] { return d.doc->UndoLast(); }},
+      {"move", [&] { return d.doc->MoveSelection(5000, 5000, false); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int before = d.store->clearedUsed;
+    EXPECT_TRUE(step.run());
+    EXPECT_EQ(d.store->clearedUsed, before + 1);
+  }
+  EXPECT_EQ(d.doc->GetElementCount(), 3);  // the outline, the new group and the one before
+}
+
 TEST(PlatteHpgl, DeletingADrawingReleasesTheTemplateThatUsesIt) {
   HpglDocument d;
   d.doc->SetTemplate(etHPGLGravur, std::make_unique<Engraving>("template", d.f1));
@@ -685,7 +707,7 @@ TEST(PlatteHpgl, DeletingADrawingReleasesTheTemplateThatUsesIt) {
 }
 
 TEST(PlatteHpgl, WithoutAStoreDocumentsStillWork) {
-  ServicesGuard guard;
+  TInstallDocumentServices none({});
   TPlatte doc;
   EXPECT_EQ(doc.GetHpglStore(), nullptr);
   doc.AppendElement(new Outline({1000, 1000}, 2000, 0));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "panel/elements/DebugOutput.h"
+#include "panel/files/PanelServices.h"
 
 namespace {
 
@@ -135,10 +136,11 @@ class RecordingSink : public TDebugSink {
 
 TEST(DebugOutput, GoesToTheInstalledSinkElseToTheLog) {
   RecordingSink sink;
-  SetDebugSink(&sink);
-  DebugOutput("first");
-  DebugOutput(std::string("second"));
-  SetDebugSink(nullptr);
+  {
+    TInstallDebugSink install(&sink);
+    DebugOutput("first");
+    DebugOutput(std::string("second"));
+  }
   EXPECT_EQ(sink.lines, (std::vector<std::string>{"first", "second"}));
 
   testing::internal::CaptureStderr();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/panel/support/fake_messages.h"
+
 namespace {
 
 TEST(Units, UnitToMicronsRoundsTheTypedValue) {
@@ -66,12 +68,12 @@ TEST(Units, FormatMicrons) {
 }
 
 TEST(Units, FormatMicronsUsesTheShownSeparators) {
-  const platform::Separators saved = ShownNumberSeparators();
-  SetShownNumberSeparators(platform::kEnglishSeparators);
+  EXPECT_EQ(FormatMicrons(0, 1234, true), "1,23mm");  // German while no language is installed
+  FakeMessages user;
+  user.separators = platform::kEnglishSeparators;
   EXPECT_EQ(FormatMicrons(0, 1234, false), "1.23");
-  SetShownNumberSeparators(platform::kGermanSeparators);
+  user.separators = platform::kGermanSeparators;
   EXPECT_EQ(FormatMicrons(0, 1234, true), "1,23mm");
-  SetShownNumberSeparators(saved);
 }
 
 TEST(Units, RotatePoint) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "platform/core/codepage.h"
 #include "tests/panel/files/conf_folder.h"
 #include "tests/panel/support/fake_messages.h"
@@ -18,16 +21,11 @@ class GravurColorsTest : public ConfFolderTest {
         "[Blau]\r\nNummer=7\r\nFarbe=16711680\r\nNameKurz=bl\r\n"
         "[Grün]\r\nNummer=7\r\n"));
     table = std::make_unique<TGravurColors>();
-    saved = GravurColors;
-    GravurColors = table.get();
-  }
-  void TearDown() override {
-    GravurColors = saved;
-    ConfFolderTest::TearDown();
+    installed.emplace(table.get());
   }
 
   std::unique_ptr<TGravurColors> table;
-  TGravurColors* saved = nullptr;
+  std::optional<TInstallGravurColors> installed;
 };
 
 }  // namespace
@@ -90,9 +88,11 @@ TEST_F(GravurColorsTest, ResolveWithoutAnyColour) {
   TGravurColors empty;
   EXPECT_EQ(empty.Count(), 0);
   EXPECT_EQ(empty.FindByNumber(0), -1);
-  GravurColors = &empty;
-  EXPECT_EQ(TGravurColors::Resolve("Rot", 0), -1);
-  GravurColors = nullptr;
+  {
+    TInstallGravurColors emptyTable(&empty);
+    EXPECT_EQ(TGravurColors::Resolve("Rot", 0), -1);
+  }
+  TInstallGravurColors noTable(nullptr);
   EXPECT_EQ(TGravurColors::Resolve("Rot", 0), -1);
   EXPECT_TRUE(messages.shown.empty());
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "panel/files/Cutters.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "panel/files/GravurColors.h"
 #include "panel/files/Material.h"
 #include "platform/core/codepage.h"
@@ -22,19 +22,12 @@ const std::filesystem::path kData = QX_SHIPPED_DATA_DIR;
 class ShippedTables : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    savedConf_ = GlobalOptions.ConfPath;
-    savedLanguage_ = DataLanguage;
     GlobalOptions.ConfPath = kData;
     DataLanguage = GetParam();
   }
-  void TearDown() override {
-    GlobalOptions.ConfPath = savedConf_;
-    DataLanguage = savedLanguage_;
-  }
 
  private:
-  std::filesystem::path savedConf_;
-  int32_t savedLanguage_ = 0;
+  TScopedSettings settings_;
 };
 
 void ExpectKeys(const platform::IniFile& ini, const std::string& section,

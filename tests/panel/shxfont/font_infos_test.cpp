@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "tests/panel/files/conf_folder.h"
 #include "tests/panel/shxfont/shx_fixture.h"
@@ -18,22 +18,14 @@ class FontInfosTest : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    savedFontPath_ = GlobalOptions.FontPath;
     GlobalOptions.FontPath = dir.path() / "Font" / "";
     std::filesystem::create_directories(GlobalOptions.FontPath);
-  }
-  void TearDown() override {
-    GlobalOptions.FontPath = savedFontPath_;
-    ConfFolderTest::TearDown();
   }
 
   void AddFont(const std::string& file, const std::string& name) {
     dir.Write("Font/" + file, NormalFile({Header(21, name), Make(65, {0x10, 0})}));
   }
   void Ini(const std::string& utf8) { dir.Write("Schrift.ini", platform::To1252(utf8)); }
-
- private:
-  std::filesystem::path savedFontPath_;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "tests/panel/shxfont/shx_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -77,7 +77,7 @@ TEST(ShxFontFile, AnEntryOfZeroBytesIsMissing) {
 
 TEST(ShxFontFile, LoadsFromTheFontFolder) {
   qxtest::TempDir dir;
-  const auto saved = GlobalOptions.FontPath;
+  TScopedSettings settings;
   GlobalOptions.FontPath = dir.path() / "";
   dir.Write("a.shx", NormalFile({Header(21, "Aus Datei"), Make(65, {0})}));
   {
@@ -95,7 +95,6 @@ TEST(ShxFontFile, LoadsFromTheFontFolder) {
   }
   std::filesystem::create_directory(dir.path() / "folder.shx");
   EXPECT_EQ(TShxFontFile("folder.shx").State(), TShxLoadState::CannotOpen);
-  GlobalOptions.FontPath = saved;
 }
 
 // Damaged files: what is left of them, and how the file reports it.

@@ -1,10 +1,25 @@
 #pragma once
 // Real elements placed where a test wants them, with the unit set (a new element's unset
-// unit would read back as millimetres after a load).
+// unit would read back as millimetres after a load), and cutters for them.
+#include <initializer_list>
+#include <memory>
+
 #include "panel/elements/Hole.h"
 #include "panel/elements/RectHole.h"
+#include "panel/files/Cutters.h"
 
 namespace qxtest {
+
+// Adds a cutter of each diameter and kind to `table`, in that order.
+inline void AddCutters(TCutters& table, std::initializer_list<int> diameters,
+                       int32_t kind = kCutterMilling) {
+  for (int diameter : diameters) {
+    auto cutter = std::make_unique<TCutter>();
+    cutter->Durchmesser = diameter;
+    cutter->Art = kind;
+    table.Insert(std::move(cutter));
+  }
+}
 
 // A plain round hole of `diameter` at (x, y), in millimetres.
 inline THole* NewHole(int x, int y, int diameter = 2000, TElementOwner* owner = nullptr) {

@@ -1,17 +1,14 @@
 #pragma once
-// Records what the engine would show the user; answers translation texts in German or,
-// when `english` is set, from a small English table.
+// Records what the engine would show the user; answers translation texts (of both modules)
+// in German or, when `english` is set, from a small English table. Installed for its own life.
 #include <map>
 #include <string>
 #include <vector>
 
-#include "panel/files/UserMessages.h"
+#include "panel/files/PanelServices.h"
 
-class FakeMessages : public TUserMessages {
+class FakeMessages : public TUserMessages, public TUserLanguage {
  public:
-  FakeMessages() { SetUserMessages(this); }
-  ~FakeMessages() override { SetUserMessages(nullptr); }
-
   void ShowMessage(const std::string& text) override { shown.push_back(text); }
   std::string ChildText(std::string_view key, std::string_view germanText) override {
     if (english) {
@@ -20,8 +17,17 @@ class FakeMessages : public TUserMessages {
     }
     return std::string(germanText);
   }
+  std::string QuoteText(std::string_view key, std::string_view germanText) override {
+    return ChildText(key, germanText);
+  }
+  platform::Separators NumberSeparators() override { return separators; }
 
   bool english = false;
   std::map<std::string, std::string> englishTexts;
+  platform::Separators separators = platform::kGermanSeparators;
   std::vector<std::string> shown;
+
+ private:
+  TInstallUserMessages installMessages_{this};
+  TInstallUserLanguage installLanguage_{this};
 };

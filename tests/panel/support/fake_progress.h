@@ -1,5 +1,6 @@
 #pragma once
 // A progress dialog for tests: records what is shown and presses Cancel when told to.
+// Installed for its own life.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,9 +9,6 @@
 
 class FakeProgress : public TProgressDisplay {
  public:
-  FakeProgress() { SetProgressDisplay(this); }
-  ~FakeProgress() override { SetProgressDisplay(nullptr); }
-
   void Show(const std::string& caption) override {
     log.push_back("show " + caption);
     cancelled = false;
@@ -34,4 +32,7 @@ class FakeProgress : public TProgressDisplay {
   std::vector<int32_t> positions;
   std::vector<std::string> labels;
   std::vector<std::string> log;
+
+ private:
+  TInstallProgressDisplay install_{this};
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/core/codepage.h"
 #include "tests/support/temp_dir.h"
 
@@ -121,4 +124,30 @@ TEST(IniFileText, LinesWithoutKeyAndValueAreNoEntries) {
   EXPECT_EQ(ini.ReadInteger("S", "no equals sign", 5), 5);
   EXPECT_EQ(ini.ReadSection("S"), std::vector<std::string>{"k"});
   EXPECT_EQ(ini.ReadSectionValues("S"), std::vector<std::string>{"k=v"});
+}
+
+TEST(IniFileCache, ParsesOncePerChangeOfTheFile) {
+  qxtest::TempDir dir;
+  const auto file = dir / "Material.ini";
+  const auto absent = IniFile::Cached(file);
+  EXPECT_FALSE(absent->Exists());
+
+  dir.Write("Material.ini", "[Alu]\nNummer=1\n");
+  const auto first = IniFile::Cached(file);
+  EXPECT_EQ(first->ReadInteger("Alu", "Nummer", -1), 1);
+  EXPECT_EQ(IniFile::Cached(file), first);  // unchanged: the same parse
+
+  // Same size, a later time; then another size at the same time: both count as changes.
+  dir.Write("Material.ini", "[Alu]\nNummer=2\n");
+  const auto stamp = std::filesystem::last_write_time(file) + std::chrono::seconds(2);
+  std::filesystem::last_write_time(file, stamp);
+  EXPECT_EQ(IniFile::Cached(file)->ReadInteger("Alu", "Nummer", -1), 2);
+  dir.Write("Material.ini", "[Alu]\nNummer=345\n");
+  std::filesystem::last_write_time(file, stamp);
+  EXPECT_EQ(IniFile::Cached(file)->ReadInteger("Alu", "Nummer", -1), 345);
+  // The parse handed out before stays valid for whoever holds it.
+  EXPECT_EQ(first->ReadInteger("Alu", "Nummer", -1), 1);
+
+  std::filesystem::remove(file);
+  EXPECT_FALSE(IniFile::Cached(file)->Exists());
 }

@@ -13,6 +13,7 @@
 
 #include "platform/qt/RuntimeDir.h"
 #include "platform/qt/WindowMessages.h"
+#include "tests/support/event_pump.h"
 #include "tests/support/temp_dir.h"
 
 namespace ipctest {
@@ -22,13 +23,7 @@ constexpr int kPatienceMs = 60000;
 
 // Runs the event loop until `done` holds or the patience is over.
 inline bool Pump(const std::function<bool()>& done, int ms = kPatienceMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
+  return qxtest::PumpUntil(done, ms);
 }
 
 class IpcTest : public ::testing::Test {

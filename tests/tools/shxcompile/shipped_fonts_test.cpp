@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 #include "panel/shxfont/FontInfos.h"
 #include "panel/shxfont/ShxFont.h"
 #include "platform/core/codepage.h"
@@ -82,12 +82,10 @@ TTextMeasure Expected(const THersheyGlyph& g, int baseline, int s) {
 class ShippedFontsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = GlobalOptions;
     GlobalOptions.FontPath = kData / "Font" / "";
     GlobalOptions.ConfPath = kData / "";
     list_ = std::make_unique<TFontInfos>();
   }
-  void TearDown() override { GlobalOptions = saved_; }
 
   const TFontInfo& Font(const TFontRecipe& recipe) {
     const TFontInfo* f = list_->FindFont(recipe.Name);
@@ -98,7 +96,7 @@ class ShippedFontsTest : public ::testing::Test {
   std::unique_ptr<TFontInfos> list_;
 
  private:
-  TGlobalOptions saved_;
+  TScopedSettings settings_;
 };
 
 }  // namespace

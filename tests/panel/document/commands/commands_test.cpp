@@ -7,6 +7,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "edit_fixture.h"
@@ -300,15 +301,16 @@ class OutlineEdits : public Commands {
     auto cutter = std::make_unique<TCutter>();
     cutter->Durchmesser = 200;
     laser.Insert(std::move(cutter));
-    DocumentServices().CutterTable = [this](uint8_t kind) {
+    tables.emplace(TDocumentServices{.CutterTable = [this](uint8_t kind) {
       return kind == 0 ? &d.cutters : kind == 1 ? &laser : nullptr;
-    };
+    }});
     d.outline->MaterialNumber = 12;
     d.outline->ColorNumber = 1;
   }
 
   TCutters laser;
   FakeMessages messages;
+  std::optional<TInstallDocumentServices> tables;
 };
 
 TEST_F(OutlineEdits, UndoingAnEditOfALaserPanelKeepsItALaserPanel) {
@@ -487,24 +489,19 @@ class Inserting : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    for (int diameter : {1000, 2000, 3000}) {
-      auto cutter = std::make_unique<TCutter>();
-      cutter->Durchmesser = diameter;
-      cutters.Insert(std::move(cutter));
-    }
-    DocumentServices().CutterTable = [this](uint8_t kind) { return kind == 0 ? &cutters : nullptr; };
+    qxtest::AddCutters(cutters, {1000, 2000, 3000});
     doc = std::make_unique<TPlatte>();
     doc->SetMachiningKind(0);
     doc->SetUndoLimit(100);
   }
   void TearDown() override {
     doc.reset();
-    DocumentServices() = saved;
     ConfFolderTest::TearDown();
   }
 
-  TDocumentServices saved = DocumentServices();
   TCutters cutters;
+  TInstallDocumentServices services{
+      {.CutterTable = [this](uint8_t kind) { return kind == 0 ? &cutters : nullptr; }}};
   std::unique_ptr<TPlatte> doc;
 };
 
@@ -770,7 +767,6 @@ class HpglDrawings : public ConfFolderTest {
  protected:
   void SetUp() override {
     ConfFolderTest::SetUp();
-    DocumentServices().MakeHpglStore = [] { return std::make_unique<FakeStore>(); };
     savedLoader = RegisterElementLoader(etHPGLGravur, &LoadElement<TestEngraving>);
     doc = std::make_unique<TPlatte>();
     doc->SetUndoLimit(10);
@@ -782,11 +778,11 @@ class HpglDrawings : public ConfFolderTest {
   void TearDown() override {
     doc.reset();
     RegisterElementLoader(etHPGLGravur, savedLoader);
-    DocumentServices() = saved;
     ConfFolderTest::TearDown();
   }
 
-  TDocumentServices saved = DocumentServices();
+  TInstallDocumentServices services{
+      {.MakeHpglStore = [] { return std::make_unique<FakeStore>(); }}};
   TElementLoader savedLoader = nullptr;
   std::unique_ptr<TPlatte> doc;
   FakeStore* store = nullptr;

@@ -68,13 +68,8 @@ inline State Capture(TPlatte& doc) {
 
 // Outline 120 x 80 mm, then h1, c1, p1, g {h2, c2}, d1, h3.
 struct EditDoc {
-  explicit EditDoc(int undoLimit) : savedServices(DocumentServices()) {
-    for (int diameter : {1000, 2000, 3000}) {
-      auto cutter = std::make_unique<TCutter>();
-      cutter->Durchmesser = diameter;
-      cutters.Insert(std::move(cutter));
-    }
-    DocumentServices().CutterTable = [this](uint8_t kind) { return kind == 0 ? &cutters : nullptr; };
+  explicit EditDoc(int undoLimit) {
+    qxtest::AddCutters(cutters, {1000, 2000, 3000});
     doc.SetMachiningKind(0);
     doc.SetUndoLimit(undoLimit);
     outline = new TBorder(&doc);
@@ -110,7 +105,6 @@ struct EditDoc {
     doc.AppendElement(h3);
   }
 
-  ~EditDoc() { DocumentServices() = savedServices; }
   EditDoc(const EditDoc&) = delete;
   EditDoc& operator=(const EditDoc&) = delete;
 
@@ -122,8 +116,9 @@ struct EditDoc {
     return list;
   }
 
-  TDocumentServices savedServices;
   TCutters cutters;  // milling cutters of 1, 2 and 3 mm
+  TInstallDocumentServices services{
+      {.CutterTable = [this](uint8_t kind) { return kind == 0 ? &cutters : nullptr; }}};
   TPlatte doc;
   TBorder* outline;
   THole *h1, *h2, *h3;

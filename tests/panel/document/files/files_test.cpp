@@ -197,22 +197,26 @@ class Bare : public TElement {
 
 TEST_F(DocumentFilesTest, RecordsThatCannotBeBuiltAreDamagedNeverSkipped) {
   TBorder outline(nullptr);
-  // Element types whose classes are not registered, a type outside the codes, and a stored
-  // HPGL drawing in a document without a drawing store.
-  for (int type : std::initializer_list<int>{etTextGravur, etLibElement, etHPGLGravur, etGravurItem, 0, 11, 100}) {
-    SCOPED_TRACE(type);
-    Bare bare(static_cast<uint8_t>(type));
-    WriteFile(dir / "a.vzk", {&outline, &bare});
-    EXPECT_EQ(LoadCode(dir / "a.vzk"), 10);
+  // An element type whose class is not registered (the engraving item's is taken away for
+  // the test), a type outside the codes, and a stored HPGL drawing in a document without a
+  // drawing store.
+  {
+    ScopedLoader none(etGravurItem, nullptr);
+    for (int type : std::initializer_list<int>{etGravurItem, 0, 11, 100}) {
+      SCOPED_TRACE(type);
+      Bare bare(static_cast<uint8_t>(type));
+      WriteFile(dir / "a.vzk", {&outline, &bare});
+      EXPECT_EQ(LoadCode(dir / "a.vzk"), 10);
+    }
   }
   // The same type loads once its class is registered.
-  ScopedLoader text(etTextGravur,
+  ScopedLoader item(etGravurItem,
                     [](TElementOwner* owner, TCodeRead*) -> std::unique_ptr<TElement> {
                       auto e = std::make_unique<TestPart>(TPoint{}, "");
                       e->Owner = owner;
                       return e;
                     });
-  Bare bare(etTextGravur);
+  Bare bare(etGravurItem);
   WriteFile(dir / "a.vzk", {&outline, &bare});
   EXPECT_EQ(LoadCode(dir / "a.vzk"), 0);
   EXPECT_THROW(RegisterElementLoader(100, nullptr), std::invalid_argument);
@@ -256,15 +260,15 @@ TEST_F(DocumentFilesTest, LoadingReportsProgressAndHonoursCancel) {
 
 TEST_F(DocumentFilesTest, LoadedOutlineSetsTheMachiningKind) {
   TCutters* milling = reinterpret_cast<TCutters*>(0x10);
-  const TDocumentServices saved = DocumentServices();
-  DocumentServices().CutterTable = [&](uint8_t kind) { return kind == 0 ? milling : nullptr; };
+  TDocumentServices services;
+  services.CutterTable = [&](uint8_t kind) { return kind == 0 ? milling : nullptr; };
+  TInstallDocumentServices install(services);
   TPlatte doc;
   Fill(doc, 0, 1, 10, true);
   doc.SaveDocument(dir / "a.vzk", nullptr);
   TPlatte loaded;
   loaded.LoadDocument(dir / "a.vzk", nullptr);
   EXPECT_EQ(loaded.GetCutters(), milling);
-  DocumentServices() = saved;
 }
 
 TEST_F(DocumentFilesTest, SaveThatFailsMidwayKeepsTheOldFile) {

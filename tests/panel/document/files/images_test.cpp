@@ -145,7 +145,8 @@ TEST_F(DocumentFilesTest, PasteOfAShortImageKeepsWhatWasRead) {
 
 TEST_F(DocumentFilesTest, PasteOfARecordThatCannotBeBuiltKeepsTheElementsBefore) {
   TestPart a({1, 1}, "a"), b({2, 2}, "b");
-  TElement unknown(etTextGravur, nullptr);
+  ScopedLoader none(etGravurItem, nullptr);  // a type without a class
+  TElement unknown(etGravurItem, nullptr);
   std::vector<uint8_t> image(9 + 3 * 6 + 2 * (TestPart::kFixed + 1));
   {
     TCodeWrite writer(image.data(), 3, static_cast<int32_t>(image.size()));
@@ -274,11 +275,6 @@ class TestEngraving : public TElement {
 
 class DrawingsTest : public DocumentFilesTest {
  protected:
-  DrawingsTest() : saved_(DocumentServices()) {
-    DocumentServices().MakeHpglStore = [] { return std::make_unique<NameStore>(); };
-  }
-  ~DrawingsTest() override { DocumentServices() = saved_; }
-
   static NameStore* Store(TPlatte& doc) { return static_cast<NameStore*>(doc.GetHpglStore()); }
   TestEngraving* Engrave(TPlatte& doc, THPGLFile* file) {
     auto* e = new TestEngraving(file);
@@ -290,7 +286,8 @@ class DrawingsTest : public DocumentFilesTest {
   ScopedLoader engravings_{etHPGLGravur, &LoadElement<TestEngraving>};
 
  private:
-  TDocumentServices saved_;
+  TInstallDocumentServices services_{
+      {.MakeHpglStore = [] { return std::make_unique<NameStore>(); }}};
 };
 
 TEST_F(DrawingsTest, SharedDrawingIsSavedOnceAndLoadsOnce) {

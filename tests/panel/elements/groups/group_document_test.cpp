@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "group_support.h"
-#include "panel/document/DocumentServices.h"
+#include "panel/files/PanelServices.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Plane.h"
@@ -217,12 +217,12 @@ class RecordingPrice : public TPriceCalculation {
 TEST_F(GroupDocumentTest, PricingReachesEveryElementInsideGroups) {
   FillNested(doc);
   std::vector<TElement*> priced;
-  const TDocumentServices saved = DocumentServices();
-  DocumentServices().MakePriceCalculation = [&](const TPriceRequest&) {
-    return std::make_unique<RecordingPrice>(&priced);
-  };
-  doc.CalcPrice(false, false, nullptr, nullptr);
-  DocumentServices() = saved;
+  {
+    TInstallDocumentServices install({.MakePriceCalculation = [&](const TPriceRequest&) {
+      return std::make_unique<RecordingPrice>(&priced);
+    }});
+    doc.CalcPrice(false, false, nullptr, nullptr);
+  }
 
   std::vector<std::string> types;
   for (TElement* e : priced) types.push_back(std::to_string(e->Type));

@@ -1,0 +1,6 @@
+#include "order/Meklib/OrderServices.h"
+
+TOrderSettings& OrderSettings() {
+  static TOrderSettings settings;
+  return settings;
+}

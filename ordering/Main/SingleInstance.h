@@ -1,0 +1,41 @@
+#pragma once
+// The ordering tool as a single instance: a global atom and a window class named
+// "Ordnix3.0" mark the running tool; a second start hands its command line to that window
+// and ends.
+//
+// Command line of the ordering tool: paths of projects to open; after the switch "/A" (any
+// case) the paths are panel documents to add to the order; no argument at all brings the
+// running tool to the front. Each path travels in an argument block named by the sender and
+// the argument's position (switches count).
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "designer/exchange/CommandLine.h"
+#include "platform/qt/WindowMessages.h"
+
+inline constexpr const char* kInstanceName = "Ordnix3.0";
+
+// Hands the arguments (without the program name) to a main window of the ordering tool:
+// paths as MSG_OPEN_FILE, or MSG_ADD_ORDER from a switch "/A" on, each with lParam = its
+// position from 1; other switches send nothing. With no argument at all, MSG_ACTIVATE is
+// posted, whatever `send` says. `send` chooses SendMessage over PostMessage for paths.
+// False when the window did not take a message (it went away meanwhile).
+bool ForwardCommandLine(const std::vector<std::string>& arguments, TMessageTransport& transport,
+                        bool send);
+
+// A running ordering tool that took the arguments (sent, so the receiver has read every
+// block before this returns); false when there is none or it did not take them.
+bool FindRunningInstance(const std::vector<std::string>& arguments);
+
+// The single-instance test at start: when the atom exists, looks for the running tool for
+// up to `patience` (a tool that ended without removing its atom leaves the atom but no
+// window). True when a running tool took the arguments: this start ends.
+bool HandOverToRunningInstance(const std::vector<std::string>& arguments,
+                               std::chrono::milliseconds patience = std::chrono::milliseconds(2000));
+
+// The argument a received MSG_OPEN_FILE or MSG_ADD_ORDER names. Nothing, with a warning in
+// the log, when its block cannot be read, is empty, or holds no text that ends within the
+// block.
+std::optional<std::string> ReadForwardedArgument(const platform::WindowMessage& message);

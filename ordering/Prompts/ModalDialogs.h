@@ -1,0 +1,20 @@
+#pragma once
+// How the ordering tool shows its long-lived dialogs modally. The windows call this interface
+// instead of QDialog::exec(), so that tests can drive a dialog through its handlers and
+// give its answer without a blocking event loop. The program installs the Qt runner.
+#include "ordering/Dialogs/ModalResult.h"
+
+class QDialog;
+
+class TModalDialogs {
+ public:
+  virtual ~TModalDialogs() = default;
+  // Shows the dialog modally and gives its result (mrOK, mrCancel, ...).
+  virtual int ShowModal(QDialog& dialog) = 0;
+};
+
+// QDialog::exec().
+class TQtModalDialogs : public TModalDialogs {
+ public:
+  int ShowModal(QDialog& dialog) override;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// What the ordering tool asks of the user through modal boxes and file dialogs. The windows
+// call these interfaces; the program installs the Qt ones, tests script fakes. Texts are
+// UTF-8.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "order/Meklib/Meklib.h"
+#include "order/Meklib/OrderServices.h"
+#include "ordering/Dialogs/ModalResult.h"
+
+
+enum class TMessageIcon { None, Information, Warning, Error, Question };
+
+// Button sets of a message box.
+enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+struct TFileDialogSpec {
+  std::string Title;
+  // "description|pattern|description|pattern...", patterns separated by ";".
+  std::string Filter;
+  std::string DefaultExtension;  // without the dot; added when the typed name has none
+  std::filesystem::path InitialFolder;
+  std::string FileName;          // proposed file name
+  bool AskBeforeOverwriting = false;
+};
+
+class TPrompts {
+ public:
+  virtual ~TPrompts() = default;
+  virtual TModalResult MessageBox(const std::string& text, const std::string& title,
+                                  TMessageIcon icon, TMessageButtons buttons) = 0;
+  // The chosen file; nothing when the user cancelled.
+  virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) = 0;
+};
+
+// Message boxes and file dialogs of Qt, over the given parent window.
+class QWidget;
+class TQtPrompts : public TPrompts {
+ public:
+  explicit TQtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+  void SetParent(QWidget* parent) { parent_ = parent; }
+  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                          TMessageButtons buttons) override;
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// Qt's filter text ("A (*.x);;B (*.*)") for a filter of the TFileDialogSpec form.
+std::string QtFileFilter(const std::string& filter);
+
+// The error list's display: every logged error in a message box with an OK button, titled
+// with the application's name, and in the warning log.
+class TPromptErrorDisplay : public TErrorDisplay {
+ public:
+  explicit TPromptErrorDisplay(TPrompts& prompts) : prompts_(prompts) {}
+  void ShowError(const std::string& text) override;  // Windows-1252
+
+ private:
+  TPrompts& prompts_;
+};

@@ -1,0 +1,90 @@
+// Vuvorov, the ordering tool: one instance per user; a second start hands its command line
+// to the running one and ends.
+#include <QtCore/QDebug>
+#include <QtWidgets/QApplication>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ordering/Main/MainForm.h"
+#include "ordering/History/FormHistory.h"
+#include "ordering/Main/SingleInstance.h"
+#include "ordering/Profile/ProfileStore.h"
+#include "ordering/Prompts/ModalDialogs.h"
+#include "ordering/Prompts/Prompts.h"
+#include "ordering/Settings/EditSettingsDlg.h"
+#include "ordering/Settings/ProxyPasswdDlg.h"
+#include "ordering/Settings/VuvorovSettings.h"
+#include "ordering/Transfer/FormTransfer.h"
+#include "ordering/Transfer/OrderSending.h"
+#include "ordering/Transfer/TransferClock.h"
+#include "platform/core/codepage.h"
+#include "platform/qt/Installation.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/ProgramStart.h"
+
+namespace {
+
+void RemoveInstanceAtom() {
+  // A name added more than once (a start that gave up waiting) is removed completely.
+  while (const platform::GlobalAtom atom = platform::FindGlobalAtom(kInstanceName))
+    if (!platform::DeleteGlobalAtom(atom)) break;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The arguments as given, before Qt takes its own options out of argv.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  QApplication application(argc, argv);
+
+  if (HandOverToRunningInstance(arguments)) return 0;
+  platform::AddGlobalAtom(kInstanceName);
+
+  TQtPrompts prompts;
+  TPromptErrorDisplay errorDisplay(prompts);
+  const TInstallErrorDisplay installedErrorDisplay(&errorDisplay);
+  try {
+    QApplication::setApplicationName(QStringLiteral("Rudedadevuza Zedavoziv"));
+    TMainForm mainForm(prompts, {platform::InstallationFolder(), platform::ProgramBeside("Quellix")});
+    prompts.SetParent(&mainForm);
+    if (!mainForm.InstanceWindow().Register(kInstanceName))
+      qWarning() << "a second start will not find this one";
+
+    // The profile form's store, the profile service of the whole tool.
+    TProfileStore profiles;
+    profiles.LoadAtStart(mainForm.Settings().ConfPath);
+    profiles.SelectActiveProfile();
+    mainForm.SetProfileStore(&profiles);
+
+    // The proxy settings (a damaged registry was reported by the main window already), the
+    // upload with its two proxy dialogs, and the order history.
+    TVuvorovSettings proxySettings;
+    proxySettings.Load();
+    TQtModalDialogs dialogs;
+    TEditSettingsDlg editSettingsDlg(proxySettings, prompts, &mainForm);
+    TProxyPasswdDlg proxyPasswdDlg;
+    TQtHttpClient http;
+    TFormTransfer formTransfer({prompts, dialogs, http, SystemTransferClock(), proxySettings,
+                                editSettingsDlg, proxyPasswdDlg},
+                               &mainForm);
+    formTransfer.SetProfiles(&profiles);
+    TFormHistory formHistory(mainForm.Settings().ConfPath, mainForm.Settings().ProjectPath, prompts,
+                             &mainForm);
+    TSendingForms sendingForms{dialogs, prompts, formTransfer, editSettingsDlg, formHistory};
+    mainForm.SetSendingForms(&sendingForms);
+
+    mainForm.SetCommandLine(arguments);
+    mainForm.show();
+    application.exec();
+    mainForm.SetSendingForms(nullptr);
+    mainForm.SetProfileStore(nullptr);
+  } catch (const std::exception& e) {
+    prompts.SetParent(nullptr);
+    prompts.MessageBox(platform::Utf8From1252(e.what()), "Rudedadevuza Zedavoziv", TMessageIcon::Error,
+                       TMessageButtons::Ok);
+  }
+  RemoveInstanceAtom();
+  return 0;
+}

@@ -1,6 +1,0 @@
-#include "panel/document/DocumentServices.h"
-
-TDocumentServices& DocumentServices() {
-  static TDocumentServices services;
-  return services;
-}

@@ -1,0 +1,46 @@
+#include "platform/qt/Translation.h"
+
+#include "platform/core/codepage.h"
+
+namespace {
+int activeLanguage = kLanguageGerman;
+}
+
+int ActiveTranslationLanguage() { return activeLanguage; }
+void SetActiveTranslationLanguage(int language) { activeLanguage = language; }
+
+TTranslation::TTranslation(std::string name, std::initializer_list<Entry> entries)
+    : name_(std::move(name)), entries_(entries) {}
+
+const TTranslation::Entry* TTranslation::Find(std::string_view key) const {
+  for (const auto& e : entries_)
+    if (key == e.Key) return &e;
+  return nullptr;
+}
+
+std::vector<std::string> TTranslation::Keys() const {
+  std::vector<std::string> keys;
+  for (const auto& e : entries_) keys.emplace_back(e.Key);
+  return keys;
+}
+
+std::string TTranslation::GetTextIn(std::string_view key, int language) const {
+  const Entry* e = Find(key);
+  if (!e) return {};
+  if (language == kLanguageGerman) return e->German;
+  if (language == kLanguageEnglish) return e->English;
+  return {};
+}
+
+std::string TTranslation::GetText(std::string_view key) const {
+  return GetTextIn(key, activeLanguage);
+}
+
+std::string TTranslation::GetTextOrDefault(std::string_view key) const {
+  std::string text = GetText(key);
+  return text.empty() ? std::string(key) : text;
+}
+
+std::string TTranslation::GetText1252(std::string_view key) const {
+  return platform::To1252(GetText(key));
+}

@@ -1,0 +1,387 @@
+// The upload form against an order service and a proxy of the test's own on 127.0.0.1,
+// driven through its handlers with a clock that only pretends to sleep.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QProgressBar>
+
+#include "tests/ordering/Transfer/transfer_fixture.h"
+
+namespace transfertest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The body a run must send: the four fields, the order file, the closing delimiter.
+std::string ExpectedBody(const std::string& boundary, const std::filesystem::path& file,
+                         const std::string& email) {
+  const auto part = [&](const std::string& name) {
+    return "\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"";
+  };
+  const auto field = [&](const std::string& name, const std::string& value) {
+    return part(name) + "\r\n\r\n" + value;
+  };
+  return field("PersonName", "Mek Brekkel") + field("Description", "Vuvorovdatei") +
+         field("MAX_FILE_SIZE", "10000000") + field("EMAIL", email) + part("file1") + "; filename=\"" +
+         file.string() + "\"\r\nContent-Length: " + std::to_string(kOrderBytes.size()) +
+         "\r\nContent-Type: application/octet-stream\r\n\r\n" + kOrderBytes + "\r\n--" + boundary + "--\r\n";
+}
+
+std::string BoundaryOf(const Request& post) {
+  const std::string type = post.Header("Content-Type");
+  const std::string prefix = "multipart/form-data; boundary=";
+  return type.starts_with(prefix) ? type.substr(prefix.size()) : std::string();
+}
+
+// The settings dialog answered with OK after the given change.
+std::function<int(QDialog&)> SettingsOk(const std::function<void(TEditSettingsDlg&)>& change = {}) {
+  return [=](QDialog& d) {
+    auto& dialog = dynamic_cast<TEditSettingsDlg&>(d);
+    dialog.FormShow();
+    if (change) change(dialog);
+    dialog.OKBtnClick();
+    return dialog.result();
+  };
+}
+
+TEST_F(TransferTest, TheOrderGoesOutByteForByteAndTheReplyIsItsReference) {
+  prompts.answers = {mrOK};
+  ShowAndRun();
+
+  ASSERT_EQ(service.requests.size(), 2u);
+  const Request& check = service.requests[0];
+  EXPECT_EQ(check.method, "GET");
+  EXPECT_EQ(check.target, "/check.php");
+  const Request& post = service.requests[1];
+  EXPECT_EQ(post.method, "POST");
+  EXPECT_EQ(post.target, "/vuvorov/112.php3");
+  // The POST starts 2000 ms after the run: 3 May 2005, 14:25:09.089.
+  const std::string boundary = "---------------------------050305142509089";
+  EXPECT_EQ(post.Header("Content-Type"), "multipart/form-data; boundary=" + boundary);
+  EXPECT_EQ(post.body, ExpectedBody(boundary, orderFile, "mek%20brekkel@example.invalid"));
+  EXPECT_TRUE(post.body.starts_with("\r\n"));
+  EXPECT_EQ(post.Header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+  EXPECT_EQ(post.Header("Accept"), "text/html, */*");
+
+  EXPECT_EQ(form.Result(), "4711");
+  EXPECT_EQ(Status(), T("StatusOK") + "4711");
+  EXPECT_EQ(Status(), "Auftrag erfolreich uebermittelt! Referenznummer: 4711");
+  EXPECT_EQ(Buttons(), "0101") << "Retry off, Save on, Cancel off, Close on";
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, T("TransOK1") + "4711" + T("TransOK2"));
+  EXPECT_EQ(prompts.boxes[0].title, "Auftrag erhalten");
+  EXPECT_EQ(prompts.boxes[0].icon, TMessageIcon::Information);
+  // The progress counts the body.
+  EXPECT_EQ(form.PBar1->maximum(), static_cast<int>(post.body.size()));
+  EXPECT_EQ(form.PBar1->value(), form.PBar1->maximum());
+  EXPECT_EQ(form.LabelProzent->text(), "100%");
+  EXPECT_THAT(errors_.shown, ::testing::IsEmpty());
+}
+
+TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
+  const std::string cut = service.Url("/vuvorov/");  // the upload address without "112.php3"
+  const struct {
+    const char* name;
+    std::function<void(TransferTest&)> fault;
+    bool errorPage;
+    std::string shown;  // the reason, or the page text
+  } cases[] = {
+      {"connection refused",
+       [](TransferTest& t) { t.form.CheckAddress = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/check.php"; },
+       false, "Socket-Fehler # 10061: Die Verbindung wurde abgelehnt."},
+      {"no answer",
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Silent(); }; },
+       false, "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht."},
+      {"HTTP 500",
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Reply("kaputt", 500, "Internal Server Error"); }; },
+       false, "HTTP/1.1 500 Internal Server Error"},
+      {"closed",
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Closed(); }; },
+       false, "Der Server hat die Verbindung ohne Antwort geschlossen."},
+      {"number and line break",
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "4711\n"); }; },
+       true, "4711 "},
+      {"minus one",
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "-1"); }; },
+       true, "-1"},
+      {"HTML page",
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "<P>Fehler<BR>Seite</P>"); }; },
+       true, "\n\nFehler\nSeite"},
+      {"page naming the script",
+       [](TransferTest& t) {
+         const std::string page = "<P>Fehler in " + t.form.UploadAddress + "</P>";
+         t.service.answer = [page](const Request& r) { return Reply(r.method == "GET" ? "OK" : page); };
+       },
+       true, "\n\nFehler in " + cut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.requests.clear();
+    service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "4711"); };
+    form.CheckAddress = service.Url("/check.php");
+    prompts.boxes.clear();
+    prompts.answers = {mrOK, mrOK};
+    c.fault(*this);
+    ShowAndRun();
+
+    EXPECT_EQ(form.Result(), "Error");
+    EXPECT_EQ(Buttons(), "1101") << "Retry, Save and Close on, Cancel off";
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].icon, TMessageIcon::Error);
+    EXPECT_EQ(prompts.boxes[0].title, "Vuvorovung nicht übermittelt");
+    if (c.errorPage) {
+      EXPECT_EQ(prompts.boxes[0].text, T("TransErrorPage1") + c.shown + T("TransErrorPage2"));
+      EXPECT_EQ(Status(), T("StatusError") + T("StatusErrPage"));
+    } else {
+      EXPECT_EQ(prompts.boxes[0].text, T("TransError1") + c.shown + T("TransError2"));
+      EXPECT_EQ(Status(), T("StatusError") + c.shown);
+    }
+    EXPECT_EQ(qxtest::ReadAll(orderFile), kOrderBytes) << "the order file stays as it was";
+    const auto firstPosts = service.Requests("POST");
+
+    // Retry, with the service sound again.
+    service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "4711"); };
+    form.CheckAddress = service.Url("/check.php");
+    form.ButtonWdhClick();
+    EXPECT_EQ(form.Result(), "4711");
+    EXPECT_EQ(Buttons(), "0101");
+    const auto posts = service.Requests("POST");
+    ASSERT_EQ(posts.size(), firstPosts.size() + 1);
+    if (!firstPosts.empty()) {
+      EXPECT_NE(BoundaryOf(posts.back()), BoundaryOf(firstPosts.front())) << "a new body";
+    }
+  }
+}
+
+TEST_F(TransferTest, ThePostWaits2000AndTheOutcome3000MillisecondsAfterTheStart) {
+  clock.now = 50000;
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  ASSERT_EQ(service.Requests("POST").size(), 1u);
+  EXPECT_GE(service.Requests("POST")[0].arrivedAt, 52000u);
+  EXPECT_LT(service.Requests("GET")[0].arrivedAt, 52000u) << "the check does not wait";
+  ASSERT_EQ(prompts.times.size(), 1u);
+  EXPECT_GE(prompts.times[0], 53000u);
+
+  // A check that fails at once still shows its outcome 3000 ms after the start.
+  form.CheckAddress = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/check.php";
+  prompts.answers = {mrOK};
+  const uint32_t start = clock.now;
+  form.ButtonWdhClick();
+  ASSERT_EQ(prompts.times.size(), 2u);
+  EXPECT_GE(prompts.times[1], start + 3000);
+  EXPECT_EQ(form.Result(), "Error");
+}
+
+TEST_F(TransferTest, CancelWhileWaitingBeforeThePostSendsNothing) {
+  clock.onSleep = [this](uint32_t now) {
+    if (now == 1000) {
+      EXPECT_TRUE(form.ButtonAbbruch->isEnabled()) << "Cancel is the button of a run";
+      form.ButtonAbbruch->click();
+    }
+  };
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_THAT(service.Requests("GET"), ::testing::SizeIs(1));
+  EXPECT_THAT(service.Requests("POST"), ::testing::IsEmpty()) << "a cancelled order is never sent";
+  EXPECT_EQ(form.Result(), "Error");
+  EXPECT_EQ(Status(), "Abbruch durch Benutzer");
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "Sie haben die Übertragung abgebrochen");
+  EXPECT_EQ(prompts.boxes[0].title, T("TransAbortTitel"));
+  EXPECT_EQ(Buttons(), "1101");
+}
+
+TEST_F(TransferTest, CancelDuringThePostEndsIt) {
+  service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Silent(); };
+  service.onRequest = [this](const Request& r) {
+    if (r.method == "POST") QTimer::singleShot(0, [this] { form.ButtonAbbruchClick(); });
+  };
+  http.SetTimeout(60000);  // only Cancel can end it
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "Error");
+  EXPECT_EQ(Status(), T("StatusAbort"));
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, T("TransAbort"));
+}
+
+TEST_F(TransferTest, AProxyAsksForALogonAndTheOrderGoesThrough) {
+  Proxy proxy;
+  UseLogonProxy(proxy);
+  dialogs.script = {Logon("mek", "geheim")};
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4711");
+  EXPECT_THAT(dialogs.shown, ElementsAre("ProxyPasswdDlg"));
+  EXPECT_GE(proxy.refused, 1);
+  EXPECT_THAT(service.Requests("POST"), ::testing::SizeIs(1));
+  EXPECT_EQ(http.ProxyUsername, "mek");
+}
+
+TEST_F(TransferTest, AWrongProxyLogonFailsWithoutSending) {
+  Proxy proxy;
+  UseLogonProxy(proxy);
+  // A wrong password, then the user gives up.
+  dialogs.script = {Logon("mek", "falsch"), Logon("mek", "falsch", false)};
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "Error");
+  EXPECT_THAT(dialogs.shown, ElementsAre("ProxyPasswdDlg", "ProxyPasswdDlg"));
+  EXPECT_THAT(service.requests, ::testing::IsEmpty());
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_THAT(prompts.boxes[0].text, HasSubstr("407"));
+  EXPECT_EQ(Buttons(), "1101");
+}
+
+TEST_F(TransferTest, HostNotFoundAsksForAProxyOncePerShowing) {
+  form.CheckAddress = std::string("http://") + kUnknownHost + "/check.php";
+  const std::string reason = "Socket-Fehler # 11001: Der Rechner wurde nicht gefunden.";
+  // Yes, and the settings dialog closed with OK, nothing changed: the run is repeated and
+  // fails again, this time with the plain error.
+  prompts.answers = {mrYes, mrOK};
+  dialogs.script = {SettingsOk()};
+  ShowAndRun();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_EQ(prompts.boxes[0].text, T("TransErrorProxy1") + reason + T("TransErrorProxy2"));
+  EXPECT_EQ(prompts.boxes[0].buttons, TMessageButtons::YesNo);
+  EXPECT_EQ(prompts.boxes[1].text, T("TransError1") + reason + T("TransError2"));
+  EXPECT_THAT(dialogs.shown, ElementsAre("EditSettingsDlg"));
+  EXPECT_EQ(form.Result(), "Error");
+  EXPECT_EQ(Status(), T("StatusError") + reason);
+  EXPECT_EQ(Buttons(), "1101");
+
+  // Retry in the same showing: the plain error again.
+  prompts.answers = {mrOK};
+  form.ButtonWdhClick();
+  EXPECT_EQ(prompts.boxes.back().text, T("TransError1") + reason + T("TransError2"));
+
+  // The next showing asks again; No ends the run.
+  prompts.answers = {mrNo};
+  ShowAndRun();
+  EXPECT_EQ(prompts.boxes.back().buttons, TMessageButtons::YesNo);
+  EXPECT_EQ(form.Result(), "Error");
+  EXPECT_EQ(Buttons(), "1101");
+  EXPECT_THAT(service.requests, ::testing::IsEmpty());
+}
+
+TEST_F(TransferTest, AProxySetAfterTheQuestionCarriesTheRepeatedRun) {
+  Proxy proxy;
+  proxy.hosts[kUnknownHost] = service.Port();
+  form.CheckAddress = std::string("http://") + kUnknownHost + "/check.php";
+  form.UploadAddress = std::string("http://") + kUnknownHost + "/vuvorov/112.php3";
+  prompts.answers = {mrYes, mrOK};
+  dialogs.script = {SettingsOk([&](TEditSettingsDlg& d) {
+    d.CheckUseProxy->setChecked(true);
+    d.EditProxyServer->setText("127.0.0.1");
+    d.EditProxyPort->setText(QString::number(proxy.Port()));
+  })};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4711");
+  EXPECT_EQ(Buttons(), "0101") << "Retry stays off";
+  EXPECT_EQ(prompts.boxes.back().title, T("TransOKTitel"));
+  EXPECT_TRUE(settings.ProxyEnable);
+  EXPECT_THAT(service.Requests("POST"), ::testing::SizeIs(1));
+}
+
+TEST_F(TransferTest, AfterHostNotFoundTheSystemProxyThatAnsweredTheCheckCarriesThePost) {
+  Proxy proxy;
+  proxy.hosts[kUnknownHost] = service.Port();
+  qxtest::ScopedEnv system("http_proxy", "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/");
+  form.CheckAddress = std::string("http://") + kUnknownHost + "/check.php";
+  form.UploadAddress = std::string("http://") + kUnknownHost + "/vuvorov/112.php3";
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4711");
+  ASSERT_EQ(proxy.requests.size(), 2u);
+  EXPECT_EQ(proxy.requests[1].method, "POST");
+  EXPECT_EQ(form.ErrorCode(), kSocketHostNotFound);
+  EXPECT_FALSE(settings.ProxyEnable) << "the configured settings stay as they were";
+}
+
+TEST_F(TransferTest, ACheckReplyOtherThanOk) {
+  // Without a proxy logon the order goes out all the same.
+  service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "Wartung" : "4711"); };
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4711");
+  EXPECT_THAT(service.Requests("GET"), ::testing::SizeIs(1));
+
+  // With one, the logon is given up and the check made again: the proxy asks anew.
+  Proxy proxy;
+  UseLogonProxy(proxy);
+  service.requests.clear();
+  int checks = 0;
+  service.answer = [&](const Request& r) { return Reply(r.method == "GET" ? (++checks == 1 ? "Bitte anmelden" : "OK") : "4712"); };
+  dialogs.script = {Logon("mek", "geheim"), Logon("mek", "geheim")};
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4712");
+  EXPECT_THAT(service.Requests("GET"), ::testing::SizeIs(2));
+  EXPECT_THAT(dialogs.shown, ElementsAre("ProxyPasswdDlg", "ProxyPasswdDlg"));
+}
+
+TEST_F(TransferTest, SaveCopiesTheOrderFileAndReportsAFailedCopy) {
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  ASSERT_TRUE(form.ButtonSpeichern->isEnabled());
+
+  const auto copy = tmp / "Kopie.vza";
+  prompts.saveAnswers = {copy};
+  form.ButtonSpeichernClick();
+  EXPECT_EQ(qxtest::ReadAll(copy), kOrderBytes);
+  ASSERT_EQ(prompts.dialogs.size(), 1u);
+  EXPECT_EQ(prompts.dialogs[0].DefaultExtension, "vza");
+  EXPECT_TRUE(prompts.dialogs[0].AskBeforeOverwriting);
+
+  // A folder of that name cannot be replaced: reported, and the folder stays.
+  std::filesystem::create_directories(tmp / "Ordner.vza" / "drin");
+  prompts.saveAnswers = {tmp / "Ordner.vza"};
+  prompts.answers = {mrOK};
+  form.ButtonSpeichernClick();
+  ASSERT_EQ(prompts.boxes.size(), 2u);
+  EXPECT_THAT(prompts.boxes[1].text, HasSubstr(T("CopyFailed")));
+  EXPECT_EQ(prompts.boxes[1].icon, TMessageIcon::Error);
+  EXPECT_TRUE(std::filesystem::is_directory(tmp / "Ordner.vza" / "drin"));
+
+  // Cancel in the dialog copies nothing.
+  prompts.saveAnswers = {std::nullopt};
+  form.ButtonSpeichernClick();
+  EXPECT_EQ(prompts.boxes.size(), 2u);
+}
+
+TEST_F(TransferTest, ShowingPreparesTheFormAndForgetsTheLastResult) {
+  prompts.answers = {mrOK, mrOK};
+  ShowAndRun();
+  ASSERT_EQ(form.Result(), "4711");
+  form.FormShow();
+  EXPECT_EQ(Buttons(), "0001") << "Retry, Save and Cancel off; Close as it was";
+  EXPECT_EQ(form.LabelFileSize->text(), "3 KB");
+  EXPECT_EQ(form.Result(), "") << "closed before its run, this showing sent nothing";
+  form.FormActivate();
+  EXPECT_EQ(service.Requests("POST").size(), 2u);
+  form.FormActivate();
+  EXPECT_EQ(service.Requests("POST").size(), 2u) << "one run per showing";
+}
+
+TEST_F(TransferTest, TextsFollowTheLanguage) {
+  SetActiveTranslationLanguage(kLanguageEnglish);
+  TFormTransfer english({prompts, dialogs, http, clock, settings, settingsDialog, logonDialog});
+  EXPECT_EQ(english.windowTitle(), "Send Order");
+  EXPECT_EQ(english.ButtonWdh->text(), "&Retry");
+  EXPECT_EQ(english.ButtonSpeichern->text(), "Save &File");
+  EXPECT_EQ(english.LabelProzent->text(), "0 %");
+  EXPECT_EQ(form.windowTitle(), "Versende Vuvorovung");
+  EXPECT_EQ(form.ButtonSchliessen->text(), "&Schließen");
+
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(Status(), "Order succesfully transmitted! Reference #: 4711");
+  EXPECT_EQ(prompts.boxes[0].title, "Order received");
+}
+
+}  // namespace
+}  // namespace transfertest
