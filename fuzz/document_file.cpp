@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
+  UseElements(doc);
   const auto saved = PrivateDir() / "saved.vzk";
   doc.SaveDocument(saved, &options);
   TPlatte again;

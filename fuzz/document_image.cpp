@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPlatte doc;
   TOptionsRecord options;
   if (!LoadWhole(doc, image.data(), length, options)) return 0;
+  UseElements(doc);
   const std::vector<uint8_t> stored = StoredImage(doc, &options);
   TPlatte again;
   TOptionsRecord againOptions;

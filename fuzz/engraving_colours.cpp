@@ -1,6 +1,7 @@
 // Engraving colours (Gravur.ini): every colour listed is found by its name and number.
 #include "fuzz/support/config_folder.h"
 #include "panel/files/GravurColors.h"
+#include "panel/files/PanelServices.h"
 
 std::vector<std::string> qxfuzz::Seeds() { return {Shipped("Gravur.ini")}; }
 
@@ -20,13 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   QX_FUZZ_CHECK(colours.Get(colours.Count()) == nullptr && colours.Get(-1) == nullptr, "nothing outside");
   // Stored colours mapped back to this table.
-  GravurColors = &colours;
+  const TInstallGravurColors installed(&colours);
   for (int k = 0; k < colours.Count() && k < 8; ++k) {
     const int resolved = TGravurColors::Resolve(colours.Get(k)->Name(0), colours.Get(k)->Nummer);
     QX_FUZZ_CHECK(resolved >= 0 && resolved < colours.Count(), "a listed colour resolves");
   }
   const int unknown = TGravurColors::Resolve("\x01", -5);
   QX_FUZZ_CHECK(unknown >= -1 && unknown < colours.Count(), "an unknown colour falls back");
-  GravurColors = nullptr;
   return 0;
 }

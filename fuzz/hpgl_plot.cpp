@@ -5,6 +5,7 @@
 #include "panel/Hpglfile/HpglFiles.h"
 #include "panel/elements/DebugOutput.h"
 #include "panel/files/CodeStream.h"
+#include "panel/files/PanelServices.h"
 
 std::vector<std::string> qxfuzz::Seeds() {
   return {
@@ -30,7 +31,7 @@ class QuietTrace : public TDebugSink {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qxfuzz;
   static QuietTrace quiet;
-  SetDebugSink(&quiet);
+  static const TInstallDebugSink installed(&quiet);
   THPGLFile file("fuzz.plt", data, size);
   QX_FUZZ_CHECK(file.PenAssigns.size() == file.PenParts.size(), "a pen assignment per pen");
   TDrawArea area;

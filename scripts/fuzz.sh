@@ -23,9 +23,11 @@ bash "$root/scripts/deps.sh"
 cxx=$(command -v clang++-14 || command -v clang++)
 cc=$(command -v clang-14 || command -v clang)
 build="$root/build/fuzz"
-bash "$root/scripts/build.sh" "$build" -DQX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  > "$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
+mkdir -p "$build"
+{ cmake -S "$root" -B "$build" -G Ninja -DQX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" &&
+  cmake --build "$build" --target qx_fuzz_all --parallel "$(nproc)"; } > "$build.build.log" 2>&1 ||
+  { cat "$build.build.log"; exit 1; }
 
 declare -A dicts=()
 all=()

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/support/fuzz_target.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/files/PanelServices.h"
 
 namespace qxfuzz {
 

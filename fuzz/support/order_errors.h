@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "order/Meklib/Meklib.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/PriceFormula.h"
 
 namespace qxfuzz {
@@ -30,7 +31,7 @@ inline void QuietErrorDisplay() {
     void ShowError(const std::string&) override {}
   };
   static Quiet quiet;
-  SetErrorDisplay(&quiet);
+  static const TInstallErrorDisplay installed(&quiet);
 }
 
 }  // namespace qxfuzz

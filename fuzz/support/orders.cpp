@@ -4,8 +4,8 @@
 
 #include "fuzz/support/fuzz_target.h"
 #include "order/IOUnit/Auftrag.h"
-#include "order/IOUnit/OrderSettings.h"
 #include "order/Meklib/Meklib.h"
+#include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "platform/core/ini.h"
 
@@ -71,14 +71,10 @@ std::unique_ptr<TAuftrag> SampleOrder(const std::filesystem::path& folder, int v
 void UseOrderEnvironment() {
   static Host host;
   static QuietErrors errors;
-  static const bool done = [] {
-    SetOrderHost(&host);
-    SetErrorDisplay(&errors);
-    OrderSettings().ShownSeparators = platform::kEnglishSeparators;
-    SetCatalogue(&Goods());
-    return true;
-  }();
-  (void)done;
+  static const TInstallOrderHost installHost(&host);
+  static const TInstallErrorDisplay installErrors(&errors);
+  static const TInstallCatalogue installCatalogue(&Goods());
+  OrderSettings().ShownSeparators = platform::kEnglishSeparators;
 }
 
 std::vector<std::string> SampleOrderFiles(bool orderFiles) {

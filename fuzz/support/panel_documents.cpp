@@ -1,20 +1,26 @@
 #include "fuzz/support/panel_documents.h"
 
-#include <sstream>
 
 #include "fuzz/support/fuzz_target.h"
+#include "panel/Grafik/DrawArea.h"
 #include "panel/files/CodeStream.h"
 #include "panel/Hpglfile/HpglFiles.h"
-#include "panel/document/DocumentServices.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/DHole.h"
 #include "panel/elements/ElementFactory.h"
+#include "panel/elements/GravurItem.h"
 #include "panel/elements/Group.h"
+#include "panel/elements/HPGLGravur.h"
 #include "panel/elements/Hole.h"
+#include "panel/elements/LibElement.h"
 #include "panel/elements/Plane.h"
 #include "panel/elements/RectHole.h"
-#include "panel/files/GlobalOptions.h"
+#include "panel/elements/TextGravur.h"
+#include "panel/files/GravurColors.h"
+#include "panel/files/LibElementIO.h"
+#include "panel/files/PanelServices.h"
+#include "panel/shxfont/FontInfos.h"
 
 namespace qxfuzz {
 namespace {
@@ -109,6 +115,45 @@ void FillEveryKind(TPlatte& doc, int outlineShape, const std::string& remark) {
   top->Recalc();
   top->SetAngle(45000);
   doc.AppendElement(top);
+
+  // Engravings: a text in the default font, a plot in the document's store placed twice,
+  // items of every shape, and a part of the shipped library.
+  auto* text = new TTextGravur(&doc);
+  text->SetLines({"Frontplatte", "\x8E\x99\x9A \xE6 1,5 mm"});  // code page 850
+  text->FontName = FontInfos->GetDefaultFont()->InternalName;
+  text->Alignment = TTextGravur::AlignCentre;
+  text->ColorName = GravurColors->Count() ? GravurColors->Get(0)->SectionName : "";
+  doc.AppendElement(Placed(text, 80000, 70000));
+  const std::string plot = "IN;IP0,0,4,4;SC0,100,0,100;SP1;PU100,200;PD5100,200,5100,3200;"
+                           "AA2000,2000,90;SP3;PU4000,1000;PD6000,1000;PU5000,0;PD5000,1500;";
+  THPGLFile* drawing = static_cast<THPGLFiles*>(doc.GetHpglStore())
+                           ->Add(std::make_unique<THPGLFile>("front.plt", plot.data(), plot.size()));
+  for (uint8_t mode : {2, 15}) {
+    auto* e = new THPGLGravur(&doc);
+    e->File = drawing;
+    e->PenAssigns = drawing->PenAssigns;
+    e->ReferenceMode = mode;
+    e->ReferencePart = 1;
+    e->Scale = 800;
+    e->SetAngle(mode * 10000);
+    doc.AppendElement(Placed(e, 30000 + mode * 1000, 40000));
+  }
+  for (uint8_t kind : {1, 2, 3}) {
+    auto* item = new TGravurItem(&doc);
+    item->Kind = kind;
+    item->Fill = kind == 3;
+    item->CornerRadius = 500;
+    item->LineWidth = 1000;
+    doc.AppendElement(Placed(item, 10000 * kind, 80000));
+  }
+  if (LibElementIO->GetLibraryCount() > 0) {
+    const TLibrary& library = *LibElementIO->GetLibrary(0);
+    auto* part = new TLibElement(&doc);
+    part->LibraryKey = library.Head.KeyName;
+    part->ElementKey = library.Elements.empty() ? "" : library.Elements.front().Head.KeyName;
+    part->Angle = 90000;
+    doc.AppendElement(Placed(part, 140000, 20000));
+  }
 }
 
 TOptionsRecord SampleOptions() {
@@ -157,37 +202,38 @@ void ForEachSample(Use use) {
   }
 }
 
-// A document whose stream holds two HPGL drawings (record type 100) before its elements,
-// as a save writes the drawings its engravings use.
-std::vector<uint8_t> WithDrawings(TPlatte& doc, bool compress) {
-  THPGLFiles drawings;
-  const std::string plots[] = {
-      "IN;SP1;PU0,0;PD1000,0,1000,500,0,500,0,0;PU250,250;PD750,250;SP2;PU500,250;AA500,250,360;",
-      "IN;IP0,0,4000,4000;SC0,100,0,100;SP3;PA10,10;PD20,10,20,20;LBFRONT\x03;PU;"};
-  int number = 0;
-  for (const std::string& plot : plots) {
-    THPGLFile* file = drawings.Add(std::make_unique<THPGLFile>("plot.plt", plot.data(), plot.size()));
-    drawings.SetSaveNumber(file, ++number);
-  }
-  std::ostringstream out;
-  {
-    TCodeWrite writer(out, doc.GetElementCount(), compress);
-    writer.WriteOptions(nullptr);
-    drawings.Write(&writer);
-    for (TElement* e = doc.GetFirstElement(); e; e = e->Next) WriteElement(&writer, e);
-    writer.Finish();
-  }
-  const std::string bytes = out.str();
-  return {bytes.begin(), bytes.end()};
-}
-
 }  // namespace
 
 void UseShippedConfiguration() {
   GlobalOptions.ConfPath = ShippedDir();
   GlobalOptions.ProgramPath = ShippedDir();
-  // As the design program does at start: documents keep their HPGL drawings.
-  DocumentServices().MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); };
+  GlobalOptions.FontPath = ShippedDir() / "Font";
+  GlobalOptions.LibPath = ShippedDir() / "QXLib";
+  // As the design program does at start: documents keep their HPGL drawings, and the run's
+  // colour table, fonts and element libraries are installed.
+  static const TInstallDocumentServices installed(
+      TDocumentServices{.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }});
+  static TGravurColors colours;
+  static const TInstallGravurColors installedColours(&colours);
+  static TFontInfos fonts;
+  static const TInstallFontInfos installedFonts(&fonts);
+  static TLibElementIO libraries(GlobalOptions.LibPath);
+  static const TInstallLibElementIO installedLibraries(&libraries);
+}
+
+void UseElements(TPlatte& doc) {
+  for (TElement* e = doc.GetFirstElement(); e; e = e->Next) {
+    TDrawArea area;
+    area.SetResolution(500);  // coarse arcs: damaged sizes may ask for huge ones
+    e->Draw(&area, true);
+    e->Draw(&area, false);
+    (void)e->GetPathLength();
+    (void)e->CheckGeometry(nullptr);
+    (void)e->HitTest({0, 0}, true);
+  }
+  TDrawArea area;
+  area.SetResolution(500);
+  doc.Draw(&area, true, true, true);
 }
 
 std::vector<uint8_t> StoredImage(TPlatte& doc, const TOptionsRecord* options) {
@@ -199,9 +245,6 @@ std::vector<std::vector<uint8_t>> SampleFiles() {
   UseShippedConfiguration();
   std::vector<std::vector<uint8_t>> files;
   ForEachSample([&](TPlatte& doc, const TOptionsRecord* options) { files.push_back(Saved(doc, options)); });
-  TPlatte doc;
-  FillEveryKind(doc, TBorder::ShapeRectangle, "");
-  files.push_back(WithDrawings(doc, true));
   return files;
 }
 
@@ -223,9 +266,6 @@ std::vector<std::vector<uint8_t>> SampleImages() {
     images.push_back(doc.WriteImage(nullptr));
     doc.ClearSelection();
   });
-  TPlatte doc;
-  FillEveryKind(doc, TBorder::ShapeEllipse, "");
-  images.push_back(WithDrawings(doc, false));
   return images;
 }
 

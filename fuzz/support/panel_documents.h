@@ -12,7 +12,8 @@ class TPlatte;
 
 namespace qxfuzz {
 
-// Material and cutter tables come from the shipped installation; set once per process.
+// The shipped installation's tables, fonts and libraries, and an HPGL store for every
+// document, installed as the design program does at start; once per process.
 void UseShippedConfiguration();
 
 // The documents the seeds are made of: every element class, several of each kind that the
@@ -20,6 +21,10 @@ void UseShippedConfiguration();
 // for several compressed blocks.
 std::vector<std::vector<uint8_t>> SampleFiles();   // as SaveDocument writes them (compressed)
 std::vector<std::vector<uint8_t>> SampleImages();  // memory images: whole documents and selections
+
+// What a loaded document is used for: every element drawn, measured, checked and hit, and
+// the whole document drawn.
+void UseElements(TPlatte& doc);
 
 // Everything a document stores, as one whole-document image (selection cleared).
 std::vector<uint8_t> StoredImage(TPlatte& doc, const TOptionsRecord* options);
