@@ -2,8 +2,6 @@
 // or is refused with no entries; every entry lies inside the file, and the font draws any
 // text and every shape it has in bounded work.
 #include "fuzz/support/fuzz_target.h"
-#include "panel/Grafik/DrawArea.h"
-#include "panel/shxfont/ShxFont.h"
 #include "platform/core/codepage.h"
 #include "tests/panel/shxfont/shx_fixture.h"
 
@@ -30,20 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QX_FUZZ_CHECK(file.FindShape(e.Number) != nullptr, "an entry is found by its number");
   }
 
-  TShxFont shx(font.get());
-  shx.Height = 2500;
-  shx.CharSpacingFactor = 1;
-  shx.WordSpacingFactor = 1.5;
-  shx.UpdateSpaceWidth();
-  TDrawArea area;
-  area.SetResolution(500);  // coarse arcs: a damaged font may ask for huge ones
-  (void)shx.MeasureText(probe, area);
-  int shapes = 0;
-  for (const TShxEntry& e : file.Entries()) {
-    if (++shapes > 64) break;
-    shx.X = shx.Y = 0;
-    shx.Target = &area;
-    shx.DrawShape(e.Number);
-  }
+  shxtest::MeasureAndDrawShapes(font.get(), probe, 64);
   return 0;
 }
