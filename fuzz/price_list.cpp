@@ -1,5 +1,7 @@
 // Price lists (Preise.ini, PreiseL.ini): a list or TConfigError; a calculation on any list
 // prices an outline and a hole, finishes its quotation and gives its discount scale.
+#include <algorithm>
+
 #include "fuzz/support/fuzz_target.h"
 #include "panel/Preis/PreisFraes.h"
 #include "panel/elements/Border.h"
@@ -29,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       list = ReadPriceList(Text(data, size), language);
     } catch (const TConfigError& e) {
-      QX_FUZZ_CHECK(std::string(e.what()).find(e.Key()) != std::string::npos, "the error names its key");
+      // NUL bytes of a damaged key are shown as blanks.
+      std::string key = e.Key();
+      std::replace(key.begin(), key.end(), '\0', ' ');
+      QX_FUZZ_CHECK(std::string(e.what()).find(key) != std::string::npos, "the error names its key: " + key);
       continue;
     }
     for (bool customerMaterial : {false, true}) {
