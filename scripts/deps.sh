@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev zlib1g-dev googletest libgtest-dev
-          libgmock-dev libbenchmark-dev hershey-fonts-data fonts-dejavu-core)
+          libgmock-dev libbenchmark-dev hershey-fonts-data fonts-dejavu-core
+          clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

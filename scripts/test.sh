@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. ctest's summary comes last.
+# UndefinedBehaviorSanitizer, runs every fuzz target for a few seconds from its seeds
+# (QX_FUZZ_SECONDS, default 10; scripts/fuzz.sh) and every test. ctest's summary comes last;
+# the command fails when a test or a fuzz target failed (the fuzz failure is reported above
+# the tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 build="$root/build/test"
 bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+
+fuzz_status=0
+echo "Fuzz targets, ${QX_FUZZ_SECONDS:-10} s each:"
+QX_FUZZ_FRESH=1 bash "$root/scripts/fuzz.sh" "${QX_FUZZ_SECONDS:-10}" || fuzz_status=$?
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+test_status=0
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 || test_status=$?
+[ "$fuzz_status" -eq 0 ] && [ "$test_status" -eq 0 ]

@@ -166,8 +166,11 @@ void TRates::Read(const TCSVFile& table) {
     Weights.push_back(weight);
     for (size_t z = 0; z < Zones.size(); ++z) {
       const std::string& cell = table.Cell(r, columns[z]);
-      Zones[z].Prices.push_back(pounds ? RoundHalfUp(LeadingNumber(cell) * 1000)
-                                       : IntCell(table, r, columns[z], cell));
+      // A negative price marks "no price" in either form; converted, the pound form's -1
+      // would become a price of -999 thousandths.
+      const double number = pounds ? LeadingNumber(cell) : IntCell(table, r, columns[z], cell);
+      Zones[z].Prices.push_back(number < 0 ? -1 : pounds ? RoundHalfUp(number * 1000)
+                                                          : static_cast<int32_t>(number));
     }
   }
 }

@@ -4,7 +4,7 @@
 // country, "XX" for the chart of whole countries).
 //
 // Units: weights in hundredths of a gram (1 kg = 100000), prices in thousandths of the
-// currency unit, -1 meaning no price.
+// currency unit, -1 meaning no price (a negative price in a table reads as -1).
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>

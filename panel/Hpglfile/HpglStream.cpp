@@ -189,8 +189,10 @@ int32_t THPGLStream::ReadPlotterUnits() { return RoundClamped(ReadNumber() * 25)
 
 int32_t THPGLStream::ReadCoordinate(bool relative, int32_t p1, double factor) {
   if (!scaling_) return ReadPlotterUnits();
+  // Added in long double: a huge number rounds to the end of the 64-bit range, where adding
+  // the origin would overflow.
   const int64_t v = platform::RoundHalfAway64(ReadNumber() * factor);
-  return platform::ClampToInt32(static_cast<long double>(relative ? v : v + p1));
+  return platform::ClampToInt32(static_cast<long double>(v) + (relative ? 0 : p1));
 }
 
 int32_t THPGLStream::ReadX(bool relative) { return ReadCoordinate(relative, p1x_, xFactor_); }

@@ -1,5 +1,7 @@
 #include "panel/files/ConfigFiles.h"
 
+#include <algorithm>
+
 #include "panel/files/PanelServices.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
@@ -12,10 +14,17 @@ std::filesystem::path ConfigFilePath(std::string_view name, bool inProgramFolder
 }
 
 namespace {
+// The message is shown as C text: a NUL byte from a damaged file would end it, so it is
+// shown as a blank.
+std::string Shown(std::string text) {
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return text;
+}
+
 std::string Describe(const std::string& value, const std::filesystem::path& file,
                      const std::string& section, const std::string& key) {
-  return "'" + value + "' ist kein g\xFCltiger Integerwert (" + file.filename().string() +
-         ", [" + section + "], " + key + ")";
+  return Shown("'" + value + "' ist kein g\xFCltiger Integerwert (" + file.filename().string() +
+               ", [" + section + "], " + key + ")");
 }
 }  // namespace
 

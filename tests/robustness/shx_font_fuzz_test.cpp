@@ -2,6 +2,7 @@
 // whatever loaded draws any text without fault and in bounded time.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -32,20 +33,7 @@ void LoadAndDraw(const std::string& bytes, bool everyShape = true) {
     ASSERT_GE(e.Length, 0);
     ASSERT_LE(static_cast<std::size_t>(e.Offset) + (e.Data - e.Bytes) + e.Length, bytes.size());
   }
-  TShxFont shx(font.get());
-  shx.Height = 2500;
-  shx.CharSpacingFactor = 1;
-  shx.WordSpacingFactor = 1.5;
-  shx.UpdateSpaceWidth();
-  TDrawArea area;
-  area.SetResolution(500);  // coarse arcs: a damaged font may ask for huge ones
-  (void)shx.MeasureText(ProbeText(), area);
-  if (!everyShape) return;
-  for (const TShxEntry& e : file.Entries()) {
-    shx.X = shx.Y = 0;
-    shx.Target = &area;
-    shx.DrawShape(e.Number);
-  }
+  shxtest::MeasureAndDrawShapes(font.get(), ProbeText(), everyShape ? SIZE_MAX : 0);
 }
 
 std::string ShippedSans() { return qxfuzz::Shipped("Font/hsans.shx"); }

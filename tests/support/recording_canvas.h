@@ -5,6 +5,7 @@
 // another canvas, it draws there too and measures with that canvas's metrics, so a test can
 // check where the real device put ink.
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,9 +74,10 @@ class RecordingCanvas : public platform::Canvas {
   int GetPixelsPerInchX() const override { return inner_ ? inner_->GetPixelsPerInchX() : 96; }
   int GetPixelsPerInchY() const override { return inner_ ? inner_->GetPixelsPerInchY() : 96; }
 
-  // The fixed line height of a font.
+  // The fixed line height of a font; saturated, as a markup text may ask for any size.
   static int LineHeight(const platform::CanvasFont& font) {
-    return 2 * font.Size + (font.Bold ? 4 : 0);
+    const int64_t height = 2 * int64_t{font.Size} + (font.Bold ? 4 : 0);
+    return static_cast<int>(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
   }
 
   // The texts drawn, in order.

@@ -175,6 +175,21 @@ TEST(Rates, PoundFormConvertsWeightsAndPrices) {
   EXPECT_EQ(rates.Price(45360, 2), 13300);
 }
 
+// "No price" stays -1 in both forms: the pound form once converted its -1 into a price of
+// -999 thousandths, which the shipping cost then took as a (negative) price.
+TEST(Rates, ANegativePriceIsNoPriceInBothForms) {
+  for (const char* header : {"WEIGHT", "Weight Not To Exceed (lbs)"}) {
+    TRates rates;
+    rates.Read(TCSVFile::FromText(std::string(header) + ",Zone1,Zone2\n1,-1,-5\n"));
+    EXPECT_THAT(rates.Zones[0].Prices, ElementsAre(-1)) << header;
+    EXPECT_THAT(rates.Zones[1].Prices, ElementsAre(-1)) << header;
+    EXPECT_EQ(rates.Price(1, 1), -1) << header;
+  }
+  TRates pounds;
+  pounds.Read(TCSVFile::FromText("Weight Not To Exceed (lbs),Zone1\n1,-0.25\n"));
+  EXPECT_THAT(pounds.Zones[0].Prices, ElementsAre(-1));
+}
+
 TEST(Rates, WithoutHeaderTheTableIsEmpty) {
   TRates rates;
   rates.Read(TCSVFile::FromText("Weight,Zone1\n100000,10\n"));

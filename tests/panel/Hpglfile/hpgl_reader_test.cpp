@@ -160,6 +160,8 @@ TEST(HpglCommands, FaultsOfThePlotReaderMended) {
       {"IP without numbers restores the start values", "IP;SC0,100,0,100;PD100,100;", "P1: [0,0 L2399,3389]"},
       {"huge coordinates are clamped", "PD99999999999999999999,-99999999999999999999;",
        "P1: [0,0 L2147483647,-2147483648]"},
+      {"huge scaled coordinates are clamped", "IP0,1,4000,4000;SC0,100,0,100;PD750,20000000000000000;",
+       "P1: [0,0 L750000,2147483647]"},
       {"huge pen numbers are clamped", "SP99999;PD1,1;SP-1e9;SP-99999;PD2,2;",
        "P-32768: [25,25 L50,50] P32767: [0,0 L25,25]"},
       {"more than two turns lose whole turns", "PD;AA0,1000,1170;",

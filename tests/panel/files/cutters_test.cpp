@@ -124,6 +124,16 @@ TEST_F(CutterFileTest, BadMachineItemsRaiseAConfigurationError) {
       EXPECT_NE(std::string(e.what()).find("Werkzeug.ini"), std::string::npos);
     }
   }
+  // A NUL byte in the value (a damaged file) does not cut the message short.
+  dir.Write("Werkzeug.ini", std::string("[A]\r\nMaschine=1,\0x\r\n", 20));
+  try {
+    TCutters t("Werkzeug.ini", false);
+    ADD_FAILURE() << "no error";
+  } catch (const TConfigError& e) {
+    EXPECT_EQ(e.Value(), std::string("\0x", 2));
+    EXPECT_NE(std::string(e.what()).find("' ist kein g\xFCltiger Integerwert (Werkzeug.ini, [A], Maschine)"),
+              std::string::npos);
+  }
   // A trailing comma leaves nothing to convert.
   EXPECT_EQ(Load("[A]\r\nMaschine=2,\r\n").GetCutter(0)->Maschinen, (std::set<int32_t>{2}));
 }

@@ -1,11 +1,16 @@
 #pragma once
-// Shape files written byte by byte, and a font bound to one, for the font tests.
+// Shape files written byte by byte, a font bound to one and a run of everything it draws, for
+// the font tests and the font fuzz target.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "panel/Grafik/DrawArea.h"
 #include "panel/shxfont/FontInfos.h"
+#include "panel/shxfont/ShxFont.h"
 #include "panel/shxfont/ShxFontFile.h"
 #include "platform/core/record.h"
 
@@ -88,6 +93,26 @@ inline std::unique_ptr<TFontInfo> Font(const std::string& fileBytes,
   info->InternalName = info->FontFile->GetFontName();
   info->Names = {info->InternalName, info->InternalName};
   return info;
+}
+
+// Measures `text` in the font, then draws its first `maxShapes` shapes, with coarse arcs: a
+// damaged font may ask for huge ones.
+inline void MeasureAndDrawShapes(const TFontInfo* font, std::string_view text, std::size_t maxShapes) {
+  TShxFont shx(font);
+  shx.Height = 2500;
+  shx.CharSpacingFactor = 1;
+  shx.WordSpacingFactor = 1.5;
+  shx.UpdateSpaceWidth();
+  TDrawArea area;
+  area.SetResolution(500);
+  (void)shx.MeasureText(text, area);
+  std::size_t drawn = 0;
+  for (const TShxEntry& e : font->FontFile->Entries()) {
+    if (drawn++ == maxShapes) break;
+    shx.X = shx.Y = 0;
+    shx.Target = &area;
+    shx.DrawShape(e.Number);
+  }
 }
 
 }  // namespace shxtest
