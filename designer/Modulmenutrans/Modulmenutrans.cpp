@@ -85,6 +85,18 @@ int ShortCutFromKeySequence(const QKeySequence& sequence) {
   return shortCut;
 }
 
+QKeySequence KeySequenceFromShortCut(int shortCut) {
+  bool keypad = false;
+  const int key = platform::QtKeyFromVirtualKey(shortCut & 0xFF, &keypad);
+  if (key == 0) return {};
+  Qt::KeyboardModifiers mods;
+  if (keypad) mods |= Qt::KeypadModifier;
+  if (shortCut & kShortCutShift) mods |= Qt::ShiftModifier;
+  if (shortCut & kShortCutCtrl) mods |= Qt::ControlModifier;
+  if (shortCut & kShortCutAlt) mods |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
+}
+
 void ApplyLocalShortCutTexts(QObject* root) {
   if (!root) return;
   QList<QAction*> actions = root->findChildren<QAction*>();

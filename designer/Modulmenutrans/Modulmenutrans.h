@@ -34,6 +34,8 @@ std::string KeyNameText(int vk);
 
 // The shortcut value of the first key of a key sequence; 0 when it has none or no virtual key.
 int ShortCutFromKeySequence(const QKeySequence& sequence);
+// The key sequence of a shortcut value; empty for 0 or a key Qt does not know.
+QKeySequence KeySequenceFromShortCut(int shortCut);
 
 // For every action below `root` that has a shortcut: its text becomes the caption (the text
 // before any tab) + tab + the shortcut text in the current language.

@@ -174,6 +174,18 @@ void TAuftrag::RemoveLine(int i) {
   Lines.erase(Lines.begin() + i);
 }
 
+void TAuftrag::RemoveLines(const std::vector<int>& indices) {
+  std::vector<bool> drop(Lines.size(), false);
+  for (int i : indices) {
+    Line(i);  // range check
+    drop[static_cast<size_t>(i)] = true;
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < Lines.size(); ++i)
+    if (!drop[i]) Lines[kept++] = std::move(Lines[i]);
+  Lines.resize(kept);
+}
+
 int32_t TAuftrag::CalcSum() {
   // Summed in 64 bits and clamped: amounts read from a file may be anything.
   int64_t sum = 0;
@@ -217,12 +229,25 @@ TProject::TProject(const std::string& orderPath, bool useOriginalNames)
 
 TProject::~TProject() = default;
 
-void TProject::ExtractAll() {
+bool TProject::ExtractAll() {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(OrderPath), ec)) return;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(OrderPath), ec)) return false;
   try {
-    if (!ReadOrderFile(OrderPath)) LogError("The file is not an order file: " + Shown(OrderPath));
+    if (ReadOrderFile(OrderPath)) return true;
+    LogError("The file is not an order file: " + Shown(OrderPath));
   } catch (const std::exception& e) {
     LogError(e.what());
   }
+  return false;
+}
+
+std::filesystem::path ExtractFolderFor(const std::filesystem::path& orderFile) {
+  return orderFile.parent_path() / ("VZK_" + orderFile.filename().string());
+}
+
+std::filesystem::path ExtractProjectFor(const std::filesystem::path& orderFile) {
+  std::string name = orderFile.filename().string();
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return orderFile.parent_path() / (name + ".vzp");
 }

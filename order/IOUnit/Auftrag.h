@@ -56,6 +56,8 @@ class TAuftrag {
   void StoreFileStamp(int i);
   bool PanelFileChanged(int i) const;
   void RemoveLine(int i);
+  // Removes the lines at the given indices (each valid; one pass, whatever their number).
+  void RemoveLines(const std::vector<int>& indices);
 
   // Sum of the lines alone (lines with state exactly 1 or 2 do not count); stored in Sum.
   int32_t CalcSum();
@@ -116,7 +118,8 @@ class TProject : public TAuftrag {
 
   // Reads the order file at OrderPath and writes its documents into TargetFolder. A file
   // that cannot be read whole is reported through LogError and nothing is extracted.
-  void ExtractAll();
+  // True when the file was read.
+  bool ExtractAll();
   // Reads an order file; every chunk and length is checked before the first document is
   // written. Raises TOrderFileError for a damaged file; false when name or magic refuse it.
   bool ReadOrderFile(const std::string& path);
@@ -136,3 +139,9 @@ class TProject : public TAuftrag {
 // stored path, with any folder part removed; empty when nothing usable is left ("", "."
 // or "..").
 std::string CleanExtractName(const std::string& storedPath);
+
+// Beside an order file extracted by the user: the folder of its documents ("VZK_" + the
+// order file's name) and the project file (its name up to the last "." + ".vzp"; without a
+// "." in the name, the whole name + ".vzp").
+std::filesystem::path ExtractFolderFor(const std::filesystem::path& orderFile);
+std::filesystem::path ExtractProjectFor(const std::filesystem::path& orderFile);

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "order/Meklib/OrderServices.h"
-#include "ordering/Dialogs/ModalResult.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"

@@ -11,7 +11,7 @@
 
 #include "order/IOUnit/Auftrag.h"
 #include "ordering/Dialogs/Captions.h"
-#include "ordering/Dialogs/ModalResult.h"
+#include "platform/qt/ModalResult.h"
 #include "ordering/History/HistoryTexts.h"
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/codepage.h"

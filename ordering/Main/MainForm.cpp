@@ -1,6 +1,9 @@
 #include "ordering/Main/MainForm.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopedValueRollback>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -8,44 +11,37 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTreeView>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-#include "designer/exchange/Foreground.h"
-#include "designer/exchange/Messages.h"
+#include "designer/exchange/PanelDataArea.h"
 #include "designer/exchange/RegistryKeys.h"
+#include "ordering/Main/MainFormParts.h"
 #include "ordering/Main/MainTexts.h"
-#include "ordering/Main/SingleInstance.h"
+#include "ordering/OrderList/OrderListModel.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Prompts/Prompts.h"
-#include "ordering/Transfer/OrderSending.h"
-#include "platform/core/codepage.h"
 #include "platform/core/numformat.h"
 #include "platform/qt/FormPlacement.h"
-#include "platform/qt/Registry.h"
 #include "platform/qt/Translation.h"
 
-namespace {
+using mainform::FromEngine;
+using mainform::Named;
 
-QString FromEngine(const std::string& text) {
-  return QString::fromStdString(platform::Utf8From1252(text));
-}
+namespace {
 
 // The forms carry German and English; French data texts come with English forms.
 int FormLanguage(int languageIndex) {
   return languageIndex == 1 || languageIndex == 2 ? kLanguageEnglish : kLanguageGerman;
-}
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 QLabel* Amount(const char* name) {
@@ -60,18 +56,53 @@ void SetBold(QLabel* label, bool bold) {
   label->setFont(font);
 }
 
-// The combo box shows `index` without firing the handlers of a user's choice.
-void ShowIndex(QComboBox* box, int index) {
-  if (box->currentIndex() == index) return;
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(index);
-}
+// Column keys in the order of TOrderColumn.
+const char* const kColumnKeys[kOrderColumnCount] = {
+    "TColPos",    "TColFile",   "TColMenge",   "TColPreis", "TColRabatt",
+    "TColSum",    "TColFileIndex", "TColGewicht", "TColBreite", "TColHoehe",
+    "TColDicke",  "TColAusl",   "TColCustMat", "TColMat",   "TColBemerk"};
 
 }  // namespace
 
+// One command of the menus and the list's context menu.
+struct TMainForm::TCommand {
+  const char* Name;      // the menu item's object name and text key
+  const char* Menu;      // text key of its menu
+  const char* Shortcut;  // portable text; empty for none
+  void (*Run)(TMainForm&);
+  bool SeparatorBefore = false;
+  const char* PopupKey = nullptr;  // text key in the list's context menu; null: not there
+  bool (*Enabled)(const TMainForm&) = nullptr;
+};
+
+const std::vector<TMainForm::TCommand>& TMainForm::Commands() {
+  static const std::vector<TCommand> commands = {
+      {"FileNewItem", "MenuOrder", "", [](TMainForm& f) { f.FileNewItemClick(); }},
+      {"FileOpenItem", "MenuOrder", "", [](TMainForm& f) { f.FileOpenItemClick(); }},
+      {"FileSaveItem", "MenuOrder", "Ctrl+S", [](TMainForm& f) { f.FileSaveItemClick(); }},
+      {"FileSaveAsItem", "MenuOrder", "", [](TMainForm& f) { f.FileSaveAsItemClick(); }},
+      {"FileExitItem", "MenuOrder", "", [](TMainForm& f) { f.FileExitItemClick(); }, true},
+      {"AddFileItem", "MenuInsert", "Ctrl+H", [](TMainForm& f) { f.ActionAddFileExecute(); }, false,
+       "PopupAddFile"},
+      {"AddItemsItem", "MenuInsert", "Ctrl+W", [](TMainForm& f) { f.ActionAddItemsExecute(); }, false,
+       "PopupAddItems", [](const TMainForm& f) { return f.goodsDialog_ != nullptr; }},
+      {"ItemEditSettings", "MenuEdit", "", [](TMainForm& f) { f.ItemEditSettingsClick(); }, false, nullptr,
+       [](const TMainForm& f) { return f.sendingForms_ != nullptr; }},
+      {"Varnoth", "MenuEdit", "Ctrl+B", [](TMainForm& f) { f.ExecDesignerClick(); }, false, "PopupEdit"},
+      {"RemoveFileItem", "MenuEdit", "Del", [](TMainForm& f) { f.RemoveFileClick(); }, false,
+       "PopupRemove"},
+      {"DateienausaltemProjectextrahieren1", "MenuExtra", "",
+       [](TMainForm& f) { f.DateienausaltemProjectextrahieren1Click(); }},
+      {"AuftragsHistory1", "MenuExtra", "", [](TMainForm& f) { f.AuftragsHistory1Click(); }, false, nullptr,
+       [](const TMainForm& f) { return f.sendingForms_ != nullptr; }},
+  };
+  return commands;
+}
+
 TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget* parent)
-    : QMainWindow(parent), prompts_(prompts) {
+    : QMainWindow(parent), prompts_(prompts), link_(kPanelDataAreaName) {
   BuildControls();
+  BuildMenus();
   instanceWindow_ = std::make_unique<platform::MessageWindow>(
       [this](const platform::WindowMessage& m) { return Dispatch(m); }, this);
 
@@ -136,9 +167,10 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   Order = std::make_unique<TAuftrag>(
       (settings_.ProjectPath / (MainTexts().GetText("NewName") + ".vzp")).string());
   ShowTaxRate();
+  RefreshRows();
   RecalcOrder();
-  MarkChangedFiles();
   UpdateCaption();
+  MarkChangedFiles();
 
   // The delivery-time limit, shown where the calendar is hidden.
   LabelMaxSumme->setText(FromEngine(Text("MaxVolumen1") +
@@ -156,13 +188,40 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   platform::RestoreFormPlacement(*this, kRegistryKey, kMainFormPlacement);
+
+  Timer1->start();
 }
 
 TMainForm::~TMainForm() {
+  Timer1->stop();
+  if (profiles_) profiles_->SetDestination(nullptr);
+  link_.ForgetAll();
   hostInstalled_.reset();
   catalogueInstalled_.reset();
   Order.reset();
   DeleteErrorList();
+}
+
+void TMainForm::SetProfileStore(TProfileStore* profiles) {
+  if (profiles_) profiles_->SetDestination(nullptr);
+  profiles_ = profiles;
+  if (profiles_) profiles_->SetDestination(this);
+  FillProfileCombo();
+}
+
+void TMainForm::SetProfileForm(TProfileForm* form) {
+  profileForm_ = form;
+  Button2->setEnabled(form != nullptr);
+}
+
+void TMainForm::SetGoodsDialog(TGoodsDialog* dialog) {
+  goodsDialog_ = dialog;
+  UpdateCommands();
+}
+
+void TMainForm::SetSendingForms(TSendingForms* forms) {
+  sendingForms_ = forms;
+  UpdateCommands();
 }
 
 void TMainForm::BuildControls() {
@@ -170,9 +229,29 @@ void TMainForm::BuildControls() {
   setCentralWidget(central);
   auto* layout = new QVBoxLayout(central);
 
-  dxTL = Named(new QTreeView, "dxTL");
-  dxTL->setRootIsDecorated(false);
-  dxTL->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  dxTL = Named(new TOrderListView, "dxTL");
+  model_ = new TOrderListModel(rows_, this);
+  dxTL->setModel(model_);
+  dxTL->setItemDelegateForColumn(TColMenge, new TQuantityDelegate(dxTL));
+  for (int hidden : {TColFileIndex, TColGewicht, TColCustMat}) dxTL->setColumnHidden(hidden, true);
+  dxTL->setSortingEnabled(true);
+  dxTL->header()->setSortIndicator(TColPos, Qt::AscendingOrder);
+  dxTL->setContextMenuPolicy(Qt::CustomContextMenu);
+  dxTL->viewport()->installEventFilter(this);
+  dxTL->header()->setStretchLastSection(false);
+  QObject::connect(dxTL->header(), &QHeaderView::sectionResized, this, [this] {
+    if (!wideningBand_) columnsSized_ = true;
+  });
+  model_->QuantityEdited = [this](int row, const QString& text) {
+    Guarded("TColMengeChange", [&] { TColMengeChange(row, text); });
+  };
+  model_->SortRequested = [this](int column, Qt::SortOrder order) {
+    Guarded("dxTLColumnClick", [&] { dxTLColumnClick(column, order); });
+  };
+  dxTL->DragDropped = [this](const QPoint& p) { Guarded("dxTLDragDrop", [&] { dxTLDragDrop(p); }); };
+  dxTL->KeyDown = [this](int key) { Guarded("dxTLKeyDown", [&] { dxTLKeyDown(key); }); };
+  dxTL->MouseMoved = [this](const QPoint& p) { dxTLMouseMove(p); };
+  dxTL->DoubleClicked = [this](const QModelIndex&) { Guarded("dxTLDblClick", [&] { dxTLDblClick(); }); };
   layout->addWidget(dxTL, 1);
 
   auto* listButtons = new QHBoxLayout;
@@ -189,8 +268,13 @@ void TMainForm::BuildControls() {
   listButtons->addWidget(LabelZWSum);
   layout->addLayout(listButtons);
 
-  auto* bottom = new QHBoxLayout;
-  layout->addLayout(bottom);
+  // The settings, the delivery date and the totals take the height they need; the list
+  // takes the rest.
+  auto* bottomPanel = new QWidget;
+  bottomPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* bottom = new QHBoxLayout(bottomPanel);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(bottomPanel, 0);
 
   // Order settings: profile, production and shipping with their times and costs.
   GroupBox3 = Named(new QGroupBox, "GroupBox3");
@@ -198,6 +282,7 @@ void TMainForm::BuildControls() {
   Label2 = Named(new QLabel, "Label2");
   ComboProfil = Named(new QComboBox, "ComboProfil");
   Button2 = Named(new QPushButton, "Button2");
+  Button2->setEnabled(false);  // until the profile form is there
   LabelService = Named(new QLabel, "LabelService");
   LabelZeiten = Named(new QLabel, "LabelZeiten");
   LabelKosten = Named(new QLabel, "LabelKosten");
@@ -212,6 +297,9 @@ void TMainForm::BuildControls() {
   LabelVersandWarnung = Named(new QLabel, "LabelVersandWarnung");
   LabelVersandWarnung->setWordWrap(true);
   LabelVersandWarnung->hide();
+  QPalette warning = LabelVersandWarnung->palette();
+  warning.setColor(QPalette::WindowText, QColor(0xB0, 0, 0));
+  LabelVersandWarnung->setPalette(warning);
   LabelKosten->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ComboLiefer->setMinimumContentsLength(12);
   ComboVersand->setMinimumContentsLength(12);
@@ -219,6 +307,9 @@ void TMainForm::BuildControls() {
   ComboVersand->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboProfil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboProfil->setMinimumContentsLength(12);
+  for (QComboBox* box : {ComboProfil, ComboLiefer, ComboVersand})
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  ComboProfil->installEventFilter(this);
   settingsGrid->addWidget(Label2, 0, 0);
   settingsGrid->addWidget(ComboProfil, 0, 1);
   settingsGrid->addWidget(Button2, 0, 2, 1, 2);
@@ -236,7 +327,7 @@ void TMainForm::BuildControls() {
   settingsGrid->addWidget(LabelVersandWarnung, 4, 0, 1, 4);
   settingsGrid->setColumnStretch(1, 1);
   settingsGrid->setRowStretch(5, 1);
-  bottom->addWidget(GroupBox3, 1);
+  bottom->addWidget(GroupBox3, 3);
 
   // Delivery date: the calendar lies over the limit text, which shows when it is hidden.
   auto* delivery = new QVBoxLayout;
@@ -245,14 +336,19 @@ void TMainForm::BuildControls() {
   MonthCalendar1->setEnabled(false);
   MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   MonthCalendar1->setNavigationBarVisible(true);
+  // As small as its days allow: the room above goes to the order list.
+  MonthCalendar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  MonthCalendar1->setMaximumHeight(MonthCalendar1->minimumSizeHint().height());
   LabelMaxSumme = Named(new QLabel, "LabelMaxSumme");
   LabelMaxSumme->setWordWrap(true);
   LabelMaxSumme->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  LabelMaxSumme->hide();
   auto* stack = new QGridLayout;
   stack->addWidget(LabelMaxSumme, 0, 0);
   stack->addWidget(MonthCalendar1, 0, 0);
   delivery->addWidget(Label3);
-  delivery->addLayout(stack, 1);
+  delivery->addLayout(stack);
+  delivery->addStretch(1);
   bottom->addLayout(delivery, 0);
 
   // Remark, totals and the order button.
@@ -260,6 +356,8 @@ void TMainForm::BuildControls() {
   Label22 = Named(new QLabel, "Label22");
   MemoBemerk = Named(new QPlainTextEdit, "MemoBemerk");
   MemoBemerk->setTabChangesFocus(true);
+  MemoBemerk->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  MemoBemerk->setMinimumHeight(3 * MemoBemerk->fontMetrics().lineSpacing());
   auto* totals = new QGridLayout;
   LabelSumB = Named(new QLabel, "LabelSumB");
   LabelSum = Amount("LabelSum");
@@ -277,6 +375,7 @@ void TMainForm::BuildControls() {
   totals->addWidget(LabelEnd, 2, 1);
   totals->setColumnStretch(1, 1);
   ButtonVuvoroven = Named(new QPushButton, "ButtonVuvoroven");
+  ButtonVuvoroven->setEnabled(false);  // until the order command is there
   LBError = Named(new QListWidget, "LBError");
   LBError->hide();
   right->addWidget(Label22);
@@ -284,12 +383,74 @@ void TMainForm::BuildControls() {
   right->addLayout(totals);
   right->addWidget(ButtonVuvoroven, 0, Qt::AlignRight);
   right->addWidget(LBError);
-  bottom->addLayout(right, 1);
+  bottom->addLayout(right, 2);
 
-  QObject::connect(MemoBemerk, &QPlainTextEdit::textChanged, this, [this] { MemoBemerkChange(); });
-  QObject::connect(ComboLiefer, &QComboBox::activated, this, [this](int i) { ComboLieferChange(i); });
-  QObject::connect(ComboVersand, &QComboBox::activated, this, [this](int i) { ComboVersandChange(i); });
-  QObject::connect(RefreshBtn, &QPushButton::clicked, this, [this] { RefreshBtnClick(); });
+  Timer1 = Named(new QTimer(this), "Timer1");
+  Timer1->setInterval(300);
+
+  QObject::connect(MemoBemerk, &QPlainTextEdit::textChanged, this,
+                   [this] { Guarded("MemoBemerkChange", [&] { MemoBemerkChange(); }); });
+  QObject::connect(ComboLiefer, &QComboBox::activated, this,
+                   [this](int i) { Guarded("ComboLieferChange", [&] { ComboLieferChange(i); }); });
+  QObject::connect(ComboVersand, &QComboBox::activated, this,
+                   [this](int i) { Guarded("ComboVersandChange", [&] { ComboVersandChange(i); }); });
+  QObject::connect(ComboProfil, &QComboBox::activated, this,
+                   [this](int i) { Guarded("ComboProfilCloseUp", [&] { ComboProfilCloseUp(i); }); });
+  QObject::connect(RefreshBtn, &QPushButton::clicked, this,
+                   [this] { Guarded("RefreshBtnClick", [&] { RefreshBtnClick(); }); });
+  QObject::connect(Button1, &QPushButton::clicked, this, [this] { Guarded("Button1Click", [&] { Button1Click(); }); });
+  QObject::connect(ButtonAddPanel, &QPushButton::clicked, this,
+                   [this] { Guarded("ActionAddFileExecute", [&] { ActionAddFileExecute(); }); });
+  QObject::connect(Button2, &QPushButton::clicked, this,
+                   [this] { Guarded("EditOptionsItemClick", [&] { EditOptionsItemClick(); }); });
+  QObject::connect(Timer1, &QTimer::timeout, this, [this] { Guarded("Timer1Timer", [&] { Timer1Timer(); }); });
+}
+
+void TMainForm::BuildMenus() {
+  PopupMenu = Named(new QMenu(this), "PopupMenu");
+  QMenu* menu = nullptr;
+  const char* menuKey = nullptr;
+  for (const TCommand& command : Commands()) {
+    if (!menuKey || std::string_view(menuKey) != command.Menu) {
+      menuKey = command.Menu;
+      menu = Named(menuBar()->addMenu(QString()), command.Menu);
+    }
+    if (command.SeparatorBefore) menu->addSeparator();
+    auto* action = Named(new QAction(this), command.Name);
+    const QKeySequence shortcut(QString::fromLatin1(command.Shortcut));
+    action->setShortcut(shortcut);
+    // Del belongs to the list (its key handler); in the menu it is only shown.
+    if (shortcut == QKeySequence(Qt::Key_Delete)) action->setShortcutContext(Qt::WidgetShortcut);
+    const TCommand* c = &command;
+    QObject::connect(action, &QAction::triggered, this, [this, c] { Guarded(c->Name, [&] { c->Run(*this); }); });
+    menu->addAction(action);
+    if (command.PopupKey) {
+      // The context menu's own item: its caption differs, its shortcut is only shown there.
+      auto* popup = Named(new QAction(this), command.PopupKey);
+      popup->setShortcut(shortcut);
+      popup->setShortcutContext(Qt::WidgetShortcut);
+      QObject::connect(popup, &QAction::triggered, this, [this, c] { Guarded(c->Name, [&] { c->Run(*this); }); });
+      PopupMenu->addAction(popup);
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+  }
+  QObject::connect(dxTL, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    UpdateCommands();
+    PopupMenu->popup(dxTL->viewport()->mapToGlobal(p));
+  });
+}
+
+QAction* TMainForm::Action(const char* name) const {
+  return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TMainForm::UpdateCommands() {
+  for (const TCommand& command : Commands()) {
+    const bool enabled = !command.Enabled || command.Enabled(*this);
+    if (QAction* action = Action(command.Name)) action->setEnabled(enabled);
+    if (command.PopupKey)
+      if (QAction* popup = Action(command.PopupKey)) popup->setEnabled(enabled);
+  }
 }
 
 void TMainForm::Translate() {
@@ -301,7 +462,18 @@ void TMainForm::Translate() {
     if (auto* label = qobject_cast<QLabel*>(child)) label->setText(text);
     else if (auto* button = qobject_cast<QPushButton*>(child)) button->setText(text);
     else if (auto* group = qobject_cast<QGroupBox*>(child)) group->setTitle(text);
+    else if (auto* menu = qobject_cast<QMenu*>(child)) menu->setTitle(text);
   }
+  for (QAction* action : findChildren<QAction*>()) {
+    const std::string key = action->objectName().toStdString();
+    if (!key.empty() && MainTexts().HasKey(key)) action->setText(MainTexts().GetQText(key));
+  }
+  QStringList captions;
+  for (const char* key : kColumnKeys) captions << MainTexts().GetQText(key);
+  model_->SetCaptions(captions);
+  static_cast<TBandHeader*>(dxTL->header())
+      ->SetBands(MainTexts().GetQText("BandOrderData"), MainTexts().GetQText("BandTechnicalData"));
+  UpdateCommands();
 }
 
 void TMainForm::ShowProblems() {
@@ -312,19 +484,6 @@ void TMainForm::ShowProblems() {
 
 std::string TMainForm::Text(const char* key) const { return MainTexts().GetText1252(key); }
 
-std::string TMainForm::MoneyText(double cents) const {
-  return platform::FormatFloat("#,##0.00 ", cents * 0.01, OrderSettings().ShownSeparators) +
-         settings_.CurrencyText;
-}
-
-void TMainForm::ShowMoney(QLabel* label, double cents) const { label->setText(FromEngine(MoneyText(cents))); }
-
-void TMainForm::ShowTaxRate() {
-  LabelMwStSatz->setText(FromEngine(
-      platform::FormatFloat("#,##0.0 % ", TaxRate * 0.001, OrderSettings().ShownSeparators) +
-      Text("TaxShort")));
-}
-
 void TMainForm::EmphasiseSubtotal() {
   SetBold(LabelEndB, false);
   SetBold(LabelEnd, false);
@@ -332,271 +491,36 @@ void TMainForm::EmphasiseSubtotal() {
   SetBold(LabelSum, true);
 }
 
-// ---- Service options, weight, payment, shipping cost ------------------------------------
+void TMainForm::WidenFirstBand() {
+  // The order data fill the list's width; the technical data lie to the right of them.
+  // Until the user sizes a column, this follows the list's width.
+  const int width = dxTL->viewport()->width();
+  if (width <= 0 || columnsSized_) return;
+  const QScopedValueRollback<bool> widening(wideningBand_, true);
+  const struct {
+    int column;
+    int share;  // per mille of the width
+  } shares[] = {{TColPos, 70}, {TColFile, 370}, {TColMenge, 110}, {TColPreis, 150}, {TColRabatt, 110},
+                {TColSum, 190}};
+  int used = 0;
+  for (const auto& s : shares) {
+    // The last column takes what the rounding left, so the band ends at the list's edge.
+    const int w = s.column == TColSum ? width - used : width * s.share / 1000;
+    dxTL->setColumnWidth(s.column, w);
+    used += w;
+  }
 
-void TMainForm::LoadServiceOptions() {
-  options_ = ReadServiceOptions(VuvorovIni, settings_.SiteCountry());
-  const QSignalBlocker blockLiefer(ComboLiefer);
-  const QSignalBlocker blockVersand(ComboVersand);
-  ComboLiefer->clear();
-  for (const std::string& label : options_.ProductionLabels) ComboLiefer->addItem(FromEngine(label));
-  ComboLiefer->setCurrentIndex(options_.ProductionPreselected);
-  if (options_.ProductionPreselected >= 0)
-    OrderSettings().DefaultProductionId =
-        options_.Production[static_cast<size_t>(options_.ProductionPreselected)].Id;
-  ComboVersand->clear();
-  for (const std::string& label : options_.DeliveryLabels) ComboVersand->addItem(FromEngine(label));
-  ComboVersand->setCurrentIndex(options_.DeliveryPreselected);
+  for (int column = kFirstTechnicalColumn; column < kOrderColumnCount; ++column)
+    if (!dxTL->isColumnHidden(column))
+      dxTL->setColumnWidth(column, column == TColBemerk ? 220 : column == TColMat ? 170 : 90);
 }
 
-std::string TMainForm::ProductionTimeText(int row) const {
-  if (row < 0 || static_cast<size_t>(row) >= options_.Production.size()) return {};
-  const TProductionOption& option = options_.Production[static_cast<size_t>(row)];
-  const std::string days = option.MinDays == option.MaxDays
-                               ? std::to_string(option.MinDays)
-                               : std::to_string(option.MinDays) + "-" + std::to_string(option.MaxDays);
-  return days + Text("AT");
-}
-
-std::string TMainForm::PaymentCode() const {
-  static const char* const kCodes[] = {"KK", "RE", "NA", "VK", "EC", "BZ", "BE"};
-  if (!profiles_) return {};
-  const int index = platform::StrToIntDef(profiles_->GetProfileValue("ZahlungIdx"), -1);
-  return index >= 0 && index < 7 ? kCodes[index] : "";
-}
-
-void TMainForm::SumWeights() {
-  // Lines without valid data and goods lines carry negative weights and add nothing.
-  int64_t sum = 0;
-  for (const auto& line : Order->Lines) {
-    const int64_t weight = int64_t{line->Weight()} * line->Quantity;
-    if (weight > 0) sum += weight;
-  }
-  WeightSum = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
-}
-
-int32_t TMainForm::ShippingCost() {
-  const bool ownAccount = profiles_ && profiles_->GetProfileValue("OwnParcelAccount") == "1";
-  int32_t price = 0;  // thousandths of the currency unit
-  if (ShippingMode == 1) {
-    ShippingCosts->SelectService(ComboVersand->currentIndex());
-    price = ShippingCosts->GetShippingInfo(WeightSum, PaymentCode(), Order->Sum).Price;
-  }
-  if (ownAccount) {
-    LVersandkosten->setText(FromEngine(Text("PacketDienstKonto")));
-    return 0;
-  }
-  if (price < 0) {
-    // No rate for this weight or zone: nothing is charged, and the label says so.
-    LVersandkosten->setText(FromEngine(Text("NoShippingPrice")));
-    return 0;
-  }
-  ShowMoney(LVersandkosten, price * 0.1);
-  return price / 10;
-}
-
-// ---- The order --------------------------------------------------------------------------
-
-void TMainForm::RecalcOrder() {
-  if (Recalculating) return;
-  Recalculating = true;
-  struct Release {
-    bool& flag;
-    ~Release() { flag = false; }
-  } release{Recalculating};
-
-  if (ShippingMode == 1) {
-    if (ComboVersand->currentIndex() != Order->ShippingService) ShowIndex(ComboVersand, Order->ShippingService);
-  } else {
-    ShowIndex(ComboVersand, FindDeliveryOption(Order->ShippingOption));
-  }
-  SumWeights();
-  Order->ShippingCost = ShippingCost();
-  Order->CalcTotals();
-  ShowMoney(LabelZWSum, Order->Sum);
-  ShowMoney(LabelSum, Order->Subtotal);
-  ShowMoney(LabelMWST, Order->Tax);
-  ShowMoney(LabelEnd, Order->Total);
-
-  const int row = FindProductionOption(Order->ProductionId);
-  if (row >= 0) {
-    ShowIndex(ComboLiefer, row);
-    LZeitFert->setText(FromEngine(ProductionTimeText(row)));
-  } else if (!options_.ProductionLabels.empty()) {
-    ShowIndex(ComboLiefer, 0);
-    LZeitFert->setText(FromEngine(ProductionTimeText(0)));
-  }
-  ShowMoney(LZuschlagF, Order->Sum * (Order->SurchargeFactor * 0.00001));
-  const QString remark = FromEngine(Order->Remark);
-  if (MemoBemerk->toPlainText() != remark) MemoBemerk->setPlainText(remark);
-}
-
-void TMainForm::UpdateCaption() {
-  QString caption = windowTitle();
-  const qsizetype dash = caption.indexOf(QLatin1Char('-'));
-  if (dash >= 0)
-    caption.truncate(dash + 1);
-  else
-    caption += QStringLiteral(" -");
-  caption += QLatin1Char(' ') + QString::fromStdString(Order->DisplayName);
-  setWindowTitle(caption);
-}
-
-bool TMainForm::QuerySaveChanges() {
-  if (!Order->Modified) return true;
-  const std::string text = MainTexts().GetText("ProjectChange1") + FileNameOfPath(Order->ProjectPath) +
-                           MainTexts().GetText("ProjectChange2");
-  switch (prompts_.MessageBox(text, MainTexts().GetText("ProjectChangeTitel"), TMessageIcon::Question,
-                              TMessageButtons::YesNoCancel)) {
-    case mrYes:
-      FileSaveItemClick();
-      return true;
-    case mrNo:
-      return true;
-    default:
-      return false;
-  }
-}
-
-void TMainForm::FileSaveItemClick() {
-  if (Order->IsNew) {
-    FileSaveAsItemClick();
-    return;
-  }
-  MarkChangedFiles();
-  if (!Order->WriteOrderFile(false)) return;  // reported by the order
+void TMainForm::Guarded(const char* what, const std::function<void()>& handler) {
   try {
-    platform::RegistryStore(platform::RegistryRoot::CurrentUser).WriteText(kRegistryKey, "LastProject", Order->ProjectPath);
-  } catch (const platform::RegistryError& e) {
-    LogError(Text("LastProjectNotStored") + platform::To1252(e.what()));
-  }
-  UpdateCaption();
-}
-
-void TMainForm::FileSaveAsItemClick() {
-  MarkChangedFiles();
-  TFileDialogSpec spec;
-  spec.Title = MainTexts().GetText("SaveDialogProject");
-  spec.Filter = MainTexts().GetText("SaveDialogProjectFilter");
-  spec.DefaultExtension = "vzp";
-  spec.AskBeforeOverwriting = true;
-  const std::filesystem::path current(Order->ProjectPath);
-  spec.InitialFolder = current.parent_path();
-  spec.FileName = current.filename().string();
-  const auto chosen = prompts_.SaveFileName(spec);
-  if (!chosen) return;
-  Order->SetProjectPath(chosen->string());
-  Order->SetDisplayName(chosen->string());
-  UpdateCaption();
-  Order->IsNew = false;
-  FileSaveItemClick();
-}
-
-void TMainForm::ReplaceOrder(const std::string& path) {
-  Order.reset();
-  Order = std::make_unique<TAuftrag>(path);
-  RecalcOrder();
-  if (!Order->IsNew) MarkChangedFiles();
-  UpdateCaption();
-}
-
-void TMainForm::AddPanelLine(const std::string& path) { Order->AddPanelFile(path); }
-
-void TMainForm::MarkChangedFiles() {
-  for (size_t i = 0; i < Order->Lines.size(); ++i) {
-    TAuftragZeile& line = *Order->Lines[i];
-    line.State &= ~kStateNeedsData;
-    if (line.Kind == kLinePanel && Order->PanelFileChanged(static_cast<int>(i))) line.State = kStateNeedsData;
-  }
-}
-
-void TMainForm::RefreshBtnClick() {
-  MarkChangedFiles();
-  if (profiles_) profiles_->SelectActiveProfile();
-}
-
-// ---- Order settings -------------------------------------------------------------------
-
-bool TMainForm::ConfirmOverwriteUnreadProject(const std::filesystem::path& path) {
-  const std::string text = MainTexts().GetText("ReplaceUnreadProject1") + path.string() +
-                           MainTexts().GetText("ReplaceUnreadProject2");
-  return prompts_.MessageBox(text, QCoreApplication::applicationName().toStdString(),
-                             TMessageIcon::Warning, TMessageButtons::YesNo) == mrYes;
-}
-
-void TMainForm::MemoBemerkChange() {
-  const std::string remark = platform::To1252(MemoBemerk->toPlainText().toStdString());
-  if (!Order || remark == Order->Remark) return;
-  Order->Remark = remark;
-  Order->Modified = true;
-}
-
-void TMainForm::ComboLieferChange(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= options_.Production.size()) return;
-  const TProductionOption& option = options_.Production[static_cast<size_t>(index)];
-  if (option.Id == Order->ProductionId) return;
-  Order->ProductionId = option.Id;
-  Order->Modified = true;
-  Order->SurchargeFactor = option.Surcharge * 1000;
-  RecalcOrder();
-}
-
-void TMainForm::ComboVersandChange(int index) {
-  Order->Modified = true;
-  if (ShippingMode == 1) Order->ShippingService = index;
-  RecalcOrder();
-}
-
-void TMainForm::ItemEditSettingsClick() {
-  if (sendingForms_) ShowProxySettings(*sendingForms_);
-}
-
-void TMainForm::AuftragsHistory1Click() {
-  if (sendingForms_) ShowOrderHistory(*sendingForms_);
-}
-
-// ---- Exchange ---------------------------------------------------------------------------
-
-intptr_t TMainForm::Dispatch(const platform::WindowMessage& message) {
-  try {
-    switch (message.message) {
-      case MSG_OPEN_FILE: MsgOpenProject(message); break;
-      case MSG_INFOS_READY: MsgInfosReady(); break;
-      case MSG_ADD_ORDER: MsgAddOrder(message); break;
-      case MSG_ACTIVATE: MsgActivate(); break;
-      default: break;
-    }
+    handler();
   } catch (const std::exception& e) {
-    LogError(e.what());
+    LogError(Text("CommandFailed") + e.what() + " (" + what + ")");
   }
-  return 0;
-}
-
-void TMainForm::MsgOpenProject(const platform::WindowMessage& message) {
-  const auto path = ReadForwardedArgument(message);
-  if (!path) return;
-  qCInfo(lcExchange).noquote() << "open project" << QString::fromStdString(*path);
-  if (!QuerySaveChanges()) return;
-  ReplaceOrder(*path);
-}
-
-void TMainForm::MsgAddOrder(const platform::WindowMessage& message) {
-  const auto path = ReadForwardedArgument(message);
-  if (!path) return;
-  qCInfo(lcExchange).noquote() << "add document" << QString::fromStdString(*path);
-  AddPanelLine(*path);
-}
-
-void TMainForm::MsgInfosReady() { RefreshBtnClick(); }
-
-void TMainForm::MsgActivate() {
-  qCInfo(lcExchange) << "activate";
-  ForceForeground(this);
-}
-
-void TMainForm::FormShow() {
-  TWindowTransport self(instanceWindow_->Ref());
-  ForwardCommandLine(arguments_, self, false);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -619,4 +543,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   platform::SaveFormPlacement(*this, kRegistryKey, kMainFormPlacement);
   event->accept();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dxTL->viewport() && event->type() == QEvent::Resize) WidenFirstBand();
+  if (watched == ComboProfil && event->type() == QEvent::MouseButtonDblClick) {
+    Guarded("ComboProfilDblClick", [&] { ComboProfilDblClick(); });
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }

@@ -1,37 +1,57 @@
 #pragma once
-// The ordering tool's main window: the current order with its totals, the order settings
-// (profile, production and shipping choice), the delivery date, the remark, and the
-// settings and tables that the whole tool reads, all loaded by the constructor.
+// The ordering tool's main window: the order list, the order's totals, the order settings
+// (profile, production and shipping choice), the delivery date, the remark, the project
+// commands, and the settings and tables that the whole tool reads, all loaded by the
+// constructor.
 //
 // The window owns exactly one order at any time. It is also the order engine's host (tax
-// rate, order text, questions) and the receiver of the exchange messages of a second start
-// and of the design program.
+// rate, order text, questions), the profile store's destination (shipping and tax follow
+// the active profile), the receiver of the exchange messages of a second start and of the
+// design program, and the ordering tool's end of the panel-data link.
+//
+// Its code is split by concern: MainForm.cpp (construction, controls, menus), MainTotals.cpp
+// (totals, tax, shipping and the delivery date), MainOrderList.cpp (the order list's
+// commands), MainProject.cpp (project commands and order options), MainPanelData.cpp (the
+// panel-data link and the exchange messages).
+#include <QtCore/QDate>
 #include <QtWidgets/QMainWindow>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "order/IOUnit/Auftrag.h"
+#include "order/IOUnit/OrderRows.h"
+#include "order/Kalender/DeliveryDate.h"
 #include "order/Kalender/FeierTage.h"
 #include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "order/Versandkosten/Versandkosten.h"
 #include "ordering/Main/ServiceOptions.h"
 #include "ordering/Main/StartSettings.h"
+#include "ordering/PanelData/PanelDataLink.h"
+#include "ordering/Profile/ProfileStore.h"
 #include "platform/core/ini.h"
 #include "platform/qt/WindowMessages.h"
 
+class QAction;
 class QCalendarWidget;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeView;
+class QTimer;
+class TGoodsDialog;
+class TOrderListModel;
+class TOrderListView;
+class TProfileForm;
 class TPrompts;
 class TProfileStore;
 struct TSendingForms;
@@ -39,7 +59,7 @@ struct TSendingForms;
 // The registry section of the window's placement.
 inline constexpr const char* kMainFormPlacement = "Vuvorov";
 
-class TMainForm : public QMainWindow, public TOrderHost {
+class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestination {
  public:
   struct TEnvironment {
     std::filesystem::path ProgramFolder;  // stands in for a missing "ConfPath"
@@ -50,11 +70,18 @@ class TMainForm : public QMainWindow, public TOrderHost {
   TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // The profile service (the profile form's store); not owned, may be null.
-  void SetProfileStore(TProfileStore* profiles) { profiles_ = profiles; }
+  // The profile service (the profile form's store); not owned, may be null. Fills the
+  // profile box.
+  void SetProfileStore(TProfileStore* profiles);
+  // The profile form; not owned, may be null (profiles cannot be edited from here then).
+  void SetProfileForm(TProfileForm* form);
+  // The goods dialog; not owned, may be null (goods cannot be added then).
+  void SetGoodsDialog(TGoodsDialog* dialog);
   // The forms of the upload, the proxy settings and the history; not owned, may be null.
-  void SetSendingForms(TSendingForms* forms) { sendingForms_ = forms; }
+  void SetSendingForms(TSendingForms* forms);
   TSendingForms* SendingForms() const { return sendingForms_; }
+  // Where the delivery date takes the time from (default: the computer's clock); not owned.
+  void SetClock(const TClock* clock) { clock_ = clock ? clock : &SystemClock(); }
   // The program's own arguments, handed to the window itself when it is first shown.
   void SetCommandLine(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
   // The window that receives the exchange messages; the program registers it under the
@@ -63,36 +90,33 @@ class TMainForm : public QMainWindow, public TOrderHost {
 
   const TStartSettings& Settings() const { return settings_; }
   const TServiceOptions& ServiceOptions() const { return options_; }
+  const TOrderRows& Rows() const { return rows_; }
+  TPanelDataLink& PanelDataLink() { return link_; }
 
   // TOrderHost.
   int32_t CurrentTaxRate() const override { return TaxRate; }
   std::string OrderText() const override { return OrderTextValue; }
   bool ConfirmOverwriteUnreadProject(const std::filesystem::path& path) override;
 
-  // The message map of the exchange.
+  // TProfileDestination: the active profile's destination.
+  void SetShippingDestination(const std::string& country, const std::string& postalCode) override;
+  void UpdateTaxRate(const std::string& country, const std::string& state,
+                     const std::string& taxNumber) override;
+
+  // ---- Exchange messages and the panel-data link (MainPanelData.cpp) ----
   intptr_t Dispatch(const platform::WindowMessage& message);
   void MsgOpenProject(const platform::WindowMessage& message);
   void MsgAddOrder(const platform::WindowMessage& message);
   void MsgInfosReady();
   void MsgActivate();
-
   // When first shown: the window's own command line, posted to itself.
   void FormShow();
-
-  // The order.
-  void RecalcOrder();
-  void UpdateCaption();
-  bool QuerySaveChanges();
-  void FileSaveItemClick();
-  void FileSaveAsItemClick();
-  // Replaces the order by the project at `path` (a new order when no file is there).
-  void ReplaceOrder(const std::string& path);
-  void AddPanelLine(const std::string& path);
-  // Needs-data marks from the documents' stamps: only changed documents need new data.
-  void MarkChangedFiles();
+  void RequestPanelData();
+  void Timer1Timer();
   void RefreshBtnClick();
 
-  // Service options, weight, payment and shipping cost.
+  // ---- Totals, tax, shipping, delivery date (MainTotals.cpp) ----
+  void RecalcOrder();
   void LoadServiceOptions();
   int FindProductionOption(int32_t id) const { return options_.FindProductionOption(id); }
   int FindDeliveryOption(int32_t id) const { return options_.FindDeliveryOption(id); }
@@ -101,18 +125,57 @@ class TMainForm : public QMainWindow, public TOrderHost {
   std::string PaymentCode() const;
   void SumWeights();
   int32_t ShippingCost();
+  int32_t ShippingDaysFrom();
+  int32_t ShippingDaysTo();
+  // An amount in cents as the window shows it: "#,##0.00 " and the currency (Windows-1252).
+  std::string MoneyText(double cents) const;
 
-  // Handlers of the order settings.
+  // ---- The order list (MainOrderList.cpp) ----
+  // Row operations.
+  void UpdateLine(int row, int line);
+  void RefreshRows();
+  void AddPanelLine(const std::string& path);
+  void RenumberRows(int count = -1);
+  // Needs-data marks from the documents' stamps, then the positions.
+  void MarkChangedFiles();
+  // Commands and list events.
+  void ActionAddFileExecute();
+  void ActionAddItemsExecute();
+  void ExecDesignerClick();
+  void dxTLDblClick();
+  void RemoveFileClick();
+  void dxTLKeyDown(int key);
+  void dxTLDragDrop(const QPoint& position);
+  void TColMengeChange(int row, const QString& text);
+  void Button1Click();
+  void dxTLMouseMove(const QPoint& position);
+  void dxTLColumnClick(int column, Qt::SortOrder order);
+  void DropWatch1FilesDropped(const std::vector<std::string>& files);
+  // Selects the rows (in this order), as the user would.
+  void SelectRows(const std::vector<int>& rows);
+
+  // ---- Projects and order options (MainProject.cpp) ----
+  void UpdateCaption();
+  bool QuerySaveChanges();
+  // Save and save as: true when the project was written.
+  bool FileSaveItemClick();
+  bool FileSaveAsItemClick();
+  void FileNewItemClick();
+  void FileOpenItemClick();
+  void FileExitItemClick();
+  void DateienausaltemProjectextrahieren1Click();
+  // Replaces the order by the project at `path` (a new order when no file is there).
+  void ReplaceOrder(const std::string& path);
   void MemoBemerkChange();
   void ComboLieferChange(int index);
   void ComboVersandChange(int index);
-
+  void FillProfileCombo();
+  void ComboProfilCloseUp(int index);
+  void ComboProfilDblClick();
+  void EditOptionsItemClick();
   // Menu commands: the proxy settings and the order history, shown modally.
   void ItemEditSettingsClick();
   void AuftragsHistory1Click();
-
-  // An amount in cents as the window shows it: "#,##0.00 " and the currency (Windows-1252).
-  std::string MoneyText(double cents) const;
 
   // State.
   std::unique_ptr<TAuftrag> Order;
@@ -129,7 +192,7 @@ class TMainForm : public QMainWindow, public TOrderHost {
   int32_t ShippingMode = -1;   // 1 while the shipping services are offered
 
   // Controls, named as the object names say.
-  QTreeView* dxTL = nullptr;
+  TOrderListView* dxTL = nullptr;
   QPushButton* Button1 = nullptr;
   QPushButton* ButtonAddPanel = nullptr;
   QPushButton* RefreshBtn = nullptr;
@@ -164,19 +227,41 @@ class TMainForm : public QMainWindow, public TOrderHost {
   QLabel* LabelVersandWarnung = nullptr;
   QListWidget* LBError = nullptr;
   QPushButton* ButtonVuvoroven = nullptr;
+  QTimer* Timer1 = nullptr;
+  QMenu* PopupMenu = nullptr;  // the order list's context menu
+
+  // The action of a command by its name (the menu item's object name).
+  QAction* Action(const char* name) const;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  struct TCommand;
+  static const std::vector<TCommand>& Commands();
   void BuildControls();
+  void BuildMenus();
+  void UpdateCommands();
   void Translate();
   void ShowProblems();
   void ShowTaxRate();
+  void ShowDeliveryRange(double start, double end);
+  void ShowShippingWarning();
   void EmphasiseSubtotal();
+  void WidenFirstBand();
+  void RecalcOrderUnguarded();
   std::string Text(const char* key) const;  // Windows-1252
   void ShowMoney(QLabel* label, double cents) const;
+  void ShowRows(bool structural);
+  void ShowErrors();
+  void Guarded(const char* what, const std::function<void()>& handler);
+  bool SaveProject();
+  void AddRowsBelowSelection(const std::vector<int>& lines);
+  void StartDesigner(const std::vector<std::string>& arguments);
+  TRowTexts RowTexts() const;
+  int SingleSelectedRow() const;
 
   TPrompts& prompts_;
   // The catalogue and the window as the order engine's host, installed while the window lives.
@@ -185,8 +270,23 @@ class TMainForm : public QMainWindow, public TOrderHost {
   TStartSettings settings_;
   TServiceOptions options_;
   TProfileStore* profiles_ = nullptr;
+  TProfileForm* profileForm_ = nullptr;
+  TGoodsDialog* goodsDialog_ = nullptr;
   TSendingForms* sendingForms_ = nullptr;
+  const TClock* clock_ = &SystemClock();
   std::vector<std::string> arguments_;
   std::unique_ptr<platform::MessageWindow> instanceWindow_;
+  TOrderRows rows_;
+  TOrderListModel* model_ = nullptr;
+  TPanelDataLink link_;
+  // A request waits for a block that is still held, since then.
+  std::optional<std::chrono::steady_clock::time_point> blockBusySince_;
+  std::vector<int> profileNumbers_;  // the profile box's entries
+  bool noServiceWarning_ = false;    // no shipping service reaches the destination
+  bool noPriceWarning_ = false;      // the chosen service has no price for the order
+  bool calendarWarned_ = false;
   bool shown_ = false;
+  bool columnsSized_ = false;  // the user sized a column of the list
+  bool wideningBand_ = false;
+  std::vector<QDate> rangeShown_;    // days the calendar marks
 };

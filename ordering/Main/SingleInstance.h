@@ -8,12 +8,10 @@
 // running tool to the front. Each path travels in an argument block named by the sender and
 // the argument's position (switches count).
 #include <chrono>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "designer/exchange/CommandLine.h"
-#include "platform/qt/WindowMessages.h"
+#include "designer/exchange/InstanceHandover.h"
 
 inline constexpr const char* kInstanceName = "Ordnix3.0";
 
@@ -25,17 +23,10 @@ inline constexpr const char* kInstanceName = "Ordnix3.0";
 bool ForwardCommandLine(const std::vector<std::string>& arguments, TMessageTransport& transport,
                         bool send);
 
-// A running ordering tool that took the arguments (sent, so the receiver has read every
-// block before this returns); false when there is none or it did not take them.
-bool FindRunningInstance(const std::vector<std::string>& arguments);
-
 // The single-instance test at start: when the atom exists, looks for the running tool for
 // up to `patience` (a tool that ended without removing its atom leaves the atom but no
-// window). True when a running tool took the arguments: this start ends.
+// window) and sends it the arguments, so the receiver has read every block before this
+// returns. True when a running tool took them: this start ends.
 bool HandOverToRunningInstance(const std::vector<std::string>& arguments,
                                std::chrono::milliseconds patience = std::chrono::milliseconds(2000));
 
-// The argument a received MSG_OPEN_FILE or MSG_ADD_ORDER names. Nothing, with a warning in
-// the log, when its block cannot be read, is empty, or holds no text that ends within the
-// block.
-std::optional<std::string> ReadForwardedArgument(const platform::WindowMessage& message);

@@ -32,14 +32,6 @@ std::optional<uint64_t> ParseStoredSize(std::string_view text) {
   return value;
 }
 
-// At least three digits, zero-padded; a negative number keeps its sign in front ("-001"),
-// which matches no key.
-std::string ThreeDigits(int64_t number) {
-  std::string digits = std::to_string(number < 0 ? -number : number);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return number < 0 ? "-" + digits : digits;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -74,6 +66,14 @@ void KeepDamagedValues(RegistryData& d) {
 std::string ReasonText(const std::exception& e) { return platform::To1252(e.what()); }
 
 }  // namespace
+
+// At least three digits, zero-padded; a negative number keeps its sign in front ("-001"),
+// which matches no key.
+std::string ThreeDigits(int64_t number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return number < 0 ? "-" + digits : digits;
+}
 
 std::string ProfileChunkName(size_t k) {
   return kProfileChunkPrefix + ThreeDigits(static_cast<int64_t>(k));
@@ -209,8 +209,10 @@ std::string TProfileStore::GetProfileValue(std::string_view key) const {
   return GetListValue(Profiles, ActivePrefix + std::string(key));
 }
 
+void TProfileStore::SelectPrefixOnly() { ActivePrefix = ThreeDigits(ActiveNumber); }
+
 void TProfileStore::SelectActiveProfile() {
-  ActivePrefix = ThreeDigits(ActiveNumber);
+  SelectPrefixOnly();
   ActiveName = GetProfileValue("Name");
   if (!destination_) return;
   const bool invoiceAddress = GetProfileValue("qXRaddr") == "1";
@@ -219,6 +221,12 @@ void TProfileStore::SelectActiveProfile() {
   if (country.empty()) country = SiteCountry();
   destination_->SetShippingDestination(country, GetProfileValue("PLZ"));
   destination_->UpdateTaxRate(country, state, GetProfileValue("TaxNr"));
+}
+
+void TProfileStore::MakeActive(int number) {
+  ActiveNumber = number;
+  SetListValue(Profiles, "ActiveProfile", 2, ThreeDigits(number));
+  SelectActiveProfile();
 }
 
 std::vector<int> TProfileStore::ListedProfiles() const {

@@ -31,6 +31,10 @@ inline constexpr const char* kProfileChunkPrefix = "VuvorovProfile";
 inline constexpr const char* kProfileDamagedPrefix = "VuvorovProfileDamaged";
 inline constexpr const char* kProfileRegistryError = "Error in Profile->Registry";
 
+// A profile number as its key prefix: at least three digits, zero-padded; a negative number
+// keeps its sign in front ("-001"), which matches no key.
+std::string ThreeDigits(int64_t number);
+
 // "VuvorovProfile" + k with at least three digits.
 std::string ProfileChunkName(size_t k);
 
@@ -79,6 +83,11 @@ class TProfileStore {
   std::string GetProfileValue(std::string_view key) const;
   // ActivePrefix from ActiveNumber, ActiveName, and the destination report.
   void SelectActiveProfile();
+  // Only ActivePrefix from ActiveNumber (a negative number gives a prefix no key has).
+  void SelectPrefixOnly();
+  // Makes the profile with that number the active one ("ActiveProfile" included) and
+  // selects it.
+  void MakeActive(int number);
   // Numbers of the profiles that exist (non-empty "ProfilName"), ascending.
   std::vector<int> ListedProfiles() const;
 

@@ -2,7 +2,7 @@
 // How the ordering tool shows its long-lived dialogs modally. The windows call this interface
 // instead of QDialog::exec(), so that tests can drive a dialog through its handlers and
 // give its answer without a blocking event loop. The program installs the Qt runner.
-#include "ordering/Dialogs/ModalResult.h"
+#include "platform/qt/ModalResult.h"
 
 class QDialog;
 

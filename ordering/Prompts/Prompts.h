@@ -5,26 +5,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "order/Meklib/Meklib.h"
 #include "order/Meklib/OrderServices.h"
-#include "ordering/Dialogs/ModalResult.h"
-
-
-enum class TMessageIcon { None, Information, Warning, Error, Question };
-
-// Button sets of a message box.
-enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-
-struct TFileDialogSpec {
-  std::string Title;
-  // "description|pattern|description|pattern...", patterns separated by ";".
-  std::string Filter;
-  std::string DefaultExtension;  // without the dot; added when the typed name has none
-  std::filesystem::path InitialFolder;
-  std::string FileName;          // proposed file name
-  bool AskBeforeOverwriting = false;
-};
+#include "platform/qt/MessageBoxes.h"
 
 class TPrompts {
  public:
@@ -33,6 +18,9 @@ class TPrompts {
                                   TMessageIcon icon, TMessageButtons buttons) = 0;
   // The chosen file; nothing when the user cancelled.
   virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) = 0;
+  // Existing files chosen to be opened, in the dialog's order; empty when the user
+  // cancelled.
+  virtual std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) = 0;
 };
 
 // Message boxes and file dialogs of Qt, over the given parent window.
@@ -44,13 +32,11 @@ class TQtPrompts : public TPrompts {
   TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
                           TMessageButtons buttons) override;
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override;
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) override;
 
  private:
   QWidget* parent_;
 };
-
-// Qt's filter text ("A (*.x);;B (*.*)") for a filter of the TFileDialogSpec form.
-std::string QtFileFilter(const std::string& filter);
 
 // The error list's display: every logged error in a message box with an OK button, titled
 // with the application's name, and in the warning log.

@@ -12,7 +12,7 @@
 
 #include "order/Meklib/Meklib.h"
 #include "ordering/Dialogs/Captions.h"
-#include "ordering/Dialogs/ModalResult.h"
+#include "platform/qt/ModalResult.h"
 #include "ordering/Prompts/Prompts.h"
 #include "ordering/Settings/SettingsTexts.h"
 #include "ordering/Settings/VuvorovSettings.h"

@@ -8,7 +8,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "ordering/Dialogs/Captions.h"
-#include "ordering/Dialogs/ModalResult.h"
+#include "platform/qt/ModalResult.h"
 #include "ordering/Settings/SettingsTexts.h"
 
 TProxyPasswdDlg::TProxyPasswdDlg(QWidget* parent) : QDialog(parent) {

@@ -2,6 +2,8 @@
 // to the running one and ends.
 #include <QtCore/QDebug>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <exception>
 #include <memory>
 #include <string>
@@ -10,7 +12,9 @@
 #include "ordering/Main/MainForm.h"
 #include "ordering/History/FormHistory.h"
 #include "ordering/Main/SingleInstance.h"
+#include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
+#include "ordering/Profile/Stammdaten.h"
 #include "ordering/Prompts/ModalDialogs.h"
 #include "ordering/Prompts/Prompts.h"
 #include "ordering/Settings/EditSettingsDlg.h"
@@ -23,16 +27,6 @@
 #include "platform/qt/Installation.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/ProgramStart.h"
-
-namespace {
-
-void RemoveInstanceAtom() {
-  // A name added more than once (a start that gave up waiting) is removed completely.
-  while (const platform::GlobalAtom atom = platform::FindGlobalAtom(kInstanceName))
-    if (!platform::DeleteGlobalAtom(atom)) break;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // The arguments as given, before Qt takes its own options out of argv.
@@ -55,8 +49,29 @@ int main(int argc, char** argv) {
     // The profile form's store, the profile service of the whole tool.
     TProfileStore profiles;
     profiles.LoadAtStart(mainForm.Settings().ConfPath);
-    profiles.SelectActiveProfile();
     mainForm.SetProfileStore(&profiles);
+    // Shipping and tax follow the active profile from the start.
+    profiles.SelectActiveProfile();
+
+    // The profile form, made once right after the main window; "Profile bearbeiten" shows it
+    // and the main window refills its own profile box afterwards.
+    const TStartSettings& start = mainForm.Settings();
+    TQtProfilePrompts profilePrompts(&mainForm);
+    TStammdatenEnvironment profileEnvironment;
+    profileEnvironment.ConfPath = start.ConfPath;
+    profileEnvironment.SiteCode = start.SiteCode;
+    profileEnvironment.LanguageIndex = start.LanguageIndex;
+    profileEnvironment.PrivacyLine1 = start.PpLabel1;
+    profileEnvironment.PrivacyLine2 = start.PpLabel2;
+    profileEnvironment.PrivacyButton = start.PpButton;
+    profileEnvironment.PrivacyUrl = start.PpUrl;
+    profileEnvironment.TaxNumberLabel = start.TaxNumberLabel;
+    profileEnvironment.Destination = &mainForm;
+    profileEnvironment.ShippingSnapshot = [&mainForm] {
+      return (mainForm.LVersandkosten->text() + mainForm.ComboVersand->currentText()).toStdString();
+    };
+    TStammdaten stammdaten(profiles, profilePrompts, prompts, profileEnvironment, &mainForm);
+    mainForm.SetProfileForm(&stammdaten);
 
     // The proxy settings (a damaged registry was reported by the main window already), the
     // upload with its two proxy dialogs, and the order history.
@@ -79,12 +94,13 @@ int main(int argc, char** argv) {
     mainForm.show();
     application.exec();
     mainForm.SetSendingForms(nullptr);
+    mainForm.SetProfileForm(nullptr);
     mainForm.SetProfileStore(nullptr);
   } catch (const std::exception& e) {
     prompts.SetParent(nullptr);
     prompts.MessageBox(platform::Utf8From1252(e.what()), "Rudedadevuza Zedavoziv", TMessageIcon::Error,
                        TMessageButtons::Ok);
   }
-  RemoveInstanceAtom();
+  RemoveInstanceAtoms(kInstanceName);
   return 0;
 }

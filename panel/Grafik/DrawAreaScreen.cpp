@@ -34,7 +34,29 @@ platform::CanvasPoint TDrawAreaScreen::DocToPixel(int32_t x, int32_t y) const {
   return {RoundHalfAway(px), RoundHalfAway(py)};
 }
 
+void TDrawAreaScreen::Flush() {
+  if (Run.size() >= 2 && Canvas) {
+    Canvas->Polyline(Run);
+    Canvas->MoveTo(Run.back().x, Run.back().y);
+  }
+  Run.clear();
+}
+
+void TDrawAreaScreen::PutPen(const platform::CanvasPen& pen) {
+  if (pen == Canvas->GetPen()) return;
+  Flush();
+  Canvas->SetPen(pen);
+}
+
+void TDrawAreaScreen::PutBrush(const platform::CanvasBrush& brush) {
+  if (brush == Canvas->GetBrush()) return;
+  Flush();
+  Canvas->SetBrush(brush);
+}
+
 void TDrawAreaScreen::Reset() {
+  // Each element starts here, and may draw on the canvas itself next.
+  Flush();
   TDrawArea::Reset();
   if (Canvas) {
     Canvas->SetPen(SavedPen);
@@ -46,6 +68,9 @@ void TDrawAreaScreen::MoveTo(int x, int y) {
   TDrawArea::MoveTo(x, y);
   if (Canvas) {
     const platform::CanvasPoint p = DocToPixel(LastPoint);
+    // A move to where the pending lines end continues them.
+    if (!Run.empty() && Run.back() == p) return;
+    Flush();
     Canvas->MoveTo(p.x, p.y);
   }
 }
@@ -58,8 +83,8 @@ void TDrawAreaScreen::LineTo(int x, int y) {
   TDrawArea::LineTo(x, y);
   // Inside a contour nothing reaches the canvas until EndContour fills it.
   if (!ContourOpen && Canvas) {
-    const platform::CanvasPoint p = DocToPixel(LastPoint);
-    Canvas->LineTo(p.x, p.y);
+    if (Run.empty()) Run.push_back(Canvas->GetPenPos());
+    Run.push_back(DocToPixel(LastPoint));
   }
 }
 
@@ -144,7 +169,7 @@ void TDrawAreaScreen::SetLineWidth(int width) {
   if (Canvas) {
     platform::CanvasPen pen = Canvas->GetPen();
     pen.Width = LengthToPixels(width);
-    Canvas->SetPen(pen);
+    PutPen(pen);
   }
   LineWidth = kRecordedLineWidth;
 }
@@ -154,7 +179,7 @@ void TDrawAreaScreen::SetPenColor(int rgb) {
   if (Canvas) {
     platform::CanvasPen pen = Canvas->GetPen();
     pen.Color = rgb;
-    Canvas->SetPen(pen);
+    PutPen(pen);
   }
 }
 
@@ -163,7 +188,7 @@ void TDrawAreaScreen::SetBrushColor(int rgb) {
   if (Canvas) {
     platform::CanvasBrush brush = Canvas->GetBrush();
     brush.Color = rgb;
-    Canvas->SetBrush(brush);
+    PutBrush(brush);
   }
 }
 
@@ -172,7 +197,7 @@ void TDrawAreaScreen::SetBrushStyle(uint8_t style) {
   if (Canvas) {
     platform::CanvasBrush brush = Canvas->GetBrush();
     brush.Style = style;
-    Canvas->SetBrush(brush);
+    PutBrush(brush);
   }
 }
 
@@ -181,7 +206,7 @@ void TDrawAreaScreen::SetPenStyle(uint8_t style) {
   if (Canvas) {
     platform::CanvasPen pen = Canvas->GetPen();
     pen.Style = style;
-    Canvas->SetPen(pen);
+    PutPen(pen);
   }
 }
 
@@ -197,6 +222,7 @@ void TDrawAreaScreen::EndContour() {
     if (Contour->front() != Contour->back()) {
       pixels.push_back(DocToPixel(Contour->front().x, Contour->front().y));
     }
+    Flush();
     Canvas->Polygon(pixels);
   }
   TDrawArea::EndContour();

@@ -14,8 +14,14 @@
 // drawn as a band: a quadrilateral filled in the pen colour and outlined with a pen of the
 // tool width, together as wide as the line. Contours are filled as polygons at EndContour.
 //
-// Code that puts text or pictures on the canvas itself reads Canvas and maps points with
-// DocToPixel.
+// Connected lines in one pen reach the canvas as one Polyline: LineTo collects them, and they
+// are handed over before anything else goes to the canvas (a move elsewhere, another pen or
+// brush, a contour, Reset) and at Flush. Whoever draws with a canvas calls Flush when done.
+//
+// Code that puts text or pictures on the canvas itself does so right after Reset (or calls
+// Flush first), reads Canvas and maps points with DocToPixel.
+#include <vector>
+
 #include "panel/Grafik/DrawArea.h"
 #include "platform/core/canvas.h"
 
@@ -39,6 +45,8 @@ class TDrawAreaScreen : public TDrawArea {
   void SetBasePenStyle(int style) override;
   void SetBaseBrushColor(int rgb) override;
   void EndContour() override;
+  // Hands the collected lines to the canvas.
+  void Flush();
 
   // Pixel of a transformed point (see above).
   platform::CanvasPoint DocToPixel(int32_t x, int32_t y) const;
@@ -58,4 +66,10 @@ class TDrawAreaScreen : public TDrawArea {
 
  private:
   void BandLineTo(int x, int y);
+  void PutPen(const platform::CanvasPen& pen);
+  void PutBrush(const platform::CanvasBrush& brush);
+
+  // The pending polyline in pixels: where it starts, then the end of each line; empty when
+  // nothing is pending.
+  std::vector<platform::CanvasPoint> Run;
 };

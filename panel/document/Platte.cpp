@@ -400,6 +400,7 @@ void TPlatte::Paint(platform::Canvas* canvas, bool markers, bool full, bool fixe
   }
   try {
     Draw(&area, markers, full, fixedMarkerSize);
+    area.Flush();
   } catch (...) {
     PaintWindow.reset();
     throw;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -246,6 +247,23 @@ class TPlatte : public TElementOwner {
   bool DeleteSelected();
   // Adds every element wholly inside the rectangle to the selection; true when one was added.
   bool SelectInRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // Inserts the elements of an element-definition text (system-hole sets, created panels)
+  // as one undo step "System hole" (ukInsertList), appended in text order, each flagged
+  // FlagFromDefinition with unit mm. The text ends at its end or at a NUL; items are
+  //   letter, one separator character, x, y (mm; a negative x counts from the outline's
+  //   right edge, a negative y from its top edge), the letter's parameters, ";"
+  // with the letters (any case)
+  //   B diameter [G thread | S countersink]       D diameter flat twoFlats cutter angle auto
+  //   E library-key element-key angle             F (a plane with its defaults)
+  //   M macro-file macro-name (the file MacroPath/<file>.qxm)
+  //   R width height radius cutter angle
+  // Every element but a macro is made without a template. A macro that cannot be found or
+  // read gives no element and the text goes on. Returns false, inserting nothing, for a
+  // letter outside the table or an item whose last token is not followed by ";"; HPGL
+  // drawings that a macro of the text brought into the store stay there. A text without any
+  // element changes nothing and records nothing, and returns true. The selection, the
+  // templates and the repeat state stay as they are.
+  bool InsertFromCommands(std::string_view text);
   // Repeats the last insert, move or rotation; true when the document changed.
   bool RepeatLast();
   uint8_t GetRepeatKind() const { return RepeatKind; }

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "panel/elements/Element.h"
+#include "panel/elements/Units.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -72,4 +75,8 @@ double ReadNumberToken(std::string_view& cursor) {
   const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec != std::errc() || !std::isfinite(value)) return 0;
   return negative ? -value : value;
+}
+
+int32_t ReadLengthToken(std::string_view& cursor) {
+  return UnitToMicrons(UnitMillimetre, ReadNumberToken(cursor));
 }

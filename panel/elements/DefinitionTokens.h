@@ -5,6 +5,7 @@
 // its front. The end of the view and a NUL byte both end the text, so a text from a file or
 // from shared memory written by another program is never read past its bounds, whether it
 // is terminated or not. Tokens are returned as owned strings of any length.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,8 @@ std::string ReadToken(std::string_view& cursor);
 // number gives 0, characters after the number are ignored, and a number outside the range
 // of double gives 0.
 double ReadNumberToken(std::string_view& cursor);
+
+// The next token as a number times 1000, rounded half away from zero (clamped to int32): a
+// length in millimetres as micrometres, an angle in degrees as 1/1000 degree. Flags of the
+// definition texts are read this way too, so a flag counts as set from 0.0005 up.
+int32_t ReadLengthToken(std::string_view& cursor);

@@ -102,10 +102,13 @@ class Canvas {
   virtual void MoveTo(int x, int y) = 0;
   virtual void LineTo(int x, int y) = 0;
   virtual CanvasPoint GetPenPos() const = 0;
+  // The lines from each point to the next, in one call: the same pixels as MoveTo to the
+  // first point and LineTo through the others (every line with its own ends, a styled pen's
+  // pattern starting anew on each), but the current position is not moved.
+  virtual void Polyline(std::span<const CanvasPoint> points) = 0;
 
   // Closed, filled and outlined shapes; the current position is not moved.
   virtual void Polygon(std::span<const CanvasPoint> points) = 0;
-  virtual void Polyline(std::span<const CanvasPoint> points) = 0;
   virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
   virtual void FillRect(int x1, int y1, int x2, int y2) = 0;  // brush only, no outline
   virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;

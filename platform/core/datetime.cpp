@@ -79,4 +79,28 @@ double Now() {
 
 int32_t Today() { return static_cast<int32_t>(Now()); }
 
+int32_t LocalStandardBiasMinutes() {
+  // The offset of a day in winter and one in summer; the one without summer time is the
+  // standard offset (on either half of the globe).
+  const time_t now = time(nullptr);
+  tm today{};
+  localtime_r(&now, &today);
+  long offset = today.tm_gmtoff;
+  for (int month : {0, 6}) {
+    tm probe{};
+    probe.tm_year = today.tm_year;
+    probe.tm_mon = month;
+    probe.tm_mday = 1;
+    probe.tm_hour = 12;
+    probe.tm_isdst = -1;
+    const time_t t = mktime(&probe);
+    tm local{};
+    if (t != static_cast<time_t>(-1) && localtime_r(&t, &local) && local.tm_isdst == 0) {
+      offset = local.tm_gmtoff;
+      break;
+    }
+  }
+  return static_cast<int32_t>(-offset / 60);
+}
+
 }  // namespace platform

@@ -43,4 +43,8 @@ double Now();
 // The day number of the current local date.
 int32_t Today();
 
+// This computer's time-zone bias in minutes: UTC minus local standard time (300 on the
+// east coast of the United States, -60 in Central Europe), summer time not counted.
+int32_t LocalStandardBiasMinutes();
+
 }  // namespace platform

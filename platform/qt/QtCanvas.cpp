@@ -161,7 +161,15 @@ void QtCanvas::Polygon(std::span<const CanvasPoint> points) {
 
 void QtCanvas::Polyline(std::span<const CanvasPoint> points) {
   if (points.size() < 2) return;
-  Painter->drawPolyline(ToPolygon(points));
+  // Separate lines, not drawPolyline: Qt draws a polyline's inner corners without the ends a
+  // single line gets, which moves pixels even for the one-pixel solid pen. drawLines puts the
+  // same pixels as one drawLine per segment.
+  Lines.clear();
+  Lines.reserve(points.size() - 1);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    Lines.emplace_back(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  }
+  Painter->drawLines(Lines.data(), static_cast<int>(Lines.size()));
 }
 
 void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {

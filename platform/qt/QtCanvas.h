@@ -5,8 +5,10 @@
 // Drawing is aliased (pixel for pixel, like the canvas the engines were written for). The
 // canvas either works on a painter the caller has begun (paint events, printing) or begins
 // and ends its own painter on a device (images).
+#include <QLine>
 #include <QPainter>
 #include <memory>
+#include <vector>
 
 #include "platform/core/canvas.h"
 
@@ -45,9 +47,9 @@ class QtCanvas : public Canvas {
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   CanvasPoint GetPenPos() const override { return PenPos; }
+  void Polyline(std::span<const CanvasPoint> points) override;
 
   void Polygon(std::span<const CanvasPoint> points) override;
-  void Polyline(std::span<const CanvasPoint> points) override;
   void Rectangle(int x1, int y1, int x2, int y2) override;
   void FillRect(int x1, int y1, int x2, int y2) override;
   void Ellipse(int x1, int y1, int x2, int y2) override;
@@ -75,6 +77,7 @@ class QtCanvas : public Canvas {
   CanvasBrush Brush;
   CanvasFont Font;
   CanvasPoint PenPos;
+  std::vector<QLine> Lines;  // Polyline's segments, kept to reuse the memory
 };
 
 }  // namespace platform

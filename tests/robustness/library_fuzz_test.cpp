@@ -75,6 +75,7 @@ TEST(LibraryFuzz, DamagedLibrariesLoadOrAreSkipped) {
       area.SetResolution(100);
       area.CanvasHeight = 48;
       if (!element.Error) element.Draw(&area, (i & 1) != 0);
+      area.Flush();
       TDrawArea measure;
       element.Draw(&measure, true);
     }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "order/IOUnit/Auftrag.h"
 #include "order/IOUnit/FileInfo.h"
+#include "order/IOUnit/PanelDataRequest.h"
 #include "order/Kalender/FeierTage.h"
 #include "order/Meklib/Meklib.h"
 #include "order/OtherItems/OtherItems.h"
@@ -259,6 +261,37 @@ TEST(FileInfoFuzz, RandomRecordsDecodeToBoundedFieldsAndRoundTrip) {
     EXPECT_EQ(back.Remark, info.Remark.substr(0, kFileInfoRemarkSlot - 1));
     EXPECT_EQ(back.Price, info.Price);
     EXPECT_EQ(back.Flags, info.Flags);
+  }
+}
+
+// A design program that writes anything into the panel-data block: every look ends, lines
+// only ever get data, the defect mark or nothing, and the look never reaches beyond the
+// block or the order.
+TEST(PanelDataFuzz, AnyBlockContentIsConsumedSafely) {
+  qxtest::RecordingErrorDisplay errors;
+  for (int i = 0; i < qxfuzz::Cases(400); ++i) {
+    SCOPED_TRACE(i);
+    std::mt19937 rng(311 + i);
+    TAuftrag order("");
+    const int lines = 1 + static_cast<int>(rng() % 5);
+    for (int k = 0; k < lines; ++k) order.AddPanelFile("/nowhere/p" + std::to_string(k) + ".vzk");
+    const std::vector<int> asked = LinesToRequest(order, nullptr);
+    std::vector<uint8_t> block(PanelDataBlockSize(static_cast<int32_t>(asked.size())));
+    TPanelDataRequest request = WriteRequest(block, order, asked);
+    ASSERT_EQ(request.Count(), lines);
+    // Random bytes over the records, with statuses the design program may write.
+    for (size_t b = 0; b < block.size(); ++b)
+      if (rng() % 3 == 0) block[b] = static_cast<uint8_t>(rng());
+    const int32_t statuses[] = {0, 1, 10, 100, -1, 2, 1 << 30};
+    for (int k = 0; k < lines; ++k)
+      WriteFileInfoStatus(std::span<uint8_t>(block).subspan(4 + kFileInfoSize * static_cast<size_t>(k)).first<kFileInfoSize>(),
+                          statuses[rng() % 7]);
+    if (rng() % 4 == 0) request.Forget({order.Lines[0].get()});
+    const size_t shown = rng() % 5 == 0 ? rng() % block.size() : block.size();
+    const TConsumeResult look = ConsumeRecords(std::span<uint8_t>(block).first(shown), order, request);
+    EXPECT_LE(look.Done + look.Taken, lines);
+    for (const auto& line : order.Lines)
+      EXPECT_TRUE(line->State == 0 || line->State == kStateDefect || line->State == kStateNewPanel) << line->State;
   }
 }
 

@@ -48,7 +48,9 @@ class RecordingCanvas : public platform::Canvas {
   void LineTo(int x, int y) override { Pos = {x, y}; }
   platform::CanvasPoint GetPenPos() const override { return Pos; }
   void Polygon(std::span<const platform::CanvasPoint>) override {}
-  void Polyline(std::span<const platform::CanvasPoint>) override {}
+  void Polyline(std::span<const platform::CanvasPoint> points) override {
+    if (inner_) inner_->Polyline(points);
+  }
   void Rectangle(int, int, int, int) override {}
   void FillRect(int, int, int, int) override {}
   void Ellipse(int, int, int, int) override {}

@@ -10,6 +10,7 @@
 #include "designer/exchange/Messages.h"
 #include "platform/qt/RuntimeDir.h"
 #include "platform/qt/SharedMapping.h"
+#include "tests/support/recording_transport.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,24 +68,7 @@ TEST(CommandLineTest, SwitchIsASlashOrDashAndOneLetter) {
   }
 }
 
-class RecordingTransport : public TMessageTransport {
- public:
-  struct Delivery {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-    bool send;
-    std::optional<std::string> block;  // the block as the receiver reads it at that moment
-  };
-  int64_t SenderHandle() const override { return handle; }
-  bool Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam, bool send) override {
-    deliveries.push_back({message, wParam, lParam, send, ReadArgumentBlock(wParam, lParam)});
-    return accept;
-  }
-  int64_t handle = 900001;
-  bool accept = true;
-  std::vector<Delivery> deliveries;
-};
+using qxtest::RecordingTransport;
 
 class ForwardTest : public ::testing::Test {
  protected:
@@ -94,12 +78,12 @@ class ForwardTest : public ::testing::Test {
 
 TEST_F(ForwardTest, PathGoesIntoItsBlockBeforeTheMessage) {
   RecordingTransport transport;
+  transport.handle = 900001;  // the transport checks that wParam names the sender
   EXPECT_EQ(ForwardPathArgument(transport, MSG_ADD_ORDER, 3, "/home/u/d1.vzk", true),
             TForwardResult::Delivered);
   ASSERT_EQ(transport.deliveries.size(), 1u);
   const auto& d = transport.deliveries[0];
   EXPECT_EQ(d.message, MSG_ADD_ORDER);
-  EXPECT_EQ(d.wParam, 900001u);
   EXPECT_EQ(d.lParam, 3);
   EXPECT_TRUE(d.send);
   EXPECT_EQ(d.block, "/home/u/d1.vzk");
@@ -130,6 +114,7 @@ TEST_F(ForwardTest, ArgumentsThatCannotBeHandedOnAreRefusedAndNothingIsSent) {
 
 TEST_F(ForwardTest, WindowThatDoesNotTakeTheMessageIsReported) {
   RecordingTransport transport;
+  transport.handle = 900004;
   transport.accept = false;
   EXPECT_EQ(ForwardPathArgument(transport, MSG_OPEN_FILE, 1, "p.vzp", true),
             TForwardResult::NotDelivered);

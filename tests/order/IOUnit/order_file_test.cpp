@@ -864,3 +864,19 @@ TEST_F(OrderFileTest, ProjectAndOrderReadersRefuseEachOthersNames) {
 }
 
 }  // namespace
+
+TEST(ExtractNames, FolderAndProjectBesideTheOrderFile) {
+  struct Case {
+    const char *order, *folder, *project;
+  };
+  const Case cases[] = {
+      {"/a/order.vza", "/a/VZK_order.vza", "/a/order.vzp"},
+      {"/a/mein.auftrag.vza", "/a/VZK_mein.auftrag.vza", "/a/mein.auftrag.vzp"},
+      {"/a.b/order", "/a.b/VZK_order", "/a.b/order.vzp"},  // a "." of the folder does not count
+      {"/a/X.VZA", "/a/VZK_X.VZA", "/a/X.vzp"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtractFolderFor(c.order).string(), c.folder) << c.order;
+    EXPECT_EQ(ExtractProjectFor(c.order).string(), c.project) << c.order;
+  }
+}

@@ -16,14 +16,7 @@ namespace {
 
 using TableForm = qxtest::TableLogicForm;
 
-TLogicControl Label(std::string caption, std::string focusName = {}, std::string focusText = {}) {
-  TLogicControl c;
-  c.Caption = std::move(caption);
-  c.FocusName = std::move(focusName);
-  c.FocusText = std::move(focusText);
-  c.Visible = true;
-  return c;
-}
+using qxtest::LabelControl;
 
 // The counts and switches every test needs, so that only the lines under test give messages.
 TStringList Section(std::initializer_list<std::string> lines) {
@@ -36,9 +29,9 @@ TStringList Section(std::initializer_list<std::string> lines) {
 class RulesTest : public ::testing::Test {
  protected:
   RulesTest() {
-    form.controls["LabelName"] = Label("&Name:", "EditName", "Meier");
-    form.controls["LabelEmail"] = Label("E-&Mail:", "EditEmail", "");
-    form.controls["LabelPhone"] = Label("Telefon:", "EditPhone", "030 1234");
+    form.controls["LabelName"] = LabelControl("&Name:", "EditName", "Meier");
+    form.controls["LabelEmail"] = LabelControl("E-&Mail:", "EditEmail", "");
+    form.controls["LabelPhone"] = LabelControl("Telefon:", "EditPhone", "030 1234");
   }
 
   std::vector<std::string> Run(StringListLogic& logic) { return messages.Evaluate(logic); }
@@ -78,12 +71,12 @@ TEST_F(RulesTest, MissingCountsGiveTheFourLimitMessagesAtEveryEvaluation) {
 }
 
 TEST_F(RulesTest, CollectedTexts) {
-  form.controls["GroupAdresse"] = Label("Adresse");
-  form.controls["TabSheetBank"] = Label("Bank");
-  form.controls["PlainPanel"] = Label("unbenutzt", "EditX", "x");
-  form.controls["LabelCountry"] = Label("Land:", "ComboCountry", "Deutschland");
-  form.controls["LabelMemo"] = Label("Notiz:", "MemoNotes", "text");  // buddy not Edit/Combo
-  form.controls["LabelAlone"] = Label("Allein:");
+  form.controls["GroupAdresse"] = LabelControl("Adresse");
+  form.controls["TabSheetBank"] = LabelControl("Bank");
+  form.controls["PlainPanel"] = LabelControl("unbenutzt", "EditX", "x");
+  form.controls["LabelCountry"] = LabelControl("Land:", "ComboCountry", "Deutschland");
+  form.controls["LabelMemo"] = LabelControl("Notiz:", "MemoNotes", "text");  // buddy not Edit/Combo
+  form.controls["LabelAlone"] = LabelControl("Allein:");
   TStringList lines{"StringX=9",       "S001=LabelName",  "S003=GroupAdresse",
                     "S004=TabSheetBank", "S005=PlainPanel", "S006=LabelCountry",
                     "S007=LabelMemo",  "S008=LabelAlone", "S009=LabelGone",
@@ -166,7 +159,7 @@ TEST_F(RulesTest, AnUnknownOperationKeepsTheAtomsPreviousValue) {
 
 TEST_F(RulesTest, LengthAgainstAnUnreadableLimitAndMissingTexts) {
   // String 2 has no S line (empty text), string 3 a control without a label role (blank).
-  form.controls["PanelX"] = Label("x");
+  form.controls["PanelX"] = LabelControl("x");
   TStringList lines = Section({"S001=LabelName", "S003=PanelX", "A001=qLengthBigger=zwei",
                                "A002=qLengthBigger=0", "A003=qLengthBigger=0", "RulesX=3",
                                "R001=OR=A001", "R002=OR=A002", "R003=OR=A003", "E000=1", "E001=2",

@@ -22,6 +22,17 @@ class TableLogicForm : public TLogicForm {
   std::map<std::string, TLogicControl> controls;
 };
 
+// A visible label with its caption and, when given, its focus control and that control's text.
+inline TLogicControl LabelControl(std::string caption, std::string focusName = {},
+                                  std::string focusText = {}) {
+  TLogicControl c;
+  c.Caption = std::move(caption);
+  c.FocusName = std::move(focusName);
+  c.FocusText = std::move(focusText);
+  c.Visible = true;
+  return c;
+}
+
 // Records the messages of evaluations, with the error list in place, for one test.
 class RuleMessages {
  public:

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "order/Meklib/OrderServices.h"
-#include "ordering/Dialogs/ModalResult.h"
+#include "platform/qt/ModalResult.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/temp_dir.h"
 

@@ -18,29 +18,14 @@
 #include "tests/order/support/recording_error_display.h"
 #include "tests/support/event_pump.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scripted_boxes.h"
 #include "tests/support/temp_dir.h"
 
 namespace mainftest {
 
 // Answers in the order given; a box or dialog nobody scripted fails the test.
-class ScriptedPrompts : public TPrompts {
+class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
  public:
-  struct Box {
-    std::string text, title;
-    TMessageIcon icon;
-    TMessageButtons buttons;
-  };
-  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
-                          TMessageButtons buttons) override {
-    boxes.push_back({text, title, icon, buttons});
-    if (answers.empty()) {
-      ADD_FAILURE() << "unexpected message box: " << text;
-      return mrCancel;
-    }
-    const TModalResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override {
     dialogs.push_back(spec);
     if (saveAnswers.empty()) {
@@ -52,9 +37,19 @@ class ScriptedPrompts : public TPrompts {
     return answer;
   }
 
-  std::deque<TModalResult> answers;
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) override {
+    dialogs.push_back(spec);
+    if (openAnswers.empty()) {
+      ADD_FAILURE() << "unexpected open dialog: " << spec.Title;
+      return {};
+    }
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+  }
+
   std::deque<std::optional<std::filesystem::path>> saveAnswers;
-  std::vector<Box> boxes;
+  std::deque<std::vector<std::filesystem::path>> openAnswers;  // empty: cancelled
   std::vector<TFileDialogSpec> dialogs;
 };
 

@@ -262,12 +262,12 @@ TEST_F(MainFormTest, YesSavesANewOrderThroughTheSaveAsDialog) {
   EXPECT_EQ(platform::RegistryStore(platform::RegistryRoot::CurrentUser).ReadText(kRegistryKey, "LastProject"),
             target.string());
 
-  // A cancelled save-as dialog leaves the order new and modified.
+  // A cancelled save-as dialog leaves the order new and modified, and stops what asked.
   auto other = Make();
   other->Order->Modified = true;
   prompts_.answers = {mrYes};
   prompts_.saveAnswers = {std::nullopt};
-  EXPECT_TRUE(other->QuerySaveChanges());
+  EXPECT_FALSE(other->QuerySaveChanges());
   EXPECT_TRUE(other->Order->IsNew);
   EXPECT_TRUE(other->Order->Modified);
 }
@@ -284,14 +284,20 @@ TEST_F(MainFormTest, ChangedDocumentsNeedNewData) {
   const auto doc = dir_.Write("a.vzk", "panel");
   form->AddPanelLine(doc.string());
   form->AddPanelLine((dir_.path() / "missing.vzk").string());
+  for (auto& line : form->Order->Lines) line->State = 0;  // their data came
   form->MarkChangedFiles();
-  EXPECT_EQ(form->Order->Lines[0]->State, kStateNoData);     // unchanged since it was added
-  EXPECT_EQ(form->Order->Lines[1]->State, kStateNoData);  // missing then and now
+  EXPECT_EQ(form->Order->Lines[0]->State, 0);  // unchanged since then
+  EXPECT_EQ(form->Order->Lines[1]->State, 0);  // missing then and now
   dir_.Write("a.vzk", "panel, edited");
   dir_.Write("missing.vzk", "appeared");
   form->MarkChangedFiles();
   EXPECT_EQ(form->Order->Lines[0]->State, kStateNeedsData);
   EXPECT_EQ(form->Order->Lines[1]->State, kStateNeedsData);
+  // A line that never got its data keeps waiting for it.
+  form->AddPanelLine(doc.string());
+  form->MarkChangedFiles();
+  EXPECT_EQ(form->Order->Lines[2]->State, kStateNewPanel);
+  EXPECT_EQ(form->Rows().Row(2).Cells[TColPos], "  3*");
 }
 
 TEST_F(MainFormTest, ClosingAsksForAModifiedOrderAndKeepsThePlacement) {

@@ -9,31 +9,13 @@
 #include "ordering/Main/SingleInstance.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/SharedMapping.h"
+#include "tests/support/recording_transport.h"
 
 namespace {
 
 using mainftest::MainTest;
 
-class RecordingTransport : public TMessageTransport {
- public:
-  struct Delivery {
-    uint32_t message;
-    intptr_t lParam;
-    bool send;
-    std::optional<std::string> path;
-    bool operator==(const Delivery&) const = default;
-  };
-  int64_t SenderHandle() const override { return handle; }
-  bool Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam, bool send) override {
-    EXPECT_EQ(wParam, message == MSG_ACTIVATE ? 0u : static_cast<uintptr_t>(handle));
-    deliveries.push_back({message, lParam, send,
-                          message == MSG_ACTIVATE ? std::nullopt : ReadArgumentBlock(wParam, lParam)});
-    return true;
-  }
-  int64_t handle;
-  std::vector<Delivery> deliveries;
-};
-
+using qxtest::RecordingTransport;
 using D = RecordingTransport::Delivery;
 
 class ForwardCommandLineTest : public MainTest {
@@ -173,6 +155,7 @@ TEST_F(MessageMapTest, StartWithoutArgumentsActivatesTheWindow) {
 TEST_F(MessageMapTest, PanelDataReadyMarksChangedDocuments) {
   const auto doc = dir_.Write("a.vzk", "panel");
   form_->AddPanelLine(doc.string());
+  form_->Order->Lines[0]->State = 0;  // its data came
   dir_.Write("a.vzk", "panel, edited");
   form_->Dispatch({MSG_INFOS_READY, 0, 0, 1, true});
   EXPECT_EQ(form_->Order->Lines[0]->State, kStateNeedsData);

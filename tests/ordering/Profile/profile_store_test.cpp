@@ -12,6 +12,7 @@
 #include "platform/core/scramble.h"
 #include "platform/qt/Registry.h"
 #include "tests/order/support/recording_error_display.h"
+#include "tests/ordering/Profile/recording_destination.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -279,18 +280,6 @@ TEST_F(ProfileStoreTest, UnreadableRegistryFileIsReportedAndTheFirstListComesFro
   EXPECT_EQ(qxtest::ReadAll(dir_ / "HKCU.json"), "{ this is not a registry");
 }
 
-class RecordingDestination : public TProfileDestination {
- public:
-  void SetShippingDestination(const std::string& country, const std::string& postalCode) override {
-    calls.push_back("ship " + country + " " + postalCode);
-  }
-  void UpdateTaxRate(const std::string& country, const std::string& state,
-                     const std::string& taxNumber) override {
-    calls.push_back("tax " + country + " " + state + " " + taxNumber);
-  }
-  std::vector<std::string> calls;
-};
-
 TEST_F(ProfileStoreTest, SelectingTheActiveProfileReportsItsDestination) {
   SetSiteTexts("US01", 0);
   struct Case {
@@ -308,7 +297,7 @@ TEST_F(ProfileStoreTest, SelectingTheActiveProfileReportsItsDestination) {
   };
   for (const Case& c : cases) {
     TProfileStore store(Registry());
-    RecordingDestination destination;
+    qxtest::RecordingDestination destination;
     store.SetDestination(&destination);
     store.Profiles = c.lines;
     store.ActiveNumber = 3;

@@ -12,25 +12,13 @@
 
 #include "ordering/History/FormHistory.h"
 #include "tests/ordering/Transfer/transfer_fixture.h"
+#include "tests/support/form_picture.h"
 
 namespace transfertest {
 namespace {
 
-// Shows the form, checks that every caption fits, and keeps a picture when asked to.
 QImage Picture(QWidget& form, const std::string& name) {
-  form.show();
-  QCoreApplication::processEvents();
-  for (const QLabel* label : form.findChildren<QLabel*>()) {
-    if (!label->isVisible() || label->wordWrap()) continue;
-    EXPECT_LE(label->sizeHint().width(), label->width()) << name << ": " << label->objectName().toStdString();
-  }
-  for (const QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
-    if (!button->isVisible()) continue;
-    EXPECT_LE(button->sizeHint().width(), button->width()) << name << ": " << button->objectName().toStdString();
-  }
-  const QImage image = form.grab().toImage();
-  if (const char* dir = std::getenv("QX_SCREENSHOT_DIR"))
-    image.save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+  QImage image = qxtest::FormPicture(form, name);
   form.hide();
   return image;
 }

@@ -17,50 +17,19 @@
 #include "platform/qt/RuntimeDir.h"
 #include "platform/qt/WindowMessages.h"
 #include "tests/support/event_pump.h"
+#include "tests/support/program_process.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr int kPatienceMs = 60000;
+constexpr int kPatienceMs = qxtest::kProgramPatienceMs;
 
-bool Wait(const std::function<bool()>& done) { return qxtest::PumpUntil(done, kPatienceMs); }
-
-class InstanceProcessTest : public ::testing::Test {
+class InstanceProcessTest : public qxtest::ProgramProcessTest {
  protected:
-  void SetUp() override {
-    // The shipped installation, copied so that the start may create its project folder.
-    std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(Install() / "HKEY_LOCAL_MACHINE.json");
-  }
-  std::filesystem::path Install() const { return dir_.path() / "install"; }
-
-  void Start(QProcess& process, const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "qx.exchange.info=true");
-    env.insert(platform::kInstallDirVariable, QString::fromStdString(Install().string()));
-    env.insert(platform::kRegistryDirVariable, QString::fromStdString((dir_.path() / "registry").string()));
-    env.insert(platform::kRuntimeDirVariable, QString::fromStdString(runtime_.string()));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QX_VUVOROV), arguments);
-    ASSERT_TRUE(process.waitForStarted(kPatienceMs));
-  }
-  // The window of the process `pid`, once it is registered.
-  bool Registered(int64_t pid) {
-    const auto window = platform::FindWindowByClass(kInstanceName);
-    return window && window->handle == pid;
-  }
-  static void Stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) return;
-    process.kill();
-    process.waitForFinished(kPatienceMs);
-  }
+  InstanceProcessTest() : ProgramProcessTest(QStringLiteral(QX_VUVOROV), kInstanceName) {}
+  static void Stop(QProcess& process) { qxtest::KillProgram(process); }
   static std::string Log(QProcess& process) { return process.readAllStandardError().toStdString(); }
-
-  qxtest::TempDir dir_;
-  std::filesystem::path runtime_ = dir_.path() / "runtime";
-  qxtest::ScopedEnv runtimeEnv_{platform::kRuntimeDirVariable, runtime_.string()};
 };
 
 TEST_F(InstanceProcessTest, SecondStartHandsItsPathsToTheFirstAndEnds) {
@@ -116,7 +85,11 @@ TEST_F(InstanceProcessTest, SecondStartHandsItsPathsToTheFirstAndEnds) {
   })) << firstLog;
 
   EXPECT_EQ(first.state(), QProcess::Running);
-  EXPECT_EQ(firstLog.find("Error:"), std::string::npos) << firstLog;
+  // The added documents are asked for at the design program; where none is installed beside
+  // the ordering tool, that is the only error.
+  const std::string_view designerMissing = "Error: Varnoth kann nicht gestartet werden:";
+  for (size_t at = firstLog.find("Error:"); at != std::string::npos; at = firstLog.find("Error:", at + 1))
+    EXPECT_EQ(firstLog.compare(at, designerMissing.size(), designerMissing), 0) << firstLog;
   Stop(first);
 }
 
@@ -124,8 +97,7 @@ TEST_F(InstanceProcessTest, AtomOfAKilledInstanceDelaysTheNextStartByTheWaitOnly
   QProcess killed;
   Start(killed, {});
   ASSERT_TRUE(Wait([&] { return Registered(killed.processId()); })) << Log(killed);
-  ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
-  killed.waitForFinished(kPatienceMs);
+  qxtest::CrashProgram(killed);
   ASSERT_NE(platform::FindGlobalAtom(kInstanceName), 0);  // left behind
 
   QElapsedTimer timer;

@@ -110,7 +110,11 @@ class RecordingCanvas : public platform::Canvas {
   void Polygon(std::span<const platform::CanvasPoint> points) override {
     Polygons.push_back({{points.begin(), points.end()}, Pen, Brush});
   }
-  void Polyline(std::span<const platform::CanvasPoint>) override {}
+  // Recorded as its lines, and as one call.
+  void Polyline(std::span<const platform::CanvasPoint> points) override {
+    for (std::size_t i = 1; i < points.size(); ++i) Lines.push_back({points[i - 1], points[i], Pen});
+    ++Polylines;
+  }
   void Rectangle(int, int, int, int) override {}
   void FillRect(int, int, int, int) override {}
   void Ellipse(int, int, int, int) override {}
@@ -128,6 +132,7 @@ class RecordingCanvas : public platform::Canvas {
   platform::CanvasPoint Pos;
   std::vector<Line> Lines;
   std::vector<struct Polygon> Polygons;
+  int Polylines = 0;
 };
 
 }  // namespace backendtest

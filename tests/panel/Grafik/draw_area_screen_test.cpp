@@ -106,6 +106,7 @@ TEST(DrawAreaScreen, PlainLinesGoToTheCanvasOutsideContoursOnly) {
   area.SetOffsets(0, 0, 100, 0);  // the canvas gets the transformed point
   area.MoveTo(0, 0);
   area.LineTo(500, 300);
+  area.Flush();
   ASSERT_EQ(canvas.Lines.size(), 1u);
   EXPECT_EQ(canvas.Lines[0].From, (CanvasPoint{100, 0}));
   EXPECT_EQ(canvas.Lines[0].To, (CanvasPoint{600, -300}));
@@ -115,6 +116,51 @@ TEST(DrawAreaScreen, PlainLinesGoToTheCanvasOutsideContoursOnly) {
   EXPECT_EQ(canvas.Lines.size(), 1u);
   area.EndContour();
   EXPECT_EQ(canvas.Polygons.size(), 1u);
+}
+
+// Connected lines in one pen go as one polyline, in the order they were drawn; anything else
+// on the canvas (a move elsewhere, another pen, a contour, Reset) hands over what is pending
+// first, so nothing is drawn out of order.
+TEST(DrawAreaScreen, ConnectedLinesInOnePenGoAsOnePolyline) {
+  RecordingCanvas canvas;
+  TDrawAreaScreen area;
+  PlainMapping(area, &canvas);
+  area.MoveTo(0, 0);
+  area.LineTo(100, 0);
+  area.LineTo(100, 100);
+  area.MoveTo(100, 100);        // where the lines end: they go on
+  area.SetPenColor(0);          // the same pen: nothing changes
+  area.LineTo(0, 100);
+  EXPECT_TRUE(canvas.Lines.empty());
+  area.MoveTo(500, 500);        // elsewhere
+  EXPECT_EQ(canvas.Polylines, 1);
+  ASSERT_EQ(canvas.Lines.size(), 3u);
+  EXPECT_EQ(canvas.Lines[2].From, (CanvasPoint{100, -100}));
+  EXPECT_EQ(canvas.Lines[2].To, (CanvasPoint{0, -100}));
+  EXPECT_EQ(canvas.Pos, (CanvasPoint{500, -500}));
+
+  area.LineTo(600, 500);
+  area.SetPenColor(backendtest::kBlue);  // another pen
+  area.LineTo(700, 500);
+  ASSERT_EQ(canvas.Lines.size(), 4u);
+  EXPECT_EQ(canvas.Lines[3].Pen.Color, 0);
+  area.BeginContour();
+  area.MoveTo(0, 0);
+  area.LineTo(10, 0);
+  area.LineTo(10, 10);
+  area.EndContour();                     // the polygon comes after the blue line
+  ASSERT_EQ(canvas.Lines.size(), 5u);
+  EXPECT_EQ(canvas.Lines[4].Pen.Color, backendtest::kBlue);
+  EXPECT_EQ(canvas.Lines[4].To, (CanvasPoint{700, -500}));
+  EXPECT_EQ(canvas.Polygons.size(), 1u);
+
+  area.MoveTo(0, 0);
+  area.LineTo(0, 50);
+  area.Reset();
+  EXPECT_EQ(canvas.Lines.size(), 6u);
+  EXPECT_EQ(canvas.Polylines, 4);
+  area.Flush();  // nothing pending: nothing more
+  EXPECT_EQ(canvas.Polylines, 4);
 }
 
 TEST(DrawAreaScreen, BandStrokeIsAFilledQuadrilateralAroundTheStroke) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "panel/document/Platte.h"
@@ -100,6 +102,18 @@ class PaintIdentityTest : public texttest::TextTest {
     }
   }
 
+  // The drawing engraved at `position`, scaled in per mille and turned in 1/1000 degree.
+  void Engrave(THPGLFile* file, int32_t scale, int32_t angle, TPoint position) {
+    auto* drawing = new THPGLGravur(&doc);
+    drawing->File = file;
+    drawing->PenAssigns = file->PenAssigns;
+    drawing->Scale = scale;
+    drawing->SetAngle(angle);
+    drawing->SetPosition(position.x, position.y);
+    drawing->Recalc();
+    doc.AppendElement(drawing);
+  }
+
   void AddEngravings() {
     auto* store = dynamic_cast<THPGLFiles*>(doc.GetHpglStore());
     ASSERT_NE(store, nullptr);
@@ -109,14 +123,7 @@ class PaintIdentityTest : public texttest::TextTest {
             "PU5000,0;PD5000,1500;",
         "box"));
     for (int i = 0; i < 2; ++i) {
-      auto* drawing = new THPGLGravur(&doc);
-      drawing->File = file;
-      drawing->PenAssigns = file->PenAssigns;
-      drawing->Scale = 1000 + i * 1500;
-      drawing->SetAngle(i * 45000);
-      drawing->SetPosition(90000 + i * 30000, 70000 - i * 8000);
-      drawing->Recalc();
-      doc.AppendElement(drawing);
+      Engrave(file, 1000 + i * 1500, i * 45000, {90000 + i * 30000, 70000 - i * 8000});
     }
     for (uint8_t kind : {TEngravingShape::ShapeLine, TEngravingShape::ShapeRectangle,
                          TEngravingShape::ShapeEllipse}) {
@@ -131,6 +138,49 @@ class PaintIdentityTest : public texttest::TextTest {
       if (kind == TEngravingShape::ShapeLine) item->SetAngle(20000);
       item->Recalc();
       doc.AppendElement(item);
+    }
+  }
+
+  // A panel of engraved lines: an HPGL plot of long connected strokes in three pens (a spiral,
+  // a zigzag with steps of one or two pixels at the fitted view, a star) engraved three times,
+  // and lines of text with thin and thick cutters, one turned.
+  void BuildEngravedLines() {
+    texttest::AddOutline(doc, 160000, 80000);
+    std::string plot(hpgltest::kMicrometres);
+    plot += "SP1;PU20000,20000;PD";
+    for (int i = 1; i <= 240; ++i) {
+      const double a = i * 0.13;
+      const double r = 600 + i * 75.0;
+      plot += std::to_string(20000 + static_cast<int>(r * std::cos(a))) + "," +
+              std::to_string(20000 + static_cast<int>(r * std::sin(a))) + (i < 240 ? "," : ";");
+    }
+    plot += "SP2;PU0,0;PD";
+    for (int i = 1; i <= 120; ++i) {
+      plot += std::to_string(i * 330) + "," + std::to_string((i % 2) * 500 + (i % 7) * 90) +
+              (i < 120 ? "," : ";");
+    }
+    plot += "SP3;PU30000,5000;PD";
+    for (int i = 1; i <= 11; ++i) {
+      const double a = i * 2.5132741228718345;  // 144 degrees
+      plot += std::to_string(30000 + static_cast<int>(5000 * std::sin(a))) + "," +
+              std::to_string(10000 - static_cast<int>(5000 * std::cos(a))) + (i < 11 ? "," : ";");
+    }
+    auto* store = dynamic_cast<THPGLFiles*>(doc.GetHpglStore());
+    ASSERT_NE(store, nullptr);
+    THPGLFile* file = store->Add(hpgltest::Plot(plot, "lines"));
+    for (int i = 0; i < 3; ++i) {
+      Engrave(file, 800 + i * 400, i * 30000, {30000 + i * 50000, 30000 + (i % 2) * 15000});
+    }
+    const char* lines[] = {"ENGRAVED 0123456789", "Quick brown fox jumps", "WMAVXKZ"};
+    for (int i = 0; i < 3; ++i) {
+      auto* text = new TTextGravur(&doc);
+      text->SetLines({lines[i]});
+      text->Height = 3000 + i * 2500;
+      text->CutterDiameter = i == 2 ? 1200 : 150 + i * 150;
+      text->SetPosition(50000 + i * 20000, 12000 + i * 25000);
+      if (i == 1) text->SetAngle(15000);
+      text->Recalc();
+      doc.AppendElement(text);
     }
   }
 
@@ -175,6 +225,35 @@ TEST_F(PaintIdentityTest, PicturesStayPixelIdenticalAtEveryView) {
   const std::vector<uint64_t> expected = {
       0x4bdb96a2a477832bULL, 0x7d628e47411cd03dULL, 0x41132149f011fe3eULL,
       0x45fa481c810d13a6ULL, 0x6c757384021971a6ULL, 0x1ff8804a0d39617eULL,
+  };
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i], expected[i]) << views[i].name << ": 0x" << std::hex << seen[i] << "ULL";
+  }
+}
+
+TEST_F(PaintIdentityTest, EngravedLinesStayPixelIdenticalAtEveryZoom) {
+  BuildEngravedLines();
+  struct View {
+    const char* name;
+    double zoom;  // against the fitted scale; 0 = fitted to the window
+    int offsetX, offsetY;
+  };
+  const View views[] = {
+      {"fitted", 0, 0, 0},
+      {"zoomed out", 0.5, 120, 60},
+      {"zoomed in on the spiral", 3, -100, -300},
+      {"zoomed in on the star", 4, -900, -500},
+      {"far zoom on the star", 8, -1900, -1000},
+  };
+  std::vector<uint64_t> seen;
+  for (const View& v : views) {
+    doc.SetWindowSize(500, 260);
+    if (v.zoom > 0) doc.SetFixedView(500, 260, doc.GetScale() / v.zoom, v.offsetX, v.offsetY);
+    seen.push_back(Picture(false));
+  }
+  const std::vector<uint64_t> expected = {
+      0x351a5c455c5a8b33ULL, 0xd4cdcca9de6fd1d3ULL, 0x661aa65d41c0d243ULL,
+      0xb8cfd9b3114c5803ULL, 0x0d31d4c90f3f7d03ULL,
   };
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i], expected[i]) << views[i].name << ": 0x" << std::hex << seen[i] << "ULL";

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
 #include "panel/elements/RectHole.h"
 #include "panel/files/Cutters.h"
@@ -43,6 +44,15 @@ inline TRectHole* NewCutout(int x, int y, int width, int height, TElementOwner* 
   r->Unit = UnitMillimetre;
   r->Recalc();
   return r;
+}
+
+// A group of two plain 3 mm holes 10 mm apart on the x axis, owned by `owner`.
+inline TGroup* NewHolePair(TElementOwner* owner) {
+  auto* group = new TGroup(owner);
+  group->AddChild(NewHole(0, 0, 3000, owner));
+  group->AddChild(NewHole(10000, 0, 3000, owner));
+  group->Recalc();
+  return group;
 }
 
 }  // namespace qxtest

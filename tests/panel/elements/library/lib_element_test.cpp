@@ -487,6 +487,7 @@ TEST_F(LibraryTest, EveryShippedElementPaintsInsideItsExtent) {
             area.SetResolution(200);  // µm per pixel
             area.CanvasHeight = 400;
             e->Draw(&area, full);
+            area.Flush();
           }
           const TPoint low{e->Position.x - e->ExtentOffset.x, e->Position.y - e->ExtentOffset.y};
           const auto a = area.DocToPixel(low);

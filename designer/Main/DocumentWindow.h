@@ -1,0 +1,100 @@
+#pragma once
+// The main window's view of a document window, and the document window's view of the main
+// window.
+//
+// Every document command of the menus, tool bars and popups reaches the active document
+// window through TDocumentWindow: the main window runs a command only when the window says
+// it can (so a command a window does not offer stays disabled), and File>New, File>Open and
+// forwarded paths make their windows through TDocumentWindowFactory. The document window
+// reaches the main window's status bar, menu state, recent files and dialogs through
+// TDocumentHost.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "panel/files/OptionsRecord.h"
+
+class QWidget;
+class TPlatte;
+class TPrompts;
+struct TFileDialogSpec;
+
+// The commands of the menus, tool bars and popups that the active document window carries
+// out itself.
+enum class TDocCommand {
+  Close, Save, SaveAs, Export, Print, EditBorder, CalcPrice, OrderPanel,
+  Undo, Redo, Repeat, Cut, Copy, Paste, HpglFiles,
+  Move, GridAlign, Align, Group, UnGroup, CreateMacro, Delete, EditSelected,
+  ShowAll, SystemHoles,
+};
+
+// Sizes of a panel made from the panel-creation area, micrometres.
+struct TPanelSizes {
+  int32_t Height = 0;
+  int32_t Width = 0;
+  int32_t Radius = 0;  // the first corner radius
+};
+
+class TDocumentWindow {
+ public:
+  virtual ~TDocumentWindow() = default;
+
+  // The widget that goes into the main window's document area (it is this object).
+  virtual QWidget* Widget() = 0;
+
+  // A new untitled panel named `name` (the default outline, or one of `sizes`); false when
+  // no panel was made (its dialog was cancelled; the window then closes itself).
+  virtual bool NewPanel(const std::string& name, const std::optional<TPanelSizes>& sizes) = 0;
+  // Loads the document at `path`; false, after telling the user why, when it could not be
+  // loaded (the window then closes itself).
+  virtual bool OpenPanel(const std::string& path) = 0;
+
+  // Full path of the document, or the name given to a new one.
+  virtual const std::string& FileName() const = 0;
+  virtual TPlatte& PanelDoc() = 0;
+  virtual TOptions& DocOptions() = 0;
+  virtual bool Modified() const = 0;
+
+  // The undo depth from the settings.
+  virtual void ApplyUndoLimit() = 0;
+  // Tools: insert `type` (0 the select tool) with the engraving-item shape `subType`.
+  virtual void SetInsertType(uint8_t type, uint8_t subType) = 0;
+  virtual void SetZoomMode() = 0;
+  virtual void SetOriginMode() = 0;
+  virtual void SetMacroMode() = 0;
+  // The status bar's tool, selection and position texts.
+  virtual void UpdateStatusText() = 0;
+  // Paints the document anew after a change of its view options.
+  virtual void Redraw() = 0;
+  // The end of every command that changed the document from outside the window: marks it
+  // modified, refreshes the selection, the menu state and the picture.
+  virtual void DocumentChanged() = 0;
+
+  virtual bool CanRun(TDocCommand command) const = 0;
+  virtual void Run(TDocCommand command) = 0;
+};
+
+class TDocumentHost {
+ public:
+  virtual ~TDocumentHost() = default;
+  virtual TPrompts& Prompts() = 0;
+  // Text of status panel 0 (position), 1 (drag distance) or 3 (tool and messages).
+  virtual void SetStatusText(int panel, const std::string& text) = 0;
+  virtual void AddRecentFile(const std::string& path) = 0;
+  virtual void RemoveRecentFile(const std::string& path) = 0;
+  // The save dialog of documents, as the main window keeps it.
+  virtual TFileDialogSpec SaveDialogSpec() const = 0;
+  // The menu and tool-bar state follows the active document window.
+  virtual void UpdateMenuItems() = 0;
+  // The grid selector of the status bar follows the active document's options.
+  virtual void SelectGridComboEntry() = 0;
+};
+
+class TDocumentWindowFactory {
+ public:
+  virtual ~TDocumentWindowFactory() = default;
+  // A new, empty document window; the caller puts its widget into the document area, which
+  // owns it from then on.
+  virtual TDocumentWindow* Create(TDocumentHost& host) = 0;
+};

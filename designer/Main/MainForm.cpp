@@ -1,0 +1,434 @@
+#include "designer/Main/MainForm.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolButton>
+
+#include "designer/Main/MainTexts.h"
+#include "designer/Main/SingleInstance.h"
+#include "designer/Prompts/Prompts.h"
+#include "designer/Sprachen/Sprachen.h"
+#include "designer/exchange/ArgumentBlock.h"
+#include "designer/exchange/Foreground.h"
+#include "designer/exchange/Messages.h"
+#include "panel/elements/Units.h"
+#include "panel/files/ConfigFiles.h"
+#include "panel/files/Cutters.h"
+#include "panel/files/GravurColors.h"
+#include "panel/files/LibElementIO.h"
+#include "panel/shxfont/FontInfos.h"
+#include "platform/core/text.h"
+#include "platform/qt/FormPlacement.h"
+
+namespace {
+
+// Keeps a tool table when its file is damaged: an empty table, and the reason for the user.
+std::unique_ptr<TCutters> ReadCutters(const char* file, std::vector<std::string>& problems) {
+  try {
+    return std::make_unique<TCutters>(file, false);
+  } catch (const TConfigError& e) {
+    problems.push_back(e.what());
+    return std::make_unique<TCutters>();
+  }
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
+                     const TEnvironment& environment, QWidget* parent)
+    : QMainWindow(parent),
+      prompts_(prompts),
+      documents_(documents),
+      environment_(environment),
+      loadQueue_({
+          .FindOpen =
+              [this](const std::string& path) -> TDocumentWindow* {
+                for (TDocumentWindow* doc : Documents())
+                  if (platform::EqualsNoCaseUtf8(doc->FileName(), path)) return doc;
+                return nullptr;
+              },
+          .Open = [this](const TLoadFile& r) { return OpenDocument(r.Path, r.CreateNew, r.Sizes); },
+          .BringToFront =
+              [this](TDocumentWindow* doc) {
+                if (QMdiSubWindow* sub = SubWindowOf(doc)) {
+                  if (sub->isMinimized()) sub->showNormal();
+                  MDIArea->setActiveSubWindow(sub);
+                  // A minimised frame activates no window: it does so when it is restored.
+                  if (isMinimized()) frontWindow_ = sub;
+                }
+              },
+          .Finish =
+              [this](const TLoadFile& r, TDocumentWindow*) {
+                if (r.Mode == LoadActivate) ActivateApplication();
+              },
+      }) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowIcon(ProgramIcon());
+  MDIArea = new QMdiArea(this);
+  MDIArea->setObjectName(QStringLiteral("MDIArea"));
+  MDIArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  MDIArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(MDIArea);
+  TimerSubIcon = new QTimer(this);
+  TimerSubIcon->setObjectName(QStringLiteral("TimerSubIcon"));
+  TimerSubIcon->setInterval(250);
+  TimerSubIcon->setSingleShot(false);
+  connect(TimerSubIcon, &QTimer::timeout, this, [this] { TimerSubIconTimer(); });
+  instanceWindow_ = std::make_unique<platform::MessageWindow>(
+      [this](const platform::WindowMessage& m) { return Dispatch(m); }, this);
+
+  BuildActions();
+  BuildMenus();
+  BuildToolBar();
+  BuildStatusBar();
+
+  // The menu state follows the active document window and the program's activation.
+  connect(MDIArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) UpdateMenuItems();
+  });
+
+  // Settings: user values with the recent files, machine values, the ordering tool, the
+  // folders, the site code, the documents folder and the file type.
+  Settings.OnRecentFilesChanged = [this] { UpdateRecentMenu(); };
+  Settings.UpdateDesktopDatabases = environment.UpdateDesktopDatabases;
+  Settings.LoadAtStart(environment.InstallFolder, environment.ExecutableFolder, environment.ProgramFile);
+  // The font list, built once here, then the tool and colour tables.
+  LoadTables();
+  UpdateRecentMenu();
+  LoadCursors();
+  LoadImageLists();
+  LoadLibraries();
+
+  // The language, then the grid selector in it; both follow every later switch.
+  languageListener_ = AddLanguageListener([this](int) {
+    Translate();
+    FillGridCombo();
+    UpdateRecentMenu();
+    UpdateMenuItems();
+  });
+  SwitchLanguage(GlobalOptions.Language);
+  FillGridCombo();
+  UpdateMenuItems();
+
+  resize(QSize(800, 600).expandedTo(minimumSizeHint()));
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  platform::RestoreFormPlacement(*this, kRegistryKey, kMainFormPlacement);
+}
+
+TMainForm::~TMainForm() {
+  RemoveLanguageListener(languageListener_);
+  // The document windows go first: their documents use the tables.
+  delete MDIArea;
+  MDIArea = nullptr;
+}
+
+void TMainForm::LoadTables() {
+  RebuildFontList();
+  millingCutters_ = ReadCutters("Werkzeug.ini", Settings.Problems);
+  std::error_code ec;
+  if (std::filesystem::exists(GlobalOptions.ConfPath / "WerkzeugL.ini", ec))
+    laserCutters_ = ReadCutters("WerkzeugL.ini", Settings.Problems);
+  gravurColors_ = std::make_unique<TGravurColors>();
+  installGravurColors_.emplace(gravurColors_.get());
+}
+
+void TMainForm::LoadLibraries() {
+  libElementIO_ = std::make_unique<TLibElementIO>(GlobalOptions.LibPath);
+  for (const std::string& problem : libElementIO_->Problems) Settings.Problems.push_back(problem);
+  installLibElementIO_.emplace(libElementIO_.get());
+}
+
+void TMainForm::RebuildFontList() {
+  installFontInfos_.reset();
+  fontInfos_ = std::make_unique<TFontInfos>();
+  installFontInfos_.emplace(fontInfos_.get());
+}
+
+void TMainForm::LoadCursors() {
+  for (const TCursorName& c : CursorNames()) Cursors.emplace(c.Number, MakeToolCursor(c.Name));
+}
+
+void TMainForm::LoadImageLists() {
+  Images.Normal.clear();
+  Images.Disabled.clear();
+  for (int i = 0; i < kToolImageCount; ++i) {
+    Images.Normal.push_back(ToolImage(i, false, SiteCountry));
+    Images.Disabled.push_back(ToolImage(i, true, SiteCountry));
+  }
+  ApplyImages();
+  SetGravItemImage(kImageGravLine);
+}
+
+void TMainForm::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  bar->setSizeGripEnabled(true);
+  auto panel = [](const char* name) {
+    auto* label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+  };
+  // Panel 0: the cursor position, with the unit button at its right end.
+  auto* first = new QWidget;
+  auto* firstLayout = new QHBoxLayout(first);
+  firstLayout->setContentsMargins(2, 0, 2, 0);
+  statusPanels_[0] = panel("StatusPanel0");
+  statusPanels_[0]->setMinimumWidth(110);
+  UnitBtn = new QToolButton;
+  UnitBtn->setObjectName(QStringLiteral("UnitBtn"));
+  UnitBtn->setAutoRaise(true);
+  UnitBtn->setText(QStringLiteral("mm"));
+  UnitBtn->setFixedSize(26, 21);
+  connect(UnitBtn, &QToolButton::clicked, this, [this] { UnitBtnClick(); });
+  firstLayout->addWidget(statusPanels_[0], 1);
+  firstLayout->addWidget(UnitBtn);
+  bar->addWidget(first);
+  // Panel 1: the distance of a drag.
+  statusPanels_[1] = panel("StatusPanel1");
+  statusPanels_[1]->setMinimumWidth(130);
+  statusPanels_[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  bar->addWidget(statusPanels_[1]);
+  // Panel 2: the grid selector.
+  auto* grid = new QWidget;
+  auto* gridLayout = new QHBoxLayout(grid);
+  gridLayout->setContentsMargins(2, 0, 2, 0);
+  statusPanels_[2] = panel("GridLabel");
+  ComboGrid = new QComboBox;
+  ComboGrid->setObjectName(QStringLiteral("ComboGrid"));
+  ComboGrid->setMaxVisibleItems(12);
+  ComboGrid->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  connect(ComboGrid, &QComboBox::activated, this, [this](int entry) {
+    try {
+      ComboGridCloseUp(entry);
+    } catch (const std::exception& e) {
+      ReportError(e.what());
+    }
+  });
+  gridLayout->addWidget(statusPanels_[2]);
+  gridLayout->addWidget(ComboGrid);
+  bar->addWidget(grid);
+  // Panel 3: tool hints and command messages.
+  statusPanels_[3] = panel("StatusPanel3");
+  bar->addWidget(statusPanels_[3], 1);
+}
+
+QAction* TMainForm::Action(std::string_view name) const {
+  const auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* TMainForm::Menu(std::string_view name) const {
+  const auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+std::string TMainForm::Text(std::string_view key) const { return MainTexts().GetText(key); }
+
+void TMainForm::ReportError(const std::string& what) {
+  prompts_.MessageBox(what, Text("MainForm"), TMessageIcon::Error, TMessageButtons::Ok);
+}
+
+void TMainForm::ShowProblems() {
+  if (Settings.Problems.empty()) return;
+  std::string text = Text("SettingsProblem");
+  for (const std::string& problem : Settings.Problems) text += "\n" + problem;
+  Settings.Problems.clear();
+  prompts_.MessageBox(text, Text("MainForm"), TMessageIcon::Warning, TMessageButtons::Ok);
+}
+
+// ---------------------------------------------------------------------- documents
+
+QMdiSubWindow* TMainForm::SubWindowOf(TDocumentWindow* window) const {
+  for (QMdiSubWindow* sub : MDIArea->subWindowList())
+    if (sub->widget() == window->Widget()) return sub;
+  return nullptr;
+}
+
+TDocumentWindow* TMainForm::ActiveDocument() const {
+  if (!MDIArea) return nullptr;
+  // The current window stays while another program is in front.
+  QMdiSubWindow* sub = MDIArea->currentSubWindow();
+  return sub ? dynamic_cast<TDocumentWindow*>(sub->widget()) : nullptr;
+}
+
+std::vector<TDocumentWindow*> TMainForm::Documents() const {
+  std::vector<TDocumentWindow*> documents;
+  if (!MDIArea) return documents;
+  for (QMdiSubWindow* sub : MDIArea->subWindowList())
+    if (auto* doc = dynamic_cast<TDocumentWindow*>(sub->widget())) documents.push_back(doc);
+  return documents;
+}
+
+TOptions& TMainForm::CurrentOptions() {
+  TDocumentWindow* doc = ActiveDocument();
+  return doc ? doc->DocOptions() : Settings.DefaultOptions;
+}
+
+TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew,
+                                         const std::optional<TPanelSizes>& sizes) {
+  TDocumentWindow* doc = documents_.Create(*this);
+  QMdiSubWindow* sub = MDIArea->addSubWindow(doc->Widget());
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(windowIcon());
+  bool made;
+  if (createNew) {
+    doc->DocOptions() = Settings.DefaultOptions;
+    made = doc->NewPanel(path, sizes);
+  } else {
+    made = doc->OpenPanel(path);
+  }
+  if (!made) {
+    // The window has told the user why; it goes without being shown.
+    MDIArea->removeSubWindow(sub);
+    sub->deleteLater();
+    UpdateMenuItems();
+    return nullptr;
+  }
+  doc->ApplyUndoLimit();
+  sub->showMaximized();
+  MDIArea->setActiveSubWindow(sub);
+  UpdateOptionItems();
+  return doc;
+}
+
+// ---------------------------------------------------------------------- exchange
+
+intptr_t TMainForm::Dispatch(const platform::WindowMessage& message) {
+  try {
+    switch (message.message) {
+      case MSG_OPEN_FILE: MsgOpenFile(message); break;
+      case MSG_ACTIVATE: ActivateApplication(); break;
+      default: break;
+    }
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+  return 0;
+}
+
+void TMainForm::MsgOpenFile(const platform::WindowMessage& message) {
+  const auto path = ReadForwardedArgument(message);
+  if (!path) return;
+  TLoadFile request;
+  request.Path = *path;
+  request.Mode = static_cast<uint8_t>((static_cast<uintptr_t>(message.lParam) >> 24) & 0xFF);
+  request.Index = static_cast<int32_t>(message.lParam & TArgumentBlock::IndexMask);
+  qCInfo(lcExchange).noquote() << "open document" << QString::fromStdString(*path);
+  QueueLoadFile(std::move(request));
+}
+
+void TMainForm::QueueLoadFile(TLoadFile request) { loadQueue_.QueueLoadFile(std::move(request)); }
+
+void TMainForm::ActivateApplication() {
+  qCInfo(lcExchange) << "activate";
+  if (isMinimized()) showNormal();
+  raise();
+  ForceForeground(this);
+}
+
+void TMainForm::FormShow() {
+  ShowProblems();
+  TWindowTransport self(instanceWindow_->Ref());
+  ReportRefusedArguments(ForwardCommandLine(arguments_, self, false).Refused);
+}
+
+void TMainForm::ReportRefusedArguments(const std::vector<int>& refused) {
+  const std::string text = RefusedArgumentsText(arguments_, refused);
+  if (!text.empty()) prompts_.MessageBox(text, Text("MainForm"), TMessageIcon::Warning, TMessageButtons::Ok);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  try {
+    FormShow();
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Each document window asks about its unsaved changes; one that stays keeps the program.
+  MDIArea->closeAllSubWindows();
+  if (!MDIArea->subWindowList().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  platform::SaveFormPlacement(*this, kRegistryKey, kMainFormPlacement);
+  event->accept();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && !isMinimized() && frontWindow_) {
+    MDIArea->setActiveSubWindow(frontWindow_);
+    frontWindow_ = nullptr;
+  }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched->objectName() == QLatin1String("GravItemBtn")) {
+    auto* button = static_cast<QWidget*>(watched);
+    if (button->isEnabled() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      try {
+        if (event->type() == QEvent::MouseButtonPress)
+          GravItemBtnMouseDown();
+        else
+          GravItemBtnMouseUp();
+      } catch (const std::exception& e) {
+        ReportError(e.what());
+      }
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------- host of the documents
+
+void TMainForm::SetStatusText(int panel, const std::string& text) {
+  if (panel < 0 || panel > 3 || panel == 2) return;  // panel 2 holds the grid selector
+  statusPanels_[panel]->setText(QString::fromStdString(text));
+}
+
+std::string TMainForm::StatusText(int panel) const {
+  if (panel < 0 || panel > 3) return {};
+  return statusPanels_[panel]->text().toStdString();
+}
+
+void TMainForm::AddRecentFile(const std::string& path) { Settings.AddRecentFile(path); }
+void TMainForm::RemoveRecentFile(const std::string& path) { Settings.RemoveRecentFile(path); }
+
+TFileDialogSpec TMainForm::OpenDialogSpec() const {
+  TFileDialogSpec spec;
+  spec.Filter = Text("OpenFilter");
+  spec.DefaultExtension = "vzk";
+  std::error_code ec;
+  spec.InitialFolder = std::filesystem::current_path(ec);
+  return spec;
+}
+
+TFileDialogSpec TMainForm::SaveDialogSpec() const {
+  TFileDialogSpec spec;
+  spec.Filter = Text("SaveFilter");
+  spec.DefaultExtension = "vzk";
+  spec.AskBeforeOverwriting = true;
+  return spec;
+}

@@ -1,0 +1,53 @@
+#include "designer/Prompts/Prompts.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QWidget>
+
+void TQtPrompts::HideSplash() {
+  if (splash_) splash_->hide();
+}
+
+TModalResult TQtPrompts::MessageBox(const std::string& text, const std::string& title,
+                                    TMessageIcon icon, TMessageButtons buttons) {
+  HideSplash();
+  return platform::ShowMessageBox(parent_, text, title, icon, buttons);
+}
+
+std::optional<std::filesystem::path> TQtPrompts::OpenFileName(const TFileDialogSpec& spec) {
+  HideSplash();
+  const std::vector<std::filesystem::path> chosen = platform::AskOpenFileNames(parent_, spec);
+  if (chosen.empty()) return std::nullopt;
+  return chosen.front();
+}
+
+std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogSpec& spec) {
+  return platform::AskSaveFileName(parent_, spec);
+}
+
+std::optional<std::filesystem::path> TQtPrompts::ChooseFolder(const std::string& title,
+                                                              const std::filesystem::path& start) {
+  const QString folder = QFileDialog::getExistingDirectory(
+      parent_, QString::fromStdString(title), QString::fromStdString(start.string()));
+  if (folder.isEmpty()) return std::nullopt;
+  return std::filesystem::path(folder.toStdString());
+}
+
+int TQtPrompts::ShowModal(QDialog& dialog) {
+  HideSplash();
+  return dialog.exec();
+}
+
+bool TQtPrompts::OpenWithShell(const std::string& target) {
+  const QString text = QString::fromStdString(target);
+  QUrl url;
+  if (text.contains(QStringLiteral("://")) || text.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+    url = QUrl(text);
+  else if (text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+    url = QUrl(QStringLiteral("http://") + text);  // as the shell takes a bare web address
+  else
+    url = QUrl::fromLocalFile(text);
+  return QDesktopServices::openUrl(url);
+}

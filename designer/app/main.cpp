@@ -1,0 +1,112 @@
+// Quellix, the design program: one instance per user; a second start hands its command line
+// to the running one and ends.
+#include <QtCore/QDebug>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "designer/Child/MDIChild.h"
+#include "designer/Dialogs/Tools/EditOptionsDlg.h"
+#include "designer/Dialogs/Tools/InfoDlg.h"
+#include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "designer/Main/MainForm.h"
+#include "designer/Main/MainTexts.h"
+#include "designer/Main/ProgramServices.h"
+#include "designer/Main/SingleInstance.h"
+#include "designer/Main/SplashForm.h"
+#include "designer/Modulchild/Modulchild.h"
+#include "designer/Modulmenutrans/Modulmenutrans.h"
+#include "designer/Modulpreis/Modulpreis.h"
+#include "designer/Prompts/Prompts.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/Installation.h"
+#include "platform/qt/QuitSignals.h"
+#include "platform/qt/Registry.h"
+
+namespace {
+
+constexpr int kSplashMilliseconds = 2000;
+
+// A second start tells the user in the language of the settings.
+void UseLanguageOfSettings() {
+  try {
+    const auto language = platform::RegistryStore(platform::RegistryRoot::CurrentUser)
+                              .Load()
+                              .ReadInteger(kRegistryKey, "Language");
+    SetActiveTranslationLanguage(static_cast<int>(language.value_or(0)));
+  } catch (const std::exception&) {
+    // Unreadable settings: the texts stay German.
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The arguments as given, before Qt takes its own options out of argv.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Varnoth"));
+  TQtPrompts prompts;
+
+  const THandover handover = HandOverToRunningInstance(arguments);
+  if (handover.HandedOver) {
+    if (!handover.Refused.empty()) {
+      UseLanguageOfSettings();
+      prompts.MessageBox(RefusedArgumentsText(arguments, handover.Refused), MainTexts().GetText("MainForm"),
+                         TMessageIcon::Warning, TMessageButtons::Ok);
+    }
+    return 0;
+  }
+  platform::AddGlobalAtom(kInstanceName);
+
+  try {
+    TSplashForm splash(prompts);
+    prompts.SetSplash(&splash);
+    splash.ShowNow();
+    QElapsedTimer shown;
+    shown.start();
+
+    // The long-lived forms and modules, the menus' shortcut texts first.
+    DataModuleMenuTrans();
+    TMDIChildFactory documents;
+    TMainForm mainForm(prompts, documents,
+                       {platform::InstallationFolder(), QCoreApplication::applicationDirPath().toStdString(),
+                        QCoreApplication::applicationFilePath().toStdString()});
+    prompts.SetParent(&mainForm);
+    platform::CloseOnQuitSignals(&mainForm);
+    if (!mainForm.InstanceWindow().Register(kInstanceName)) qWarning() << "a second start will not find this one";
+    TEditOptionsDlg editOptionsDlg(prompts, &mainForm);
+    TProgressDlg progressDlg(&mainForm);
+    DataModuleChild();
+    DataModulePreis();
+    TInfoDlg infoDlg(prompts, &mainForm);
+    mainForm.SetDialogs({&editOptionsDlg, &infoDlg});
+    TProgramServices services(prompts, progressDlg, mainForm);
+
+    mainForm.SetCommandLine(arguments);
+    mainForm.show();
+    splash.raise();
+    // The splash stays at least its time; messages posted meanwhile are served.
+    if (const qint64 rest = kSplashMilliseconds - shown.elapsed(); rest > 0) {
+      QEventLoop wait;
+      QTimer::singleShot(static_cast<int>(rest), &wait, &QEventLoop::quit);
+      wait.exec();
+    }
+    prompts.SetSplash(nullptr);
+    splash.close();
+
+    // A window closed during the wait (the session asked the program to end) ends it here.
+    if (mainForm.isVisible()) application.exec();
+    prompts.SetParent(nullptr);
+  } catch (const std::exception& e) {
+    prompts.SetParent(nullptr);
+    prompts.MessageBox(MainTexts().GetText("StartFailed") + e.what(), MainTexts().GetText("MainForm"),
+                       TMessageIcon::Error, TMessageButtons::Ok);
+  }
+  RemoveInstanceAtoms(kInstanceName);
+  return 0;
+}

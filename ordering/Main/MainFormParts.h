@@ -1,0 +1,30 @@
+#pragma once
+// Helpers shared by the source files of the main window.
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <string>
+
+#include "platform/core/codepage.h"
+
+namespace mainform {
+
+inline QString FromEngine(const std::string& text1252) {
+  return QString::fromStdString(platform::Utf8From1252(text1252));
+}
+
+inline std::string ToEngine(const QString& text) { return platform::To1252(text.toStdString()); }
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+// The combo box shows `index` without firing the handlers of a user's choice.
+inline void ShowIndex(QComboBox* box, int index) {
+  if (box->currentIndex() == index) return;
+  const QSignalBlocker block(box);
+  box->setCurrentIndex(index);
+}
+
+}  // namespace mainform

@@ -1,0 +1,235 @@
+// The main window's commands on the whole order (new, open, save, save as, extract, close)
+// and its order options (remark, production, shipping, active profile).
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <cstdio>
+
+#include "designer/exchange/RegistryKeys.h"
+#include "ordering/Main/MainForm.h"
+#include "ordering/Main/MainFormParts.h"
+#include "ordering/Main/MainTexts.h"
+#include "ordering/OrderList/OrderListModel.h"
+#include "ordering/Profile/ProfileForm.h"
+#include "ordering/Prompts/Prompts.h"
+#include "ordering/Transfer/OrderSending.h"
+#include "platform/qt/Registry.h"
+
+using mainform::FromEngine;
+using mainform::ToEngine;
+
+namespace {
+
+std::string ProfileKey(int number, const char* key) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%03d", number);
+  return prefix + std::string(key);
+}
+
+}  // namespace
+
+// ---- Caption and the save question ------------------------------------------------------
+
+void TMainForm::UpdateCaption() {
+  QString caption = windowTitle();
+  const qsizetype dash = caption.indexOf(QLatin1Char('-'));
+  if (dash >= 0)
+    caption.truncate(dash + 1);
+  else
+    caption += QStringLiteral(" -");
+  caption += QLatin1Char(' ') + QString::fromStdString(Order->DisplayName);
+  setWindowTitle(caption);
+}
+
+bool TMainForm::QuerySaveChanges() {
+  if (!Order->Modified) return true;
+  const std::string text = MainTexts().GetText("ProjectChange1") + FileNameOfPath(Order->ProjectPath) +
+                           MainTexts().GetText("ProjectChange2");
+  switch (prompts_.MessageBox(text, MainTexts().GetText("ProjectChangeTitel"), TMessageIcon::Question,
+                              TMessageButtons::YesNoCancel)) {
+    case mrYes:
+      // A save that did not happen (its dialog cancelled, the file not written) keeps the
+      // order and stops what asked.
+      return FileSaveItemClick();
+    case mrNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TMainForm::ConfirmOverwriteUnreadProject(const std::filesystem::path& path) {
+  const std::string text = MainTexts().GetText("ReplaceUnreadProject1") + path.string() +
+                           MainTexts().GetText("ReplaceUnreadProject2");
+  return prompts_.MessageBox(text, QCoreApplication::applicationName().toStdString(),
+                             TMessageIcon::Warning, TMessageButtons::YesNo) == mrYes;
+}
+
+// ---- Save -------------------------------------------------------------------------------
+
+bool TMainForm::FileSaveItemClick() {
+  if (Order->IsNew) return FileSaveAsItemClick();
+  MarkChangedFiles();
+  // The lines take the order of the rows. Rows that do not match the lines (reported) leave
+  // the lines in their order; the project is saved all the same.
+  rows_.TakeOverRowOrder(*Order);
+  ShowRows(false);
+  if (!Order->WriteOrderFile(false)) return false;  // reported by the order
+  try {
+    platform::RegistryStore(platform::RegistryRoot::CurrentUser).WriteText(kRegistryKey, "LastProject", Order->ProjectPath);
+  } catch (const platform::RegistryError& e) {
+    LogError(Text("LastProjectNotStored") + platform::To1252(e.what()));
+  }
+  UpdateCaption();
+  return true;
+}
+
+bool TMainForm::FileSaveAsItemClick() {
+  MarkChangedFiles();
+  TFileDialogSpec spec;
+  spec.Title = MainTexts().GetText("SaveDialogProject");
+  spec.Filter = MainTexts().GetText("SaveDialogProjectFilter");
+  spec.DefaultExtension = "vzp";
+  spec.AskBeforeOverwriting = true;
+  const std::filesystem::path current(Order->ProjectPath);
+  spec.InitialFolder = current.parent_path();
+  spec.FileName = current.filename().string();
+  const auto chosen = prompts_.SaveFileName(spec);
+  if (!chosen) return false;
+  Order->SetProjectPath(chosen->string());
+  Order->SetDisplayName(chosen->string());
+  UpdateCaption();
+  Order->IsNew = false;
+  return FileSaveItemClick();
+}
+
+// ---- New, open, extract, exit -----------------------------------------------------------
+
+void TMainForm::ReplaceOrder(const std::string& path) {
+  // Answers still out for the old lines are dropped; the old order goes first.
+  link_.ForgetAll();
+  Order.reset();
+  Order = std::make_unique<TAuftrag>(path);
+  rows_.Clear();
+  ShowRows(true);
+  RefreshRows();
+  RecalcOrder();
+  if (!Order->IsNew) MarkChangedFiles();
+  RenumberRows(-1);
+  UpdateCaption();
+}
+
+void TMainForm::FileNewItemClick() {
+  if (!QuerySaveChanges()) return;
+  // A bare name: nothing is read, and saving asks for a name in the project folder.
+  ReplaceOrder("");
+  const std::string name = (settings_.ProjectPath / "unbenannt").string();
+  Order->SetProjectPath(name);
+  Order->SetDisplayName(name);
+  UpdateCaption();
+}
+
+void TMainForm::FileOpenItemClick() {
+  if (!QuerySaveChanges()) return;
+  TFileDialogSpec spec;
+  spec.Title = MainTexts().GetText("OpenDialog");
+  spec.Filter = MainTexts().GetText("OpenDialogFilter");
+  spec.DefaultExtension = "vzp";
+  spec.InitialFolder = settings_.ProjectPath;
+  const std::vector<std::filesystem::path> chosen = prompts_.OpenFileNames(spec);
+  if (chosen.empty()) return;
+  ReplaceOrder(chosen.front().string());
+}
+
+void TMainForm::FileExitItemClick() { close(); }
+
+void TMainForm::DateienausaltemProjectextrahieren1Click() {
+  TFileDialogSpec spec;
+  spec.Title = MainTexts().GetText("ExtractDialog");
+  spec.Filter = MainTexts().GetText("ExtractDialogFilter");
+  spec.InitialFolder = settings_.AuftragPath;
+  spec.FileName = "File Name";
+  const std::vector<std::filesystem::path> chosen = prompts_.OpenFileNames(spec);
+  if (chosen.empty()) return;
+  const std::filesystem::path orderFile = chosen.front();
+  const std::filesystem::path project = ExtractProjectFor(orderFile);
+  std::error_code ec;
+  if (std::filesystem::exists(project, ec)) {
+    const std::string text = MainTexts().GetText("ExtractOverwrite1") + project.string() +
+                             MainTexts().GetText("ExtractOverwrite2");
+    if (prompts_.MessageBox(text, MainTexts().GetText("ExtractDialog"), TMessageIcon::Warning,
+                            TMessageButtons::YesNo) != mrYes)
+      return;
+  }
+  // The documents keep their own (cleaned) names; the current order is not touched.
+  TProject extracted(orderFile.string(), true);
+  extracted.TargetFolder = ExtractFolderFor(orderFile).string();
+  if (!extracted.ExtractAll()) return;  // reported
+  extracted.SetProjectPath(project.string());
+  extracted.WriteOrderFile(false);
+}
+
+// ---- Order options ----------------------------------------------------------------------
+
+void TMainForm::MemoBemerkChange() {
+  const std::string remark = ToEngine(MemoBemerk->toPlainText());
+  if (!Order || remark == Order->Remark) return;
+  Order->Remark = remark;
+  Order->Modified = true;
+}
+
+void TMainForm::ComboLieferChange(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= options_.Production.size()) return;
+  const TProductionOption& option = options_.Production[static_cast<size_t>(index)];
+  if (option.Id == Order->ProductionId) return;
+  Order->ProductionId = option.Id;
+  Order->Modified = true;
+  Order->SurchargeFactor = option.Surcharge * 1000;
+  RecalcOrder();
+}
+
+void TMainForm::ComboVersandChange(int index) {
+  Order->Modified = true;
+  if (ShippingMode == 1) Order->ShippingService = index;
+  RecalcOrder();
+}
+
+void TMainForm::FillProfileCombo() {
+  const QSignalBlocker block(ComboProfil);
+  ComboProfil->clear();
+  profileNumbers_.clear();
+  if (!profiles_) return;
+  int active = -1;
+  for (int number : profiles_->ListedProfiles()) {
+    ComboProfil->addItem(FromEngine(GetListValue(profiles_->Profiles, ProfileKey(number, "ProfilName"))));
+    profileNumbers_.push_back(number);
+    if (number == profiles_->ActiveNumber) active = ComboProfil->count() - 1;
+  }
+  ComboProfil->setCurrentIndex(active);
+}
+
+void TMainForm::ComboProfilCloseUp(int index) {
+  if (!profiles_ || index < 0 || static_cast<size_t>(index) >= profileNumbers_.size()) return;
+  // The chosen profile becomes the active one, is stored, and its destination and tax
+  // reach the order.
+  profiles_->MakeActive(profileNumbers_[static_cast<size_t>(index)]);
+  profiles_->SaveProfiles();
+  FillProfileCombo();
+  RecalcOrder();
+}
+
+void TMainForm::ComboProfilDblClick() { EditOptionsItemClick(); }
+
+void TMainForm::EditOptionsItemClick() {
+  if (!profileForm_) return;
+  profileForm_->EditProfiles();
+  FillProfileCombo();
+}
+
+void TMainForm::ItemEditSettingsClick() {
+  if (sendingForms_) ShowProxySettings(*sendingForms_);
+}
+
+void TMainForm::AuftragsHistory1Click() {
+  if (sendingForms_) ShowOrderHistory(*sendingForms_);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Message boxes and file dialogs of Qt as both programs use them: the programs put these
+// behind their own prompt interfaces, which tests script. Texts are UTF-8.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/ModalResult.h"
+
+class QWidget;
+
+enum class TMessageIcon { None, Information, Warning, Error, Question };
+
+// Button sets of a message box.
+enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+struct TFileDialogSpec {
+  std::string Title;
+  // "description|pattern|description|pattern...", patterns separated by ";".
+  std::string Filter;
+  std::string DefaultExtension;  // without the dot; added when the typed name has none
+  std::filesystem::path InitialFolder;
+  std::string FileName;          // proposed file name
+  bool AskBeforeOverwriting = false;
+  bool MultiSelect = false;      // open dialogs: several files may be chosen
+};
+
+namespace platform {
+
+// Qt's filter text ("A (*.x);;B (*.*)") for a filter of the TFileDialogSpec form.
+std::string QtFileFilter(const std::string& filter);
+
+// A modal message box over `parent`; the button pressed (mrCancel for the close box).
+TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title,
+                            TMessageIcon icon, TMessageButtons buttons);
+
+// Modal file dialogs over `parent`. The open dialog gives the existing files chosen, in the
+// dialog's order (several only when the spec allows), none when the user cancelled; the
+// save dialog the file chosen, asking before it overwrites one when the spec says so.
+std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFileDialogSpec& spec);
+std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogSpec& spec);
+
+}  // namespace platform

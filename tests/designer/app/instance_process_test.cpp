@@ -1,0 +1,125 @@
+// The real program on a copy of the shipped installation: it starts and ends cleanly, a second
+// start hands its command line to the first and ends with code 0, and an atom left by a
+// killed instance delays a start by the wait only and is gone after the next one ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+
+#include <functional>
+#include <string>
+
+#include "designer/Main/SingleInstance.h"
+#include "panel/elements/Border.h"
+#include "panel/document/Platte.h"
+#include "panel/files/OptionsRecord.h"
+#include "platform/qt/Atoms.h"
+#include "platform/qt/RuntimeDir.h"
+#include "tests/support/event_pump.h"
+#include "tests/support/program_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kPatienceMs = qxtest::kProgramPatienceMs;
+
+class QuellixProcessTest : public qxtest::ProgramProcessTest {
+ protected:
+  QuellixProcessTest() : ProgramProcessTest(QStringLiteral(QX_QUELLIX), kInstanceName) {}
+  // Asks the program to end as the session does; it closes its window and ends.
+  static void Close(QProcess& process) {
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    process.waitForFinished(kPatienceMs);
+  }
+  std::string Log(QProcess& process) { return log_ += process.readAllStandardError().toStdString(); }
+
+  std::filesystem::path Document(const std::string& name) {
+    const std::filesystem::path file = Install() / "Frontplatten" / name;
+    TPlatte doc;
+    doc.NewElement(etBorder, 0, 0, 0, false);
+    TOptionsRecord record;
+    PackOptions(BuiltInDefaultOptions(), record);
+    doc.SaveDocument(file, &record);
+    return file;
+  }
+
+  std::string log_;
+};
+
+TEST_F(QuellixProcessTest, StartsOnTheShippedInstallationAndEndsCleanlyWhenClosed) {
+  QProcess program;
+  Start(program, {});
+  ASSERT_TRUE(Wait([&] { return Registered(program.processId()) || program.state() == QProcess::NotRunning; }))
+      << Log(program);
+  ASSERT_EQ(program.state(), QProcess::Running) << Log(program);
+  // Started without arguments it activates itself; its atom marks it.
+  ASSERT_TRUE(Wait([&] { return Log(program).find("activate") != std::string::npos; })) << log_;
+  EXPECT_NE(platform::FindGlobalAtom(kInstanceName), 0);
+  Close(program);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << Log(program);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(platform::FindGlobalAtom(kInstanceName), 0) << "the atom goes with the program";
+  EXPECT_EQ(log_.find("ERROR"), std::string::npos) << log_;
+}
+
+TEST_F(QuellixProcessTest, SecondStartHandsItsPathsToTheFirstAndEnds) {
+  const std::filesystem::path a = Document("A.vzk");
+  QProcess first;
+  Start(first, {QString::fromStdString(a.string())});
+  ASSERT_TRUE(Wait([&] { return Log(first).find("open document " + a.string()) != std::string::npos; })) << log_;
+
+  const std::filesystem::path b = Document("B.vzk");
+  QProcess second;
+  Start(second, {QString::fromStdString(b.string()), "/x"});
+  ASSERT_TRUE(second.waitForFinished(kPatienceMs));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  // Sent, not posted: the first instance took the path before the second one ended.
+  ASSERT_TRUE(Wait([&] { return Log(first).find("open document " + b.string()) != std::string::npos; })) << log_;
+
+  // Without arguments the second start asks the first to come to the front.
+  auto activations = [&] {
+    size_t n = 0;
+    for (size_t at = log_.find("activate"); at != std::string::npos; at = log_.find("activate", at + 1)) ++n;
+    return n;
+  };
+  Log(first);
+  const size_t before = activations();
+  QProcess third;
+  Start(third, {});
+  ASSERT_TRUE(third.waitForFinished(kPatienceMs));
+  EXPECT_EQ(third.exitCode(), 0);
+  ASSERT_TRUE(Wait([&] {
+    Log(first);
+    return activations() > before;
+  })) << log_;
+  EXPECT_EQ(first.state(), QProcess::Running);
+  Close(first);
+  EXPECT_EQ(first.exitCode(), 0) << log_;
+}
+
+TEST_F(QuellixProcessTest, AnAtomOfAKilledInstanceDelaysTheNextStartAndIsGoneAfterIt) {
+  QProcess killed;
+  Start(killed, {});
+  ASSERT_TRUE(Wait([&] { return Registered(killed.processId()); })) << Log(killed);
+  qxtest::CrashProgram(killed);
+  ASSERT_NE(platform::FindGlobalAtom(kInstanceName), 0) << "left behind";
+
+  QElapsedTimer timer;
+  timer.start();
+  QProcess next;
+  Start(next, {});
+  ASSERT_TRUE(Wait([&] { return Registered(next.processId()) || next.state() == QProcess::NotRunning; }));
+  const qint64 elapsed = timer.elapsed();
+  EXPECT_EQ(next.state(), QProcess::Running) << Log(next);
+  EXPECT_GE(elapsed, 2000);
+  EXPECT_LT(elapsed, 2000 + 30000);  // the rest is the start itself, slow under the sanitizers
+  Close(next);
+  EXPECT_EQ(next.exitCode(), 0);
+  EXPECT_EQ(platform::FindGlobalAtom(kInstanceName), 0);
+  qxtest::KillProgram(next);
+}
+
+}  // namespace

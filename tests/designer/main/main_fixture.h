@@ -1,0 +1,134 @@
+#pragma once
+// Shared by the design program's window tests: a private installation (the shipped tables
+// and fonts), registry, runtime and desktop folder for every test, the settings and the
+// language put back afterwards, and scripted prompts.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QDialog>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "designer/Child/MDIChild.h"
+#include "designer/Main/MainForm.h"
+#include "designer/Modulchild/Modulchild.h"
+#include "designer/Prompts/Prompts.h"
+#include "designer/Sprachen/Sprachen.h"
+#include "panel/files/PanelServices.h"
+#include "platform/qt/Registry.h"
+#include "platform/qt/RuntimeDir.h"
+#include "tests/support/event_pump.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scripted_boxes.h"
+#include "tests/support/temp_dir.h"
+
+namespace designertest {
+
+// Answers in the order given; a box or dialog nobody scripted fails the test.
+class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
+ public:
+  std::optional<std::filesystem::path> OpenFileName(const TFileDialogSpec& spec) override {
+    return Next(openAnswers, spec, "open");
+  }
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override {
+    return Next(saveAnswers, spec, "save");
+  }
+  std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path&) override {
+    return Next(folderAnswers, TFileDialogSpec{}, "folder");
+  }
+  int ShowModal(QDialog& dialog) override {
+    if (!modal) {
+      ADD_FAILURE() << "unexpected dialog: " << dialog.objectName().toStdString();
+      return mrCancel;
+    }
+    return modal(dialog);
+  }
+  bool OpenWithShell(const std::string& target) override {
+    shell.push_back(target);
+    return shellAnswer;
+  }
+
+  std::deque<std::optional<std::filesystem::path>> openAnswers, saveAnswers, folderAnswers;
+  std::function<int(QDialog&)> modal;  // plays the user of the next modal dialogs
+  bool shellAnswer = true;
+  std::vector<TFileDialogSpec> dialogs;
+  std::vector<std::string> shell;
+
+ private:
+  std::optional<std::filesystem::path> Next(std::deque<std::optional<std::filesystem::path>>& queue,
+                                            const TFileDialogSpec& spec, const char* kind) {
+    dialogs.push_back(spec);
+    if (queue.empty()) {
+      ADD_FAILURE() << "unexpected " << kind << " dialog";
+      return std::nullopt;
+    }
+    auto answer = queue.front();
+    queue.pop_front();
+    return answer;
+  }
+};
+
+inline bool Pump(const std::function<bool()>& done, int ms = 30000) { return qxtest::PumpUntil(done, ms); }
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::error_code ec;
+    oldDir_ = std::filesystem::current_path(ec);
+    const std::filesystem::path shipped = QX_SHIPPED_DATA_DIR;
+    std::filesystem::create_directories(Install() / "Frontplatten");
+    for (const char* file : {"Werkzeug.ini", "WerkzeugL.ini", "Gravur.ini", "Schrift.ini", "Material.ini", "vuvorov.ini"})
+      std::filesystem::copy_file(shipped / file, Install() / file);
+    std::filesystem::copy(shipped / "Font", Install() / "Font", std::filesystem::copy_options::recursive);
+    SwitchLanguage(kLanguageGerman);
+  }
+  void TearDown() override {
+    form_.reset();
+    SwitchLanguage(kLanguageGerman);
+    std::error_code ec;
+    std::filesystem::current_path(oldDir_, ec);
+  }
+
+  std::filesystem::path Install() const { return dir_.path() / "install"; }
+  std::filesystem::path Bin() const { return dir_.path() / "bin"; }
+
+  // The main window on the installation, shown (offscreen) as the program shows it.
+  TMainForm& Form(bool show = true) {
+    if (!form_) {
+      form_ = std::make_unique<TMainForm>(prompts_, documents_,
+                                          TMainForm::TEnvironment{Install(), Bin(), Bin() / "Quellix", false});
+      if (show) form_->show();
+    }
+    return *form_;
+  }
+  TMDIChild* NewDocument() {
+    Form().FileNewItemClick();
+    return dynamic_cast<TMDIChild*>(Form().ActiveDocument());
+  }
+  void SetUser(const std::function<void(platform::RegistryData&)>& change) {
+    platform::RegistryStore(platform::RegistryRoot::CurrentUser).Change(change);
+  }
+  void SetMachine(const std::function<void(platform::RegistryData&)>& change) {
+    platform::RegistryStore(platform::RegistryRoot::LocalMachine).Change(change);
+  }
+
+  qxtest::TempDir dir_;
+  qxtest::ScopedEnv registry_{platform::kRegistryDirVariable, (dir_.path() / "registry").string()};
+  qxtest::ScopedEnv runtime_{platform::kRuntimeDirVariable, (dir_.path() / "runtime").string()};
+  qxtest::ScopedEnv dataHome_{"XDG_DATA_HOME", (dir_.path() / "xdg").string()};
+  qxtest::ScopedEnv readOnly_{platform::kRegistryReadOnlyVariable, std::nullopt};
+  TScopedSettings settings_;
+  TEngineLanguage engineLanguage_;
+  TInstallUserLanguage installLanguage_{&engineLanguage_};
+  ScriptedPrompts prompts_;
+  TMDIChildFactory documents_;
+  std::unique_ptr<TMainForm> form_;
+  std::filesystem::path oldDir_;
+};
+
+}  // namespace designertest

@@ -1,0 +1,518 @@
+// The main window driven through its handlers: grid selector, tools, production flags,
+// option commands, files, exchange messages, help and the ordering tool.
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include <fstream>
+
+#include "designer/Dialogs/Tools/InfoDlg.h"
+#include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "designer/Main/MainTexts.h"
+#include "designer/Main/ProgramServices.h"
+#include "designer/exchange/ArgumentBlock.h"
+#include "designer/exchange/Messages.h"
+#include "main_fixture.h"
+#include "panel/elements/Border.h"
+#include "panel/elements/Hole.h"
+#include "panel/files/CodeStream.h"
+#include "tests/panel/support/element_makers.h"
+
+namespace {
+
+using designertest::WindowTest;
+
+std::string Caption(QAction* action) { return action->text().section(QLatin1Char('\t'), 0, 0).toStdString(); }
+std::string ShortCutText(QAction* action) { return action->text().section(QLatin1Char('\t'), 1).toStdString(); }
+
+class MainFormTest : public WindowTest {
+ protected:
+  // A saved panel document of 120 x 80 mm.
+  std::filesystem::path SavedDocument(const std::string& name) {
+    const std::filesystem::path file = Install() / "Frontplatten" / name;
+    TPlatte doc;
+    auto* border = dynamic_cast<TBorder*>(doc.NewElement(etBorder, 0, 0, 0, false));
+    border->Width = 120000;
+    border->Height = 80000;
+    border->Recalc();
+    TOptionsRecord record;
+    PackOptions(BuiltInDefaultOptions(), record);
+    doc.SaveDocument(file, &record);
+    return file;
+  }
+  platform::WindowMessage OpenFileMessage(const std::string& path, int64_t sender, int index, int mode = 0) {
+    std::string error;
+    EXPECT_TRUE(CreateArgumentBlock(sender, index, path, error)) << error;
+    return {MSG_OPEN_FILE, static_cast<uintptr_t>(sender), (intptr_t{mode} << 24) | index, sender, true};
+  }
+  int WindowCount() { return static_cast<int>(Form().MDIArea->subWindowList().size()); }
+};
+
+TEST_F(MainFormTest, GridSelectorListsThePresetsAndFollowsTheActiveDocument) {
+  TMainForm& form = Form();
+  const std::vector<std::string> german = {"0,25mm", "0,50mm", "1,00mm", "2,00mm", "2,50mm", "0,0100\"",
+                                           "0,0250\"", "0,0500\"", "0,1000\"", "Benutz...", "Aus"};
+  ASSERT_EQ(form.ComboGrid->count(), 11);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(form.ComboGrid->itemText(i).toStdString(), german[i]) << i;
+  // No document: disabled, no entry.
+  EXPECT_FALSE(form.ComboGrid->isEnabled());
+  EXPECT_EQ(form.ComboGrid->currentIndex(), -1);
+
+  TMDIChild* doc = NewDocument();
+  ASSERT_TRUE(doc);
+  EXPECT_TRUE(form.ComboGrid->isEnabled());
+  EXPECT_EQ(form.ComboGrid->currentIndex(), 1) << "500 / 500, snapping";
+  form.ComboGridCloseUp(3);
+  EXPECT_EQ(doc->DocOptions().GridX, 2000);
+  EXPECT_EQ(doc->DocOptions().GridY, 2000);
+  EXPECT_EQ(form.ComboGrid->currentIndex(), 3);
+  doc->DocOptions().GridOffsetX = 100;
+  form.ComboGridCloseUp(6);
+  EXPECT_EQ(doc->DocOptions().GridX, 635);
+  EXPECT_EQ(doc->DocOptions().GridOffsetX, 0);
+  form.ComboGridCloseUp(kGridOffEntry);
+  EXPECT_FALSE(doc->DocOptions().Snap);
+  EXPECT_EQ(form.ComboGrid->currentIndex(), kGridOffEntry);
+  EXPECT_EQ(doc->DocOptions().GridX, 635) << "switching snapping off keeps the spacing";
+
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(form.ComboGrid->itemText(0).toStdString(), "0.25mm");
+  EXPECT_EQ(form.ComboGrid->itemText(9).toStdString(), "User...");
+  EXPECT_EQ(form.ComboGrid->itemText(10).toStdString(), "Off");
+  EXPECT_EQ(form.ComboGrid->currentIndex(), kGridOffEntry) << "the entry stays through the switch";
+}
+
+TEST_F(MainFormTest, AStartInEnglishShowsEnglishTextsAndNumbers) {
+  SetUser([](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", 1); });
+  // The window is made before the program installs the engine's language services.
+  TInstallUserLanguage noEngineLanguage(nullptr);
+  TMainForm& form = Form();
+  EXPECT_EQ(form.Menu("FileMenu")->title().toStdString(), "&File");
+  EXPECT_EQ(form.ComboGrid->itemText(1).toStdString(), "0.50mm");
+  EXPECT_EQ(form.ComboGrid->itemText(7).toStdString(), "0.0500\"");
+  EXPECT_EQ(form.StatusText(2), "Grid:");
+}
+
+TEST_F(MainFormTest, NewDocumentsAreNumberedInTheLanguage) {
+  TMainForm& form = Form();
+  EXPECT_EQ(NewDocument()->FileName(), "Unbenannt1");
+  EXPECT_EQ(NewDocument()->FileName(), "Unbenannt2");
+  EXPECT_EQ(form.ActiveDocument()->Widget()->windowTitle().toStdString(), "Unbenannt2");
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(NewDocument()->FileName(), "Untitled3");
+  EXPECT_TRUE(form.ActiveDocument()->Modified()) << "a new panel is not saved yet";
+}
+
+TEST_F(MainFormTest, MenusAndShortcutsSpeakTheLanguage) {
+  TMainForm& form = Form();
+  EXPECT_EQ(form.Menu("FileMenu")->title().toStdString(), "&Datei");
+  EXPECT_EQ(ShortCutText(form.Action("RedoItem")), "Umsch+Strg+Z");
+  EXPECT_EQ(ShortCutText(form.Action("SelectDelItem")), "Entf");
+  EXPECT_EQ(Caption(form.Action("FileOpenItem")), "Ö&ffnen...");
+  EXPECT_EQ(form.Action("HoleBtn")->toolTip().toStdString(), "Bohrung einfügen");
+  EXPECT_EQ(form.windowTitle().toStdString(), "Varnoth");
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(form.Menu("FileMenu")->title().toStdString(), "&File");
+  EXPECT_EQ(form.Menu("EditMenu")->title().toStdString(), "&Edit");
+  EXPECT_EQ(form.Menu("InsertGravurItem")->title().toStdString(), "Engraving &object");
+  EXPECT_EQ(ShortCutText(form.Action("RedoItem")), "Shift+Ctrl+Z");
+  EXPECT_EQ(ShortCutText(form.Action("SelectDelItem")), "Del");
+  EXPECT_EQ(ShortCutText(form.Action("HelpContextItem")), "F1");
+  EXPECT_EQ(Caption(form.Action("PopupEditItem")), "&Properties...");
+  EXPECT_EQ(form.Action("HoleBtn")->toolTip().toStdString(), "Insert Thru-hole");
+  EXPECT_EQ(form.Action("RedoItem")->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z));
+}
+
+TEST_F(MainFormTest, EngravingItemsChooseTheirShapeAndTheButtonsImage) {
+  TMainForm& form = Form();
+  TMDIChild* doc = NewDocument();
+  struct Case {
+    const char* item;
+    uint8_t subType;
+    int image;
+  };
+  const Case cases[] = {{"InsertGravRectItem", 4, kImageGravRect},
+                        {"InsertGravEllipseItem", 5, kImageGravEllipse},
+                        {"InsertGravLineItem", 3, kImageGravLine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    form.Action(c.item)->trigger();
+    EXPECT_EQ(doc->InsertType(), 10);
+    EXPECT_EQ(doc->InsertSubType(), c.subType);
+    EXPECT_EQ(form.GravItemTag(), c.image);
+    EXPECT_TRUE(form.Action("GravItemBtn")->isChecked());
+    // The button shows the chosen shape with the drop-down mark.
+    EXPECT_EQ(form.Images.Normal[kGravItemImageIndex].toImage(),
+              GravItemImage(form.Images.Normal[static_cast<size_t>(c.image)], false).toImage());
+  }
+  // The other tools release the engraving-item button.
+  form.Action("InsertHoleItem")->trigger();
+  EXPECT_FALSE(form.Action("GravItemBtn")->isChecked());
+  EXPECT_TRUE(form.Action("HoleBtn")->isChecked());
+  EXPECT_EQ(doc->InsertType(), 3);
+  EXPECT_EQ(doc->ToolMode(), TMDIChild::ToolInsert);
+  EXPECT_NE(form.StatusText(3).find("Bohrung einfügen"), std::string::npos) << form.StatusText(3);
+  form.Action("ShowZoomItem")->trigger();
+  EXPECT_TRUE(form.Action("ZoomBtn")->isChecked());
+  EXPECT_EQ(doc->ToolMode(), TMDIChild::ToolZoom);
+  form.Action("SetOrgItem")->trigger();
+  EXPECT_TRUE(form.Action("OrgBtn")->isChecked());
+  EXPECT_EQ(doc->ToolMode(), TMDIChild::ToolOrigin);
+  form.Action("InsertMacroItem")->trigger();
+  EXPECT_EQ(doc->ToolMode(), TMDIChild::ToolMacro);
+  form.Action("SelectModeItem")->trigger();
+  EXPECT_TRUE(form.Action("SelectBtn")->isChecked());
+  EXPECT_EQ(doc->ToolMode(), TMDIChild::ToolSelect);
+  EXPECT_EQ(doc->InsertType(), 0);
+}
+
+TEST_F(MainFormTest, HoldingTheEngravingItemButtonOpensItsDropDown) {
+  TMainForm& form = Form();
+  TMDIChild* doc = NewDocument();
+  form.DropGravItemClick(kImageGravEllipse);
+  form.GravItemBtnMouseDown();
+  EXPECT_TRUE(form.TimerSubIcon->isActive());
+  EXPECT_EQ(form.TimerSubIcon->interval(), 250);
+  EXPECT_EQ(doc->InsertSubType(), 5) << "a press inserts the last chosen kind";
+  // A short click: released before the timer fired.
+  form.GravItemBtnMouseUp();
+  EXPECT_FALSE(form.TimerSubIcon->isActive());
+  EXPECT_FALSE(form.PopupGravItems->isVisible());
+  // Held: the timer opens the drop-down below the button.
+  form.GravItemBtnMouseDown();
+  ASSERT_TRUE(designertest::Pump([&] { return form.PopupGravItems->isVisible(); }, 5000));
+  EXPECT_FALSE(form.TimerSubIcon->isActive());
+  QWidget* button = form.ToolBarInsert->widgetForAction(form.Action("GravItemBtn"));
+  EXPECT_EQ(form.PopupGravItems->pos().y(), button->mapToGlobal(QPoint(0, button->height())).y());
+  form.Action("DropGravRectItem")->trigger();
+  EXPECT_EQ(doc->InsertSubType(), 4);
+  form.PopupGravItems->hide();
+}
+
+TEST_F(MainFormTest, PriorityTwoChangesOnlyBits14And15OfTheSelection) {
+  SetMachine([](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Admin", 64); });
+  TMainForm& form = Form();
+  TMDIChild* doc = NewDocument();
+  TPlatte& panel = doc->PanelDoc();
+  THole* a = qxtest::NewHole(10000, 10000, 2000, &panel);
+  THole* b = qxtest::NewHole(20000, 10000, 2000, &panel);
+  THole* c = qxtest::NewHole(30000, 10000, 2000, &panel);
+  a->Flags = 0x4000 | 0x40 | 0x1;
+  b->Flags = 0xC000 | 0x20 | 0x100;
+  c->Flags = 0x4000;
+  for (THole* h : {a, b, c}) panel.AppendElement(h);
+  panel.SelectElement(a, false, false);
+  panel.SelectElement(b, true, true);
+  form.UpdateMenuItems();
+  EXPECT_TRUE(form.Menu("PopupFlagsItem")->menuAction()->isVisible());
+  EXPECT_TRUE(form.Menu("PopupFlagsItem")->menuAction()->isEnabled());
+  EXPECT_FALSE(form.Action("PopFlagsPrio1Item")->isChecked()) << "the selection has no common priority";
+
+  form.Action("PopFlagsPrio2Item")->trigger();
+  EXPECT_EQ(a->Flags, 0x8000 | 0x40 | 0x1);
+  EXPECT_EQ(b->Flags, 0x8000 | 0x20 | 0x100);
+  EXPECT_EQ(c->Flags, 0x4000) << "not selected";
+  EXPECT_TRUE(doc->Modified());
+  EXPECT_TRUE(form.Action("PopFlagsPrio2Item")->isChecked());
+
+  // "Keep group" clicked on: only its bit changes; the others' marks show common bits only.
+  form.Action("PopFlagsKeepGroup")->trigger();
+  EXPECT_EQ(a->Flags, 0x8000 | 0x40 | 0x20 | 0x1);
+  EXPECT_EQ(b->Flags, 0x8000 | 0x20 | 0x100);
+  EXPECT_TRUE(form.Action("PopFlagsKeepGroup")->isChecked());
+  EXPECT_FALSE(form.Action("PopFlagsBackItem")->isChecked());
+  form.Action("PopFlagsKeepGroup")->trigger();
+  EXPECT_EQ(a->Flags, 0x8000 | 0x40 | 0x1);
+  EXPECT_EQ(b->Flags, 0x8000 | 0x100);
+}
+
+TEST_F(MainFormTest, ProductionFlagsShowAtAccessLevel64Only) {
+  for (const int admin : {0, 31, 63, 65, 64 + 256}) {
+    SetMachine([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Admin", admin); });
+    form_.reset();
+    // 64 + 256 has the low byte 64.
+    EXPECT_EQ(Form().Menu("PopupFlagsItem")->menuAction()->isVisible(), admin % 256 == 64) << admin;
+  }
+}
+
+TEST_F(MainFormTest, OptionCommandsActOnTheActiveDocumentOrTheDefaults) {
+  TMainForm& form = Form();
+  // Without a document: the defaults; the unit button opens nothing.
+  EXPECT_EQ(form.UnitBtn->text().toStdString(), "mm");
+  form.Action("PopupInch")->trigger();
+  EXPECT_EQ(form.Settings.DefaultOptions.Unit, 1);
+  EXPECT_EQ(form.UnitBtn->text().toStdString(), "\"");
+  form.Action("ShowGridViewItem")->trigger();
+  EXPECT_TRUE(form.Settings.DefaultOptions.ShowGrid);
+  EXPECT_TRUE(form.Action("ShowGridViewItem")->isChecked());
+  EXPECT_TRUE(form.Action("PopupGridView")->isChecked());
+  form.UnitBtnClick();
+  EXPECT_FALSE(form.PopupGrid->isVisible());
+
+  // A new document takes the defaults, and the commands then act on it.
+  TMDIChild* doc = NewDocument();
+  EXPECT_EQ(doc->DocOptions().Unit, 1);
+  form.Action("PopupMilimeter")->trigger();
+  EXPECT_EQ(doc->DocOptions().Unit, 0);
+  EXPECT_EQ(form.Settings.DefaultOptions.Unit, 1);
+  EXPECT_EQ(form.UnitBtn->text().toStdString(), "mm");
+  form.Action("ShowGridOnItem")->trigger();
+  EXPECT_FALSE(doc->DocOptions().Snap);
+  EXPECT_FALSE(form.Action("PopupGridOn")->isChecked());
+  form.Action("ShowWireModeItem")->trigger();
+  EXPECT_TRUE(doc->DocOptions().OutlineMode);
+  form.Action("ShowOriginItem")->trigger();
+  EXPECT_FALSE(doc->DocOptions().ShowRefPoints);
+  form.UnitBtnClick();
+  EXPECT_TRUE(form.PopupGrid->isVisible());
+  form.PopupGrid->hide();
+
+  doc->DocOptions().GridX = 1;
+  doc->DocOptions().GridY = 3;
+  form.Action("ShowGridHalfItem")->trigger();
+  EXPECT_EQ(doc->DocOptions().GridX, 1);
+  EXPECT_EQ(doc->DocOptions().GridY, 2);
+  form.Action("ShowGridDoubleItem")->trigger();
+  EXPECT_EQ(doc->DocOptions().GridX, 2);
+  EXPECT_EQ(doc->DocOptions().GridY, 4);
+  EXPECT_EQ(form.Settings.DefaultOptions.GridX, 500);
+}
+
+TEST_F(MainFormTest, DocumentCommandsAreOfferedAsTheActiveWindowCanRunThem) {
+  TMainForm& form = Form();
+  for (const char* name : {"FileSaveItem", "FileCloseItem", "UndoItem", "SelectBtn", "HoleBtn", "WindowTileItem",
+                           "InsertHoleItem", "ShowZoomItem"})
+    EXPECT_FALSE(form.Action(name)->isEnabled()) << name << " without a document";
+  for (const char* name : {"FileNewItem", "FileOpenItem", "EditOptionItem", "ShowGridViewItem", "HelpAboutItem"})
+    EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
+  EXPECT_FALSE(form.Action("OrderOpenPrgItem")->isEnabled()) << "no ordering tool beside the program";
+
+  NewDocument();
+  for (const char* name : {"FileSaveItem", "FileSaveAsItem", "FileCloseItem", "SaveBtn", "SelectBtn", "HoleBtn",
+                           "WindowTileItem", "InsertHoleItem", "ShowZoomItem"})
+    EXPECT_TRUE(form.Action(name)->isEnabled()) << name << " with a document";
+  // Commands the document window does not offer stay disabled.
+  for (const char* name : {"UndoItem", "FilePrintItem", "CopyItem", "SelectDelItem", "PopupDelItem", "CalcPriceBtn"})
+    EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
+  // Closing the last document disables them again; an unsaved one is asked about.
+  prompts_.answers = {mrNo};
+  form.Action("FileCloseItem")->trigger();
+  ASSERT_TRUE(designertest::Pump([&] { return WindowCount() == 0; }, 5000));
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "Änderungen in 'Unbenannt1' speichern?");
+  EXPECT_EQ(prompts_.boxes[0].title, "Datei schließen");
+  EXPECT_FALSE(form.Action("FileSaveItem")->isEnabled());
+}
+
+TEST_F(MainFormTest, ForwardedPathsOpenOnceAndBringTheOpenWindowToTheFront) {
+  TMainForm& form = Form();
+  const std::filesystem::path file = SavedDocument("Panel.vzk");
+  form.Dispatch(OpenFileMessage(file.string(), 620001, 1));
+  ASSERT_EQ(WindowCount(), 1);
+  TDocumentWindow* first = form.ActiveDocument();
+  EXPECT_EQ(first->FileName(), file.string());
+  EXPECT_FALSE(first->Modified());
+  EXPECT_EQ(form.Settings.RecentFiles.front(), file.string());
+  NewDocument();
+  ASSERT_EQ(WindowCount(), 2);
+
+  // The same path in other letters, with a load mode in the high bits: no second window.
+  std::string upper = file.string();
+  upper.replace(upper.size() - 9, 9, "PANEL.VZK");
+  form.Dispatch(OpenFileMessage(upper, 620001, 2, 0));
+  EXPECT_EQ(WindowCount(), 2);
+  EXPECT_EQ(form.ActiveDocument(), first);
+  // A minimised program comes to the front with the document.
+  NewDocument();
+  form.showMinimized();
+  form.Dispatch(OpenFileMessage(upper, 620001, 3, 0));
+  EXPECT_EQ(WindowCount(), 3);
+  EXPECT_FALSE(form.isMinimized());
+  // The document area activates the window once the program is active again.
+  EXPECT_TRUE(designertest::Pump([&] { return form.ActiveDocument() == first; }, 5000));
+
+  // File>Open opens a second window of an open document.
+  prompts_.openAnswers = {file};
+  form.FileOpenItemClick();
+  EXPECT_EQ(WindowCount(), 4);
+  ASSERT_EQ(prompts_.dialogs.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs[0].Filter, "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(prompts_.dialogs[0].DefaultExtension, "vzk");
+}
+
+TEST_F(MainFormTest, AMissingDocumentIsReportedAndLeavesTheRecentFiles) {
+  const std::string missing = (Install() / "Frontplatten" / "weg.vzk").string();
+  SetUser([&](platform::RegistryData& d) {
+    d.CreateKey(kRecentFileListKey);
+    d.WriteText(kRecentFileListKey, "File1", missing);
+  });
+  TMainForm& form = Form();
+  ASSERT_EQ(form.Settings.RecentFiles.size(), 1u);
+  prompts_.answers = {mrOK};
+  form.Dispatch(OpenFileMessage(missing, 620002, 1));
+  EXPECT_EQ(WindowCount(), 0);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "Kann die Datei '" + missing + "' nicht finden.");
+  EXPECT_EQ(prompts_.boxes[0].title, "Datei kann nicht geöffnet werden");
+  EXPECT_TRUE(form.Settings.RecentFiles.empty());
+  EXPECT_FALSE(form.QueueBusy());
+}
+
+TEST_F(MainFormTest, RecentFilesAreListedAndOpenedFromTheMenu) {
+  const std::filesystem::path a = SavedDocument("A.vzk");
+  const std::filesystem::path b = SavedDocument("B.vzk");
+  TMainForm& form = Form();
+  EXPECT_FALSE(form.findChild<QAction*>("NRecent")->isVisible());
+  form.AddRecentFile(a.string());
+  form.AddRecentFile(b.string());
+  QAction* first = form.findChild<QAction*>("FileRecent1Item");
+  QAction* second = form.findChild<QAction*>("FileRecent2Item");
+  // The current folder is the documents folder: its entries show by file name.
+  EXPECT_EQ(first->text().toStdString(), "&1 B.vzk");
+  EXPECT_EQ(second->text().toStdString(), "&2 A.vzk");
+  EXPECT_FALSE(form.findChild<QAction*>("FileRecent3Item")->isVisible());
+  EXPECT_TRUE(form.findChild<QAction*>("NRecent")->isVisible());
+  second->trigger();
+  ASSERT_EQ(WindowCount(), 1);
+  EXPECT_EQ(form.ActiveDocument()->FileName(), a.string());
+  // An open document is brought to the front, not opened again.
+  NewDocument();
+  form.FileRecentItemClick(0);  // A is now first
+  EXPECT_EQ(WindowCount(), 2);
+  EXPECT_EQ(form.ActiveDocument()->FileName(), a.string());
+}
+
+TEST_F(MainFormTest, HelpIsOpenedThroughTheShellOrItsAbsenceReported) {
+  TMainForm& form = Form();
+  prompts_.answers = {mrOK};
+  form.Action("HelpContextItem")->trigger();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "Die Hilfedatei '" + (Install() / "Quellix.hlp").string() + "' ist nicht vorhanden.");
+  EXPECT_TRUE(prompts_.shell.empty());
+
+  SwitchLanguage(kLanguageEnglish);
+  std::ofstream(Install() / "QuellixEng.hlp") << "help";
+  form.Action("HelpTipsItem")->trigger();
+  EXPECT_EQ(prompts_.shell, std::vector<std::string>{(Install() / "QuellixEng.hlp").string()});
+  prompts_.shellAnswer = false;
+  prompts_.answers = {mrOK};
+  form.Action("HelpKeyItem")->trigger();
+  ASSERT_EQ(prompts_.boxes.size(), 2u);
+  EXPECT_NE(prompts_.boxes[1].text.find("cannot be opened"), std::string::npos);
+}
+
+TEST_F(MainFormTest, TheOrderingToolIsStartedFromBesideTheProgram) {
+  std::filesystem::create_directories(Bin());
+  const std::filesystem::path started = dir_.path() / "started";
+  {
+    std::ofstream tool(Bin() / "Vuvorov");
+    tool << "#!/bin/sh\necho \"$#\" > '" << started.string() << "'\n";
+  }
+  std::filesystem::permissions(Bin() / "Vuvorov", std::filesystem::perms::owner_all);
+  TMainForm& form = Form();
+  ASSERT_TRUE(form.Action("OrderOpenPrgItem")->isEnabled());
+  form.Action("OrderOpenPrgItem")->trigger();
+  ASSERT_TRUE(designertest::Pump([&] { return std::filesystem::exists(started); }, 20000));
+  EXPECT_TRUE(designertest::Pump([&] { return qxtest::ReadAll(started) == "0\n"; }, 5000))
+      << "no arguments: " << qxtest::ReadAll(started);
+
+  // A tool that cannot be started is reported.
+  std::filesystem::permissions(Bin() / "Vuvorov", std::filesystem::perms::owner_read);
+  prompts_.answers = {mrOK};
+  form.OrderOpenPrgItemClick();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].text.find("kann nicht gestartet werden"), std::string::npos);
+}
+
+TEST_F(MainFormTest, TheAboutBoxOpensItsLinksWithTheShell) {
+  TMainForm& form = Form(false);
+  TInfoDlg info(prompts_, &form);
+  form.SetDialogs({nullptr, &info});
+  bool shown = false;
+  prompts_.modal = [&](QDialog& dialog) {
+    shown = &dialog == &info;
+    return int{mrOK};
+  };
+  form.Action("HelpAboutItem")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(info.windowTitle().toStdString(), "Info über Varnoth");
+  EXPECT_TRUE(info.URLClick(info.LabelMailEurope));
+  EXPECT_TRUE(info.URLClick(info.LabelWebAmerica));
+  ASSERT_EQ(prompts_.shell.size(), 2u);
+  EXPECT_EQ(prompts_.shell[0], "mailto:" + info.LabelMailEurope->text().toStdString());
+  EXPECT_EQ(prompts_.shell[1], info.LabelWebAmerica->text().toStdString());
+  EXPECT_EQ(prompts_.shell[1].find('@'), std::string::npos);
+  prompts_.shellAnswer = false;
+  prompts_.answers = {mrOK};
+  EXPECT_FALSE(info.URLClick(info.LabelWebEurope));
+  EXPECT_EQ(prompts_.boxes.size(), 1u);
+}
+
+TEST_F(MainFormTest, DamagedTablesAreReportedWhenTheWindowFirstShows) {
+  {
+    std::ofstream tools(Install() / "Werkzeug.ini");
+    tools << "[Allgemein]\nMaschine=abc\n";
+  }
+  TMainForm& form = Form(false);
+  EXPECT_NE(form.MillingCutters(), nullptr) << "an empty table stands in";
+  EXPECT_TRUE(prompts_.boxes.empty());
+  prompts_.answers = {mrOK};
+  form.show();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text.rfind("Beim Laden der Einstellungen und Tabellen:", 0), 0u) << prompts_.boxes[0].text;
+  EXPECT_NE(prompts_.boxes[0].text.find("abc"), std::string::npos) << prompts_.boxes[0].text;
+}
+
+TEST_F(MainFormTest, ClosingTheProgramAsksAboutUnsavedDocuments) {
+  TMainForm& form = Form();
+  NewDocument();
+  prompts_.answers = {mrCancel};
+  EXPECT_FALSE(form.close());
+  EXPECT_EQ(WindowCount(), 1);
+  // Saved under a name the user chooses, then it closes.
+  const std::filesystem::path file = Install() / "Frontplatten" / "Neu.vzk";
+  prompts_.answers = {mrYes};
+  prompts_.saveAnswers = {file};
+  EXPECT_TRUE(form.close());
+  EXPECT_TRUE(std::filesystem::exists(file));
+  ASSERT_EQ(prompts_.dialogs.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs[0].FileName, "Unbenannt1");
+  EXPECT_TRUE(prompts_.dialogs[0].AskBeforeOverwriting);
+  EXPECT_EQ(form.Settings.RecentFiles.front(), file.string());
+}
+
+TEST_F(MainFormTest, TheProgramInstallsTheEngineServicesOfItsRun) {
+  TMainForm& form = Form(false);
+  TProgressDlg progress(&form);
+  {
+    TProgramServices services(prompts_, progress, form);
+    const TPanelServices& installed = TPanelServices::Current();
+    EXPECT_EQ(installed.Progress, &progress);
+    EXPECT_EQ(DocumentServices().CutterTable(0), form.MillingCutters());
+    EXPECT_EQ(DocumentServices().CutterTable(1), form.LaserCutters());
+    EXPECT_NE(form.LaserCutters(), nullptr) << "WerkzeugL.ini is there";
+    EXPECT_EQ(DocumentServices().CutterTable(2), nullptr);
+    // Documents get a store for HPGL drawings and can be priced.
+    TPlatte doc;
+    EXPECT_NE(doc.GetHpglStore(), nullptr);
+    EXPECT_TRUE(DocumentServices().MakePriceCalculation);
+    // Engine messages reach the user in a message box; engine texts follow the language.
+    prompts_.answers = {mrOK};
+    ShowUserMessage("Gr\xf6\xdf" "e");  // Windows-1252
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, "Größe");
+    SwitchLanguage(kLanguageEnglish);
+    EXPECT_EQ(ChildText("InsertNames3", "Bohrung"), "Thru-Hole");
+    EXPECT_EQ(ShownNumberSeparators().decimal, '.');
+  }
+  EXPECT_EQ(TPanelServices::Current().Progress, nullptr) << "the installers end with the program";
+  EXPECT_FALSE(DocumentServices().MakeHpglStore);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The options dialog through its handlers, alone and opened by the main window, and the
+// progress dialog.
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
+
+#include "designer/Dialogs/Tools/EditOptionsDlg.h"
+#include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "main_fixture.h"
+#include "panel/files/Progress.h"
+
+namespace {
+
+using designertest::WindowTest;
+
+class OptionsDialogTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    GlobalOptions.UndoLevels = 100;
+    GlobalOptions.Language = 0;
+    for (auto folder : {&TGlobalOptions::DocPath, &TGlobalOptions::MacroPath, &TGlobalOptions::ConfPath,
+                        &TGlobalOptions::LibPath, &TGlobalOptions::FontPath, &TGlobalOptions::SpecialPath}) {
+      GlobalOptions.*folder = dir_.path() / "folders" / "x";
+      std::filesystem::create_directories(GlobalOptions.*folder);
+    }
+    defaults_ = BuiltInDefaultOptions();
+    document_ = BuiltInDefaultOptions();
+  }
+  // Shown as the caller shows it: on the document's options, or on the defaults.
+  void Show(bool withDocument) {
+    dialog_.EditedOptions = withDocument ? &document_ : &defaults_;
+    dialog_.Defaults = &defaults_;
+    dialog_.FormShow();
+  }
+  void ChooseUnit(int index) {
+    dialog_.ComboBoxE->setCurrentIndex(index);
+    dialog_.ComboBoxEChange();
+  }
+
+  TOptions defaults_;
+  TOptions document_;
+  TEditOptionsDlg dialog_{prompts_};
+};
+
+TEST_F(OptionsDialogTest, LengthsShowInTheChosenUnitAndAreStoredInMicrometres) {
+  document_.GridX = 1270;
+  document_.Unit = 1;
+  Show(true);
+  EXPECT_DOUBLE_EQ(dialog_.EditX->value(), 0.05);
+  EXPECT_EQ(dialog_.EditX->text().toStdString(), "0,0500");
+  EXPECT_EQ(dialog_.LabelYE->text().toStdString(), "Zoll");
+  ChooseUnit(0);
+  EXPECT_EQ(dialog_.EditX->text().toStdString(), "1,27");
+  EXPECT_EQ(dialog_.LabelOrgYE->text().toStdString(), "Millimeter");
+  ASSERT_TRUE(dialog_.OKBtnClick());
+  EXPECT_EQ(document_.GridX, 1270);
+  EXPECT_EQ(document_.Unit, 1) << "the view page's unit is not stored";
+
+  struct Case {
+    int unit;
+    double value;
+    int32_t microns;
+  };
+  const Case cases[] = {{0, 0.3, 300}, {1, 0.01, 254}, {0, 12.5, 12500}, {1, 1.0, 25400}};
+  for (const Case& c : cases) {
+    Show(true);
+    ChooseUnit(c.unit);
+    dialog_.EditOrgX->setValue(-c.value);
+    dialog_.EditY->setValue(c.value);
+    ASSERT_TRUE(dialog_.OKBtnClick());
+    EXPECT_EQ(document_.GridY, c.microns) << c.value;
+    EXPECT_EQ(document_.OriginX, -c.microns) << c.value;
+  }
+}
+
+TEST_F(OptionsDialogTest, CancelAfterAUnitSwitchLeavesTheOptionsAsTheyWere) {
+  const TOptions before = document_;
+  Show(true);
+  dialog_.EditX->setValue(2.0);
+  dialog_.CheckGridView->setChecked(true);
+  ChooseUnit(1);
+  EXPECT_NEAR(dialog_.EditX->value(), 2.0 / 25.4, 0.00005) << "the change travels through the switch";
+  EXPECT_TRUE(dialog_.CheckGridView->isChecked());
+  dialog_.CancelBtn->click();
+  EXPECT_EQ(document_, before);
+  EXPECT_FALSE(dialog_.Ready);
+}
+
+TEST_F(OptionsDialogTest, AsDefaultIsFixedWithoutADocumentAndCopiesTheDocumentsValuesWithOne) {
+  Show(false);
+  EXPECT_TRUE(dialog_.CheckVorgabe->isChecked());
+  EXPECT_FALSE(dialog_.CheckVorgabe->isEnabled());
+  dialog_.CheckKdMat->setChecked(true);
+  ASSERT_TRUE(dialog_.OKBtnClick());
+  EXPECT_TRUE(defaults_.KdMat);
+
+  Show(true);
+  EXPECT_FALSE(dialog_.CheckVorgabe->isChecked());
+  EXPECT_TRUE(dialog_.CheckVorgabe->isEnabled());
+  dialog_.CheckVorgabe->setChecked(true);
+  dialog_.EditX->setValue(1.0);
+  dialog_.ComboUnit->setCurrentIndex(1);
+  dialog_.CheckGravurAus->setChecked(false);
+  ASSERT_TRUE(dialog_.OKBtnClick());
+  EXPECT_EQ(document_.GridX, 1000);
+  EXPECT_EQ(defaults_.GridX, 1000);
+  EXPECT_EQ(document_.Unit, 1);
+  EXPECT_EQ(defaults_.Unit, 1);
+  EXPECT_FALSE(defaults_.GravurAus);
+  EXPECT_TRUE(dialog_.SetAsDefault());
+}
+
+TEST_F(OptionsDialogTest, UseDefaultResetsOnlyTheActivePage) {
+  defaults_.GravurAus = false;
+  defaults_.KdMat = true;
+  defaults_.Unit = 1;
+  document_.GridX = 2000;
+  Show(true);
+  dialog_.EditY->setValue(3.0);
+  dialog_.PageControl->setCurrentIndex(TEditOptionsDlg::PageCommon);
+  dialog_.VorgabeBtnClick();
+  EXPECT_FALSE(dialog_.CheckGravurAus->isChecked());
+  EXPECT_TRUE(dialog_.CheckKdMat->isChecked());
+  EXPECT_EQ(dialog_.ComboUnit->currentIndex(), 1);
+  EXPECT_DOUBLE_EQ(dialog_.EditX->value(), 2.0) << "the view page keeps its values";
+  ASSERT_TRUE(dialog_.OKBtnClick());
+  EXPECT_FALSE(document_.GravurAus);
+  EXPECT_TRUE(document_.KdMat);
+  EXPECT_EQ(document_.Unit, 1);
+  EXPECT_EQ(document_.GridX, 2000);
+  EXPECT_EQ(document_.GridY, 3000);
+}
+
+TEST_F(OptionsDialogTest, GlobalValuesAndFoldersAreTrackedApart) {
+  Show(false);
+  const std::filesystem::path other = dir_.path() / "other";
+  std::filesystem::create_directories(other);
+  dialog_.EditPathLib->setText(QString::fromStdString(other.string()));
+  ASSERT_TRUE(dialog_.OKBtnClick());
+  EXPECT_TRUE(dialog_.PathsChanged);
+  EXPECT_FALSE(dialog_.UserValuesChanged);
+  EXPECT_EQ(GlobalOptions.LibPath, other);
+
+  Show(false);
+  EXPECT_FALSE(dialog_.PathsChanged);
+  dialog_.EditUndo->setValue(20);
+  dialog_.CheckVorgabe->setChecked(false);  // as when a document is open
+  ASSERT_TRUE(dialog_.OKBtnClick());
+  EXPECT_TRUE(dialog_.UserValuesChanged);
+  EXPECT_FALSE(dialog_.PathsChanged);
+  EXPECT_EQ(GlobalOptions.UndoLevels, 20);
+}
+
+TEST_F(OptionsDialogTest, FoldersThatDoNotExistAreReportedOrMade) {
+  Show(false);
+  const std::filesystem::path missing = dir_.path() / "neu" / "Konfiguration";
+  dialog_.EditPathConf->setText(QString::fromStdString(missing.string()));
+  prompts_.answers = {mrOK};
+  EXPECT_FALSE(dialog_.OKBtnClick());
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "Der Ordner '" + missing.string() + "' existiert nicht.");
+  EXPECT_EQ(dialog_.PageControl->currentIndex(), TEditOptionsDlg::PageGlobal);
+  EXPECT_NE(GlobalOptions.ConfPath, missing) << "nothing taken";
+
+  dialog_.EditPathConf->setText(QString::fromStdString(GlobalOptions.ConfPath.string()));
+  const std::filesystem::path fonts = dir_.path() / "neu" / "Fonts";
+  dialog_.EditPathFont->setText(QString::fromStdString(fonts.string()));
+  prompts_.answers = {mrNo};
+  EXPECT_FALSE(dialog_.OKBtnClick());
+  EXPECT_FALSE(std::filesystem::exists(fonts));
+  prompts_.answers = {mrYes};
+  EXPECT_TRUE(dialog_.OKBtnClick());
+  EXPECT_TRUE(std::filesystem::is_directory(fonts));
+  EXPECT_EQ(GlobalOptions.FontPath, fonts);
+
+  Show(false);
+  dialog_.EditPathDoc->clear();
+  prompts_.answers = {mrOK};
+  EXPECT_FALSE(dialog_.OKBtnClick());
+  EXPECT_EQ(prompts_.boxes.back().text, "Bitte geben Sie einen Ordner an.");
+
+  // The folder button fills the field.
+  prompts_.folderAnswers = {fonts};
+  dialog_.findChild<QWidget*>("EditPathMacroBtn")->metaObject();
+  QMetaObject::invokeMethod(dialog_.findChild<QObject*>("EditPathMacroBtn"), "click");
+  EXPECT_EQ(dialog_.EditPathMacro->text().toStdString(), fonts.string());
+}
+
+class OptionsFromMainWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    dialog_ = std::make_unique<TEditOptionsDlg>(prompts_, &Form());
+    Form().SetDialogs({dialog_.get(), nullptr});
+  }
+  void TearDown() override {
+    dialog_.reset();
+    WindowTest::TearDown();
+  }
+  std::unique_ptr<TEditOptionsDlg> dialog_;
+};
+
+TEST_F(OptionsFromMainWindowTest, EnglishThenCancelBringsGermanBack) {
+  TMainForm& form = Form();
+  bool englishMeanwhile = false;
+  prompts_.modal = [&](QDialog&) {
+    dialog_->FormShow();
+    dialog_->ComboLang->setCurrentIndex(1);
+    dialog_->ComboLangChange();
+    englishMeanwhile = form.Menu("FileMenu")->title() == QStringLiteral("&File") &&
+                       dialog_->CancelBtn->text() == QStringLiteral("&Cancel") &&
+                       dialog_->EditX->text() == QStringLiteral("0.50");
+    dialog_->CancelBtn->click();
+    return int{mrCancel};
+  };
+  form.EditOptionItemClick();
+  EXPECT_TRUE(englishMeanwhile);
+  EXPECT_EQ(form.Menu("FileMenu")->title().toStdString(), "&Datei");
+  EXPECT_EQ(CurrentLanguage, 0);
+  EXPECT_EQ(GlobalOptions.Language, 0);
+  EXPECT_FALSE(platform::RegistryStore(platform::RegistryRoot::CurrentUser).Load().ReadInteger(kRegistryKey, "Language"));
+}
+
+TEST_F(OptionsFromMainWindowTest, OkStoresTheLanguageAndTheDefaultsAndUpdatesTheWindow) {
+  TMainForm& form = Form();
+  prompts_.modal = [&](QDialog&) {
+    dialog_->FormShow();
+    dialog_->ComboLang->setCurrentIndex(1);
+    dialog_->ComboLangChange();
+    dialog_->CheckGridView->setChecked(true);
+    dialog_->EditX->setValue(1.0);
+    dialog_->EditY->setValue(1.0);
+    EXPECT_TRUE(dialog_->OKBtnClick());
+    return int{mrOK};
+  };
+  form.EditOptionItemClick();
+  EXPECT_EQ(form.Menu("FileMenu")->title().toStdString(), "&File");
+  EXPECT_EQ(GlobalOptions.Language, 1);
+  EXPECT_EQ(DataLanguage, 1);
+  EXPECT_TRUE(form.Settings.DefaultOptions.ShowGrid);
+  EXPECT_TRUE(form.Action("ShowGridViewItem")->isChecked());
+  const auto stored = platform::RegistryStore(platform::RegistryRoot::CurrentUser).Load();
+  EXPECT_EQ(stored.ReadInteger(kRegistryKey, "Language"), 1);
+  TOptions read;
+  UnpackOptions(read, TOptionsRecord::FromBytes(*stored.ReadBinary(kRegistryKey, "Options")));
+  EXPECT_EQ(read.GridX, 1000);
+
+  // With a document the dialog edits its options; the grid selector follows.
+  TMDIChild* doc = NewDocument();
+  prompts_.modal = [&](QDialog&) {
+    dialog_->FormShow();
+    dialog_->EditX->setValue(2.5);
+    dialog_->EditY->setValue(2.5);
+    EXPECT_TRUE(dialog_->OKBtnClick());
+    return int{mrOK};
+  };
+  form.Action("EditOptionItem")->trigger();
+  EXPECT_EQ(doc->DocOptions().GridX, 2500);
+  EXPECT_EQ(form.Settings.DefaultOptions.GridX, 1000);
+  EXPECT_EQ(form.ComboGrid->currentIndex(), 4);
+}
+
+TEST_F(OptionsFromMainWindowTest, TheUserEntryOfTheGridSelectorOpensTheDialog) {
+  TMainForm& form = Form();
+  TMDIChild* doc = NewDocument();
+  doc->DocOptions().Snap = false;
+  int shown = 0;
+  prompts_.modal = [&](QDialog&) {
+    ++shown;
+    return int{mrCancel};
+  };
+  form.ComboGridCloseUp(kGridUserEntry);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(doc->DocOptions().Snap) << "any entry but Off snaps";
+}
+
+TEST(ProgressDialogTest, ShowsPercentagesAndTheCancelOfTheUser) {
+  TProgressDlg dialog;
+  TInstallProgressDisplay installed(&dialog);
+  EXPECT_FALSE(ProgressStart("Lade Datei:/x.vzk"));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Lade Datei:/x.vzk");
+  EXPECT_EQ(dialog.LabelProgress->text().toStdString(), "0%");
+  EXPECT_FALSE(ProgressSet(42));
+  EXPECT_EQ(dialog.ProgressBar->value(), 42);
+  EXPECT_EQ(dialog.LabelProgress->text().toStdString(), "42%");
+  dialog.CancelBtn->click();
+  EXPECT_TRUE(ProgressSet(44));
+  ProgressEnd();
+  EXPECT_FALSE(dialog.isVisible());
+  // Shown again, it starts without the old Cancel.
+  EXPECT_FALSE(ProgressStart("Import"));
+  EXPECT_FALSE(ProgressSet(60));
+  ProgressEnd();
+}
+
+}  // namespace

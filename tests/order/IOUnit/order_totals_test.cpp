@@ -1,0 +1,63 @@
+// Tax rate by site, destination and tax number; payment codes; shipping charges.
+#include "order/IOUnit/OrderTotals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TaxRule, BySiteDestinationAndTaxNumber) {
+  const TStringList misc = {"Standort=DE01", "US:MwSt=6500", "DE:MwSt=19000"};
+  struct Case {
+    const char *site, *country, *state, *taxNumber;
+    bool offered, ticked;
+    int32_t rate;
+  };
+  const Case cases[] = {
+      {"US01", "US", "WA", "", false, false, 6500},
+      {"US01", "US", "WA", "R-1", true, true, 0},
+      {"US01", "US", "WA", "R-1", false, false, 0},  // not offered: the number alone counts
+      {"US01", "US", "WA", "R-1", true, false, 6500},
+      {"US01", "US", "OR", "", false, false, 0},
+      {"US01", "DE", "", "", false, false, 0},
+      {"DE01", "DE", "", "", false, false, 19000},
+      {"DE01", "DE", "", "DE123", false, false, 19000},
+      {"DE01", "FR", "", "", false, false, 19000},
+      {"DE01", "FR", "", "FR999", false, false, 0},
+      {"DE01", "LU", "", "", false, false, 0},
+      {"DE01", "CH", "", "", false, false, 0},
+      {"DE01", "de", "", "", false, false, 0},  // exact comparison
+      {"GB01", "GB", "", "", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    const TTaxQuery q{c.site, c.country, c.state, c.taxNumber, c.offered, c.ticked};
+    EXPECT_EQ(TaxRateFor(q, misc), c.rate) << c.site << " " << c.country << " " << c.state << " "
+                                           << c.taxNumber << " " << c.offered << c.ticked;
+  }
+}
+
+TEST(TaxRule, MissingOrBrokenKeysGiveTheBuiltInRates) {
+  for (const TStringList& misc : {TStringList{}, TStringList{"US:MwSt=viel", "DE:MwSt="}}) {
+    EXPECT_EQ(TaxRateFor({"US01", "US", "WA", "", false, false}, misc), kDefaultUsTaxRate);
+    EXPECT_EQ(TaxRateFor({"DE01", "DE", "", "", false, false}, misc), kDefaultDeTaxRate);
+  }
+}
+
+TEST(PaymentCodes, OfTheSevenPaymentKinds) {
+  const char* codes[] = {"KK", "RE", "NA", "VK", "EC", "BZ", "BE"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(PaymentCodeFor(i), codes[i]);
+  EXPECT_EQ(PaymentCodeFor(-1), "");
+  EXPECT_EQ(PaymentCodeFor(7), "");
+}
+
+TEST(ShippingCharge, ThousandthsToCentsAndNoPriceChargesNothing) {
+  EXPECT_EQ(ShippingChargeFor(12345).Cents, 1234);
+  EXPECT_FALSE(ShippingChargeFor(12345).NoPrice);
+  EXPECT_EQ(ShippingChargeFor(0).Cents, 0);
+  // The engine's "no price" plus a payment surcharge is still no price.
+  for (int32_t price : {-1, -7}) {
+    EXPECT_TRUE(ShippingChargeFor(price).NoPrice);
+    EXPECT_EQ(ShippingChargeFor(price).Cents, 0);
+  }
+}
+
+}  // namespace

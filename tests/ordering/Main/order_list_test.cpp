@@ -1,0 +1,275 @@
+// The order list of the main window, driven through its handlers: what the rows show,
+// adding documents and goods below the selection, removing, dragging, quantities, editing
+// in the design program or the goods dialog, hints.
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTreeView>
+
+#include "window_fixture.h"
+
+namespace {
+
+using mainftest::WindowTest;
+
+class OrderListTest : public WindowTest {
+ protected:
+  // Three documents with data: a, b, c.
+  std::unique_ptr<TMainForm> WithThree() {
+    auto form = Make();
+    for (const char* name : {"a.vzk", "b.vzk", "c.vzk"})
+      PanelWithData(*form, dir_.Write(name, name).string(), 1000);
+    form->RenumberRows(-1);
+    return form;
+  }
+  // A design program that writes its arguments, one per line, into `file`.
+  std::filesystem::path RecordingDesigner(const std::filesystem::path& file) {
+    const auto script = dir_.Write("designer.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" +
+                                                      file.string() + "'\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+  }
+};
+
+TEST_F(OrderListTest, ColumnsAndWhatTheRowsShow) {
+  for (int language : {0, 1}) {
+    SetLanguage(language);
+    auto form = Make();
+    QAbstractItemModel* model = form->dxTL->model();
+    ASSERT_EQ(model->columnCount(), 15);
+    const char* german[] = {"Pos", "Datei", "Menge", "Preis", "Rabatt", "Gesamt", "", "*", "Breite",
+                            "Höhe", "Dicke", "Auslegen", "KundenMaterial", "Material", "Bemerkung"};
+    const char* english[] = {"Pos", "File", "Amount", "Price", "Discount", "Total", "", "*", "Width",
+                             "Height", "Thickness", "To Dye", "Customer's Material", "Material", "Remark"};
+    for (int c = 0; c < 15; ++c)
+      EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString().toStdString(), (language ? english : german)[c]);
+    for (int hidden : {TColFileIndex, TColGewicht, TColCustMat}) EXPECT_TRUE(form->dxTL->isColumnHidden(hidden));
+    EXPECT_FALSE(form->LBError->isVisibleTo(form.get()));
+
+    TFile& line = PanelWithData(*form, (dir_.path() / "Front.vzk").string(), 1234);
+    line.Quantity = 3;
+    line.Factor = 90000;
+    form->UpdateLine(0, -1);
+    form->RenumberRows(-1);
+    EXPECT_EQ(Cell(*form, 0, TColPos), "  1");
+    EXPECT_EQ(Cell(*form, 0, TColFile), "Front.vzk");
+    EXPECT_EQ(Cell(*form, 0, TColSum), language ? "33.32 EUR" : "33,32 EUR");
+    EXPECT_EQ(Cell(*form, 0, TColRabatt), language ? "10.0%" : "10,0%");
+    line.Factor = 95000;
+    form->UpdateLine(0, -1);
+    EXPECT_EQ(Cell(*form, 0, TColRabatt), language ? "5.0%" : "5,0%");
+    EXPECT_EQ(Cell(*form, 0, TColAusl), language ? " No" : " Nein");
+  }
+}
+
+TEST_F(OrderListTest, PositionsAndTheWaitingMark) {
+  auto form = Make();
+  for (int i = 0; i < 100; ++i) PanelWithData(*form, "p" + std::to_string(i) + ".vzk", 100);
+  form->Order->Lines[2]->State = kStateNewPanel;
+  form->Button1Click();
+  EXPECT_EQ(Cell(*form, 0, TColPos), "  1");
+  EXPECT_EQ(Cell(*form, 2, TColPos), "  3*");
+  EXPECT_EQ(Cell(*form, 9, TColPos), " 10");
+  EXPECT_EQ(Cell(*form, 99, TColPos), "100");
+}
+
+TEST_F(OrderListTest, DocumentsChosenWithARowSelectedGoBelowItInReverseOrder) {
+  auto form = WithThree();
+  form->SelectRows({1});
+  prompts_.openAnswers = {{dir_.path() / "x.vzk", dir_.path() / "y.vzk", dir_.path() / "z.vzk"}};
+  form->ActionAddFileExecute();
+  ASSERT_EQ(prompts_.dialogs.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs[0].Title, "Frontplatten hinzufügen");
+  EXPECT_TRUE(prompts_.dialogs[0].MultiSelect);
+  EXPECT_EQ(prompts_.dialogs[0].Filter, "Frontplatten (*.vzk)|*.vzk|Alle (*.*)|*.*");
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"a.vzk", "b.vzk", "z.vzk", "y.vzk", "x.vzk", "c.vzk"}));
+  EXPECT_EQ(Cell(*form, 2, TColPos), "  3*");  // renumbered, waiting for data
+  EXPECT_TRUE(form->dxTL->SelectedRows().empty());
+  EXPECT_TRUE(form->PanelDataLink().Pending());  // asked for at once
+
+  // Cancelled: nothing changes.
+  prompts_.openAnswers = {{}};
+  form->ActionAddFileExecute();
+  EXPECT_EQ(form->Order->Lines.size(), 6u);
+}
+
+TEST_F(OrderListTest, RemovingTheMiddleOfThreeRenumbersAndRecalculates) {
+  auto form = WithThree();
+  form->RecalcOrder();
+  EXPECT_EQ(form->Order->Sum, 3000);
+  form->SelectRows({1});
+  prompts_.answers = {mrNo};
+  form->RemoveFileClick();
+  EXPECT_EQ(form->Order->Lines.size(), 3u);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "Wollen Sie die markierten Positionen wirklich aus der Vuvorovung löschen?");
+  EXPECT_EQ(prompts_.boxes[0].title, "Positionen löschen");
+
+  form->Order->Modified = false;
+  form->SelectRows({1});
+  prompts_.answers = {mrYes};
+  form->dxTLKeyDown(Qt::Key_Delete);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"a.vzk", "c.vzk"}));
+  EXPECT_EQ(Cell(*form, 0, TColPos), "  1");
+  EXPECT_EQ(Cell(*form, 1, TColPos), "  2");
+  EXPECT_EQ(form->Order->GetLinePath(1), (dir_.path() / "c.vzk").string());
+  EXPECT_TRUE(form->Order->Modified);
+  EXPECT_EQ(form->Order->Sum, 2000);
+  EXPECT_EQ(form->LabelZWSum->text().toStdString(), "20,00 EUR");
+}
+
+TEST_F(OrderListTest, DraggedRowsMarkTheOrderAndSaveInRowOrder) {
+  auto form = WithThree();
+  form->Order->Modified = false;
+  form->SelectRows({2});
+  form->dxTLDragDrop(PointOf(*form, 0, TColFile));
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"c.vzk", "a.vzk", "b.vzk"}));
+  EXPECT_TRUE(form->Order->Modified);
+  // Positions keep their numbers until the rows are renumbered.
+  EXPECT_EQ(Cell(*form, 0, TColPos), "  3");
+
+  // Below the rows: the selected row goes to the end.
+  form->SelectRows({0});
+  const QPoint below(PointOf(*form, 2, TColFile) + QPoint(0, 3 * form->dxTL->visualRect(form->dxTL->model()->index(0, 0)).height()));
+  form->dxTLDragDrop(below);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"a.vzk", "b.vzk", "c.vzk"}));
+  form->SelectRows({1});
+  form->dxTLDragDrop(PointOf(*form, 0, TColFile));  // b a c
+
+  const auto project = dir_.path() / "gezogen.vzp";
+  prompts_.saveAnswers = {project};
+  ASSERT_TRUE(form->FileSaveItemClick());
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(form->Rows().Row(r).Line, r);
+  EXPECT_EQ(Cell(*form, 1, TColFileIndex), "1");
+  TAuftrag saved(project.string());
+  ASSERT_EQ(saved.Lines.size(), 3u);
+  EXPECT_EQ(FileNameOfPath(saved.GetLinePath(0)), "b.vzk");
+  EXPECT_EQ(FileNameOfPath(saved.GetLinePath(1)), "a.vzk");
+  EXPECT_EQ(FileNameOfPath(saved.GetLinePath(2)), "c.vzk");
+}
+
+TEST_F(OrderListTest, AQuantityChangeRefillsTheRowAndTheTotals) {
+  auto form = WithThree();
+  auto& line = static_cast<TFile&>(*form->Order->Lines[0]);
+  line.Discounts = std::make_unique<TRabattStaffel>("1=0\n10=5000");
+  form->Order->Modified = false;
+  form->TColMengeChange(0, "10");
+  EXPECT_EQ(line.Quantity, 10);
+  EXPECT_EQ(line.Factor, 95000);
+  EXPECT_TRUE(form->Order->Modified);
+  EXPECT_EQ(Cell(*form, 0, TColMenge), "10");
+  EXPECT_EQ(Cell(*form, 0, TColSum), "95,00 EUR");
+  EXPECT_EQ(form->Order->Sum, 9500 + 2000);
+  // Not a number: one piece.
+  form->TColMengeChange(0, "viele");
+  EXPECT_EQ(line.Quantity, 1);
+  // The same again changes nothing.
+  form->Order->Modified = false;
+  form->TColMengeChange(0, "1");
+  EXPECT_FALSE(form->Order->Modified);
+}
+
+TEST_F(OrderListTest, GoodsComeFromTheGoodsDialogBelowTheSelectedRow) {
+  auto form = WithThree();
+  const TItem* knob = form->Catalogue[0].get();
+  const TItem* bolt = form->Catalogue[1].get();
+  form->SelectRows({0});
+  goods_.answers = {TGoodsChoice{knob, {}}};
+  form->ActionAddItemsExecute();
+  EXPECT_EQ(Shown(*form)[1], knob->Name);
+  EXPECT_EQ(form->Order->Lines.back()->Price, 250);
+  EXPECT_TRUE(form->Order->Modified);
+  EXPECT_EQ(form->Order->Sum, 3250);
+  EXPECT_TRUE(form->dxTL->SelectedRows().empty());
+
+  // Priced with the values of the dialog; a formula that cannot be priced adds nothing.
+  goods_.answers = {TGoodsChoice{bolt, {{1, 4.0}}}, TGoodsChoice{bolt, {{1, 0.0}}}};
+  form->ActionAddItemsExecute();
+  EXPECT_EQ(form->Order->Lines.back()->Price, 250);
+  EXPECT_EQ(Shown(*form).back(), bolt->Name);
+  EXPECT_EQ(form->Rows().Row(form->Rows().Count() - 1).Cells[TColBreite], "4,00");
+  EXPECT_EQ(form->Rows().Row(form->Rows().Count() - 1).Cells[TColHoehe], "");
+  errors_.shown.clear();
+  form->ActionAddItemsExecute();
+  EXPECT_EQ(form->Order->Lines.size(), 5u);
+  ASSERT_EQ(errors_.shown.size(), 1u);
+  EXPECT_EQ(errors_.shown[0].rfind(platform::To1252("Der Artikel kann mit diesen Angaben nicht berechnet werden:"), 0), 0u);
+
+  // Cancelled: nothing.
+  form->ActionAddItemsExecute();
+  EXPECT_EQ(form->Order->Lines.size(), 5u);
+}
+
+TEST_F(OrderListTest, EditingAGoodsLineInItsDialogMarksTheOrder) {
+  auto form = Make();
+  const TItem* bolt = form->Catalogue[1].get();
+  goods_.answers = {TGoodsChoice{bolt, {{1, 4.0}}}};
+  form->ActionAddItemsExecute();
+  form->Order->Modified = false;
+  form->SelectRows({0});
+  goods_.answers = {TGoodsChoice{bolt, {{1, 5.0}, {2, 3.0}}}};
+  form->ExecDesignerClick();
+  ASSERT_EQ(goods_.shown.size(), 2u);
+  ASSERT_TRUE(goods_.shown[1]);
+  EXPECT_EQ(goods_.shown[1]->Item, bolt);
+  EXPECT_EQ(goods_.shown[1]->Values.at(1), 4.0);
+  EXPECT_EQ(form->Order->Lines[0]->Price, 200);
+  EXPECT_TRUE(form->Order->Modified);
+  EXPECT_EQ(Cell(*form, 0, TColHoehe), "3,00");
+  EXPECT_EQ(form->Order->Sum, 200);
+
+  // A value that cannot be priced leaves the line as it was.
+  form->SelectRows({0});
+  goods_.answers = {TGoodsChoice{bolt, {{1, 0.0}}}};
+  form->ExecDesignerClick();
+  EXPECT_EQ(static_cast<TOtherItem&>(*form->Order->Lines[0]).Parameters.at(1), 5.0);
+  EXPECT_EQ(form->Order->Lines[0]->Price, 200);
+}
+
+TEST_F(OrderListTest, EditingSeveralLinesStartsTheDesignProgramWithThePanelsOnly) {
+  const auto out = dir_.path() / "designer-args.txt";
+  auto form = Make(RecordingDesigner(out));
+  goods_.answers = {TGoodsChoice{form->Catalogue[0].get(), {}}, TGoodsChoice{form->Catalogue[0].get(), {}}};
+  form->ActionAddItemsExecute();
+  const std::string panel = (dir_.path() / "Mit Leerzeichen.vzk").string();
+  PanelWithData(*form, panel, 100);
+  form->ActionAddItemsExecute();
+  form->SelectRows({0, 1, 2});
+  form->ExecDesignerClick();
+  ASSERT_TRUE(mainftest::Pump([&] { return std::filesystem::exists(out) && !qxtest::ReadAll(out).empty(); }));
+  EXPECT_EQ(qxtest::ReadAll(out), panel + "\n");
+  EXPECT_TRUE(form->dxTL->SelectedRows().empty());
+  EXPECT_TRUE(goods_.shown.size() == 2u);  // the goods dialog was not shown for the edit
+}
+
+TEST_F(OrderListTest, HintsShowThePathAndTheRemark) {
+  auto form = WithThree();
+  form->Order->Lines[1]->Remark = "Bohrung pr\xFC" "fen";  // Windows-1252
+  form->UpdateLine(1, -1);
+  form->dxTLMouseMove(PointOf(*form, 0, TColFile));
+  EXPECT_EQ(form->dxTL->toolTip().toStdString(), (dir_.path() / "a.vzk").string());
+  form->dxTL->setColumnWidth(TColBemerk, 80);
+  form->dxTL->scrollTo(form->dxTL->model()->index(1, TColBemerk));
+  form->dxTLMouseMove(PointOf(*form, 1, TColBemerk));
+  EXPECT_EQ(form->dxTL->toolTip().toStdString(), "Bohrung prüfen");
+  form->dxTLMouseMove(PointOf(*form, 1, TColMenge));
+  EXPECT_EQ(form->dxTL->toolTip().toStdString(), "");
+}
+
+TEST_F(OrderListTest, SortingByAHeaderKeepsTheBindings) {
+  auto form = Make();
+  const int32_t prices[] = {500, 100, 300};
+  for (int i = 0; i < 3; ++i) PanelWithData(*form, "p" + std::to_string(i) + ".vzk", prices[i]);
+  form->dxTL->sortByColumn(TColPreis, Qt::AscendingOrder);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"p1.vzk", "p2.vzk", "p0.vzk"}));
+  form->TColMengeChange(0, "2");
+  EXPECT_EQ(form->Order->Lines[1]->Quantity, 2);  // p1's line, not the first line
+}
+
+TEST_F(OrderListTest, DroppedDocumentsAreAddedAndAskedFor) {
+  auto form = WithThree();
+  form->DropWatch1FilesDropped({(dir_.path() / "d1.vzk").string(), (dir_.path() / "d2.txt").string()});
+  EXPECT_EQ(Shown(*form).back(), "d2.txt");
+  EXPECT_EQ(Cell(*form, 4, TColPos), "  5*");
+  EXPECT_EQ(form->PanelDataLink().PendingRecords(), 2);
+}
+
+}  // namespace

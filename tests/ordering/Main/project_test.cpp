@@ -1,0 +1,210 @@
+// Project commands of the main window: new, open, save, save as, extract, exit, and the
+// question before a modified order is replaced.
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "window_fixture.h"
+
+namespace {
+
+using mainftest::WindowTest;
+
+class ProjectTest : public WindowTest {
+ protected:
+  // A project file with `count` panel lines.
+  std::filesystem::path Project(const std::string& name, int count) {
+    const auto path = dir_.path() / (name + ".vzp");
+    TAuftrag order(path.string());
+    for (int i = 0; i < count; ++i) order.AddPanelFile(name + std::to_string(i) + ".vzk").State = 0;
+    EXPECT_TRUE(order.WriteOrderFile(false));
+    return path;
+  }
+};
+
+TEST_F(ProjectTest, OpeningReplacesEveryRow) {
+  const auto two = Project("zwei", 2);
+  auto form = Make();
+  for (int i = 0; i < 5; ++i) PanelWithData(*form, "x.vzk", 100);
+  form->Order->Modified = false;
+  prompts_.openAnswers = {{two}};
+  form->FileOpenItemClick();
+  ASSERT_EQ(prompts_.dialogs.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs[0].Title, "Projekt öffnen");
+  EXPECT_EQ(prompts_.dialogs[0].InitialFolder, Install() / "Project" / "");
+  EXPECT_EQ(form->Rows().Count(), 2);
+  EXPECT_EQ(form->dxTL->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(*form, 1, TColFile), "zwei1.vzk");
+  EXPECT_EQ(Cell(*form, 1, TColPos), "  2");
+  EXPECT_EQ(form->windowTitle().toStdString(), "Rudedadevuza Zedavoziv - zwei");
+
+  // A second project: the caption names only it.
+  const auto three = Project("drei", 3);
+  prompts_.openAnswers = {{three}};
+  form->FileOpenItemClick();
+  EXPECT_EQ(form->windowTitle().toStdString(), "Rudedadevuza Zedavoziv - drei");
+  EXPECT_EQ(form->Rows().Count(), 3);
+}
+
+TEST_F(ProjectTest, NewAfterAModifiedOrderAsksFirst) {
+  const auto two = Project("alt", 2);
+  auto form = Make();
+  prompts_.openAnswers = {{two}};
+  form->FileOpenItemClick();
+  form->MemoBemerk->setPlainText("geändert");
+  ASSERT_TRUE(form->Order->Modified);
+
+  prompts_.answers = {mrCancel};
+  form->FileNewItemClick();
+  EXPECT_EQ(prompts_.boxes.back().text, "Soll das Projekt 'alt.vzp' gespeichert werden?");
+  EXPECT_EQ(form->Order->Lines.size(), 2u);
+
+  prompts_.answers = {mrNo};
+  form->FileNewItemClick();
+  EXPECT_TRUE(form->Order->Lines.empty());
+  EXPECT_EQ(form->Rows().Count(), 0);
+  EXPECT_TRUE(form->Order->IsNew);
+  EXPECT_FALSE(form->Order->Modified);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Rudedadevuza Zedavoziv - unbenannt");
+  EXPECT_TRUE(form->MemoBemerk->toPlainText().isEmpty());
+  // The old project is as it was.
+  EXPECT_EQ(TAuftrag(two.string()).Remark, "");
+}
+
+TEST_F(ProjectTest, ACancelledSaveAsKeepsTheOrderAndCancelsWhatAsked) {
+  auto form = Make();
+  PanelWithData(*form, "a.vzk", 100);
+  ASSERT_TRUE(form->Order->Modified);
+  // New: "Yes, save", then the save-as dialog is cancelled.
+  prompts_.answers = {mrYes};
+  prompts_.saveAnswers = {std::nullopt};
+  form->FileNewItemClick();
+  EXPECT_EQ(form->Order->Lines.size(), 1u);
+  EXPECT_TRUE(form->Order->IsNew);
+  EXPECT_TRUE(form->Order->Modified);
+  // Open: the same, and no open dialog.
+  prompts_.answers = {mrYes};
+  prompts_.saveAnswers = {std::nullopt};
+  form->FileOpenItemClick();
+  EXPECT_EQ(form->Order->Lines.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs.size(), 2u);  // two save dialogs, nothing else
+  // Exit: the window stays.
+  form->show();
+  prompts_.answers = {mrYes};
+  prompts_.saveAnswers = {std::nullopt};
+  form->FileExitItemClick();
+  EXPECT_TRUE(form->isVisible());
+  // Saved after all: the window closes.
+  prompts_.answers = {mrYes};
+  prompts_.saveAnswers = {dir_.path() / "endlich.vzp"};
+  form->FileExitItemClick();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "endlich.vzp"));
+}
+
+TEST_F(ProjectTest, TheMenusCarryTheCommands) {
+  for (int language : {0, 1}) {
+    SetLanguage(language);
+    auto form = Make();
+    struct Item {
+      const char* name;
+      const char *german, *english, *shortcut;
+    };
+    const Item items[] = {
+        {"FileNewItem", "&Neues Projekt", "&New", ""},
+        {"FileSaveItem", "Projekt s&peichern", "&Save", "Ctrl+S"},
+        {"AddFileItem", "Frontplatten &Dateien hinzufügen", "Insert Front Panel files", "Ctrl+H"},
+        {"PopupAddFile", "Frontplatten &Dateien hinzufügen...", "Add Front Panel files...", "Ctrl+H"},
+        {"AddItemsItem", "sonstige &Waren hinzufügen", "Add &Items", "Ctrl+W"},
+        {"PopupEdit", "Position &bearbeiten", "Edit Position", "Ctrl+B"},
+        {"RemoveFileItem", "Position &entfernen", "Remove position", "Del"},
+        {"PopupRemove", "aus Liste &entfernen", "Remove", "Del"},
+        {"DateienausaltemProjectextrahieren1", "Dateien aus alter Vuvorovdatei e&xtrahieren",
+         "Extract files from order file", ""},
+        {"ItemEditSettings", "Proxy Einstellungen...", "Proxy settings...", ""},
+        {"AuftragsHistory1", "Übersicht bisherige Aufträge", "Order History", ""},
+    };
+    for (const Item& item : items) {
+      QAction* action = form->Action(item.name);
+      ASSERT_NE(action, nullptr) << item.name;
+      EXPECT_EQ(action->text().toStdString(), language ? item.english : item.german) << item.name;
+      EXPECT_EQ(action->shortcut().toString().toStdString(), item.shortcut) << item.name;
+    }
+    // The proxy settings and the history need their forms.
+    EXPECT_FALSE(form->Action("ItemEditSettings")->isEnabled());
+    EXPECT_FALSE(form->Action("AuftragsHistory1")->isEnabled());
+    // Goods need the goods dialog.
+    EXPECT_TRUE(form->Action("AddItemsItem")->isEnabled());
+    form->SetGoodsDialog(nullptr);
+    EXPECT_FALSE(form->Action("AddItemsItem")->isEnabled());
+    EXPECT_FALSE(form->Action("PopupAddItems")->isEnabled());
+  }
+}
+
+TEST_F(ProjectTest, ExtractingAnOrderFileMakesItsFolderAndAProjectBesideIt) {
+  const auto orderFile = dir_.path() / "auftraege" / "order.vza";
+  std::filesystem::create_directories(orderFile.parent_path());
+  {
+    TAuftrag source("");
+    source.AddPanelFile(dir_.Write("docs/Front.vzk", "Frontplatte").string());
+    source.AddPanelFile(dir_.Write("docs/Rück.vzk", "Rückwand").string());
+    source.OrderFilePath = orderFile.string();
+    ASSERT_TRUE(source.WriteOrderFile(true));
+  }
+  auto form = Make();
+  PanelWithData(*form, "eigene.vzk", 100);
+  prompts_.openAnswers = {{orderFile}};
+  form->DateienausaltemProjectextrahieren1Click();
+  ASSERT_EQ(prompts_.dialogs.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs[0].Title, "vzk-Dateien aus Project extrahieren");
+  EXPECT_EQ(prompts_.dialogs[0].FileName, "File Name");
+  const auto folder = orderFile.parent_path() / "VZK_order.vza";
+  EXPECT_EQ(qxtest::ReadAll(folder / "Front.vzk"), "Frontplatte");
+  EXPECT_EQ(qxtest::ReadAll(folder / "Rück.vzk"), "Rückwand");
+  const auto project = orderFile.parent_path() / "order.vzp";
+  TAuftrag extracted(project.string());
+  ASSERT_EQ(extracted.Lines.size(), 2u);
+  EXPECT_EQ(extracted.GetLinePath(0), (dir_.path() / "docs" / "Front.vzk").string());
+  // The current order is not touched, and nothing was asked.
+  EXPECT_EQ(form->Order->Lines.size(), 1u);
+  EXPECT_TRUE(prompts_.boxes.empty());
+
+  // Again: the project exists, and the user is asked before it is replaced.
+  std::filesystem::remove_all(folder);
+  prompts_.openAnswers = {{orderFile}};
+  prompts_.answers = {mrNo};
+  form->DateienausaltemProjectextrahieren1Click();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].text.find(project.string()), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  prompts_.openAnswers = {{orderFile}};
+  prompts_.answers = {mrYes};
+  form->DateienausaltemProjectextrahieren1Click();
+  EXPECT_TRUE(std::filesystem::exists(folder / "Front.vzk"));
+}
+
+TEST_F(ProjectTest, ADamagedOrderFileExtractsNothing) {
+  const auto orderFile = dir_.Write("kaputt.vza", "QA20\x05");
+  auto form = Make();
+  prompts_.openAnswers = {{orderFile}};
+  errors_.shown.clear();
+  form->DateienausaltemProjectextrahieren1Click();
+  EXPECT_EQ(errors_.shown.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kaputt.vzp"));
+}
+
+TEST_F(ProjectTest, OptionsOfTheOrderAreStoredWithIt) {
+  auto form = Make();
+  form->ComboLieferChange(1);  // Eilig, 30 %
+  form->MemoBemerk->setPlainText("Bitte eloxieren");
+  const auto path = dir_.path() / "optionen.vzp";
+  prompts_.saveAnswers = {path};
+  ASSERT_TRUE(form->FileSaveItemClick());
+  TAuftrag saved(path.string());
+  EXPECT_EQ(saved.ProductionId, 3);
+  EXPECT_EQ(saved.SurchargeFactor, 30000);
+  EXPECT_EQ(saved.Remark, "Bitte eloxieren");
+  EXPECT_EQ(platform::RegistryStore(platform::RegistryRoot::CurrentUser).ReadText(kRegistryKey, "LastProject"),
+            path.string());
+}
+
+}  // namespace

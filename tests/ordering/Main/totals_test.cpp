@@ -1,0 +1,222 @@
+// The main window's totals: tax rate by profile destination, shipping cost from the
+// current sum, the own parcel account, the missing rate, the profile box, and the delivery
+// date from an injected clock.
+#include <QtGui/QTextCharFormat>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
+#include "window_fixture.h"
+
+namespace {
+
+using mainftest::At;
+using mainftest::WindowTest;
+
+class TotalsTest : public WindowTest {
+ protected:
+  std::string Text(QLabel* label) const { return label->text().toStdString(); }
+};
+
+TEST_F(TotalsTest, TheTaxRateFollowsTheDestination) {
+  for (int language : {0, 1}) {
+    SetLanguage(language);
+    auto form = Make();
+    PanelWithData(*form, "a.vzk", 10000);
+    form->UpdateTaxRate("DE", "", "");
+    EXPECT_EQ(form->TaxRate, 16000);
+    EXPECT_EQ(Text(form->LabelMwStSatz), language ? "16.0 % Tax:" : "16,0 % MwSt:");
+    // The order takes the rate and is recalculated at once.
+    EXPECT_EQ(form->Order->TaxRate, 16000);
+    EXPECT_EQ(form->Order->Tax, 1600);
+    form->UpdateTaxRate("FR", "", "FR123");
+    EXPECT_EQ(form->Order->Tax, 0);
+    EXPECT_EQ(Text(form->LabelMWST), language ? "0.00 EUR" : "0,00 EUR");
+  }
+}
+
+TEST_F(TotalsTest, TheResellerChoiceOfTheProfileFormAtTheUsSite) {
+  SetUserText("Standort", "US01");
+  auto form = Make();
+  form->UpdateTaxRate("US", "WA", "R-77");  // no profile form: the choice is not offered
+  EXPECT_EQ(form->TaxRate, 0);
+  form->SetProfileForm(&profileForm_);
+  profileForm_.offered = true;
+  form->UpdateTaxRate("US", "WA", "R-77");
+  EXPECT_EQ(form->TaxRate, 6500);
+  profileForm_.ticked = true;
+  form->UpdateTaxRate("US", "WA", "R-77");
+  EXPECT_EQ(form->TaxRate, 0);
+  form->UpdateTaxRate("US", "OR", "");
+  EXPECT_EQ(form->TaxRate, 0);
+}
+
+TEST_F(TotalsTest, ShippingIsPricedFromTheCurrentSum) {
+  auto form = Make();
+  auto profiles = Profiles({"ActiveProfile=000", "ProfilX=0", "000ProfilName=Werkstatt", "000LandISO=DE",
+                            "000PLZ=70173", "000ZahlungIdx=1"});
+  form->SetProfileStore(profiles.get());
+  PanelWithData(*form, "a.vzk", 10000);
+  profiles->SelectActiveProfile();
+  ASSERT_EQ(form->ShippingMode, 1);
+  EXPECT_EQ(form->ComboVersand->itemText(0).toStdString(), "UP Paket");
+  EXPECT_EQ(form->PaymentCode(), "RE");
+  // 5,00 for the weight and 2 % of 100,00 for the payment by invoice.
+  EXPECT_EQ(form->Order->ShippingCost, 700);
+  EXPECT_EQ(Text(form->LVersandkosten), "7,00 EUR");
+  EXPECT_EQ(Text(form->LVersandZeit), "1-2 AT");
+  // A quantity change raises the surcharge in the same recalculation.
+  form->TColMengeChange(0, "2");
+  EXPECT_EQ(form->Order->Sum, 20000);
+  EXPECT_EQ(form->Order->ShippingCost, 900);
+  EXPECT_EQ(form->Order->Subtotal, 20900);
+  EXPECT_EQ(form->Order->Total, 20900 + 3344);
+  form->SetProfileStore(nullptr);
+}
+
+TEST_F(TotalsTest, AnOwnParcelAccountAndAMissingRate) {
+  auto form = Make();
+  auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Werkstatt", "000LandISO=DE", "000PLZ=70173",
+                            "000OwnParcelAccount=1"});
+  form->SetProfileStore(profiles.get());
+  PanelWithData(*form, "a.vzk", 10000);
+  profiles->SelectActiveProfile();
+  EXPECT_EQ(form->Order->ShippingCost, 0);
+  EXPECT_EQ(Text(form->LVersandkosten), "PD Konto");
+  EXPECT_FALSE(form->LabelVersandWarnung->isVisibleTo(form.get()));
+
+  // Too heavy for the rate table: no price, nothing charged, and the warning shows.
+  profiles->Profiles = {"ActiveProfile=000", "000ProfilName=Werkstatt", "000LandISO=DE", "000PLZ=70173",
+                        "000ZahlungIdx=1"};
+  static_cast<TFile&>(*form->Order->Lines[0]).WeightFigure = 500000;
+  form->RecalcOrder();
+  EXPECT_EQ(form->Order->ShippingCost, 0);
+  EXPECT_EQ(Text(form->LVersandkosten), "kein Preis");
+  EXPECT_TRUE(form->LabelVersandWarnung->isVisibleTo(form.get()));
+  static_cast<TFile&>(*form->Order->Lines[0]).WeightFigure = 20000;
+  form->RecalcOrder();
+  EXPECT_FALSE(form->LabelVersandWarnung->isVisibleTo(form.get()));
+  form->SetProfileStore(nullptr);
+}
+
+TEST_F(TotalsTest, TheProfileBoxSwitchesTheActiveProfile) {
+  auto form = Make();
+  auto profiles = Profiles({"ActiveProfile=000", "ProfilX=2", "000ProfilName=Werkstatt", "000LandISO=DE",
+                            "000PLZ=70173", "001ProfilName=", "002ProfilName=Labor", "002LandISO=CH",
+                            "002PLZ=8000"});
+  form->SetProfileStore(profiles.get());
+  profiles->SelectActiveProfile();
+  ASSERT_EQ(form->ComboProfil->count(), 2);
+  EXPECT_EQ(form->ComboProfil->itemText(1).toStdString(), "Labor");
+  EXPECT_EQ(form->ComboProfil->currentIndex(), 0);
+  EXPECT_EQ(form->ShippingMode, 1);
+
+  form->ComboProfilCloseUp(1);
+  EXPECT_EQ(profiles->ActivePrefix, "002");
+  EXPECT_EQ(GetListValue(profiles->Profiles, "ActiveProfile"), "002");
+  EXPECT_EQ(form->ComboProfil->currentIndex(), 1);
+  // No carrier reaches Switzerland here: the warning, " -- " and no shipping.
+  EXPECT_EQ(form->ShippingMode, -1);
+  EXPECT_TRUE(form->LabelVersandWarnung->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->ComboVersand->isEnabled());
+  EXPECT_EQ(form->ComboVersand->currentText().toStdString(), " -- ");
+  EXPECT_EQ(form->TaxRate, 0);
+  // Saved, so the choice holds at the next start.
+  EXPECT_TRUE(platform::RegistryStore(dir_.path() / "profiles.json", false)
+                  .ReadText(kRegistryKey, kProfileSizeValue).has_value());
+
+  // Editing the profiles needs the profile form.
+  EXPECT_FALSE(form->Button2->isEnabled());
+  form->SetProfileForm(&profileForm_);
+  form->ComboProfilDblClick();
+  EXPECT_EQ(profileForm_.edited, 1);
+  form->SetProfileStore(nullptr);
+}
+
+TEST_F(TotalsTest, TheDeliveryDateFromTheClock) {
+  auto form = Make();
+  auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Werkstatt", "000LandISO=DE", "000PLZ=70173"});
+  form->SetProfileStore(profiles.get());
+  PanelWithData(*form, "a.vzk", 10000);
+  // Friday 10:00, production 3-5 and shipping 1-2 working days.
+  clock_.now = At(2026, 6, 5, 10);
+  form->Order->OrderDate = static_cast<int32_t>(At(2026, 6, 1, 0));
+  profiles->SelectActiveProfile();
+  EXPECT_EQ(form->Order->DeliveryDate, form->Order->OrderDate + 6);
+  EXPECT_EQ(form->MonthCalendar1->selectedDate(), QDate(2026, 6, 11));
+  EXPECT_TRUE(form->MonthCalendar1->dateTextFormat(QDate(2026, 6, 16)).hasProperty(QTextFormat::BackgroundBrush));
+  EXPECT_FALSE(form->MonthCalendar1->dateTextFormat(QDate(2026, 6, 17)).hasProperty(QTextFormat::BackgroundBrush));
+  EXPECT_FALSE(form->MonthCalendar1->dateTextFormat(QDate(2026, 6, 10)).hasProperty(QTextFormat::BackgroundBrush));
+  EXPECT_EQ(form->LZeitFert->text().toStdString(), "3-5 AT");
+
+  // After the cut-off.
+  clock_.now = At(2026, 6, 5, 14);
+  form->RecalcOrder();
+  EXPECT_EQ(form->Order->DeliveryDate, form->Order->OrderDate + 7);
+  EXPECT_EQ(form->MonthCalendar1->selectedDate(), QDate(2026, 6, 12));
+  // The earlier range is no longer marked.
+  EXPECT_FALSE(form->MonthCalendar1->dateTextFormat(QDate(2026, 6, 11)).hasProperty(QTextFormat::BackgroundBrush));
+
+  // A computer in UTC-5 and a site in UTC: 9:00 here is 14:00 there, past the cut-off.
+  clock_.now = At(2026, 6, 5, 9);
+  clock_.bias = 300;
+  form->RecalcOrder();
+  EXPECT_EQ(form->Order->DeliveryDate, form->Order->OrderDate + 7);
+  form->SetProfileStore(nullptr);
+}
+
+TEST_F(TotalsTest, TheSiteBiasMovesTheCutOff) {
+  WriteInstallFile("vuvorov.ini",
+                   "[misc]\nStandort=DE01\nDE01:BiasToUTC=-60\n[manufacturingDE]\nNormal=0=3=5=1=**\n");
+  auto form = Make();
+  clock_.now = At(2026, 6, 5, 7.5);
+  clock_.bias = 300;  // 7:30 in UTC-5 is 13:30 at the site
+  form->RecalcOrder();
+  const int32_t late = form->Order->DeliveryDate - form->Order->OrderDate;
+  clock_.bias = 0;  // 7:30 in UTC is 8:30 at the site
+  form->RecalcOrder();
+  EXPECT_EQ(late, form->Order->DeliveryDate - form->Order->OrderDate + 1);
+}
+
+TEST_F(TotalsTest, ASumAtTheLimitHidesTheCalendar) {
+  auto form = Make();
+  form->show();
+  TFile& line = PanelWithData(*form, "a.vzk", 499999);
+  form->RecalcOrder();
+  EXPECT_TRUE(form->MonthCalendar1->isVisible());
+  EXPECT_FALSE(form->LabelMaxSumme->isVisible());
+  line.Price = 500000;
+  form->RecalcOrder();
+  EXPECT_FALSE(form->MonthCalendar1->isVisible());
+  EXPECT_TRUE(form->LabelMaxSumme->isVisible());
+}
+
+TEST_F(TotalsTest, AFailedRecalculationLeavesTheNextOneWorking) {
+  auto form = Make();
+  PanelWithData(*form, "a.vzk", 10000);
+  clock_.failures = 1;
+  errors_.shown.clear();
+  form->RecalcOrder();
+  EXPECT_FALSE(form->Recalculating);
+  ASSERT_EQ(errors_.shown.size(), 1u);
+  EXPECT_NE(errors_.shown[0].find("clock failed"), std::string::npos);
+  form->Order->Lines[0]->Quantity = 2;
+  form->RecalcOrder();
+  EXPECT_EQ(form->Order->Sum, 20000);
+  EXPECT_EQ(form->LabelZWSum->text().toStdString(), "200,00 EUR");
+  EXPECT_EQ(errors_.shown.size(), 1u);
+}
+
+TEST_F(TotalsTest, AnUnknownProductionOptionShowsTheFirstAndKeepsTheDate) {
+  auto form = Make();
+  form->RecalcOrder();
+  const int32_t date = form->Order->DeliveryDate;
+  form->Order->ProductionId = 99;
+  clock_.now = At(2026, 6, 5, 14);
+  form->RecalcOrder();
+  EXPECT_EQ(form->ComboLiefer->currentIndex(), 0);
+  EXPECT_EQ(form->LZeitFert->text().toStdString(), "3-5 AT");
+  EXPECT_EQ(form->Order->DeliveryDate, date);
+}
+
+}  // namespace

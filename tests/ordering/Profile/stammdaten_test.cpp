@@ -1,0 +1,507 @@
+// The profile form offscreen, driven through its handlers: profile commands, the password
+// dialogs and gate, the address and payment fields, blanking and the completeness check.
+#include "ordering/Profile/Stammdaten.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QImage>
+
+#include <deque>
+#include <functional>
+
+#include "order/Meklib/OrderServices.h"
+#include "ordering/Dialogs/Bigwarning.h"
+#include "ordering/Profile/ProfilePrompts.h"
+#include "ordering/Profile/ProfileStore.h"
+#include "ordering/Prompts/Prompts.h"
+#include "platform/core/codepage.h"
+#include "platform/qt/Translation.h"
+#include "tests/order/support/recording_error_display.h"
+#include "tests/ordering/Profile/recording_destination.h"
+#include "tests/support/form_picture.h"
+#include "tests/support/temp_dir.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+namespace {
+
+class FakeProfilePrompts : public TProfilePrompts {
+ public:
+  std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
+                                     const std::string& proposal) override {
+    proposals.push_back(proposal);
+    if (texts.empty()) return std::nullopt;
+    auto t = texts.front();
+    texts.pop_front();
+    return t;
+  }
+  // Each modal showing runs the next scripted step on the dialog; none left is Cancel.
+  int ShowModal(QDialog& dialog) override {
+    shown.push_back(dialog.objectName().toStdString());
+    if (modal.empty()) return mrCancel;
+    auto step = std::move(modal.front());
+    modal.pop_front();
+    return step(dialog);
+  }
+  void OpenUrl(const std::string& url) override { urls.push_back(url); }
+
+  std::deque<std::optional<std::string>> texts;
+  std::vector<std::string> proposals;
+  std::deque<std::function<TModalResult(QDialog&)>> modal;
+  std::vector<std::string> shown;
+  std::vector<std::string> urls;
+};
+
+class FakeMessages : public TPrompts {
+ public:
+  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon,
+                          TMessageButtons) override {
+    boxes.push_back(title + "|" + text);
+    if (answers.empty()) return mrOK;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec&) override { return std::nullopt; }
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec&) override { return {}; }
+  std::deque<TModalResult> answers;
+  std::vector<std::string> boxes;
+};
+
+// Types a password into the prompt and confirms it.
+std::function<TModalResult(QDialog&)> Type(const std::string& password) {
+  return [password](QDialog& d) {
+    static_cast<TPasswordDlg&>(d).Password->setText(QString::fromStdString(password));
+    return mrOK;
+  };
+}
+std::function<TModalResult(QDialog&)> Cancel() {
+  return [](QDialog&) { return mrCancel; };
+}
+
+const char* kVuvorovIni = R"([paymentDE01]
+Kreditkarte=0
+Rechnung=1
+Vorkasse=3
+Kaputt=x
+Bankeinzug=6
+[CreditCardsDE]
+Visa=VI
+American Express=AX
+[Reseller]
+DE=Vis
+AT=Vis
+[StammdatenRules]
+StringX=3
+S001=LabelZahlung
+S002=LabelCCNumber
+S003=LabelName
+GetCaption=true
+GetFocusedText=true
+StrArgs=GetFocusedText
+AtomX=3
+DefaultAtomOperation=qLengthBigger=0
+A001=qLengthBigger=99
+RulesX=4
+RuleAndColsX=8
+R001=AND=A003
+R002=AND=A002
+R003=OR=A001 R002
+R004=AND=R001 R002
+E000=4
+E001=1
+E002=1
+E003=3
+[IncompleteMSG:DE]
+Title=Daten fehlen
+)";
+
+class StammdatenTest : public ::testing::Test {
+ protected:
+  StammdatenTest() : store(platform::RegistryStore(dir / "HKCU.json", false)) {
+    dir.Write("conf/vuvorov.ini", kVuvorovIni);
+    dir.Write("conf/nations.ini",
+              platform::To1252("[countries]\nDE=Deutschland=Germany\nAT=Österreich=Austria\n"
+                               "ZY=Zypern=Cyprus\nUS=USA=United States\n"
+                               "[StaatenUS]\nAlaska=AK\nTexas=TX\n"));
+    settings = OrderSettings();
+    UseConf(dir.path() / "conf");
+  }
+  void UseConf(const std::filesystem::path& folder) {
+    conf = folder;
+    OrderSettings().ConfPath = folder;
+  }
+  ~StammdatenTest() override { OrderSettings() = settings; }
+
+  TStammdaten& Form() {
+    if (!form) {
+      TStammdatenEnvironment env;
+      env.ConfPath = conf;
+      env.SiteCode = "DE01";
+      env.Destination = &destination;
+      env.MainProfileBox = &mainBox;
+      env.TaxNumberLabel = "Steuernummer*:";
+      env.PrivacyLine1 = "Ihre Angaben werden nur zur Abwicklung verwendet.";
+      env.PrivacyButton = "Datenschutz";
+      env.ShippingSnapshot = [this] { return shipping; };
+      form = std::make_unique<TStammdaten>(store, prompts, messages, env);
+    }
+    return *form;
+  }
+  void Profiles(TStringList lines, int active) {
+    store.Profiles = std::move(lines);
+    store.HighestNumber = 9;
+    store.ActiveNumber = active;
+    store.SelectPrefixOnly();
+  }
+  std::string Stored(const std::string& key) const { return GetListValue(store.Profiles, key); }
+  int Lines(const std::string& key) const {
+    return static_cast<int>(std::count_if(store.Profiles.begin(), store.Profiles.end(), [&](const std::string& l) {
+      return l.rfind(key + "=", 0) == 0;
+    }));
+  }
+
+  qxtest::TempDir dir;
+  std::filesystem::path conf;
+  qxtest::RecordingErrorDisplay errors;
+  TOrderSettings settings;
+  TProfileStore store;
+  FakeProfilePrompts prompts;
+  FakeMessages messages;
+  qxtest::RecordingDestination destination;
+  QComboBox mainBox;
+  std::string shipping = "5,00 EUR DHL";
+  std::unique_ptr<TStammdaten> form;
+};
+
+TEST_F(StammdatenTest, FirstStartShowsTheErrorAndTheFirstProfileIsNumberOne) {
+  store.LoadAtStart(dir.path() / "conf");
+  TStammdaten& f = Form();
+  EXPECT_FALSE(f.LabelError->isHidden());
+  EXPECT_TRUE(f.PageControl1->isHidden());
+  EXPECT_FALSE(f.ButtonProfilKill->isEnabled());
+
+  prompts.texts = {"Meier"};
+  f.ButtonNeuesProfilClick();
+  EXPECT_THAT(prompts.proposals, ElementsAre("Profil #0"));
+  EXPECT_EQ(Stored("001ProfilName"), "Meier");
+  EXPECT_EQ(Stored("001LandISO"), "DE") << "the new profile takes the shown country";
+  EXPECT_TRUE(f.LabelError->isHidden());
+  EXPECT_EQ(f.ComboProfil->count(), 1);
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Profil von Meier"));
+}
+
+
+TEST_F(StammdatenTest, CountriesProfileLimitAndDeletingTheOnlyProfile) {
+  Profiles({"009ProfilName=Neun", "ProfilX=9", "ActiveProfile=9"}, 9);
+  TStammdaten& f = Form();
+  ASSERT_EQ(f.ComboLand->count(), 4);
+  EXPECT_EQ(f.ComboLand->itemText(2), QStringLiteral("Zypern"));
+  EXPECT_EQ(f.ComboLand->itemText(3), QStringLiteral("Österreich"));
+
+  store.HighestNumber = 999;
+  const TStringList before = store.Profiles;
+  prompts.texts = {"Zu viel"};
+  f.ButtonNeuesProfilClick();
+  EXPECT_EQ(store.Profiles, before);
+  EXPECT_THAT(errors.shown, ElementsAre(kTooManyProfiles));
+  EXPECT_EQ(f.ComboProfil->count(), 1);
+
+  messages.answers = {mrCancel};
+  f.ButtonProfilKillClick();
+  EXPECT_EQ(Stored("009ProfilName"), "Neun") << "Cancel deletes nothing";
+  messages.answers = {mrOK};
+  f.ButtonProfilKillClick();
+  EXPECT_FALSE(f.LabelError->isHidden());
+  EXPECT_EQ(Stored("ActiveProfile"), "-1");
+  EXPECT_EQ(Stored("ProfilX"), "0");
+  EXPECT_EQ(store.ActiveNumber, -1);
+}
+
+TEST_F(StammdatenTest, ProtectionDialog) {
+  Profiles({"003ProfilName=A"}, 3);
+  TStammdaten& f = Form();
+  TFormPasswd& d = *f.FormPasswd;
+  d.Setup(store.Profiles, "003", [&] { f.MarkUnlocked(); });
+  d.FormShow();
+  EXPECT_TRUE(d.PanelOpen());
+  EXPECT_EQ(d.DesignHeight(), 282);
+  EXPECT_TRUE(d.Edit1->isHidden());
+
+  d.EditPasswd1->setText("abc");
+  d.EditPasswd2->setText("abd");
+  d.ButtonOKClick();
+  EXPECT_THAT(messages.boxes, ElementsAre("Passwortschutz|Passwörter sind nicht gleich! Bitte Eingabe wiederholen!"));
+  EXPECT_TRUE(d.EditPasswd1->text().isEmpty());
+
+  d.RadioButton1->setChecked(true);
+  d.RadioButton1Click();
+  d.ButtonOKClick();
+  EXPECT_EQ(messages.boxes.back().substr(0, messages.boxes.back().find('|')), "Benötige Passwort");
+  EXPECT_EQ(Stored("003PSWState"), "") << "nothing stored";
+
+  d.EditPasswd1->setText("a=b");
+  d.EditPasswd2->setText("a=b");
+  d.ButtonOKClick();
+  EXPECT_EQ(messages.boxes.back(), "Passwortschutz|Bitte keine '=' verwenden!");
+  EXPECT_EQ(Stored("003Passwd"), "");
+
+  d.EditPasswd1->setText("Geheim");
+  d.EditPasswd2->setText("Geheim");
+  d.ButtonOKClick();
+  EXPECT_EQ(d.result(), mrOK);
+  EXPECT_EQ(Stored("003Passwd"), "Geheim");
+  EXPECT_EQ(Stored("003PSWState"), "1");
+  EXPECT_EQ(d.EditPasswd1->maxLength(), f.PasswordDlg->Password->maxLength())
+      << "the prompt accepts every password the dialog sets";
+
+  d.Setup(store.Profiles, "003", [&] { f.MarkUnlocked(); });
+  d.FormShow();
+  EXPECT_FALSE(d.PanelOpen());
+  EXPECT_FALSE(d.ButtonOK->isEnabled());
+  d.Edit1->setText("geheim");
+  EXPECT_FALSE(d.ButtonOK->isEnabled()) << "case-sensitive";
+  d.Edit1->setText("Geheim");
+  EXPECT_TRUE(d.ButtonOK->isEnabled());
+  EXPECT_TRUE(f.IsUnlocked());
+  d.NewPasswdBtnClick();
+  d.RadioButton3->setChecked(true);
+  d.RadioButton3Click();
+  d.ButtonOKClick();
+  EXPECT_EQ(Stored("003Passwd"), "");
+  EXPECT_EQ(Stored("003PSWState"), "0");
+}
+
+TEST_F(StammdatenTest, LevelOneGuardsOnlyThePaymentPage) {
+  Profiles({"003ProfilName=A", "003PSWState=1", "003Passwd=Geheim", "003Name=Meier",
+            "003ZahlungIdx=6", "003BEBank=Sparkasse"}, 3);
+  TStammdaten& f = Form();
+  f.show();
+  f.ShowPage(1);
+  EXPECT_EQ(f.EditName->text(), QStringLiteral("Meier")) << "the recipient page needs no password";
+  prompts.modal = {Cancel()};
+  f.ShowPage(3);
+  EXPECT_TRUE(f.TabSheet3Contents->isHidden());
+  EXPECT_TRUE(f.EditBEBank->text().isEmpty());
+  f.ShowPage(1);
+  EXPECT_EQ(f.EditName->text(), QStringLiteral("Meier"));
+  prompts.modal = {Type("geheim"), Type("Geheim")};
+  f.ShowPage(3);
+  EXPECT_FALSE(f.TabSheet3Contents->isHidden());
+  EXPECT_EQ(f.EditBEBank->text(), QStringLiteral("Sparkasse"));
+  f.ShowPage(1);
+  f.ShowPage(3);
+  EXPECT_EQ(std::count(prompts.shown.begin(), prompts.shown.end(), "PasswordDlg"), 3)
+      << "asked at the two visits (one wrong answer), never after the right password";
+}
+
+TEST_F(StammdatenTest, BlankPagesEmptiesEveryEditAndReportsNoDestination) {
+  Profiles({"003ProfilName=A", "003Name=Meier", "003Vorname=Eva", "003ZahlungIdx=6",
+            "003BEBank=Sparkasse", "003LandISO=AT"}, 3);
+  TStammdaten& f = Form();
+  f.ShowPage(3);
+  destination.calls.clear();
+  const TStringList before = store.Profiles;
+  f.BlankPages();
+  for (QLineEdit* e : f.findChildren<QLineEdit*>())
+    if (e->objectName() != QLatin1String("qt_spinbox_lineedit") && e->parent() != f.ComboAnrede)
+      EXPECT_TRUE(e->text().remove('\\').trimmed().isEmpty()) << e->objectName().toStdString();
+  EXPECT_EQ(f.ComboZahlung->currentText(), QStringLiteral("Bankeinzug"));
+  EXPECT_TRUE(destination.calls.empty());
+  EXPECT_EQ(store.Profiles, before) << "blanking writes nothing";
+}
+
+TEST_F(StammdatenTest, AddressFieldsWriteUnderTheActivePrefix) {
+  Profiles({"001ProfilName=A", "003ProfilName=B", "003LandISO=DE"}, 3);
+  TStammdaten& f = Form();
+  for (const char* typed : {"M", "Me", "Meier"}) {
+    f.EditName->setText(typed);
+    f.EditChange(f.EditName);
+  }
+  EXPECT_EQ(Lines("003Name"), 1);
+  EXPECT_EQ(Stored("003Name"), "Meier");
+  EXPECT_EQ(Lines("001Name"), 0);
+
+  f.EditRName->setText("Rechnung");
+  f.EditChange(f.EditRName);
+  EXPECT_EQ(Lines("003RName"), 0) << "no separate invoice address";
+
+  f.CheckBoxXtraAddresse->setChecked(true);
+  f.CheckBoxXtraAddresseClick();
+  EXPECT_EQ(Stored("003qXRaddr"), "1");
+  EXPECT_TRUE(f.PageControl1->isTabVisible(1));
+  f.EditRName->setText("Rechnung");
+  f.EditChange(f.EditRName);
+  EXPECT_EQ(Stored("003RName"), "Rechnung");
+
+  f.ComboAnrede->setEditText("Dr. Dr.");
+  f.ComboAnredeChange();
+  EXPECT_EQ(Stored("003AnredeString"), "Dr. Dr.");
+  EXPECT_EQ(Stored("003AnredeIdx"), "-1");
+
+  destination.calls.clear();
+  f.ComboLand->setCurrentIndex(CountryIndexOf(f.Countries, "US"));
+  f.ComboLandCloseUp();
+  EXPECT_EQ(Stored("003LandISO"), "US");
+  EXPECT_EQ(f.ComboStaat->count(), 2);
+  EXPECT_TRUE(f.ComboStaat->isEnabled());
+  f.ComboStaat->setCurrentIndex(1);
+  f.ComboStaatKeyDown(Qt::Key_Return);
+  EXPECT_EQ(Stored("003StateISO"), "TX");
+  EXPECT_THAT(destination.calls, Contains("ship DE ")) << "the invoice address (none yet) is the destination";
+}
+
+TEST_F(StammdatenTest, PaymentFields) {
+  Profiles({"003ProfilName=A", "003ZahlungIdx=0", "003LandISO=DE"}, 3);
+  TStammdaten& f = Form();
+  f.ShowPage(3);
+  EXPECT_FALSE(f.GroupBoxCreditCard->isHidden());
+  f.ComboBoxCreditCard->setCurrentIndex(f.ComboBoxCreditCard->findText("American Express"));
+  f.ComboBoxCreditCardCloseUp();
+  EXPECT_EQ(Stored("003CreditCardKey"), "AX");
+  EXPECT_EQ(f.EditCCNumber->maxLength(), 30);
+  f.EditCCNumber->setText("3782 822463 10005");
+  f.EditChange(f.EditCCNumber);
+  EXPECT_EQ(Stored("003CCNumber"), "378282246310005");
+  f.EditCCExp->setText("0927");
+  f.EditChange(f.EditCCExp);
+  EXPECT_EQ(Stored("003CCExp"), "09\\27");
+
+  f.ComboZahlung->setCurrentIndex(f.ComboZahlung->findText("Bankeinzug"));
+  f.ComboZahlungCloseUp();
+  EXPECT_EQ(Stored("003ZahlungIdx"), "6");
+  EXPECT_FALSE(f.GroupBoxEinzug->isHidden());
+  EXPECT_TRUE(f.GroupBoxCreditCard->isHidden());
+  f.EditBEBLZ->setText("10020030");
+  f.EditChange(f.EditBEBLZ);
+  EXPECT_EQ(Stored("003BEBLZ"), "10020030");
+
+  f.ComboZahlung->setCurrentIndex(f.ComboZahlung->findText("Kaputt"));
+  f.ComboZahlungCloseUp();
+  EXPECT_EQ(Stored("003ZahlungIdx"), "-1");
+  EXPECT_THAT(errors.shown, Contains("##Error in ComboZahlung"));
+  EXPECT_TRUE(f.GroupBoxEinzug->isHidden());
+}
+
+TEST_F(StammdatenTest, ResellerKeepsItsChoiceAndTogglesTheTaxStar) {
+  Profiles({"001ProfilName=A", "001LandISO=DE", "001qResell=1", "001TaxNr=DE123",
+            "002ProfilName=B", "002LandISO=ZY"}, 1);
+  TStammdaten& f = Form();
+  f.ShowPage(1);
+  EXPECT_FALSE(f.CheckBoxReseller->isHidden());
+  EXPECT_TRUE(f.CheckBoxReseller->isChecked());
+  EXPECT_EQ(f.LabelStNr->text(), QStringLiteral("Steuernummer:"));
+  f.SwitchProfile(1);
+  EXPECT_TRUE(f.CheckBoxReseller->isHidden()) << "no reseller option for ZY";
+  f.SwitchProfile(0);
+  EXPECT_TRUE(f.CheckBoxReseller->isChecked());
+  EXPECT_EQ(Stored("001qResell"), "1");
+  f.CheckBoxReseller->setChecked(false);
+  f.CheckBoxResellerClick();
+  EXPECT_EQ(Stored("001qResell"), "0");
+  EXPECT_EQ(f.LabelStNr->text(), QStringLiteral("Steuernummer*:"));
+}
+
+TEST_F(StammdatenTest, CompletenessOpensThePaymentPageOnTheFirstMissingField) {
+  Profiles({"003ProfilName=A", "003Name=Meier", "003ZahlungIdx=0", "003PSWState=1",
+            "003Passwd=x"}, 3);
+  TStammdaten& f = Form();
+  TStringList warning;
+  QWidget* focus = nullptr;
+  prompts.modal = {[&](QDialog& d) {
+                     warning = static_cast<TBigWarn&>(d).TextLines();
+                     return mrOK;
+                   },
+                   Type("x"),
+                   [&](QDialog& d) {
+                     focus = static_cast<TStammdaten&>(d).FocusTarget;
+                     return mrOK;
+                   }};
+  f.CheckComplete();
+  EXPECT_EQ(f.ProfileCheckState, pcsCompleting);
+  // The evaluation read the locked payment data without asking; opening the page asks.
+  EXPECT_THAT(prompts.shown, ElementsAre("BigWarn", "PasswordDlg", "Stammdaten"));
+  EXPECT_THAT(warning, Contains("xx=><Bold=1>Zahlungsweise<Bold=0>"));
+  EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet3);
+  EXPECT_EQ(focus, f.EditCCNumber);
+
+  f.EditCCNumber->setText("4111111111111111");
+  store.Profiles.push_back("003CCNumber=4111111111111111");
+  f.CheckComplete();
+  EXPECT_EQ(f.ProfileCheckState, pcsComplete);
+  prompts.modal.clear();
+  store.Profiles.pop_back();
+  f.CheckComplete();
+  EXPECT_EQ(f.ProfileCheckState, pcsStop) << "Cancel on the warning";
+}
+
+TEST_F(StammdatenTest, TheShippedRulesAndTheFormInBothLanguages) {
+  UseConf(QX_SHIPPED_DATA_DIR);
+  const TStringList complete{"001ProfilName=Firma Meier", "001Vorname=Eva", "001Name=Meier",
+                             "001Strasse=Hauptstr. 1", "001PLZ=10115", "001Stadt=Berlin",
+                             "001LandISO=DE", "001Email=eva@meier.invalid", "001PhoneNr=030 123",
+                             "001ZahlungIdx=6", "001BEName=Eva Meier", "001BEKtoNr=123456",
+                             "001BEBank=Sparkasse", "001BEBLZ=10020030", "001AnredeIdx=1"};
+  for (int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetActiveTranslationLanguage(language);
+    const std::string suffix = language == kLanguageGerman ? "_de" : "_en";
+    Profiles(complete, 1);
+    form.reset();
+    TStammdaten& f = Form();
+    f.CheckComplete();
+    EXPECT_EQ(f.ProfileCheckState, pcsComplete);
+    f.ShowPage(1);
+    qxtest::FormPicture(f, "Stammdaten_recipient" + suffix);
+    f.ShowPage(3);
+    qxtest::FormPicture(f, "Stammdaten_payment" + suffix);
+    f.hide();
+
+    // Without the bank code and the city: both groups are listed, the form opens on the
+    // recipient page at the city.
+    store.Profiles.erase(std::remove(store.Profiles.begin(), store.Profiles.end(), "001Stadt=Berlin"),
+                         store.Profiles.end());
+    store.Profiles.erase(std::remove(store.Profiles.begin(), store.Profiles.end(), "001BEBLZ=10020030"),
+                         store.Profiles.end());
+    TStringList warning;
+    prompts.modal = {[&](QDialog& d) {
+                       warning = static_cast<TBigWarn&>(d).TextLines();
+                       return mrOK;
+                     },
+                     [&](QDialog& d) { return d.objectName() == "Stammdaten" ? mrOK : mrCancel; }};
+    f.CheckComplete();
+    EXPECT_EQ(f.ProfileCheckState, pcsCompleting);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_EQ(f.FocusTarget, f.EditStadt) << (f.FocusTarget ? f.FocusTarget->objectName().toStdString() : "none");
+    EXPECT_THAT(warning, Contains("xx=><SpaltenEin=2>"));
+    EXPECT_THAT(warning, Contains(language == kLanguageGerman ? "xx=>Stadt" : "xx=>City"));
+
+    TFormPasswd& passwd = *f.FormPasswd;
+    passwd.Setup(store.Profiles, "001", [] {});
+    passwd.FormShow();
+    qxtest::FormPicture(passwd, "FormPasswd" + suffix);
+    EXPECT_EQ(passwd.ButtonCancel->text(), language == kLanguageGerman ? "&Abbrechen" : "&Cancel");
+    passwd.hide();
+    qxtest::FormPicture(*f.PasswordDlg, "PasswordDlg" + suffix);
+    f.PasswordDlg->hide();
+    f.ShowPage(1);
+    f.hide();
+    form.reset();
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
+  EXPECT_TRUE(errors.shown.empty()) << errors.shown.front();
+}
+
+}  // namespace
