@@ -209,6 +209,7 @@ void UseShippedConfiguration() {
   GlobalOptions.ProgramPath = ShippedDir();
   GlobalOptions.FontPath = ShippedDir() / "Font";
   GlobalOptions.LibPath = ShippedDir() / "QXLib";
+  GlobalOptions.MacroPath = ShippedDir() / "Makros";
   // As the design program does at start: documents keep their HPGL drawings, and the run's
   // colour table, fonts and element libraries are installed.
   static const TInstallDocumentServices installed(
