@@ -209,6 +209,7 @@ void UseShippedConfiguration() {
   GlobalOptions.ProgramPath = ShippedDir();
   GlobalOptions.FontPath = ShippedDir() / "Font";
   GlobalOptions.LibPath = ShippedDir() / "QXLib";
+  GlobalOptions.MacroPath = ShippedDir() / "Makros";
   // As the design program does at start: documents keep their HPGL drawings, and the run's
   // colour table, fonts and element libraries are installed.
   static const TInstallDocumentServices installed(
@@ -222,9 +223,12 @@ void UseShippedConfiguration() {
 }
 
 void UseElements(TPlatte& doc) {
+  constexpr double kCoarse = 1e9;  // micrometres per piece
   for (TElement* e = doc.GetFirstElement(); e; e = e->Next) {
     TDrawArea area;
-    area.SetResolution(500);  // coarse arcs: damaged sizes may ask for huge ones
+    // Arcs in their fewest pieces: a damaged size asks for the most (bounded, but slow
+    // enough to starve the search), and what is checked here is reading, not flattening.
+    area.SetResolution(kCoarse);
     e->Draw(&area, true);
     e->Draw(&area, false);
     (void)e->GetPathLength();
@@ -232,7 +236,7 @@ void UseElements(TPlatte& doc) {
     (void)e->HitTest({0, 0}, true);
   }
   TDrawArea area;
-  area.SetResolution(500);
+  area.SetResolution(kCoarse);
   doc.Draw(&area, true, true, true);
 }
 
