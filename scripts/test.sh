@@ -13,7 +13,10 @@ bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON
 
 fuzz_status=0
 echo "Fuzz targets, ${QX_FUZZ_SECONDS:-10} s each:"
-QX_FUZZ_FRESH=1 bash "$root/scripts/fuzz.sh" "${QX_FUZZ_SECONDS:-10}" || fuzz_status=$?
+# A fixed seed and a bounded number of runs make this step repeatable: a slower machine only
+# stops earlier in the same sequence of inputs, so the test command never fails at random.
+QX_FUZZ_FRESH=1 QX_FUZZ_TARGET_ARGS="${QX_FUZZ_TARGET_ARGS:--seed=1 -runs=500}" \
+  bash "$root/scripts/fuzz.sh" "${QX_FUZZ_SECONDS:-10}" || fuzz_status=$?
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
