@@ -125,11 +125,11 @@ bool TMDIChild::SavePanel() {
 }
 
 bool TMDIChild::SavePanelAs() {
-  TFileDialogSpec spec = host_.SaveDialogSpec();
+  TFileDialogRequest fileDialog = host_.SaveDialogRequest();
   const std::filesystem::path current(fileName_);
-  spec.FileName = current.filename().string();
-  spec.InitialFolder = current.parent_path();
-  const auto chosen = host_.Prompts().SaveFileName(spec);
+  fileDialog.FileName = current.filename().string();
+  fileDialog.InitialFolder = current.parent_path();
+  const auto chosen = host_.Prompts().SaveFileName(fileDialog);
   if (!chosen) return false;
   const std::string oldName = fileName_;
   const bool oldUntitled = untitled_;

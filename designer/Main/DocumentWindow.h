@@ -18,7 +18,7 @@
 class QWidget;
 class TPlatte;
 class TPrompts;
-struct TFileDialogSpec;
+struct TFileDialogRequest;
 
 // The commands of the menus, tool bars and popups that the active document window carries
 // out itself.
@@ -84,7 +84,7 @@ class TDocumentHost {
   virtual void AddRecentFile(const std::string& path) = 0;
   virtual void RemoveRecentFile(const std::string& path) = 0;
   // The save dialog of documents, as the main window keeps it.
-  virtual TFileDialogSpec SaveDialogSpec() const = 0;
+  virtual TFileDialogRequest SaveDialogRequest() const = 0;
   // The menu and tool-bar state follows the active document window.
   virtual void UpdateMenuItems() = 0;
   // The grid selector of the status bar follows the active document's options.

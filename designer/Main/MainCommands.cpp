@@ -284,7 +284,7 @@ void TMainForm::FileNewItemClick() {
 }
 
 void TMainForm::FileOpenItemClick() {
-  const auto file = prompts_.OpenFileName(OpenDialogSpec());
+  const auto file = prompts_.OpenFileName(OpenDialogRequest());
   if (file) OpenDocument(file->string(), false, std::nullopt);
 }
 

@@ -416,19 +416,19 @@ std::string TMainForm::StatusText(int panel) const {
 void TMainForm::AddRecentFile(const std::string& path) { Settings.AddRecentFile(path); }
 void TMainForm::RemoveRecentFile(const std::string& path) { Settings.RemoveRecentFile(path); }
 
-TFileDialogSpec TMainForm::OpenDialogSpec() const {
-  TFileDialogSpec spec;
-  spec.Filter = Text("OpenFilter");
-  spec.DefaultExtension = "vzk";
+TFileDialogRequest TMainForm::OpenDialogRequest() const {
+  TFileDialogRequest fileDialog;
+  fileDialog.Filter = Text("OpenFilter");
+  fileDialog.DefaultExtension = "vzk";
   std::error_code ec;
-  spec.InitialFolder = std::filesystem::current_path(ec);
-  return spec;
+  fileDialog.InitialFolder = std::filesystem::current_path(ec);
+  return fileDialog;
 }
 
-TFileDialogSpec TMainForm::SaveDialogSpec() const {
-  TFileDialogSpec spec;
-  spec.Filter = Text("SaveFilter");
-  spec.DefaultExtension = "vzk";
-  spec.AskBeforeOverwriting = true;
-  return spec;
+TFileDialogRequest TMainForm::SaveDialogRequest() const {
+  TFileDialogRequest fileDialog;
+  fileDialog.Filter = Text("SaveFilter");
+  fileDialog.DefaultExtension = "vzk";
+  fileDialog.AskBeforeOverwriting = true;
+  return fileDialog;
 }

@@ -153,7 +153,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   bool CanRunDocumentCommand(TDocCommand command) const;
 
   // The file dialogs.
-  TFileDialogSpec OpenDialogSpec() const;
+  TFileDialogRequest OpenDialogRequest() const;
 
   // TDocumentHost.
   TPrompts& Prompts() override { return prompts_; }
@@ -161,7 +161,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   std::string StatusText(int panel) const;
   void AddRecentFile(const std::string& path) override;
   void RemoveRecentFile(const std::string& path) override;
-  TFileDialogSpec SaveDialogSpec() const override;
+  TFileDialogRequest SaveDialogRequest() const override;
 
   // Controls; actions are found by their object names.
   QAction* Action(std::string_view name) const;

@@ -16,15 +16,15 @@ TModalResult TQtPrompts::MessageBox(const std::string& text, const std::string& 
   return platform::ShowMessageBox(parent_, text, title, icon, buttons);
 }
 
-std::optional<std::filesystem::path> TQtPrompts::OpenFileName(const TFileDialogSpec& spec) {
+std::optional<std::filesystem::path> TQtPrompts::OpenFileName(const TFileDialogRequest& fileDialog) {
   HideSplash();
-  const std::vector<std::filesystem::path> chosen = platform::AskOpenFileNames(parent_, spec);
+  const std::vector<std::filesystem::path> chosen = platform::AskOpenFileNames(parent_, fileDialog);
   if (chosen.empty()) return std::nullopt;
   return chosen.front();
 }
 
-std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogSpec& spec) {
-  return platform::AskSaveFileName(parent_, spec);
+std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogRequest& fileDialog) {
+  return platform::AskSaveFileName(parent_, fileDialog);
 }
 
 std::optional<std::filesystem::path> TQtPrompts::ChooseFolder(const std::string& title,

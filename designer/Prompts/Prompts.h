@@ -17,8 +17,8 @@ class TPrompts {
   virtual TModalResult MessageBox(const std::string& text, const std::string& title,
                                   TMessageIcon icon, TMessageButtons buttons) = 0;
   // The chosen file; nothing when the user cancelled.
-  virtual std::optional<std::filesystem::path> OpenFileName(const TFileDialogSpec& spec) = 0;
-  virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) = 0;
+  virtual std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) = 0;
+  virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) = 0;
   // An existing folder chosen (and possibly made) in the folder dialog; nothing on Cancel.
   virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
                                                             const std::filesystem::path& start) = 0;
@@ -39,8 +39,8 @@ class TQtPrompts : public TPrompts {
   void SetSplash(QWidget* splash) { splash_ = splash; }
   TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
                           TMessageButtons buttons) override;
-  std::optional<std::filesystem::path> OpenFileName(const TFileDialogSpec& spec) override;
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override;
+  std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) override;
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override;
   std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
                                                     const std::filesystem::path& start) override;
   int ShowModal(QDialog& dialog) override;

@@ -193,13 +193,13 @@ void TFormHistory::ButtonExtractClick() {
     return;
   }
 
-  TFileDialogSpec spec;
-  spec.Title = Text("SaveDialogExtract");
-  spec.Filter = Text("SaveDialogExtractFilter");
-  spec.DefaultExtension = "vzp";
-  spec.InitialFolder = projectPath_;
-  spec.FileName = CleanExtractName(projectName);  // names from files are no paths
-  const std::optional<std::filesystem::path> chosen = prompts_.SaveFileName(spec);
+  TFileDialogRequest fileDialog;
+  fileDialog.Title = Text("SaveDialogExtract");
+  fileDialog.Filter = Text("SaveDialogExtractFilter");
+  fileDialog.DefaultExtension = "vzp";
+  fileDialog.InitialFolder = projectPath_;
+  fileDialog.FileName = CleanExtractName(projectName);  // names from files are no paths
+  const std::optional<std::filesystem::path> chosen = prompts_.SaveFileName(fileDialog);
   if (!chosen) return;
 
   const std::filesystem::path base = chosen->parent_path() / ("VZK_" + CleanExtractName(reference));

@@ -99,13 +99,13 @@ void TMainForm::StartDesigner(const std::vector<std::string>& arguments) {
 // ---- Commands ---------------------------------------------------------------------------
 
 void TMainForm::ActionAddFileExecute() {
-  TFileDialogSpec spec;
-  spec.Title = MainTexts().GetText("AddFilesDialog");
-  spec.Filter = MainTexts().GetText("AddFilesFilter");
-  spec.DefaultExtension = "vzk";
-  spec.InitialFolder = settings_.DocumentFolder;
-  spec.MultiSelect = true;
-  const std::vector<std::filesystem::path> files = prompts_.OpenFileNames(spec);
+  TFileDialogRequest fileDialog;
+  fileDialog.Title = MainTexts().GetText("AddFilesDialog");
+  fileDialog.Filter = MainTexts().GetText("AddFilesFilter");
+  fileDialog.DefaultExtension = "vzk";
+  fileDialog.InitialFolder = settings_.DocumentFolder;
+  fileDialog.MultiSelect = true;
+  const std::vector<std::filesystem::path> files = prompts_.OpenFileNames(fileDialog);
   if (files.empty()) return;
   std::vector<int> lines;
   for (const std::filesystem::path& file : files) {

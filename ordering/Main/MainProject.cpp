@@ -86,15 +86,15 @@ bool TMainForm::FileSaveItemClick() {
 
 bool TMainForm::FileSaveAsItemClick() {
   MarkChangedFiles();
-  TFileDialogSpec spec;
-  spec.Title = MainTexts().GetText("SaveDialogProject");
-  spec.Filter = MainTexts().GetText("SaveDialogProjectFilter");
-  spec.DefaultExtension = "vzp";
-  spec.AskBeforeOverwriting = true;
+  TFileDialogRequest fileDialog;
+  fileDialog.Title = MainTexts().GetText("SaveDialogProject");
+  fileDialog.Filter = MainTexts().GetText("SaveDialogProjectFilter");
+  fileDialog.DefaultExtension = "vzp";
+  fileDialog.AskBeforeOverwriting = true;
   const std::filesystem::path current(Order->ProjectPath);
-  spec.InitialFolder = current.parent_path();
-  spec.FileName = current.filename().string();
-  const auto chosen = prompts_.SaveFileName(spec);
+  fileDialog.InitialFolder = current.parent_path();
+  fileDialog.FileName = current.filename().string();
+  const auto chosen = prompts_.SaveFileName(fileDialog);
   if (!chosen) return false;
   Order->SetProjectPath(chosen->string());
   Order->SetDisplayName(chosen->string());
@@ -131,12 +131,12 @@ void TMainForm::FileNewItemClick() {
 
 void TMainForm::FileOpenItemClick() {
   if (!QuerySaveChanges()) return;
-  TFileDialogSpec spec;
-  spec.Title = MainTexts().GetText("OpenDialog");
-  spec.Filter = MainTexts().GetText("OpenDialogFilter");
-  spec.DefaultExtension = "vzp";
-  spec.InitialFolder = settings_.ProjectPath;
-  const std::vector<std::filesystem::path> chosen = prompts_.OpenFileNames(spec);
+  TFileDialogRequest fileDialog;
+  fileDialog.Title = MainTexts().GetText("OpenDialog");
+  fileDialog.Filter = MainTexts().GetText("OpenDialogFilter");
+  fileDialog.DefaultExtension = "vzp";
+  fileDialog.InitialFolder = settings_.ProjectPath;
+  const std::vector<std::filesystem::path> chosen = prompts_.OpenFileNames(fileDialog);
   if (chosen.empty()) return;
   ReplaceOrder(chosen.front().string());
 }
@@ -144,12 +144,12 @@ void TMainForm::FileOpenItemClick() {
 void TMainForm::FileExitItemClick() { close(); }
 
 void TMainForm::DateienausaltemProjectextrahieren1Click() {
-  TFileDialogSpec spec;
-  spec.Title = MainTexts().GetText("ExtractDialog");
-  spec.Filter = MainTexts().GetText("ExtractDialogFilter");
-  spec.InitialFolder = settings_.AuftragPath;
-  spec.FileName = "File Name";
-  const std::vector<std::filesystem::path> chosen = prompts_.OpenFileNames(spec);
+  TFileDialogRequest fileDialog;
+  fileDialog.Title = MainTexts().GetText("ExtractDialog");
+  fileDialog.Filter = MainTexts().GetText("ExtractDialogFilter");
+  fileDialog.InitialFolder = settings_.AuftragPath;
+  fileDialog.FileName = "File Name";
+  const std::vector<std::filesystem::path> chosen = prompts_.OpenFileNames(fileDialog);
   if (chosen.empty()) return;
   const std::filesystem::path orderFile = chosen.front();
   const std::filesystem::path project = ExtractProjectFor(orderFile);

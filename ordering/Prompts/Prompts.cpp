@@ -10,12 +10,12 @@ TModalResult TQtPrompts::MessageBox(const std::string& text, const std::string& 
   return platform::ShowMessageBox(parent_, text, title, icon, buttons);
 }
 
-std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogSpec& spec) {
-  return platform::AskSaveFileName(parent_, spec);
+std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogRequest& fileDialog) {
+  return platform::AskSaveFileName(parent_, fileDialog);
 }
 
-std::vector<std::filesystem::path> TQtPrompts::OpenFileNames(const TFileDialogSpec& spec) {
-  return platform::AskOpenFileNames(parent_, spec);
+std::vector<std::filesystem::path> TQtPrompts::OpenFileNames(const TFileDialogRequest& fileDialog) {
+  return platform::AskOpenFileNames(parent_, fileDialog);
 }
 
 void TPromptErrorDisplay::ShowError(const std::string& text) {

@@ -17,10 +17,10 @@ class TPrompts {
   virtual TModalResult MessageBox(const std::string& text, const std::string& title,
                                   TMessageIcon icon, TMessageButtons buttons) = 0;
   // The chosen file; nothing when the user cancelled.
-  virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) = 0;
+  virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) = 0;
   // Existing files chosen to be opened, in the dialog's order; empty when the user
   // cancelled.
-  virtual std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) = 0;
+  virtual std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest& fileDialog) = 0;
 };
 
 // Message boxes and file dialogs of Qt, over the given parent window.
@@ -31,8 +31,8 @@ class TQtPrompts : public TPrompts {
   void SetParent(QWidget* parent) { parent_ = parent; }
   TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
                           TMessageButtons buttons) override;
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override;
-  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) override;
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override;
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest& fileDialog) override;
 
  private:
   QWidget* parent_;

@@ -57,7 +57,7 @@ class TFormTransfer : public QDialog {
   std::string MaxSizeValue;      // the field "MAX_FILE_SIZE"
   std::string UploadAddress;     // the POST's target
   std::string CheckAddress;      // the check's target
-  TFileDialogSpec SaveDialogAuftrag;  // Save: the order-file dialog as the caller prepared it
+  TFileDialogRequest SaveDialogAuftrag;  // Save: the order-file dialog as the caller prepared it
   // The profile service; its active profile's "Email" goes with the order. Null: none.
   void SetProfiles(const TProfileStore* profiles) { profiles_ = profiles; }
 

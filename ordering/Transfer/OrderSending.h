@@ -28,7 +28,7 @@ struct TOnlineOrder {
   std::string UploadUrl;            // Windows-1252, as vuvorov.ini holds them
   std::string CheckUrl;
   std::string DateStamp;            // YYMMDD of the moment the order dialog closed
-  TFileDialogSpec SaveDialog;       // the order-file dialog for Save on the upload form
+  TFileDialogRequest SaveDialog;       // the order-file dialog for Save on the upload form
   // The history entry's texts; reference, filed path and the online mark are set here.
   THistoryEntry Entry;
 };

@@ -23,18 +23,18 @@ const TTranslation& ButtonTexts() {
   return texts;
 }
 
-// The file dialog of a spec; selectedFiles() holds the choice once it was accepted.
-bool RunFileDialog(QWidget* parent, const TFileDialogSpec& spec, bool save, QStringList& chosen) {
-  QFileDialog dialog(parent, Q(spec.Title), QString::fromStdString(spec.InitialFolder.string()),
-                     Q(QtFileFilter(spec.Filter)));
+// The file dialog of a request; selectedFiles() holds the choice once it was accepted.
+bool RunFileDialog(QWidget* parent, const TFileDialogRequest& fileDialog, bool save, QStringList& chosen) {
+  QFileDialog dialog(parent, Q(fileDialog.Title), QString::fromStdString(fileDialog.InitialFolder.string()),
+                     Q(QtFileFilter(fileDialog.Filter)));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (save)
     dialog.setFileMode(QFileDialog::AnyFile);
   else
-    dialog.setFileMode(spec.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  if (!spec.DefaultExtension.empty()) dialog.setDefaultSuffix(Q(spec.DefaultExtension));
-  if (save && !spec.AskBeforeOverwriting) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!spec.FileName.empty()) dialog.selectFile(Q(spec.FileName));
+    dialog.setFileMode(fileDialog.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (!fileDialog.DefaultExtension.empty()) dialog.setDefaultSuffix(Q(fileDialog.DefaultExtension));
+  if (save && !fileDialog.AskBeforeOverwriting) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!fileDialog.FileName.empty()) dialog.selectFile(Q(fileDialog.FileName));
   if (dialog.exec() != QDialog::Accepted) return false;
   chosen = dialog.selectedFiles();
   return !chosen.isEmpty();
@@ -90,17 +90,17 @@ TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std:
   }
 }
 
-std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFileDialogSpec& spec) {
+std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFileDialogRequest& fileDialog) {
   QStringList chosen;
   std::vector<std::filesystem::path> files;
-  if (RunFileDialog(parent, spec, false, chosen))
+  if (RunFileDialog(parent, fileDialog, false, chosen))
     for (const QString& file : chosen) files.emplace_back(file.toStdString());
   return files;
 }
 
-std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogSpec& spec) {
+std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogRequest& fileDialog) {
   QStringList chosen;
-  if (!RunFileDialog(parent, spec, true, chosen)) return std::nullopt;
+  if (!RunFileDialog(parent, fileDialog, true, chosen)) return std::nullopt;
   return std::filesystem::path(chosen.front().toStdString());
 }
 

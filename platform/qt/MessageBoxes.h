@@ -15,7 +15,7 @@ enum class TMessageIcon { None, Information, Warning, Error, Question };
 // Button sets of a message box.
 enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
-struct TFileDialogSpec {
+struct TFileDialogRequest {
   std::string Title;
   // "description|pattern|description|pattern...", patterns separated by ";".
   std::string Filter;
@@ -28,7 +28,7 @@ struct TFileDialogSpec {
 
 namespace platform {
 
-// Qt's filter text ("A (*.x);;B (*.*)") for a filter of the TFileDialogSpec form.
+// Qt's filter text ("A (*.x);;B (*.*)") for a filter of the TFileDialogRequest form.
 std::string QtFileFilter(const std::string& filter);
 
 // A modal message box over `parent`; the button pressed (mrCancel for the close box).
@@ -36,9 +36,9 @@ TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std:
                             TMessageIcon icon, TMessageButtons buttons);
 
 // Modal file dialogs over `parent`. The open dialog gives the existing files chosen, in the
-// dialog's order (several only when the spec allows), none when the user cancelled; the
-// save dialog the file chosen, asking before it overwrites one when the spec says so.
-std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFileDialogSpec& spec);
-std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogSpec& spec);
+// dialog's order (several only when the request allows), none when the user cancelled; the
+// save dialog the file chosen, asking before it overwrites one when the request says so.
+std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFileDialogRequest& fileDialog);
+std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogRequest& fileDialog);
 
 }  // namespace platform

@@ -75,9 +75,9 @@ std::vector<uint8_t> BuildMacro(const MacroSpec& macro) {
 }
 
 void WriteMacroFiles(const std::vector<MacroFileSpec>& files, const std::filesystem::path& folder) {
-  for (const MacroFileSpec& spec : files) {
-    TMacroFile file(folder / (spec.Name + ".qxm"), true);
-    for (const MacroSpec& macro : spec.Macros) {
+  for (const MacroFileSpec& fileDialog : files) {
+    TMacroFile file(folder / (fileDialog.Name + ".qxm"), true);
+    for (const MacroSpec& macro : fileDialog.Macros) {
       const std::vector<uint8_t> image = BuildMacro(macro);
       if (!file.AddMacro(macro.Name, image.data(), static_cast<int32_t>(image.size()))) {
         throw std::runtime_error("macro \"" + macro.Name + "\" appears twice");

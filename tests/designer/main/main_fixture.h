@@ -32,14 +32,14 @@ namespace designertest {
 // Answers in the order given; a box or dialog nobody scripted fails the test.
 class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
  public:
-  std::optional<std::filesystem::path> OpenFileName(const TFileDialogSpec& spec) override {
-    return Next(openAnswers, spec, "open");
+  std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) override {
+    return Next(openAnswers, fileDialog, "open");
   }
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override {
-    return Next(saveAnswers, spec, "save");
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override {
+    return Next(saveAnswers, fileDialog, "save");
   }
   std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path&) override {
-    return Next(folderAnswers, TFileDialogSpec{}, "folder");
+    return Next(folderAnswers, TFileDialogRequest{}, "folder");
   }
   int ShowModal(QDialog& dialog) override {
     if (!modal) {
@@ -56,13 +56,13 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
   std::deque<std::optional<std::filesystem::path>> openAnswers, saveAnswers, folderAnswers;
   std::function<int(QDialog&)> modal;  // plays the user of the next modal dialogs
   bool shellAnswer = true;
-  std::vector<TFileDialogSpec> dialogs;
+  std::vector<TFileDialogRequest> dialogs;
   std::vector<std::string> shell;
 
  private:
   std::optional<std::filesystem::path> Next(std::deque<std::optional<std::filesystem::path>>& queue,
-                                            const TFileDialogSpec& spec, const char* kind) {
-    dialogs.push_back(spec);
+                                            const TFileDialogRequest& fileDialog, const char* kind) {
+    dialogs.push_back(fileDialog);
     if (queue.empty()) {
       ADD_FAILURE() << "unexpected " << kind << " dialog";
       return std::nullopt;

@@ -26,10 +26,10 @@ namespace mainftest {
 // Answers in the order given; a box or dialog nobody scripted fails the test.
 class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
  public:
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec& spec) override {
-    dialogs.push_back(spec);
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override {
+    dialogs.push_back(fileDialog);
     if (saveAnswers.empty()) {
-      ADD_FAILURE() << "unexpected save dialog: " << spec.Title;
+      ADD_FAILURE() << "unexpected save dialog: " << fileDialog.Title;
       return std::nullopt;
     }
     auto answer = saveAnswers.front();
@@ -37,10 +37,10 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     return answer;
   }
 
-  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec& spec) override {
-    dialogs.push_back(spec);
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest& fileDialog) override {
+    dialogs.push_back(fileDialog);
     if (openAnswers.empty()) {
-      ADD_FAILURE() << "unexpected open dialog: " << spec.Title;
+      ADD_FAILURE() << "unexpected open dialog: " << fileDialog.Title;
       return {};
     }
     auto answer = openAnswers.front();
@@ -50,7 +50,7 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
 
   std::deque<std::optional<std::filesystem::path>> saveAnswers;
   std::deque<std::vector<std::filesystem::path>> openAnswers;  // empty: cancelled
-  std::vector<TFileDialogSpec> dialogs;
+  std::vector<TFileDialogRequest> dialogs;
 };
 
 inline bool Pump(const std::function<bool()>& done, int ms = 30000) {

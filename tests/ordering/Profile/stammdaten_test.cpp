@@ -74,8 +74,8 @@ class FakeMessages : public TPrompts {
     answers.pop_front();
     return a;
   }
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogSpec&) override { return std::nullopt; }
-  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogSpec&) override { return {}; }
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest&) override { return {}; }
   std::deque<TModalResult> answers;
   std::vector<std::string> boxes;
 };

@@ -39,13 +39,13 @@ TEST(Macrogen, TheShippedFilesAreWhatTheDescriptionMakes) {
 TEST(Macrogen, EveryShippedMacroIsInsertedByItsName) {
   TScopedSettings settings;
   GlobalOptions.MacroPath = kShipped;
-  for (const auto& spec : ShippedDescription()) {
-    TMacroFile file(kShipped / (spec.Name + ".qxm"), false);
+  for (const auto& fileDialog : ShippedDescription()) {
+    TMacroFile file(kShipped / (fileDialog.Name + ".qxm"), false);
     ASSERT_FALSE(file.IsDamaged());
     std::vector<std::string> names;
-    for (const auto& macro : spec.Macros) names.push_back(macro.Name);
+    for (const auto& macro : fileDialog.Macros) names.push_back(macro.Name);
     EXPECT_EQ(file.GetNames(), names);
-    for (const auto& macro : spec.Macros) {
+    for (const auto& macro : fileDialog.Macros) {
       SCOPED_TRACE(macro.Name);
       TPlatte doc;
       auto* outline = new TBorder(&doc);
@@ -54,7 +54,7 @@ TEST(Macrogen, EveryShippedMacroIsInsertedByItsName) {
       outline->Recalc();
       doc.AppendElement(outline);
       doc.SetUndoLimit(5);
-      ASSERT_TRUE(doc.InsertFromCommands("M 40 60 " + spec.Name + " \"" + macro.Name + "\";"));
+      ASSERT_TRUE(doc.InsertFromCommands("M 40 60 " + fileDialog.Name + " \"" + macro.Name + "\";"));
       ASSERT_EQ(doc.GetElementCount(), 2);
       TElement* element = outline->Next;
       EXPECT_EQ(element->GetPosition(), (TPoint{40000, 60000}));
