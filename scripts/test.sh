@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every fuzz target for a few seconds from its seeds
-# (QX_FUZZ_SECONDS, default 10; scripts/fuzz.sh) and every test. ctest's summary comes last;
-# the command fails when a test or a fuzz target failed (the fuzz failure is reported above
-# the tests).
+# UndefinedBehaviorSanitizer, runs every fuzz target briefly from its seeds (scripts/fuzz.sh)
+# and every test. ctest's summary comes last; the command fails when a test or a fuzz target
+# failed (the fuzz failure is reported above the tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
@@ -12,7 +11,7 @@ bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 
 fuzz_status=0
-echo "Fuzz targets, ${QX_FUZZ_SECONDS:-10} s each:"
+echo "Fuzz targets, from a fixed seed:"
 # A fixed seed and a bounded number of runs make this step repeatable: a slower machine only
 # stops earlier in the same sequence of inputs, so the test command never fails at random.
 QX_FUZZ_FRESH=1 QX_FUZZ_TARGET_ARGS="${QX_FUZZ_TARGET_ARGS:--seed=1 -runs=500}" \
