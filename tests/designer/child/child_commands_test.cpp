@@ -283,3 +283,125 @@ TEST_F(ChildCommandsTest, NotesListNeededColoursOnceAscendingWithoutMinusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+class RecordingProgress : public TProgressDisplay {
+ public:
+  void Show(const std::string& caption) override { captions.push_back(caption); }
+  void SetProgress(int32_t, const std::string&) override {}
+  void ProcessMessages() override {}
+  bool Cancelled() override { return false; }
+  void Close() override { ++closed; }
+  std::vector<std::string> captions;
+  int closed = 0;
+};
+
+class FakeAlign : public TAlignDialog {
+ public:
+  TAnswer Show(int selected) override {
+    counts.push_back(selected);
+    return answer;
+  }
+  TAnswer answer;
+  std::vector<int> counts;
+};
+
+TEST_F(ChildCommandsTest, OpeningShowsItsProgressAndTakesTheFilesOptions) {
+  TMDIChild* doc = Doc();
+  doc->DocOptions().GridX = 635;
+  const auto file = dir_.path() / "Grün.vzk";
+  prompts_.saveAnswers = {file};
+  doc->SavePanelAs();
+  RecordingProgress progress;
+  TInstallProgressDisplay install(&progress);
+  TDocumentWindow* opened = Form().OpenDocument(file.string(), false, std::nullopt);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(progress.captions, std::vector<std::string>{platform::To1252("Lade Datei:" + file.string())});
+  EXPECT_EQ(progress.closed, 1);
+  EXPECT_EQ(opened->DocOptions().GridX, 635);
+  EXPECT_FALSE(opened->Modified());
+  EXPECT_EQ(opened->Widget()->windowTitle().toStdString(), "Grün.vzk");
+  EXPECT_EQ(Form().Settings.RecentFiles.front(), file.string());
+}
+
+TEST_F(ChildCommandsTest, EditPopupCommandsNeedTheirDialogsAndMarkChanges) {
+  TMDIChild* doc = Doc();
+  TElement* a = Hole(doc, 20000, 20000);
+  TElement* b = Hole(doc, 40000, 30000);
+  doc->PanelDoc().SelectList({a, b});
+  // Without their dialogs the commands are not offered.
+  for (TDocCommand c : {TDocCommand::Move, TDocCommand::Align, TDocCommand::CreateMacro, TDocCommand::EditBorder,
+                        TDocCommand::CalcPrice, TDocCommand::Print, TDocCommand::Export})
+    EXPECT_FALSE(doc->CanRun(c)) << static_cast<int>(c);
+  TInstallCoordinatesDialog coordinates(&coordinates_);
+  FakeAlign align;
+  TInstallAlignDialog installAlign(&align);
+  ASSERT_TRUE(doc->CanRun(TDocCommand::Move));
+
+  // Move: the dialog shows the reference point from the origin and moves it where asked.
+  doc->DocOptions().OriginX = 1000;
+  const TPoint reference = doc->PanelDoc().GetSelectionReference();
+  coordinates_.answers = {{.Action = 0, .X = 9000, .Y = 9000}};
+  Form().RunDocumentCommand(TDocCommand::Move);
+  ASSERT_EQ(coordinates_.requests.size(), 1u);
+  EXPECT_EQ(coordinates_.requests[0].Caption, "Ausgewählte Elemente verändern");
+  EXPECT_EQ(coordinates_.requests[0].X, reference.x - 1000);
+  EXPECT_FALSE(coordinates_.requests[0].PointEntry);
+  EXPECT_EQ(doc->PanelDoc().GetSelectionReference(), (TPoint{10000, 9000}));
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), 3);
+  // Rotate by 90 degrees as a copy; Cancel changes nothing.
+  const int count = doc->PanelDoc().GetElementCount();
+  coordinates_.answers = {{.Action = 1, .X = 9000, .Y = 9000, .Angle = 90, .MakeCopy = true}, {}};
+  Form().RunDocumentCommand(TDocCommand::Move);
+  EXPECT_EQ(doc->PanelDoc().GetElementCount(), count + 2);
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), 4);
+  const int undo = doc->PanelDoc().GetUndoCount();
+  Form().RunDocumentCommand(TDocCommand::Move);
+  EXPECT_EQ(doc->PanelDoc().GetUndoCount(), undo);
+
+  // Align as the dialog says, told how many are selected.
+  align.answer = {.Ok = true, .Horizontal = 1, .Vertical = 0, .Reference = 0};
+  Form().RunDocumentCommand(TDocCommand::Align);
+  EXPECT_EQ(align.counts, std::vector<int>{2});
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), 7);
+
+  // Group and ungroup: the popup offers the one that fits.
+  Form().RunDocumentCommand(TDocCommand::Group);
+  ASSERT_EQ(doc->PanelDoc().GetSelectionCount(), 1);
+  EXPECT_FALSE(Form().Action("PopupGroup")->isVisible());
+  EXPECT_TRUE(Form().Action("PopupUnGroup")->isVisible());
+  EXPECT_TRUE(Form().Action("PopupUnGroup")->isEnabled());
+  EXPECT_EQ(Form().StatusText(3), "Gruppe von 2 Objekten ausgewählt");
+  Form().RunDocumentCommand(TDocCommand::UnGroup);
+  EXPECT_EQ(doc->PanelDoc().GetSelectionCount(), 2);
+  EXPECT_TRUE(Form().Action("PopupGroup")->isVisible());
+  EXPECT_EQ(Form().StatusText(3), "2 Objekte ausgewählt");
+
+  // Delete; 'M' in the hole tool inserts at the entered point through the dialog.
+  Form().RunDocumentCommand(TDocCommand::Delete);
+  EXPECT_EQ(doc->PanelDoc().GetSelectionCount(), 0);
+  std::vector<TPoint> dialogAt;
+  doc->PanelDoc().SetEditHook(etHole, [&](TElement* e) {
+    dialogAt.push_back(e->GetPosition());
+    return false;
+  });
+  Form().Action("HoleBtn")->trigger();
+  coordinates_.answers = {{.Action = 0, .X = 5000, .Y = 6000}};
+  EXPECT_TRUE(doc->FormKeyDown(Qt::Key_M, {}));
+  EXPECT_EQ(coordinates_.requests.back().Caption, "Bezugspunkt festlegen");
+  EXPECT_TRUE(coordinates_.requests.back().PointEntry);
+  EXPECT_EQ(dialogAt.size(), 1u);
+  EXPECT_EQ(doc->PanelDoc().GetLastElement()->GetPosition(), (TPoint{6000, 6000}));
+  // The panel properties go through the outline's dialog.
+  bool outlineEdited = false;
+  doc->PanelDoc().SetEditHook(etBorder, [&](TElement*) {
+    outlineEdited = true;
+    return false;
+  });
+  Form().RunDocumentCommand(TDocCommand::EditBorder);
+  EXPECT_TRUE(outlineEdited);
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), 5);
+}
+
+}  // namespace

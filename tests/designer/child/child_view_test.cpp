@@ -147,6 +147,17 @@ TEST_F(ChildViewTest, APrintingWindowPaintsNothingAndAPictureShowsThePanel) {
   if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) picture.save(QString(dir) + "/document_window.png");
   const QPoint hole = doc->mapTo(&Form(), Px(doc, 50000, 50000) - doc->ScrollPosition());
   EXPECT_NE(At(picture, hole), 0xFFFFFFu) << "the hole is drawn";
+  // Selected, in English, with a rubber band being dragged.
+  SwitchLanguage(kLanguageEnglish);
+  doc->PaintBoxMouseDown(Qt::LeftButton, {}, Px(doc, 50000, 50000));
+  doc->PaintBoxMouseUp(Qt::LeftButton, {}, Px(doc, 50000, 50000));
+  // With Shift a press beside the elements keeps the selection.
+  doc->PaintBoxMouseDown(Qt::LeftButton, Qt::ShiftModifier, Px(doc, 10000, 90000));
+  doc->PaintBoxMouseMove({}, Px(doc, 30000, 70000));
+  EXPECT_EQ(Form().StatusText(3), "Thru-Hole selected");
+  picture = Form().grab().toImage();
+  if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) picture.save(QString(dir) + "/document_window_en.png");
+  doc->PaintBoxMouseUp(Qt::LeftButton, {}, Px(doc, 30000, 70000));
   QWidget* viewport = doc->findChild<QAbstractScrollArea*>()->viewport();
   auto render = [&] {
     QImage image(doc->ClientSize(), QImage::Format_RGB32);
