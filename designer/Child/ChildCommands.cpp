@@ -234,7 +234,10 @@ void TMDIChild::EditPanelProperties() {
 }
 
 void TMDIChild::FormActivate() {
+  // The select button goes down; this window takes the tool itself, since the main window
+  // may not count it as the active one yet.
   host_.SelectTool();
+  SetInsertType(0, 0);
   host_.UpdateMenuItems();
   FillNotesWindow();
   UpdatePriceDisplay();

@@ -49,7 +49,8 @@ void TMDIChild::PaintBoxMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
     return;
   }
   TakeCoordinates(pixel);
-  if (!(modifiers & Qt::ControlModifier)) copyMode_ = false;
+  // Ctrl held at the press copies, also when the key went to another window.
+  copyMode_ = modifiers & Qt::ControlModifier;
   if (choiceActive_) {
     if (button == Qt::LeftButton) {
       EndElementChoice(false);

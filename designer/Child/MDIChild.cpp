@@ -233,7 +233,8 @@ bool TMDIChild::event(QEvent* event) {
   // The frame in the document area tells when it becomes the active window; the first
   // activation, when the window is first shown, is not one the user made.
   if (event->type() == QEvent::ParentChange) {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame != frame_) {
+      frame_ = frame;
       connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (!(now & Qt::WindowActive) || (before & Qt::WindowActive)) return;
         if (!activatedOnce_) {
@@ -243,7 +244,7 @@ bool TMDIChild::event(QEvent* event) {
         try {
           FormActivate();
         } catch (const std::exception& e) {
-          host_.Prompts().MessageBox(e.what(), WindowText("FileError"), TMessageIcon::Error, TMessageButtons::Ok);
+          host_.Prompts().MessageBox(e.what(), windowTitle().toStdString(), TMessageIcon::Error, TMessageButtons::Ok);
         }
       });
     }

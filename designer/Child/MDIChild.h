@@ -30,6 +30,7 @@
 #include "designer/Main/DocumentWindow.h"
 #include "panel/document/Platte.h"
 
+class QMdiSubWindow;
 class TDocumentView;
 
 class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
@@ -207,6 +208,7 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   bool modified_ = false;
   bool printing_ = false;
   bool activatedOnce_ = false;
+  QMdiSubWindow* frame_ = nullptr;  // the document area's frame whose activation is followed
 
   // Tools.
   uint8_t toolMode_ = ToolSelect;

@@ -1,6 +1,8 @@
 // Mouse sequences and keys of the document window: inserting by click and by size, the
 // element choice, moving and copying the selection, undo captions and cursors.
 #include <QtGui/QAction>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 
 #include "panel/elements/Group.h"
 #include "tests/designer/child/child_fixture.h"
@@ -216,6 +218,28 @@ TEST_F(ChildMouseTest, KeysSetTheOriginMirrorAndZoom) {
   EXPECT_TRUE(doc->FormKeyPress(QChar('>')));
   EXPECT_EQ(doc->Ranges(), (TScrollRanges{})) << "below the client size the panel fits again";
   EXPECT_FALSE(doc->FormKeyPress(QChar('x')));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChildMouseTest, ActivatingAnotherWindowReturnsToTheSelectTool) {
+  TInstallNotesWindow install(&notes_);
+  GlobalOptions.Admin = 64;
+  TMDIChild* first = Doc();
+  TMDIChild* second = Doc();
+  ASSERT_EQ(Form().ActiveDocument(), second);
+  Form().Action("HoleBtn")->trigger();
+  EXPECT_EQ(second->ToolMode(), TMDIChild::ToolInsert);
+  Form().MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+  Form().Action("HoleBtn")->trigger();
+  EXPECT_EQ(first->ToolMode(), TMDIChild::ToolInsert);
+  notes_.lines.clear();
+  Form().MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+  EXPECT_TRUE(Form().Action("SelectBtn")->isChecked());
+  EXPECT_EQ(second->ToolMode(), TMDIChild::ToolSelect);
+  EXPECT_FALSE(notes_.lines.empty()) << "the notes show the activated document";
 }
 
 }  // namespace
