@@ -1,7 +1,7 @@
 #pragma once
-// What the document window needs of the dialogs and windows around it: the coordinates
-// dialog, the align dialog, the price window, the notes window, the panel dialog's material
-// lookup, the element-choice dialog and the macro maker.
+// What the document window needs of the dialogs and windows around it: the element dialogs'
+// edit events, the coordinates dialog, the align dialog, the price window, the notes window,
+// the panel dialog's material lookup, the element-choice dialog and the macros.
 //
 // Each dialog's own code implements its interface and the program installs one object per
 // interface for the run (TInstallCoordinatesDialog and its siblings below); tests install
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/Main/DocumentWindow.h"
 #include "panel/files/OptionsRecord.h"
 #include "platform/core/scoped.h"
 
@@ -122,6 +123,14 @@ class TMacroMaker {
   virtual bool InsertMacroAt(TPlatte& document, int32_t x, int32_t y) = 0;
 };
 
+// The element dialogs: installs one edit event per element type (TPlatte::SetEditHook) into
+// the document of a new document window, which calls it from its constructor.
+class TElementEditEvents {
+ public:
+  virtual ~TElementEditEvents() = default;
+  virtual void Install(TDocumentWindow& window) = 0;
+};
+
 // The installed dialogs; null while none is installed.
 class TChildDialogs : public platform::ServiceSet<TChildDialogs> {
  public:
@@ -132,6 +141,7 @@ class TChildDialogs : public platform::ServiceSet<TChildDialogs> {
   TPanelMaterials* Materials = nullptr;
   TElementChoiceDialog* Choice = nullptr;
   TMacroMaker* Macros = nullptr;
+  TElementEditEvents* EditEvents = nullptr;
 };
 
 using TInstallCoordinatesDialog = platform::ScopedInstall<TChildDialogs, &TChildDialogs::Coordinates>;
@@ -141,5 +151,6 @@ using TInstallNotesWindow = platform::ScopedInstall<TChildDialogs, &TChildDialog
 using TInstallPanelMaterials = platform::ScopedInstall<TChildDialogs, &TChildDialogs::Materials>;
 using TInstallElementChoiceDialog = platform::ScopedInstall<TChildDialogs, &TChildDialogs::Choice>;
 using TInstallMacroMaker = platform::ScopedInstall<TChildDialogs, &TChildDialogs::Macros>;
+using TInstallElementEditEvents = platform::ScopedInstall<TChildDialogs, &TChildDialogs::EditEvents>;
 
 inline const TChildDialogs& ChildDialogs() { return TChildDialogs::Current(); }

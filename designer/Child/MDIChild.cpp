@@ -34,6 +34,7 @@ TMDIChild::TMDIChild(TDocumentHost& host, QWidget* parent) : QWidget(parent), ho
   const QSize client = ClientSize();
   panelDoc_.SetWindowSize(client.width(), client.height());
   ApplyUndoLimit();
+  if (TElementEditEvents* events = ChildDialogs().EditEvents) events->Install(*this);
   UpdateCursor();
 }
 

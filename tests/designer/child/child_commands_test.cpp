@@ -405,3 +405,31 @@ TEST_F(ChildCommandsTest, EditPopupCommandsNeedTheirDialogsAndMarkChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingEditEvents : public TElementEditEvents {
+ public:
+  void Install(TDocumentWindow& window) override {
+    ++installs;
+    window.PanelDoc().SetEditHook(etBorder, [this](TElement*) {
+      ++edits;
+      return false;
+    });
+  }
+  int installs = 0, edits = 0;
+};
+
+TEST_F(ChildCommandsTest, EveryNewWindowGetsTheElementDialogsEditEvents) {
+  CountingEditEvents events;
+  TInstallElementEditEvents install(&events);
+  TMDIChild* doc = Doc();
+  EXPECT_EQ(events.installs, 1);
+  EXPECT_EQ(events.edits, 1) << "the new panel's outline through its dialog";
+  ASSERT_TRUE(doc->CanRun(TDocCommand::EditBorder));
+  ASSERT_TRUE(doc->CanRun(TDocCommand::EditSelected));
+  Form().RunDocumentCommand(TDocCommand::EditSelected);
+  EXPECT_EQ(events.edits, 2) << "nothing selected: the outline";
+}
+
+}  // namespace

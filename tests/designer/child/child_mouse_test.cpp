@@ -1,6 +1,7 @@
 // Mouse sequences and keys of the document window: inserting by click and by size, the
 // element choice, moving and copying the selection, undo captions and cursors.
 #include <QtGui/QAction>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
@@ -218,6 +219,24 @@ TEST_F(ChildMouseTest, KeysSetTheOriginMirrorAndZoom) {
   EXPECT_TRUE(doc->FormKeyPress(QChar('>')));
   EXPECT_EQ(doc->Ranges(), (TScrollRanges{})) << "below the client size the panel fits again";
   EXPECT_FALSE(doc->FormKeyPress(QChar('x')));
+}
+
+TEST_F(ChildMouseTest, ArrowKeysScrollRightClicksZoomOutAndTheMenuKeyOpensThePopup) {
+  TMDIChild* doc = Doc();
+  Form().Action("ZoomBtn")->trigger();
+  doc->ZoomAt(Px(doc, 50000, 50000).x(), Px(doc, 50000, 50000).y(), 8);
+  const TScrollRanges zoomed = doc->Ranges();
+  const QPoint start = doc->ScrollPosition();
+  EXPECT_TRUE(doc->FormKeyDown(Qt::Key_Right, {}));
+  EXPECT_EQ(doc->ScrollPosition(), start + QPoint(30, 0));
+  EXPECT_TRUE(doc->FormKeyDown(Qt::Key_Up, Qt::ShiftModifier));
+  EXPECT_EQ(doc->ScrollPosition(), start + QPoint(30, -static_cast<int>(0.9 * doc->ClientSize().height())));
+  doc->PaintBoxMouseDown(Qt::RightButton, {}, Px(doc, 50000, 50000));
+  EXPECT_EQ(doc->Ranges().H, zoomed.H / 2);
+  Form().Action("SelectBtn")->trigger();
+  EXPECT_TRUE(doc->FormKeyDown(Qt::Key_Menu, {}));
+  EXPECT_TRUE(Form().PopupEdit->isVisible());
+  Form().PopupEdit->hide();
 }
 
 }  // namespace
