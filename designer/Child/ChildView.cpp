@@ -234,9 +234,17 @@ void TMDIChild::RebuildBacking() {
   backing_ = QImage(ClientSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   backing_.fill(Qt::white);
   {
-    QPainter painter(&backing_);
-    painter.translate(-offset);
-    platform::QtCanvas canvas(&painter);
+    // The document draws the pixels of its canvas, (0, 0) on: for the moment of painting its
+    // view is shifted by the scroll position, so that it draws (and leaves out) exactly what
+    // the visible area shows. The fitted view of the whole picture comes back afterwards.
+    const TPoint margins = panelDoc_.GetPixelMargins();
+    panelDoc_.SetFixedView(panelDoc_.GetWindowWidth(), panelDoc_.GetWindowHeight() - offset.y(),
+                           panelDoc_.GetScale(), margins.x - offset.x(), margins.y);
+    struct TRestore {
+      TMDIChild& window;
+      ~TRestore() { window.ApplyRanges(); }
+    } restore{*this};
+    platform::QtCanvas canvas(&backing_);
     panelDoc_.Paint(&canvas, options_.ShowRefPoints, !options_.OutlineMode, false);
   }
   if (options_.ShowGrid) PaintGrid(backing_, offset);

@@ -1,6 +1,7 @@
 // The document window's view: grid, origin marker, zoom, status texts and its picture.
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QMdiSubWindow>
 
 #include <cmath>
@@ -158,6 +159,15 @@ TEST_F(ChildViewTest, APrintingWindowPaintsNothingAndAPictureShowsThePanel) {
   picture = Form().grab().toImage();
   if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) picture.save(QString(dir) + "/document_window_en.png");
   doc->PaintBoxMouseUp(Qt::LeftButton, {}, Px(doc, 30000, 70000));
+  // Zoomed in on the hole: scroll bars, and the hole in the middle.
+  doc->ZoomAt(Px(doc, 50000, 50000).x(), Px(doc, 50000, 50000).y(), 16);
+  QCoreApplication::processEvents();
+  picture = Form().grab().toImage();
+  if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) picture.save(QString(dir) + "/document_window_zoomed.png");
+  const QPoint middle = doc->mapTo(&Form(), QPoint(doc->ClientSize().width() / 2, doc->ClientSize().height() / 2));
+  EXPECT_EQ(At(picture, middle), At(picture, middle + QPoint(4, 4))) << "the hole fills the middle";
+  EXPECT_NE(At(picture, middle), At(picture, middle + QPoint(150, 150))) << "the panel around it";
+  EXPECT_TRUE(doc->findChild<QAbstractScrollArea*>()->horizontalScrollBar()->isVisible());
   QWidget* viewport = doc->findChild<QAbstractScrollArea*>()->viewport();
   auto render = [&] {
     QImage image(doc->ClientSize(), QImage::Format_RGB32);
