@@ -430,6 +430,11 @@ TEST_F(ChildCommandsTest, EveryNewWindowGetsTheElementDialogsEditEvents) {
   ASSERT_TRUE(doc->CanRun(TDocCommand::EditSelected));
   Form().RunDocumentCommand(TDocCommand::EditSelected);
   EXPECT_EQ(events.edits, 2) << "nothing selected: the outline";
+  // A double click edits too; its second release is not a new click.
+  doc->PaintBoxDblClick();
+  EXPECT_EQ(events.edits, 3);
+  doc->PaintBoxMouseUp(Qt::LeftButton, {}, Px(doc, 50000, 50000));
+  EXPECT_FALSE(doc->ChoiceActive());
 }
 
 }  // namespace

@@ -99,6 +99,35 @@ TEST_F(ChildViewTest, TheOriginMarkerSitsOnTheOrigin) {
   EXPECT_EQ(At(image, o + QPoint(30, 30)), At(plainOrigin, o + QPoint(30, 30)));
 }
 
+TEST_F(ChildViewTest, CrosshairAndChoiceHighlightAreDrawnOverThePicture) {
+  TMDIChild* doc = Doc();
+  Hole(doc, 30000, 30000);
+  Hole(doc, 30000, 30000);
+  doc->PanelDoc().ClearSelection();
+  const QPoint scroll = doc->ScrollPosition();
+  const QImage plain = doc->RenderView();
+  const QPoint mouse = Px(doc, 70000, 60000);
+  // Without the option no lines; with it a full-width and a full-height line.
+  doc->PaintBoxMouseMove({}, mouse);
+  EXPECT_EQ(doc->RenderView(), plain);
+  doc->DocOptions().CrossCursors = true;
+  doc->PaintBoxMouseMove({}, mouse);
+  QImage cross = doc->RenderView();
+  const QPoint onRow(3, mouse.y() - scroll.y()), onColumn(mouse.x() - scroll.x(), cross.height() - 2);
+  EXPECT_EQ(At(cross, onRow), ~At(plain, onRow) & 0xFFFFFFu);
+  EXPECT_EQ(At(cross, onColumn), ~At(plain, onColumn) & 0xFFFFFFu);
+  EXPECT_EQ(doc->CursorNumber(), 7) << "SELECT_WIRE";
+  doc->DocOptions().CrossCursors = false;
+  // Two hits: the candidate is outlined in red one pixel beyond its extent.
+  doc->PaintBoxMouseDown(Qt::LeftButton, {}, Px(doc, 30000, 30000));
+  ASSERT_TRUE(doc->ChoiceActive());
+  TElement* candidate = doc->PanelDoc().GetHitList()[0];
+  const TPoint low{candidate->GetPosition().x - candidate->GetExtentOffset().x,
+                   candidate->GetPosition().y - candidate->GetExtentOffset().y};
+  const QImage chosen = doc->RenderView();
+  EXPECT_EQ(At(chosen, Px(doc, low.x, low.y) - scroll + QPoint(-1, 1)), 0xFF0000u);
+}
+
 TEST_F(ChildViewTest, ZoomIsCappedKeepingTheAspectAndZoomingOutFitsAgain) {
   TMDIChild* doc = Doc();
   auto* border = dynamic_cast<TBorder*>(doc->PanelDoc().GetFirstElement());
