@@ -4,12 +4,14 @@
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <exception>
 
@@ -137,6 +139,41 @@ QHBoxLayout* TElementDlg::MakeButtonRow() {
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(HelpBtn, &QPushButton::clicked, this, Handler([this] { HelpBtnClick(); }));
   return row;
+}
+
+QLabel* TElementDlg::MakeLabel(const char* name, QWidget* buddy) {
+  auto* label = new QLabel;
+  label->setObjectName(QString::fromLatin1(name));
+  if (buddy) label->setBuddy(buddy);
+  return label;
+}
+
+QCheckBox* TElementDlg::MakeCheck(const char* name) {
+  auto* box = new QCheckBox;
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QVBoxLayout* TElementDlg::MakePictureColumn(const char* captionName, QWidget* picture, int minimumSize,
+                                            QFrame** panel) {
+  auto* column = new QVBoxLayout;
+  column->addWidget(MakeLabel(captionName));
+  auto* frame = new QFrame;
+  frame->setObjectName(QStringLiteral("Panel1"));
+  frame->setFrameShape(QFrame::Panel);
+  frame->setFrameShadow(QFrame::Sunken);
+  frame->setMinimumSize(minimumSize, minimumSize);
+  auto* inside = new QVBoxLayout(frame);
+  inside->setContentsMargins(1, 1, 1, 1);
+  inside->addWidget(picture);
+  column->addWidget(frame, 1);
+  if (panel) *panel = frame;
+  return column;
+}
+
+void TElementDlg::ShowIndex(QComboBox* combo, int index) {
+  const QSignalBlocker block(combo);
+  combo->setCurrentIndex(index);
 }
 
 void TElementDlg::ShowUnitLabels(const QComboBox* unitCombo) {

@@ -59,20 +59,13 @@ std::array<TLengthField<TDHole>, 2> Lengths(const TEditDHoleDlg& d) {
   return {{{d.EditD, &TDHole::Diameter}, {d.EditB, &TDHole::FlatDistance}}};
 }
 
-void ShowIndex(QComboBox* box, int index) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(index);
-}
 
 }  // namespace
 
 TEditDHoleDlg::TEditDHoleDlg(TPrompts& prompts, QWidget* parent)
     : TElementDialog<TDHole>(prompts, Texts(), "EditDHoleDlg", kHelpContext, parent),
       Preview(std::make_unique<TPlatte>()) {
-  auto hole = std::make_unique<TDHole>(Preview.get());
-  hole->Recalc();
-  DHole = hole.get();
-  Preview->AppendElement(hole.release());
+  DHole = MakeWorkingElement<TDHole>(*Preview);
   BuildControls();
   Translate();
 }
@@ -88,12 +81,6 @@ void TEditDHoleDlg::BuildControls() {
   layout->addLayout(columns);
   auto* grid = new QGridLayout;
   columns->addLayout(grid);
-  auto label = [](const char* name, QWidget* buddy) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
 
   EditD = new TNumberEdit("EditD");
   EditB = new TNumberEdit("EditB");
@@ -105,20 +92,20 @@ void TEditDHoleDlg::BuildControls() {
   CalcBBtn = MakeCalcButton("CalcBBtn", EditB);
   CalcWBtn = MakeCalcButton("CalcWBtn", EditW);
   ComboBoxE = MakeUnitCombo("ComboBoxE");
-  LabelBE = label("LabelBE", nullptr);
+  LabelBE = MakeLabel("LabelBE", nullptr);
   AddUnitLabel(LabelBE);
-  grid->addWidget(label("LabelD", EditD), 0, 0);
+  grid->addWidget(MakeLabel("LabelD", EditD), 0, 0);
   grid->addWidget(EditD, 0, 1);
   grid->addWidget(CalcDBtn, 0, 2);
   grid->addWidget(ComboBoxE, 0, 3);
-  grid->addWidget(label("LabelB", EditB), 1, 0);
+  grid->addWidget(MakeLabel("LabelB", EditB), 1, 0);
   grid->addWidget(EditB, 1, 1);
   grid->addWidget(CalcBBtn, 1, 2);
   grid->addWidget(LabelBE, 1, 3);
-  grid->addWidget(label("LabelW", EditW), 2, 0);
+  grid->addWidget(MakeLabel("LabelW", EditW), 2, 0);
   grid->addWidget(EditW, 2, 1);
   grid->addWidget(CalcWBtn, 2, 2);
-  grid->addWidget(label("LabelWE", nullptr), 2, 3);
+  grid->addWidget(MakeLabel("LabelWE", nullptr), 2, 3);
   RadioEinfach = new QRadioButton;
   RadioEinfach->setObjectName(QStringLiteral("RadioEinfach"));
   RadioDoppelt = new QRadioButton;
@@ -130,26 +117,14 @@ void TEditDHoleDlg::BuildControls() {
   grid->addLayout(radios, 3, 1, 1, 3);
   ComboBoxF = new QComboBox;
   ComboBoxF->setObjectName(QStringLiteral("ComboBoxF"));
-  CheckAutoF = new QCheckBox;
-  CheckAutoF->setObjectName(QStringLiteral("CheckAutoF"));
-  grid->addWidget(label("LabelF", ComboBoxF), 4, 0);
+  CheckAutoF = MakeCheck("CheckAutoF");
+  grid->addWidget(MakeLabel("LabelF", ComboBoxF), 4, 0);
   grid->addWidget(ComboBoxF, 4, 1, 1, 3);
   grid->addWidget(CheckAutoF, 5, 1, 1, 3);
   grid->setRowStretch(6, 1);
 
-  auto* right = new QVBoxLayout;
-  columns->addLayout(right, 1);
-  right->addWidget(label("LabelPreview", nullptr));
-  Panel1 = new QFrame;
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameShape(QFrame::Panel);
-  Panel1->setFrameShadow(QFrame::Sunken);
-  Panel1->setMinimumSize(180, 180);
-  auto* box = new QVBoxLayout(Panel1);
-  box->setContentsMargins(1, 1, 1, 1);
   PaintBox = new TPreviewBox("PaintBox", Preview.get());
-  box->addWidget(PaintBox);
-  right->addWidget(Panel1, 1);
+  columns->addLayout(MakePictureColumn("LabelPreview", PaintBox, 180, &Panel1), 1);
 
   layout->addWidget(MakeErrorLabel());
   layout->addLayout(MakeButtonRow());

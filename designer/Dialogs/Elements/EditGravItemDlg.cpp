@@ -73,20 +73,13 @@ std::array<TLengthField<TGravurItem>, 4> Lengths(const TEditGravItemDlg& d) {
            {d.EditLB, &TGravurItem::LineWidth}}};
 }
 
-void ShowIndex(QComboBox* box, int index) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(index);
-}
 
 }  // namespace
 
 TEditGravItemDlg::TEditGravItemDlg(TPrompts& prompts, QWidget* parent)
     : TElementDialog<TGravurItem>(prompts, Texts(), "EditGravItemDlg", kHelpContext, parent),
       Preview(std::make_unique<TPlatte>()) {
-  auto item = std::make_unique<TGravurItem>(Preview.get());
-  item->Recalc();
-  Item = item.get();
-  Preview->AppendElement(item.release());
+  Item = MakeWorkingElement<TGravurItem>(*Preview);
   BuildControls();
   Translate();
 }
@@ -99,17 +92,6 @@ void TEditGravItemDlg::BuildControls() {
   layout->addLayout(columns);
   auto* grid = new QGridLayout;
   columns->addLayout(grid);
-  auto label = [](const char* name, QWidget* buddy) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
-  auto check = [](const char* name) {
-    auto* c = new QCheckBox;
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-  };
 
   ComboBoxForm = new QComboBox;
   ComboBoxForm->setObjectName(QStringLiteral("ComboBoxForm"));
@@ -128,33 +110,33 @@ void TEditGravItemDlg::BuildControls() {
   CalcLBBtn = MakeCalcButton("CalcLBBtn", EditLB);
   CalcWBtn = MakeCalcButton("CalcWBtn", EditW);
   ComboBoxE = MakeUnitCombo("ComboBoxE");
-  LabelH = label("LabelH", EditH);
-  LabelHE = label("LabelHE", nullptr);
-  LabelRB = label("LabelRB", EditR);
-  LabelRE = label("LabelRE", nullptr);
-  LabelLBE = label("LabelLBE", nullptr);
+  LabelH = MakeLabel("LabelH", EditH);
+  LabelHE = MakeLabel("LabelHE", nullptr);
+  LabelRB = MakeLabel("LabelRB", EditR);
+  LabelRE = MakeLabel("LabelRE", nullptr);
+  LabelLBE = MakeLabel("LabelLBE", nullptr);
   for (QLabel* unit : {LabelHE, LabelRE, LabelLBE}) AddUnitLabel(unit);
-  CheckUseFraeserD = check("CheckUseFraeserD");
-  CheckFill = check("CheckFill");
-  CheckAutoF = check("CheckAutoF");
+  CheckUseFraeserD = MakeCheck("CheckUseFraeserD");
+  CheckFill = MakeCheck("CheckFill");
+  CheckAutoF = MakeCheck("CheckAutoF");
   ComboFarbe = new QComboBox;
   ComboFarbe->setObjectName(QStringLiteral("ComboFarbe"));
   ComboBoxF = new QComboBox;
   ComboBoxF->setObjectName(QStringLiteral("ComboBoxF"));
 
   int row = 0;
-  grid->addWidget(label("LabelForm", ComboBoxForm), row, 0);
+  grid->addWidget(MakeLabel("LabelForm", ComboBoxForm), row, 0);
   grid->addWidget(ComboBoxForm, row++, 1, 1, 3);
   const struct {
     QLabel* Label;
     TNumberEdit* Field;
     QToolButton* Calc;
     QWidget* Unit;
-  } rows[] = {{label("LabelB", EditB), EditB, CalcBBtn, ComboBoxE},
+  } rows[] = {{MakeLabel("LabelB", EditB), EditB, CalcBBtn, ComboBoxE},
               {LabelH, EditH, CalcHBtn, LabelHE},
               {LabelRB, EditR, CalcRBtn, LabelRE},
-              {label("LabelLB", EditLB), EditLB, CalcLBBtn, LabelLBE},
-              {label("LabelW", EditW), EditW, CalcWBtn, label("LabelWE", nullptr)}};
+              {MakeLabel("LabelLB", EditLB), EditLB, CalcLBBtn, LabelLBE},
+              {MakeLabel("LabelW", EditW), EditW, CalcWBtn, MakeLabel("LabelWE", nullptr)}};
   for (const auto& r : rows) {
     grid->addWidget(r.Label, row, 0);
     grid->addWidget(r.Field, row, 1);
@@ -163,26 +145,15 @@ void TEditGravItemDlg::BuildControls() {
     if (r.Field == EditLB) grid->addWidget(CheckUseFraeserD, row++, 1, 1, 3);
   }
   grid->addWidget(CheckFill, row++, 1, 1, 3);
-  grid->addWidget(label("LabelFarbe", ComboFarbe), row, 0);
+  grid->addWidget(MakeLabel("LabelFarbe", ComboFarbe), row, 0);
   grid->addWidget(ComboFarbe, row++, 1, 1, 3);
-  grid->addWidget(label("LabelF", ComboBoxF), row, 0);
+  grid->addWidget(MakeLabel("LabelF", ComboBoxF), row, 0);
   grid->addWidget(ComboBoxF, row++, 1, 1, 3);
   grid->addWidget(CheckAutoF, row++, 1, 1, 3);
   grid->setRowStretch(row, 1);
 
-  auto* right = new QVBoxLayout;
-  columns->addLayout(right, 1);
-  right->addWidget(label("LabelPreview", nullptr));
-  Panel1 = new QFrame;
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameShape(QFrame::Panel);
-  Panel1->setFrameShadow(QFrame::Sunken);
-  Panel1->setMinimumSize(200, 200);
-  auto* box = new QVBoxLayout(Panel1);
-  box->setContentsMargins(1, 1, 1, 1);
   PaintBox = new TPreviewBox("PaintBox", Preview.get());
-  box->addWidget(PaintBox);
-  right->addWidget(Panel1, 1);
+  columns->addLayout(MakePictureColumn("LabelPreview", PaintBox, 200, &Panel1), 1);
 
   layout->addWidget(MakeErrorLabel());
   layout->addLayout(MakeButtonRow());

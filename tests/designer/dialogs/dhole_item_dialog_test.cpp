@@ -97,8 +97,11 @@ TEST_F(DHoleDialogTest, TheCheckWarnsInBlueAndFailsInRed) {
     dialog_.EditD->setValue(c.diameter);
     dialog_.EditB->setValue(c.width);
     const std::string text = dialog_.LabelErr->text().toStdString();
-    if (c.key) EXPECT_EQ(text.rfind(c.key, 0), 0u) << text;
-    else EXPECT_EQ(text, "");
+    if (c.key) {
+      EXPECT_EQ(text.rfind(c.key, 0), 0u) << text;
+    } else {
+      EXPECT_EQ(text, "");
+    }
     EXPECT_EQ(dialog_.OKBtn->isEnabled(), !c.error) << c.diameter << " " << c.width;
     EXPECT_EQ(TextColor(dialog_.LabelErr), c.error ? 0x0000FF : 0xFF0000);
   }

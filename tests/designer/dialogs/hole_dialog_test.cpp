@@ -101,7 +101,9 @@ TEST_F(HoleDialogTest, AThreadSnapsToItsNearestRowAndSaysSoFromTenMicrometres) {
     if (c.message) prompts_.answers.push_back(mrOK);
     Show();
     ASSERT_EQ(prompts_.boxes.size(), c.message ? 1u : 0u) << c.diameter;
-    if (c.message) EXPECT_EQ(prompts_.boxes[0].text, "Durchmesser wurde an das nächst mögliche Gewinde angpaßt!");
+    if (c.message) {
+      EXPECT_EQ(prompts_.boxes[0].text, "Durchmesser wurde an das nächst mögliche Gewinde angpaßt!");
+    }
     EXPECT_EQ(dialog_.ComboGewDurch->currentText().toStdString(), "M3");
     EXPECT_EQ(dialog_.Hole->Diameter, 3000);
     EXPECT_EQ(dialog_.Hole->Pitch, 500);
