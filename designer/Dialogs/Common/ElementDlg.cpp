@@ -194,7 +194,8 @@ void TElementDlg::Translate() {
   setWindowTitle(QString::fromStdString(texts_.GetText(objectName().toStdString())));
   for (QWidget* w : findChildren<QWidget*>()) {
     const std::string name = w->objectName().toStdString();
-    if (name.empty() || w == LabelErr) continue;
+    // The calculator is a window of its own with its own texts.
+    if (name.empty() || w == LabelErr || w->window() != this) continue;
     const TTranslation& t = texts_.HasKey(name) ? texts_ : CommonTexts();
     if (!t.HasKey(name)) continue;
     const QString text = t.GetQText(name);

@@ -139,6 +139,11 @@ void TEditDHoleDlg::BuildControls() {
   connect(ComboBoxE, &QComboBox::activated, this, Handler([this] { ComboBoxEChange(); }));
 }
 
+void TEditDHoleDlg::Translate() {
+  TElementDlg::Translate();
+  if (Ready) Check();
+}
+
 void TEditDHoleDlg::ReadControls() { ReadLengths<TDHole>(Lengths(*this), *DHole, DHole->Unit); }
 
 void TEditDHoleDlg::WriteControls(int unit) {

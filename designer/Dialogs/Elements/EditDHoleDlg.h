@@ -69,6 +69,9 @@ class TEditDHoleDlg : public TElementDialog<TDHole> {
   QFrame* Panel1 = nullptr;
   TPreviewBox* PaintBox = nullptr;
 
+ protected:
+  void Translate() override;
+
  private:
   void BuildControls();
 };

@@ -105,6 +105,10 @@ TEST_F(DHoleDialogTest, TheCheckWarnsInBlueAndFailsInRed) {
     EXPECT_EQ(dialog_.OKBtn->isEnabled(), !c.error) << c.diameter << " " << c.width;
     EXPECT_EQ(TextColor(dialog_.LabelErr), c.error ? 0x0000FF : 0xFF0000);
   }
+  // A language switch while the dialog is open shows the message in the new language.
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(dialog_.LabelErr->text().toStdString().rfind("Error: The given width is too small", 0), 0u);
+  EXPECT_EQ(Shown(dialog_.EditB), "2.50");
 }
 
 TEST_F(DHoleDialogTest, AnEmptyCutterListFailsTheCheckInsteadOfReadingANullCutter) {
