@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ordering/Main/MainForm.h"
+#include "ordering/Dialogs/AddItemDlg.h"
 #include "ordering/History/FormHistory.h"
 #include "ordering/Main/SingleInstance.h"
 #include "ordering/Profile/ProfilePrompts.h"
@@ -90,9 +91,14 @@ int main(int argc, char** argv) {
     TSendingForms sendingForms{dialogs, prompts, formTransfer, editSettingsDlg, formHistory};
     mainForm.SetSendingForms(&sendingForms);
 
+    // The goods dialog on the main window's catalogue.
+    TAddItemDlg addItemDlg(mainForm.Catalogue, dialogs, &mainForm);
+    mainForm.SetGoodsDialog(&addItemDlg);
+
     mainForm.SetCommandLine(arguments);
     mainForm.show();
     application.exec();
+    mainForm.SetGoodsDialog(nullptr);
     mainForm.SetSendingForms(nullptr);
     mainForm.SetProfileForm(nullptr);
     mainForm.SetProfileStore(nullptr);
