@@ -25,6 +25,7 @@
 
 #include "designer/exchange/PanelDataArea.h"
 #include "designer/exchange/RegistryKeys.h"
+#include "ordering/Drwatch/DropWatch.h"
 #include "ordering/Main/MainFormParts.h"
 #include "ordering/Main/MainTexts.h"
 #include "ordering/OrderList/OrderListModel.h"
@@ -253,6 +254,13 @@ void TMainForm::BuildControls() {
   dxTL->MouseMoved = [this](const QPoint& p) { dxTLMouseMove(p); };
   dxTL->DoubleClicked = [this](const QModelIndex&) { Guarded("dxTLDblClick", [&] { dxTLDblClick(); }); };
   layout->addWidget(dxTL, 1);
+  // Documents dragged from the desktop onto the list; the list's own row drags pass.
+  DropWatch1 = Named(new TDropWatch(this), "DropWatch1");
+  DropWatch1->SetWatchControl(dxTL);
+  DropWatch1->SetEnabled(true);
+  DropWatch1->OnFilesDropped = [this](TDropWatch&, int, int, const std::vector<std::string>& files) {
+    Guarded("DropWatch1FilesDropped", [&] { DropWatch1FilesDropped(files); });
+  };
 
   auto* listButtons = new QHBoxLayout;
   Button1 = Named(new QPushButton, "Button1");

@@ -48,6 +48,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TDropWatch;
 class TGoodsDialog;
 class TOrderListModel;
 class TOrderListView;
@@ -229,6 +230,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   QPushButton* ButtonVuvoroven = nullptr;
   QTimer* Timer1 = nullptr;
   QMenu* PopupMenu = nullptr;  // the order list's context menu
+  TDropWatch* DropWatch1 = nullptr;  // documents dropped onto the order list
 
   // The action of a command by its name (the menu item's object name).
   QAction* Action(const char* name) const;
