@@ -82,6 +82,8 @@ const std::vector<TMainForm::TCommand>& TMainForm::Commands() {
       {"FileOpenItem", "MenuOrder", "", [](TMainForm& f) { f.FileOpenItemClick(); }},
       {"FileSaveItem", "MenuOrder", "Ctrl+S", [](TMainForm& f) { f.FileSaveItemClick(); }},
       {"FileSaveAsItem", "MenuOrder", "", [](TMainForm& f) { f.FileSaveAsItemClick(); }},
+      {"FilePrintItem", "MenuOrder", "Ctrl+P", [](TMainForm& f) { f.PrintBtnClick(); }, true, nullptr,
+       [](const TMainForm& f) { return f.printTarget_ != nullptr; }},
       {"FileExitItem", "MenuOrder", "", [](TMainForm& f) { f.FileExitItemClick(); }, true},
       {"AddFileItem", "MenuInsert", "Ctrl+H", [](TMainForm& f) { f.ActionAddFileExecute(); }, false,
        "PopupAddFile"},
@@ -217,6 +219,11 @@ void TMainForm::SetProfileForm(TProfileForm* form) {
 
 void TMainForm::SetGoodsDialog(TGoodsDialog* dialog) {
   goodsDialog_ = dialog;
+  UpdateCommands();
+}
+
+void TMainForm::SetPrintTarget(TPrintTarget* target) {
+  printTarget_ = target;
   UpdateCommands();
 }
 

@@ -12,6 +12,7 @@
 #include "ordering/Main/MainForm.h"
 #include "ordering/Dialogs/AddItemDlg.h"
 #include "ordering/History/FormHistory.h"
+#include "ordering/Print/QtPrintTarget.h"
 #include "ordering/Main/SingleInstance.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
@@ -94,10 +95,14 @@ int main(int argc, char** argv) {
     // The goods dialog on the main window's catalogue.
     TAddItemDlg addItemDlg(mainForm.Catalogue, dialogs, &mainForm);
     mainForm.SetGoodsDialog(&addItemDlg);
+    // The quotation's printer.
+    TQtPrintTarget printTarget(prompts, &mainForm);
+    mainForm.SetPrintTarget(&printTarget);
 
     mainForm.SetCommandLine(arguments);
     mainForm.show();
     application.exec();
+    mainForm.SetPrintTarget(nullptr);
     mainForm.SetGoodsDialog(nullptr);
     mainForm.SetSendingForms(nullptr);
     mainForm.SetProfileForm(nullptr);
