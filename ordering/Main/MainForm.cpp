@@ -83,7 +83,7 @@ const std::vector<TMainForm::TCommand>& TMainForm::Commands() {
       {"FileSaveItem", "MenuOrder", "Ctrl+S", [](TMainForm& f) { f.FileSaveItemClick(); }},
       {"FileSaveAsItem", "MenuOrder", "", [](TMainForm& f) { f.FileSaveAsItemClick(); }},
       {"FilePrintItem", "MenuOrder", "Ctrl+P", [](TMainForm& f) { f.PrintBtnClick(); }, true, nullptr,
-       [](const TMainForm& f) { return f.printTarget_ != nullptr; }},
+       [](const TMainForm& f) { return f.printer_ != nullptr; }},
       {"FileExitItem", "MenuOrder", "", [](TMainForm& f) { f.FileExitItemClick(); }, true},
       {"AddFileItem", "MenuInsert", "Ctrl+H", [](TMainForm& f) { f.ActionAddFileExecute(); }, false,
        "PopupAddFile"},
@@ -222,8 +222,8 @@ void TMainForm::SetGoodsDialog(TGoodsDialog* dialog) {
   UpdateCommands();
 }
 
-void TMainForm::SetPrintTarget(TPrintTarget* target) {
-  printTarget_ = target;
+void TMainForm::SetQuotationPrinter(TQuotationPrinter* printer) {
+  printer_ = printer;
   UpdateCommands();
 }
 

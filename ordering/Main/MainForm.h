@@ -50,7 +50,7 @@ class QPushButton;
 class QTimer;
 class TDropWatch;
 class TGoodsDialog;
-class TPrintTarget;
+class TQuotationPrinter;
 struct TQuotation;
 class TOrderListModel;
 class TOrderListView;
@@ -84,7 +84,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void SetSendingForms(TSendingForms* forms);
   TSendingForms* SendingForms() const { return sendingForms_; }
   // The printer of the quotation; not owned, may be null (nothing can be printed then).
-  void SetPrintTarget(TPrintTarget* target);
+  void SetQuotationPrinter(TQuotationPrinter* printer);
   // Where the delivery date takes the time from (default: the computer's clock); not owned.
   void SetClock(const TClock* clock) { clock_ = clock ? clock : &SystemClock(); }
   // The program's own arguments, handed to the window itself when it is first shown.
@@ -284,7 +284,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   TProfileForm* profileForm_ = nullptr;
   TGoodsDialog* goodsDialog_ = nullptr;
   TSendingForms* sendingForms_ = nullptr;
-  TPrintTarget* printTarget_ = nullptr;
+  TQuotationPrinter* printer_ = nullptr;
   const TClock* clock_ = &SystemClock();
   std::vector<std::string> arguments_;
   std::unique_ptr<platform::MessageWindow> instanceWindow_;

@@ -9,7 +9,7 @@
 #include "ordering/Main/MainFormParts.h"
 #include "ordering/Main/MainTexts.h"
 #include "ordering/OrderList/OrderListModel.h"
-#include "ordering/Print/PrintTarget.h"
+#include "ordering/Print/QuotationPrinter.h"
 #include "ordering/Print/Quotation.h"
 #include "ordering/Profile/ProfileForm.h"
 #include "ordering/Profile/ProfileProtection.h"
@@ -30,7 +30,7 @@ std::string RateUpToPercent(const std::string& caption) {
 }  // namespace
 
 void TMainForm::PrintBtnClick() {
-  if (rows_.Count() == 0 || !printTarget_) return;
+  if (rows_.Count() == 0 || !printer_) return;
   TFileDialogRequest pdfFile;
   pdfFile.Title = MainTexts().GetText("PrintPdfDialog");
   pdfFile.Filter = MainTexts().GetText("PrintPdfFilter");
@@ -38,11 +38,11 @@ void TMainForm::PrintBtnClick() {
   pdfFile.InitialFolder = settings_.ProjectPath;
   pdfFile.FileName = platform::Utf8From1252(Order->DisplayName) + ".pdf";
   pdfFile.AskBeforeOverwriting = true;
-  if (!printTarget_->ChoosePrinter(pdfFile)) return;
-  printTarget_->SetLandscape(true);
+  if (!printer_->Choose(pdfFile)) return;
+  printer_->Metrics().SetLandscape(true);
   const TQuotation quotation = GatherQuotation();
-  if (!PrintQuotation(*printTarget_, quotation))
-    LogError(Text("PrintFailed") + platform::To1252(printTarget_->ErrorText()));
+  if (!PrintQuotation(printer_->Target(), printer_->Metrics().GetPage(), quotation))
+    LogError(Text("PrintFailed") + platform::To1252(printer_->Metrics().GetPrinterName()));
 }
 
 TQuotation TMainForm::GatherQuotation() {

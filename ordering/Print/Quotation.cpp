@@ -4,17 +4,20 @@
 #include <cstdlib>
 #include <exception>
 
-#include "order/Canvas/TextToCanvas.h"
+#include <QtGui/QPainter>
 
-TQuotationPage QuotationPage(const TPageMetrics& m, int lineHeight) {
+#include "order/Canvas/TextToCanvas.h"
+#include "platform/qt/QtCanvas.h"
+
+TQuotationPage QuotationPage(const platform::PrinterPage& m, int lineHeight) {
   TQuotationPage p;
-  p.Left = std::max(0, m.DpiX * 200 / 254 - m.OffsetX);
-  p.PrintWidth = std::min(m.PaperWidth - m.OffsetX - p.Left - m.DpiX * 100 / 254, m.PrintableWidth - p.Left);
-  p.Top = std::max(0, m.DpiY * 150 / 254 - m.OffsetY);
-  p.Bottom = std::min(m.PaperHeight - m.OffsetY - p.Top - m.DpiY * 150 / 254, m.PrintableHeight - p.Top);
+  p.Left = std::max(0, m.ResolutionX * 200 / 254 - m.OffsetX);
+  p.PrintWidth = std::min(m.PhysicalWidth - m.OffsetX - p.Left - m.ResolutionX * 100 / 254, m.Width - p.Left);
+  p.Top = std::max(0, m.ResolutionY * 150 / 254 - m.OffsetY);
+  p.Bottom = std::min(m.PhysicalHeight - m.OffsetY - p.Top - m.ResolutionY * 150 / 254, m.Height - p.Top);
   p.LineHeight = lineHeight;
-  p.PadX = m.DpiX * 20 / 254;
-  p.PadY = m.DpiY * 20 / 254;
+  p.PadX = m.ResolutionX * 20 / 254;
+  p.PadY = m.ResolutionY * 20 / 254;
   p.RowHeight = lineHeight + p.PadY;
   p.TotalsHeight = 6 * p.RowHeight;
   return p;
@@ -24,7 +27,8 @@ namespace {
 
 class TQuotationPrinter {
  public:
-  TQuotationPrinter(TPrintTarget& target, const TQuotation& q) : target_(target), q_(q) {}
+  TQuotationPrinter(TPageSurface& target, const platform::PrinterPage& page, const TQuotation& q)
+      : target_(target), metrics_(page), q_(q) {}
 
   void Print() {
     platform::Canvas& canvas = target_.Canvas();
@@ -37,8 +41,7 @@ class TQuotationPrinter {
     canvas.SetBrush({0xFFFFFF, platform::bsClear});
     canvas.SetPen({0, 1, platform::psSolid});
     // The font's height in pixels, as the printer's font takes its points.
-    const TPageMetrics metrics = target_.Metrics();
-    page_ = QuotationPage(metrics, (font.Size * metrics.DpiY + 36) / 72);
+    page_ = QuotationPage(metrics_, (font.Size * metrics_.ResolutionY + 36) / 72);
     pageNumber_ = 1;
 
     TStringList values = q_.Values;
@@ -239,7 +242,8 @@ class TQuotationPrinter {
     y_ = page_.Top;
   }
 
-  TPrintTarget& target_;
+  TPageSurface& target_;
+  const platform::PrinterPage metrics_;
   const TQuotation& q_;
   TQuotationPage page_;
   std::vector<TColumnWidths> widths_;
@@ -252,13 +256,48 @@ class TQuotationPrinter {
 
 }  // namespace
 
-bool PrintQuotation(TPrintTarget& target, const TQuotation& quotation) {
-  if (!target.BeginJob(quotation.JobTitle)) return false;
+void DrawQuotation(TPageSurface& surface, const platform::PrinterPage& page, const TQuotation& quotation) {
+  TQuotationPrinter(surface, page, quotation).Print();
+}
+
+namespace {
+
+// The pages of a print job: its painter through the canvas of the engines.
+class TJobSurface : public TPageSurface {
+ public:
+  explicit TJobSurface(platform::PrintTarget& target) : target_(target), canvas_(target.GetPainter()) {}
+  platform::Canvas& Canvas() override { return canvas_; }
+  void Clip(int x, int y, int width, int height) override {
+    target_.GetPainter()->setClipRect(QRect(x, y, std::max(0, width), std::max(0, height)));
+  }
+  void NoClip() override { target_.GetPainter()->setClipping(false); }
+  void NewPage() override {
+    if (!target_.NewPage()) pageRefused = true;
+  }
+  bool pageRefused = false;
+
+ private:
+  platform::PrintTarget& target_;
+  platform::QtCanvas canvas_;
+};
+
+}  // namespace
+
+bool PrintQuotation(platform::PrintTarget& target, const platform::PrinterPage& page,
+                    const TQuotation& quotation) {
+  if (!target.Begin(quotation.JobTitle)) return false;
+  bool pageRefused = false;
   try {
-    TQuotationPrinter(target, quotation).Print();
+    TJobSurface surface(target);
+    DrawQuotation(surface, page, quotation);
+    pageRefused = surface.pageRefused;
   } catch (...) {
-    target.EndJob();
+    target.Abort();
     throw;
   }
-  return target.EndJob();
+  if (pageRefused) {
+    target.Abort();
+    return false;
+  }
+  return target.End();
 }

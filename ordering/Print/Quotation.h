@@ -1,8 +1,8 @@
 #pragma once
 // The quotation: a header and a tail written in the markup of vuvorov.ini, between them a
 // ruled table of the order list's columns and a ruled block of six totals, printed in
-// landscape on a print target. The window gathers what it shows (Quotation::... below);
-// this unit lays it out and draws it, pixel for pixel in the printer's resolution.
+// landscape by a print job. The window gathers what it shows into a TQuotation; this unit
+// lays it out and draws it, pixel for pixel in the printer's resolution.
 //
 // Page: 20 mm from the left edge of the paper, 10 mm right margin, 15 mm at the top and the
 // bottom, measured from the paper's edge (the printer's own margin is taken off). Every row
@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "order/Meklib/Meklib.h"
-#include "ordering/Print/PrintTarget.h"
+#include "platform/core/canvas.h"
+#include "platform/qt/PrintTarget.h"
 
 struct TQuotationColumn {
   int Column = -1;                 // the order list's column
@@ -52,7 +53,7 @@ struct TQuotationPage {
   int Left = 0, PrintWidth = 0, Top = 0, Bottom = 0;
   int LineHeight = 0, PadX = 0, PadY = 0, RowHeight = 0, TotalsHeight = 0;
 };
-TQuotationPage QuotationPage(const TPageMetrics& m, int lineHeight);
+TQuotationPage QuotationPage(const platform::PrinterPage& page, int lineHeight);
 
 // A column's widths: its caption in bold, its data (the widest cell in the regular style),
 // and the whole column with its padding.
@@ -62,6 +63,23 @@ struct TColumnWidths {
   int Width = 0;
 };
 
-// Prints the quotation. False when the job could not start or its output not be completed
-// (target.ErrorText() says why); the job is ended also when drawing fails.
-bool PrintQuotation(TPrintTarget& target, const TQuotation& quotation);
+// The pages of a running job as the quotation draws on them: the canvas of the current page
+// (printer pixels from the printable area's corner), a clip rectangle, the next page.
+class TPageSurface {
+ public:
+  virtual ~TPageSurface() = default;
+  virtual platform::Canvas& Canvas() = 0;
+  // Confines what is drawn to the rectangle until NoClip.
+  virtual void Clip(int x, int y, int width, int height) = 0;
+  virtual void NoClip() = 0;
+  virtual void NewPage() = 0;
+};
+
+// Draws the quotation from the first page on, for a printer with that page.
+void DrawQuotation(TPageSurface& surface, const platform::PrinterPage& page, const TQuotation& quotation);
+
+// Prints the quotation as one job on `target`, whose pages are `page`. False when the job
+// could not begin, a page could not be started or the job not be completed; a job whose
+// drawing fails is aborted.
+bool PrintQuotation(platform::PrintTarget& target, const platform::PrinterPage& page,
+                    const TQuotation& quotation);

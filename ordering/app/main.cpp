@@ -12,7 +12,7 @@
 #include "ordering/Main/MainForm.h"
 #include "ordering/Dialogs/AddItemDlg.h"
 #include "ordering/History/FormHistory.h"
-#include "ordering/Print/QtPrintTarget.h"
+#include "ordering/Print/QuotationPrinter.h"
 #include "ordering/Main/SingleInstance.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
@@ -96,13 +96,13 @@ int main(int argc, char** argv) {
     TAddItemDlg addItemDlg(mainForm.Catalogue, dialogs, &mainForm);
     mainForm.SetGoodsDialog(&addItemDlg);
     // The quotation's printer.
-    TQtPrintTarget printTarget(prompts, &mainForm);
-    mainForm.SetPrintTarget(&printTarget);
+    TQtQuotationPrinter quotationPrinter(prompts, &mainForm);
+    mainForm.SetQuotationPrinter(&quotationPrinter);
 
     mainForm.SetCommandLine(arguments);
     mainForm.show();
     application.exec();
-    mainForm.SetPrintTarget(nullptr);
+    mainForm.SetQuotationPrinter(nullptr);
     mainForm.SetGoodsDialog(nullptr);
     mainForm.SetSendingForms(nullptr);
     mainForm.SetProfileForm(nullptr);

@@ -1,182 +1,254 @@
-// The quotation printed from the main window onto a recording printer: what it takes from
-// the window, the profile and vuvorov.ini.
+// The quotation printed from the main window: what it takes from the window, the profile and
+// vuvorov.ini, and the job on the printer.
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 
-#include "order/Canvas/TextToCanvas.h"
-#include "ordering/Print/QtPrintTarget.h"
 #include "ordering/Print/Quotation.h"
-#include "tests/ordering/Print/recording_print_target.h"
+#include "ordering/Print/QuotationPrinter.h"
 #include "window_fixture.h"
 
 namespace {
 
 using mainftest::WindowTest;
-using qxtest::RecordingPrintTarget;
+
+// A printer at 254 pixels per inch whose job paints a picture; the choice is scripted.
+class FakePrinter : public TQuotationPrinter, public platform::PrinterMetrics, public platform::PrintTarget {
+ public:
+  platform::PrinterMetrics& Metrics() override { return *this; }
+  platform::PrintTarget& Target() override { return *this; }
+  bool Choose(const TFileDialogRequest& pdfFile) override {
+    choices.push_back(pdfFile);
+    return choose;
+  }
+
+  std::string GetPrinterName() const override { return "Laser 3"; }
+  int GetCopies() const override { return 1; }
+  void SetCopies(int) override {}
+  bool IsLandscape() const override { return landscape; }
+  void SetLandscape(bool value) override { landscape = value; }
+  platform::PrinterPage GetPage() const override {
+    return landscape ? platform::PrinterPage{254, 254, 2970, 2100, 2970, 2100, 0, 0}
+                     : platform::PrinterPage{254, 254, 2100, 2970, 2100, 2970, 0, 0};
+  }
+
+  bool WritesFile() const override { return false; }
+  void SetOutputFile(const std::filesystem::path&) override {}
+  bool Begin(const std::string& jobTitle) override {
+    title = jobTitle;
+    painter = std::make_unique<QPainter>(&image);
+    pages = 1;
+    return true;
+  }
+  bool NewPage() override { return ++pages, true; }
+  void Abort() override { painter.reset(); }
+  bool End() override {
+    painter.reset();
+    ++ended;
+    return ends;
+  }
+  bool IsPrinting() const override { return painter != nullptr; }
+  int GetResolutionX() const override { return 254; }
+  int GetResolutionY() const override { return 254; }
+  QPainter* GetPainter() override { return painter.get(); }
+
+  bool choose = true;
+  bool ends = true;
+  bool landscape = false;
+  std::vector<TFileDialogRequest> choices;
+  std::string title;
+  int pages = 0;
+  int ended = 0;
+  QImage image{2970, 2100, QImage::Format_RGB32};
+  std::unique_ptr<QPainter> painter;
+};
 
 class QuotationPrintTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    MarkupShared() = {};
     WriteInstallFile("vuvorov.ini",
                      "[misc]\nStandort=DE01\nDE:MwSt=16000\n"
                      "[manufacturingDE]\nNormal=0=3=5=1=**\n"
                      "[delivery]\nPaket=1200=2=11=**\n"
                      "[PrintHeaderDE]\nH1=>Angebot <Get=ProjectName>\nH2=>Firma <IGet=Firma>\n"
-                     "H3=>Fremd <Get=007Firma>\nH4=>Kennwort <IGet=Passwd>\n"
                      "[PrintHeaderEN]\nH1=>Quote <Get=ProjectName>\n"
                      "[PrintTailDE]\nT1=>Zu zahlen: <Get=TotalPreis>\n"
                      "[AdressDE01]\nA1=>Brekkel-Tomvald, Postfach 12\n");
   }
   std::unique_ptr<TMainForm> Printable() {
     auto form = Make();
-    form->SetPrintTarget(&printer_);
+    form->SetQuotationPrinter(&printer_);
     form->SetProfileForm(&profileForm_);
-    profiles_ = Profiles({"ActiveProfile=5", "ProfilX=7", "005ProfilName=Werkstatt", "005Firma=Brekkel", "005LandISO=DE", "005PLZ=70173",
-                          "005Passwd=geheim", "005PSWState=2", "007ProfilName=Andere", "007Firma=Fremdfirma"});
+    profiles_ = Profiles({"ActiveProfile=5", "ProfilX=7", "005ProfilName=Werkstatt", "005Firma=Brekkel",
+                          "005LandISO=DE", "005PLZ=70173", "005Passwd=geheim", "005PSWState=2",
+                          "007ProfilName=Andere", "007Firma=Fremdfirma", "HW_Cpu=x86"});
     form->SetProfileStore(profiles_.get());
     profiles_->SelectActiveProfile();
     form->resize(1000, 600);
     form->show();
     QCoreApplication::processEvents();
     PanelWithData(*form, dir_.Write("gehaeuse.vzk", "x").string(), 1250);
+    form->RecalcOrder();
     return form;
   }
-  // Captions of the header row, left to right.
-  std::vector<std::string> HeaderRow() const {
-    std::vector<RecordingPrintTarget::Text> bold;
-    for (const auto& t : printer_.texts)
-      if (t.bold && t.page == 1) bold.push_back(t);
-    std::sort(bold.begin(), bold.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+  static std::vector<std::string> Captions(const TQuotation& q) {
     std::vector<std::string> captions;
-    for (const auto& t : bold) captions.push_back(t.text);
+    for (const TQuotationColumn& c : q.Columns) captions.push_back(platform::Utf8From1252(c.Caption));
     return captions;
   }
-  bool Printed(const std::string& text) const { return printer_.Find(text) != nullptr; }
+  static std::string Caption(const TMainForm& form, int column) {
+    return form.dxTL->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+  }
 
-  RecordingPrintTarget printer_;
+  FakePrinter printer_;
   std::unique_ptr<TProfileStore> profiles_;
 };
 
 TEST_F(QuotationPrintTest, AnEmptyOrderOrACancelledChoicePrintsNothing) {
   auto form = Make();
-  form->SetPrintTarget(&printer_);
+  form->SetQuotationPrinter(&printer_);
   ASSERT_TRUE(form->Action("FilePrintItem")->isEnabled());
   form->PrintBtnClick();
-  EXPECT_TRUE(printer_.pdfDialogs.empty()) << "no row: not even the printer is chosen";
+  EXPECT_TRUE(printer_.choices.empty()) << "no row: not even the printer is chosen";
 
   PanelWithData(*form, "a.vzk", 100);
   printer_.choose = false;
   form->PrintBtnClick();
-  EXPECT_EQ(printer_.pdfDialogs.size(), 1u);
+  EXPECT_EQ(printer_.choices.size(), 1u);
   EXPECT_EQ(printer_.pages, 0);
 
-  form->SetPrintTarget(nullptr);
+  form->SetQuotationPrinter(nullptr);
   EXPECT_FALSE(form->Action("FilePrintItem")->isEnabled());
 }
 
-TEST_F(QuotationPrintTest, TheQuoteShowsTheOrderAsTheWindowDoes) {
+TEST_F(QuotationPrintTest, ALandscapeJobUnderTheOrdersName) {
   auto form = Printable();
-  profileForm_.level = 0;
   form->PrintBtnClick();
   ASSERT_EQ(printer_.ended, 1);
   EXPECT_TRUE(printer_.landscape);
   EXPECT_EQ(printer_.title, "Vuvorovung " + platform::Utf8From1252(form->Order->BaseName));
-  ASSERT_EQ(printer_.pdfDialogs.size(), 1u);
-  EXPECT_EQ(printer_.pdfDialogs[0].Title, "Angebot als PDF speichern");
-  EXPECT_EQ(printer_.pdfDialogs[0].DefaultExtension, "pdf");
+  ASSERT_EQ(printer_.choices.size(), 1u);
+  EXPECT_EQ(printer_.choices[0].Title, "Angebot als PDF speichern");
+  EXPECT_EQ(printer_.choices[0].DefaultExtension, "pdf");
+  EXPECT_TRUE(errors_.shown.empty());
+  // Ink at the table's left edge, 20 mm from the paper's edge.
+  EXPECT_NE(printer_.image.pixel(200, printer_.image.height() / 2 - 1), qRgb(255, 255, 255));
+}
+
+TEST_F(QuotationPrintTest, TheQuoteShowsTheOrderAsTheWindowDoes) {
+  auto form = Printable();
+  const TQuotation q = form->GatherQuotation();
 
   // The order data in their fixed order; the technical data lie beyond the list's width.
-  const auto caption = [&](int column) {
-    return form->dxTL->model()->headerData(column, Qt::Horizontal).toString().toStdString();
-  };
-  EXPECT_EQ(HeaderRow(), (std::vector<std::string>{caption(TColPos), caption(TColFile), caption(TColMenge),
-                                                    caption(TColPreis), caption(TColRabatt), caption(TColSum)}));
-  EXPECT_TRUE(Printed("gehaeuse.vzk"));
-  EXPECT_TRUE(Printed(Cell(*form, 0, TColSum)));
+  EXPECT_EQ(Captions(q), (std::vector<std::string>{Caption(*form, TColPos), Caption(*form, TColFile),
+                                                   Caption(*form, TColMenge), Caption(*form, TColPreis),
+                                                   Caption(*form, TColRabatt), Caption(*form, TColSum)}));
+  ASSERT_EQ(q.RowCount, 1);
+  EXPECT_EQ(q.Columns[1].Cells, std::vector<std::string>{"gehaeuse.vzk"});
+  EXPECT_EQ(q.Columns[5].Cells, std::vector<std::string>{Cell(*form, 0, TColSum)});
+  EXPECT_TRUE(q.Columns[1].LeftAligned && q.Columns[1].FlexibleFile);
+  EXPECT_TRUE(q.Columns[2].Quantity);
+  EXPECT_TRUE(q.Columns[5].Total);
+  EXPECT_EQ(q.Columns[5].WidthText, form->LabelEnd->text().toStdString());
 
   // The totals with the captions of the window.
   const auto text = [](const QLabel* label) { return label->text().toStdString(); };
-  EXPECT_TRUE(Printed("Gesamtsumme Vuvorovung"));
-  EXPECT_TRUE(Printed("Versandkosten " + form->ComboVersand->currentText().toStdString()));
+  const auto totals = [&](int i) {
+    return std::make_pair(platform::Utf8From1252(q.Totals[static_cast<size_t>(i)].Label),
+                          platform::Utf8From1252(q.Totals[static_cast<size_t>(i)].Value));
+  };
+  EXPECT_EQ(totals(0), std::make_pair(std::string("Gesamtsumme Vuvorovung"), text(form->LabelZWSum)));
+  EXPECT_EQ(totals(1), std::make_pair(std::string("Zuschläge Fertigung "), text(form->LZuschlagF)));
+  EXPECT_EQ(totals(2), std::make_pair("Versandkosten " + form->ComboVersand->currentText().toStdString(),
+                                      text(form->LVersandkosten)));
   EXPECT_EQ(text(form->LabelMwStSatz), "16,0 % MwSt:");
-  EXPECT_TRUE(Printed("MwSt 16,0 % "));
-  EXPECT_TRUE(Printed(text(form->LabelMWST)));
-  EXPECT_TRUE(Printed(text(form->LabelEnd)));
+  EXPECT_EQ(totals(4), std::make_pair(std::string("MwSt 16,0 % "), text(form->LabelMWST)));
+  EXPECT_EQ(totals(5), std::make_pair(std::string("Gesamt"), text(form->LabelEnd)));
 
-  // Header, tail and address from vuvorov.ini with the values of the active profile only.
-  EXPECT_TRUE(Printed("Unbenannt")) << "an unnamed order";
-  EXPECT_TRUE(Printed("Brekkel"));
-  EXPECT_FALSE(Printed("Fremdfirma")) << "another profile's data";
-  EXPECT_FALSE(Printed("geheim")) << "the password";
-  EXPECT_TRUE(Printed(platform::FormatFloat("#,##0.00", form->Order->Total * 0.01, platform::kGermanSeparators)));
-  EXPECT_TRUE(Printed("Brekkel-Tomvald, Postfach 12"));
-  EXPECT_TRUE(Printed("Seite 1"));
+  // The sections of vuvorov.ini, and the values of the active profile only, without its
+  // password.
+  EXPECT_EQ(q.Header, (TStringList{"H1=>Angebot <Get=ProjectName>", "H2=>Firma <IGet=Firma>"}));
+  EXPECT_EQ(q.Tail, TStringList{"T1=>Zu zahlen: <Get=TotalPreis>"});
+  EXPECT_EQ(q.Address, TStringList{"A1=>Brekkel-Tomvald, Postfach 12"});
+  EXPECT_EQ(q.Values, (TStringList{"ProjectName=Unbenannt", "005ProfilName=Werkstatt", "005Firma=Brekkel",
+                                   "005LandISO=DE", "005PLZ=70173", "005PSWState=2"}));
+  EXPECT_EQ(q.KeyPrefix, "005");
+  EXPECT_EQ(q.TotalPrice, platform::FormatFloat("#,##0.00", form->Order->Total * 0.01, platform::kGermanSeparators));
+  EXPECT_EQ(q.PageText, "Seite");
 }
 
 TEST_F(QuotationPrintTest, ProtectedProfileDataNeedTheirPassword) {
   const struct {
+    int level;
     bool unlockOnAsk;
+    int asked;
     bool shown;
-  } cases[] = {{false, false}, {true, true}};
+  } cases[] = {{2, false, 1, false}, {2, true, 1, true}, {1, false, 0, true}, {0, false, 0, true}};
   for (const auto& c : cases) {
     auto form = Printable();
-    RecordingPrintTarget printer;
-    form->SetPrintTarget(&printer);
-    profileForm_.level = 2;
+    profileForm_.level = c.level;
     profileForm_.unlocked = false;
     profileForm_.unlockOnAsk = c.unlockOnAsk;
     profileForm_.asked = 0;
-    form->PrintBtnClick();
-    EXPECT_EQ(profileForm_.asked, 1);
-    EXPECT_EQ(printer.Find("Brekkel") != nullptr, c.shown);
-    EXPECT_EQ(printer.ended, 1) << "a cancelled prompt leaves the values out, the print goes on";
-    EXPECT_TRUE(printer.Find("Unbenannt"));
+    const TQuotation q = form->GatherQuotation();
+    EXPECT_EQ(profileForm_.asked, c.asked);
+    EXPECT_EQ(q.Values.size() > 1, c.shown) << c.level;
+    EXPECT_EQ(q.Values.front(), "ProjectName=Unbenannt") << "the print goes on";
   }
 }
 
 TEST_F(QuotationPrintTest, ColumnsWithinTheListsWidthArePrinted) {
   auto form = Printable();
   for (int column = 0; column < kOrderColumnCount; ++column) form->dxTL->setColumnWidth(column, 40);
-  form->PrintBtnClick();
-  const std::vector<std::string> captions = HeaderRow();
+  const std::vector<std::string> captions = Captions(form->GatherQuotation());
   EXPECT_EQ(captions.size(), static_cast<size_t>(kOrderColumnCount - 3)) << "all but the three hidden ones";
-  const std::string remark =
-      form->dxTL->model()->headerData(TColBemerk, Qt::Horizontal).toString().toStdString();
-  EXPECT_EQ(captions.back(), remark);
+  EXPECT_EQ(captions.back(), Caption(*form, TColBemerk));
+
+  // A wide column reaches beyond the list: the columns after it are left out.
+  form->dxTL->setColumnWidth(TColBreite, 2000);
+  const std::vector<std::string> fewer = Captions(form->GatherQuotation());
+  EXPECT_EQ(fewer.back(), Caption(*form, TColBreite));
+  EXPECT_EQ(std::find(fewer.begin(), fewer.end(), Caption(*form, TColBemerk)), fewer.end());
 }
 
 TEST_F(QuotationPrintTest, EnglishTextsAndAFailedPrintIsReported) {
   SetLanguage(1);
   auto form = Printable();
+  const TQuotation q = form->GatherQuotation();
+  EXPECT_EQ(q.Values.front(), "ProjectName=Untitled");
+  EXPECT_EQ(q.PageText, "Page");
+  EXPECT_EQ(q.Totals[5].Label, "Invoice Total");
+  EXPECT_EQ(q.Header, TStringList{"H1=>Quote <Get=ProjectName>"});
   printer_.ends = false;
   form->PrintBtnClick();
-  EXPECT_TRUE(Printed("Untitled"));
-  EXPECT_TRUE(Printed("Page 1"));
-  EXPECT_TRUE(Printed("Invoice Total"));
   ASSERT_EQ(errors_.shown.size(), 1u);
-  EXPECT_EQ(errors_.shown[0], "The quote could not be printed:\nprinter out of paper");
+  EXPECT_EQ(errors_.shown[0], "The quote could not be printed:\nLaser 3");
 }
 
 TEST_F(QuotationPrintTest, WithoutAPrinterTheQuoteIsWrittenAsPdf) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
   auto form = Printable();
   for (int i = 0; i < 30; ++i) PanelWithData(*form, "platte" + std::to_string(i) + ".vzk", 990 + i);
-  TQtPrintTarget printer(prompts_, form.get());
-  form->SetPrintTarget(&printer);
+  form->RenumberRows(-1);
+  TQtQuotationPrinter printer(prompts_, form.get());
+  form->SetQuotationPrinter(&printer);
   const auto pdf = dir_.path() / "Angebot.pdf";
   prompts_.saveAnswers = {pdf};
   form->PrintBtnClick();
   EXPECT_TRUE(errors_.shown.empty());
-  std::ifstream in(pdf, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes.substr(0, 4), "%PDF");
-  EXPECT_NE(bytes.find("/Count 2"), std::string::npos) << "31 rows take two pages";
+  QProcess text;
+  text.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const std::string shown = text.readAllStandardOutput().toStdString();
+  for (const char* expected : {"Angebot Unbenannt", "Firma Brekkel", "platte29.vzk", "Seite 1", "Seite 2",
+                               "Brekkel-Tomvald, Postfach 12"})
+    EXPECT_NE(shown.find(expected), std::string::npos) << expected << " in\n" << shown;
   if (const char* shots = std::getenv("QX_SCREENSHOT_DIR"))
     std::filesystem::copy_file(pdf, std::filesystem::path(shots) / "Angebot.pdf",
                                std::filesystem::copy_options::overwrite_existing);

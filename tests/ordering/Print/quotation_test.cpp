@@ -4,18 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QtPrintSupport/QPrinterInfo>
+#include <QtCore/QProcess>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <fstream>
 
 #include "order/Canvas/TextToCanvas.h"
 #include "order/IOUnit/OrderRows.h"
-#include "ordering/Print/QtPrintTarget.h"
-#include "tests/ordering/Main/main_fixture.h"
-#include "tests/ordering/Print/recording_print_target.h"
+#include "tests/ordering/Print/recording_page_surface.h"
 #include "tests/support/temp_dir.h"
 
-using ::testing::ElementsAre;
-using qxtest::RecordingPrintTarget;
+using qxtest::kA4At254;
+using qxtest::RecordingSurface;
 
 namespace {
 
@@ -52,7 +52,7 @@ TQuotation Sample(int rows, std::optional<int> tableY = std::nullopt) {
 }
 
 // The x of every vertical line that starts at y: the column edges of a row.
-std::vector<int> EdgesAt(const RecordingPrintTarget& t, int y, int page = 1) {
+std::vector<int> EdgesAt(const RecordingSurface& t, int y, int page = 1) {
   std::vector<int> xs;
   for (const auto& l : t.lines)
     if (l.page == page && l.x1 == l.x2 && l.y1 == y) xs.push_back(l.x1);
@@ -62,20 +62,20 @@ std::vector<int> EdgesAt(const RecordingPrintTarget& t, int y, int page = 1) {
 class QuotationTest : public ::testing::Test {
  protected:
   void SetUp() override { MarkupShared() = {}; }
-  RecordingPrintTarget target;
+  RecordingSurface target;
 };
 
 TEST(QuotationPage, MeasuresFromThePaperEdge) {
   const struct {
-    TPageMetrics m;
+    platform::PrinterPage m;
     int left, width, top, bottom, padX, padY;
   } cases[] = {
-      {{254, 254, 0, 0, 2970, 2100, 2970, 2100}, 200, 2670, 150, 1800, 20, 20},
+      {kA4At254, 200, 2670, 150, 1800, 20, 20},
       // The printer's own margin is taken off, and the printable area limits.
-      {{254, 254, 50, 40, 2970, 2100, 2870, 2000}, 150, 2670, 110, 1800, 20, 20},
-      {{254, 254, 50, 40, 2970, 2100, 2500, 1700}, 150, 2350, 110, 1590, 20, 20},
+      {{254, 254, 2870, 2000, 2970, 2100, 50, 40}, 150, 2670, 110, 1800, 20, 20},
+      {{254, 254, 2500, 1700, 2970, 2100, 50, 40}, 150, 2350, 110, 1590, 20, 20},
       // A margin wider than 20 mm starts at the printable area's edge.
-      {{600, 300, 600, 300, 7016, 2480, 5816, 1880}, 0, 5816, 0, 1880, 47, 23},
+      {{600, 300, 5816, 1880, 7016, 2480, 600, 300}, 0, 5816, 0, 1880, 47, 23},
   };
   for (const auto& c : cases) {
     const TQuotationPage p = QuotationPage(c.m, 35);
@@ -91,9 +91,7 @@ TEST(QuotationPage, MeasuresFromThePaperEdge) {
 }
 
 TEST_F(QuotationTest, ColumnsAreTheirWidestTextPlusPaddingAndNumbersEndAtTheRight) {
-  ASSERT_TRUE(PrintQuotation(target, Sample(2)));
-  EXPECT_EQ(target.title, "Vuvorovung Gehaeuse");
-  EXPECT_EQ(target.ended, 1);
+  DrawQuotation(target, kA4At254, Sample(2));
   // Widths: Pos caption 3*7 = 21; Datei "panel.vzk1" 60; Menge caption 35; Gesamt the
   // total 12*6 = 72; Bemerkung caption 63. Each + 30.
   const std::vector<int> widths = {51, 90, 65, 102, 93};
@@ -121,7 +119,7 @@ TEST_F(QuotationTest, ColumnsAreTheirWidestTextPlusPaddingAndNumbersEndAtTheRigh
 }
 
 TEST_F(QuotationTest, OnePageCarriesItsNumberAtTheBottomRight) {
-  ASSERT_TRUE(PrintQuotation(target, Sample(2, 600)));
+  DrawQuotation(target, kA4At254, Sample(2, 600));
   EXPECT_EQ(target.pages, 1);
   const auto* label = target.Find("Seite 1");
   ASSERT_TRUE(label);
@@ -133,7 +131,7 @@ TEST_F(QuotationTest, OnePageCarriesItsNumberAtTheBottomRight) {
 TEST_F(QuotationTest, TheLastRowStaysWithTheTotals) {
   // Table at 1500: after the first row Y is 1610; the second row would fit (1680), the totals
   // (330 more) would not: the second row begins page 2.
-  ASSERT_TRUE(PrintQuotation(target, Sample(2, 1500)));
+  DrawQuotation(target, kA4At254, Sample(2, 1500));
   EXPECT_EQ(target.pages, 2);
   const auto* first = target.Find("panel.vzk");
   const auto* second = target.Find("panel.vzk1");
@@ -150,19 +148,19 @@ TEST_F(QuotationTest, TheLastRowStaysWithTheTotals) {
   EXPECT_EQ(total->page, 2);
 
   // With room for both rows and the totals, one page.
-  RecordingPrintTarget roomy;
-  ASSERT_TRUE(PrintQuotation(roomy, Sample(2, 600)));
+  RecordingSurface roomy;
+  DrawQuotation(roomy, kA4At254, Sample(2, 600));
   EXPECT_EQ(roomy.pages, 1);
 
   // Below the totals there must be room for ten lines, else the tail begins a new page.
-  RecordingPrintTarget late;
-  ASSERT_TRUE(PrintQuotation(late, Sample(2, 1000)));
+  RecordingSurface late;
+  DrawQuotation(late, kA4At254, Sample(2, 1000));
   EXPECT_EQ(late.pages, 2);
   EXPECT_EQ(late.Find("25,52 EUR")->page, 1);
 }
 
 TEST_F(QuotationTest, TheTotalsBlockRunsFromTheQuantityToTheTotalColumn) {
-  ASSERT_TRUE(PrintQuotation(target, Sample(1)));
+  DrawQuotation(target, kA4At254, Sample(1));
   // Table at 150: header row, one row, closing line at 260; totals from there.
   const int x0 = 200 + 51 + 84, x1 = x0 + 65, x2 = x1 + 102;
   EXPECT_EQ(EdgesAt(target, 260), (std::vector<int>{x0, x1, x2}));
@@ -202,14 +200,14 @@ TEST_F(QuotationTest, AWideTableGivesWayInTheRemarkAndFileColumns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RecordingPrintTarget t;
-    t.metrics.PaperWidth = c.printWidth + 300;
-    t.metrics.PrintableWidth = t.metrics.PaperWidth;
+    RecordingSurface t;
+    platform::PrinterPage page = kA4At254;
+    page.PhysicalWidth = page.Width = c.printWidth + 300;
     TQuotation q = Sample(1);
     std::erase_if(q.Columns, [&](const TQuotationColumn& col) {
       return (col.FlexibleFile && !c.withFile) || (col.FlexibleRemark && !c.withRemark);
     });
-    ASSERT_TRUE(PrintQuotation(t, q));
+    DrawQuotation(t, page, q);
     std::vector<int> edges = EdgesAt(t, 150);
     std::vector<int> widths;
     for (size_t i = 1; i < edges.size(); ++i) widths.push_back(edges[i] - edges[i - 1]);
@@ -222,7 +220,7 @@ TEST_F(QuotationTest, HeaderTailAndAddressTakeTheValues) {
   q.Header = {"H1=><Get=ProjectName>", "H2=><IGet=Firma>"};
   q.Tail = {"T1=>Summe <Get=TotalPreis>"};
   q.Address = {"A1=>Brekkel-Tomvald"};
-  ASSERT_TRUE(PrintQuotation(target, q));
+  DrawQuotation(target, kA4At254, q);
   const auto* name = target.Find("Gehaeuse");
   const auto* firm = target.Find("Brekkel");
   ASSERT_TRUE(name && firm);
@@ -236,50 +234,95 @@ TEST_F(QuotationTest, HeaderTailAndAddressTakeTheValues) {
   EXPECT_GT(address->y, total->y) << "below the tail";
 }
 
-TEST_F(QuotationTest, AJobThatCannotStartOrEndIsReported) {
-  target.begins = false;
-  EXPECT_FALSE(PrintQuotation(target, Sample(1)));
-  EXPECT_TRUE(target.texts.empty());
-  RecordingPrintTarget failing;
-  failing.ends = false;
-  EXPECT_FALSE(PrintQuotation(failing, Sample(1)));
-  EXPECT_EQ(failing.ended, 1);
+// A print job on a picture of the page, failing where it is told to.
+class ImageJob : public platform::PrintTarget {
+ public:
+  bool WritesFile() const override { return false; }
+  void SetOutputFile(const std::filesystem::path&) override {}
+  bool Begin(const std::string& jobTitle) override {
+    title = jobTitle;
+    if (!begins) return false;
+    painter = std::make_unique<QPainter>(&image);
+    pages = 1;
+    return true;
+  }
+  bool NewPage() override {
+    ++pages;
+    return newPages;
+  }
+  void Abort() override {
+    painter.reset();
+    ++aborted;
+  }
+  bool End() override {
+    painter.reset();
+    ++ended;
+    return ends;
+  }
+  bool IsPrinting() const override { return painter != nullptr; }
+  int GetResolutionX() const override { return 254; }
+  int GetResolutionY() const override { return 254; }
+  QPainter* GetPainter() override { return painter.get(); }
+
+  QImage image{2970, 2100, QImage::Format_RGB32};
+  std::unique_ptr<QPainter> painter;
+  std::string title;
+  bool begins = true, newPages = true, ends = true;
+  int pages = 0, ended = 0, aborted = 0;
+};
+
+TEST(PrintQuotation, OneJobUnderTheTitleThatEndsOrIsAborted) {
+  const struct {
+    const char* what;
+    bool begins, newPages, ends;
+    bool printed;
+    int ended, aborted;
+  } cases[] = {
+      {"printed", true, true, true, true, 1, 0},
+      {"the job cannot begin", false, true, true, false, 0, 0},
+      {"a page is refused", true, false, true, false, 0, 1},
+      {"the job cannot be completed", true, true, false, false, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageJob job;
+    job.image.fill(Qt::white);
+    job.begins = c.begins;
+    job.newPages = c.newPages;
+    job.ends = c.ends;
+    EXPECT_EQ(PrintQuotation(job, kA4At254, Sample(2, 1500)), c.printed);
+    EXPECT_EQ(job.title, "Vuvorovung Gehaeuse");
+    EXPECT_EQ(job.ended, c.ended);
+    EXPECT_EQ(job.aborted, c.aborted);
+    EXPECT_FALSE(job.IsPrinting());
+    if (c.begins) {
+      EXPECT_EQ(job.pages, 2);
+      // The table's frame is ink at the left edge of the last page's table.
+      EXPECT_NE(job.image.pixel(200, 180), qRgb(255, 255, 255));
+    }
+  }
 }
 
-TEST(QtPrintTarget, WithoutAPrinterTheQuotationBecomesAPdf) {
-  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+TEST(PrintQuotation, WrittenAsAPdf) {
   qxtest::TempDir dir;
-  mainftest::ScriptedPrompts prompts;
   const auto pdf = dir.path() / "Angebot.pdf";
-  prompts.saveAnswers = {pdf, std::nullopt};
-  TQtPrintTarget target(prompts);
-  TFileDialogRequest request;
-  request.Title = "Angebot als PDF speichern";
-  EXPECT_TRUE(target.ChoosePrinter(request));
-  EXPECT_EQ(prompts.dialogs.at(0).Title, "Angebot als PDF speichern");
-  target.SetLandscape(true);
-  ASSERT_TRUE(PrintQuotation(target, Sample(3)));
+  platform::QtPrinter printer(pdf);
+  printer.SetLandscape(true);
+  ASSERT_TRUE(PrintQuotation(printer, printer.GetPage(), Sample(3)));
   std::ifstream in(pdf, std::ios::binary);
   std::string head(4, '\0');
   in.read(head.data(), 4);
   EXPECT_EQ(head, "%PDF");
+  QProcess text;
+  text.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const std::string shown = text.readAllStandardOutput().toStdString();
+  for (const char* expected : {"Bemerkung", "panel.vzk2", "Rechnungssumme", "25,52 EUR", "Seite 1"})
+    EXPECT_NE(shown.find(expected), std::string::npos) << expected << " in\n" << shown;
 
-  // Landscape: wider than high, measured from the sheet's corner.
-  ASSERT_TRUE(target.BeginJob("again"));
-  const TPageMetrics m = target.Metrics();
-  EXPECT_GT(m.PaperWidth, m.PaperHeight);
-  EXPECT_EQ(m.OffsetX, 0);
-  EXPECT_GT(m.DpiX, 0);
-  EXPECT_TRUE(target.EndJob());
-
-  EXPECT_FALSE(target.ChoosePrinter(request)) << "the file dialog cancelled";
-
-  // A file that cannot be written.
-  TQtPrintTarget blocked(prompts);
-  prompts.saveAnswers = {dir.path() / "missing" / "folder" / "x.pdf"};
-  ASSERT_TRUE(blocked.ChoosePrinter(request));
-  EXPECT_FALSE(PrintQuotation(blocked, Sample(1)));
-  EXPECT_FALSE(blocked.ErrorText().empty());
+  // No file named: no job.
+  platform::QtPrinter unnamed{std::filesystem::path()};
+  EXPECT_FALSE(PrintQuotation(unnamed, unnamed.GetPage(), Sample(1)));
 }
 
 }  // namespace
