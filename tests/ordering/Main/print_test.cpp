@@ -11,17 +11,18 @@
 
 #include "ordering/Print/Quotation.h"
 #include "ordering/Print/QuotationPrinter.h"
+#include "tests/ordering/Print/recording_page_surface.h"
 #include "window_fixture.h"
 
 namespace {
 
 using mainftest::WindowTest;
 
-// A printer at 254 pixels per inch whose job paints a picture; the choice is scripted.
-class FakePrinter : public TQuotationPrinter, public platform::PrinterMetrics, public platform::PrintTarget {
+// A printer whose job paints a picture; the choice is scripted.
+class FakePrinter : public TQuotationPrinter, public platform::PrinterMetrics {
  public:
   platform::PrinterMetrics& Metrics() override { return *this; }
-  platform::PrintTarget& Target() override { return *this; }
+  platform::PrintTarget& Target() override { return job; }
   bool Choose(const TFileDialogRequest& pdfFile) override {
     choices.push_back(pdfFile);
     return choose;
@@ -33,39 +34,13 @@ class FakePrinter : public TQuotationPrinter, public platform::PrinterMetrics, p
   bool IsLandscape() const override { return landscape; }
   void SetLandscape(bool value) override { landscape = value; }
   platform::PrinterPage GetPage() const override {
-    return landscape ? platform::PrinterPage{254, 254, 2970, 2100, 2970, 2100, 0, 0}
-                     : platform::PrinterPage{254, 254, 2100, 2970, 2100, 2970, 0, 0};
+    return landscape ? qxtest::kA4At254 : platform::PrinterPage{254, 254, 2100, 2970, 2100, 2970, 0, 0};
   }
-
-  bool WritesFile() const override { return false; }
-  void SetOutputFile(const std::filesystem::path&) override {}
-  bool Begin(const std::string& jobTitle) override {
-    title = jobTitle;
-    painter = std::make_unique<QPainter>(&image);
-    pages = 1;
-    return true;
-  }
-  bool NewPage() override { return ++pages, true; }
-  void Abort() override { painter.reset(); }
-  bool End() override {
-    painter.reset();
-    ++ended;
-    return ends;
-  }
-  bool IsPrinting() const override { return painter != nullptr; }
-  int GetResolutionX() const override { return 254; }
-  int GetResolutionY() const override { return 254; }
-  QPainter* GetPainter() override { return painter.get(); }
 
   bool choose = true;
-  bool ends = true;
   bool landscape = false;
   std::vector<TFileDialogRequest> choices;
-  std::string title;
-  int pages = 0;
-  int ended = 0;
-  QImage image{2970, 2100, QImage::Format_RGB32};
-  std::unique_ptr<QPainter> painter;
+  qxtest::ImageJob job;
 };
 
 class QuotationPrintTest : public WindowTest {
@@ -121,7 +96,7 @@ TEST_F(QuotationPrintTest, AnEmptyOrderOrACancelledChoicePrintsNothing) {
   printer_.choose = false;
   form->PrintBtnClick();
   EXPECT_EQ(printer_.choices.size(), 1u);
-  EXPECT_EQ(printer_.pages, 0);
+  EXPECT_EQ(printer_.job.pages, 0);
 
   form->SetQuotationPrinter(nullptr);
   EXPECT_FALSE(form->Action("FilePrintItem")->isEnabled());
@@ -130,15 +105,21 @@ TEST_F(QuotationPrintTest, AnEmptyOrderOrACancelledChoicePrintsNothing) {
 TEST_F(QuotationPrintTest, ALandscapeJobUnderTheOrdersName) {
   auto form = Printable();
   form->PrintBtnClick();
-  ASSERT_EQ(printer_.ended, 1);
+  ASSERT_EQ(printer_.job.ended, 1);
   EXPECT_TRUE(printer_.landscape);
-  EXPECT_EQ(printer_.title, "Vuvorovung " + platform::Utf8From1252(form->Order->BaseName));
+  EXPECT_EQ(printer_.job.title, "Vuvorovung " + platform::Utf8From1252(form->Order->BaseName));
   ASSERT_EQ(printer_.choices.size(), 1u);
   EXPECT_EQ(printer_.choices[0].Title, "Angebot als PDF speichern");
   EXPECT_EQ(printer_.choices[0].DefaultExtension, "pdf");
   EXPECT_TRUE(errors_.shown.empty());
-  // Ink at the table's left edge, 20 mm from the paper's edge.
-  EXPECT_NE(printer_.image.pixel(200, printer_.image.height() / 2 - 1), qRgb(255, 255, 255));
+  // Ink at the table's left edge, 20 mm from the paper's edge, and not left of it.
+  const auto inkInColumn = [&](int x) {
+    for (int y = 150; y < 1800; ++y)
+      if (printer_.job.image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    return false;
+  };
+  EXPECT_TRUE(inkInColumn(200));
+  EXPECT_FALSE(inkInColumn(199));
 }
 
 TEST_F(QuotationPrintTest, TheQuoteShowsTheOrderAsTheWindowDoes) {
@@ -225,7 +206,7 @@ TEST_F(QuotationPrintTest, EnglishTextsAndAFailedPrintIsReported) {
   EXPECT_EQ(q.PageText, "Page");
   EXPECT_EQ(q.Totals[5].Label, "Invoice Total");
   EXPECT_EQ(q.Header, TStringList{"H1=>Quote <Get=ProjectName>"});
-  printer_.ends = false;
+  printer_.job.ends = false;
   form->PrintBtnClick();
   ASSERT_EQ(errors_.shown.size(), 1u);
   EXPECT_EQ(errors_.shown[0], "The quote could not be printed:\nLaser 3");

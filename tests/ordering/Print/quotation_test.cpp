@@ -234,43 +234,6 @@ TEST_F(QuotationTest, HeaderTailAndAddressTakeTheValues) {
   EXPECT_GT(address->y, total->y) << "below the tail";
 }
 
-// A print job on a picture of the page, failing where it is told to.
-class ImageJob : public platform::PrintTarget {
- public:
-  bool WritesFile() const override { return false; }
-  void SetOutputFile(const std::filesystem::path&) override {}
-  bool Begin(const std::string& jobTitle) override {
-    title = jobTitle;
-    if (!begins) return false;
-    painter = std::make_unique<QPainter>(&image);
-    pages = 1;
-    return true;
-  }
-  bool NewPage() override {
-    ++pages;
-    return newPages;
-  }
-  void Abort() override {
-    painter.reset();
-    ++aborted;
-  }
-  bool End() override {
-    painter.reset();
-    ++ended;
-    return ends;
-  }
-  bool IsPrinting() const override { return painter != nullptr; }
-  int GetResolutionX() const override { return 254; }
-  int GetResolutionY() const override { return 254; }
-  QPainter* GetPainter() override { return painter.get(); }
-
-  QImage image{2970, 2100, QImage::Format_RGB32};
-  std::unique_ptr<QPainter> painter;
-  std::string title;
-  bool begins = true, newPages = true, ends = true;
-  int pages = 0, ended = 0, aborted = 0;
-};
-
 TEST(PrintQuotation, OneJobUnderTheTitleThatEndsOrIsAborted) {
   const struct {
     const char* what;
@@ -285,8 +248,7 @@ TEST(PrintQuotation, OneJobUnderTheTitleThatEndsOrIsAborted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ImageJob job;
-    job.image.fill(Qt::white);
+    qxtest::ImageJob job;
     job.begins = c.begins;
     job.newPages = c.newPages;
     job.ends = c.ends;
