@@ -214,6 +214,9 @@ TEST_F(QuotationPrintTest, EnglishTextsAndAFailedPrintIsReported) {
 
 TEST_F(QuotationPrintTest, WithoutAPrinterTheQuoteIsWrittenAsPdf) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+  // The installation's own header and tail.
+  std::filesystem::copy_file(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini", Install() / "vuvorov.ini",
+                             std::filesystem::copy_options::overwrite_existing);
   auto form = Printable();
   for (int i = 0; i < 30; ++i) PanelWithData(*form, "platte" + std::to_string(i) + ".vzk", 990 + i);
   form->RenumberRows(-1);
@@ -227,8 +230,8 @@ TEST_F(QuotationPrintTest, WithoutAPrinterTheQuoteIsWrittenAsPdf) {
   text.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
   ASSERT_TRUE(text.waitForFinished(30000));
   const std::string shown = text.readAllStandardOutput().toStdString();
-  for (const char* expected : {"Angebot Unbenannt", "Firma Brekkel", "platte29.vzk", "Seite 1", "Seite 2",
-                               "Brekkel-Tomvald, Postfach 12"})
+  for (const char* expected : {"Angebot", "Brekkel", "Projekt: Unbenannt", "platte29.vzk", "Seite 1", "Seite 2",
+                               "Gesamtbetrag:"})
     EXPECT_NE(shown.find(expected), std::string::npos) << expected << " in\n" << shown;
   if (const char* shots = std::getenv("QX_SCREENSHOT_DIR"))
     std::filesystem::copy_file(pdf, std::filesystem::path(shots) / "Angebot.pdf",
