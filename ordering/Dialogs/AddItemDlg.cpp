@@ -12,6 +12,7 @@
 
 #include "order/OtherItems/OtherItems.h"
 #include "ordering/Dialogs/Captions.h"
+#include "ordering/Main/MainFormParts.h"
 #include "ordering/Prompts/ModalDialogs.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/ModalResult.h"
@@ -29,11 +30,9 @@ const TTranslation& AddItemTexts() {
   return texts;
 }
 
-namespace {
+using mainform::FromEngine;
 
-QString FromEngine(const std::string& text1252) {
-  return QString::fromStdString(platform::Utf8From1252(text1252));
-}
+namespace {
 
 QDoubleSpinBox* ValueField(const char* name) {
   auto* field = Named(new QDoubleSpinBox, name);
