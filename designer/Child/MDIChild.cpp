@@ -2,6 +2,7 @@
 // button, and the commands the main window runs on it.
 #include "designer/Child/MDIChild.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
@@ -20,6 +21,16 @@
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 #include "platform/core/numformat.h"
+
+namespace {
+
+// The document window activated last.
+QPointer<TMDIChild>& LastActivated() {
+  static QPointer<TMDIChild> window;
+  return window;
+}
+
+}  // namespace
 
 TMDIChild::TMDIChild(TDocumentHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("MDIChild"));
@@ -126,7 +137,11 @@ void TMDIChild::Changed(bool price) {
 
 void TMDIChild::DocumentChanged() { Changed(false); }
 
-void TMDIChild::Redraw() { Repaint(); }
+void TMDIChild::Redraw() {
+  // The view options changed: the cross-cursor option chooses the cursor's form too.
+  UpdateCursor();
+  Repaint();
+}
 
 void TMDIChild::UpdatePriceDisplay() {
   QAction* button = host_.Action("PreisBtn");
@@ -238,10 +253,15 @@ bool TMDIChild::event(QEvent* event) {
       frame_ = frame;
       connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (!(now & Qt::WindowActive) || (before & Qt::WindowActive)) return;
+        // The frame is active again when the program comes back from another one: that is
+        // no change of the document window.
+        const bool again = LastActivated() == this;
+        LastActivated() = this;
         if (!activatedOnce_) {
           activatedOnce_ = true;
           return;
         }
+        if (again) return;
         try {
           FormActivate();
         } catch (const std::exception& e) {
