@@ -29,7 +29,7 @@
 #include "platform/qt/Translation.h"
 #include "tests/order/support/recording_error_display.h"
 #include "tests/ordering/Main/main_fixture.h"
-#include "tests/ordering/Transfer/http_test_server.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,0 +1,123 @@
+// A panel from design to order with the two real programs, offscreen, on a copy of the
+// shipped installation with a registry, runtime and home folder of the test's own. The test
+// acts in the programs' windows through the program driver, as a user would: menu commands,
+// clicks into the document, the file dialog; the programs start each other as they do for a
+// user.
+#include <gtest/gtest.h>
+
+#include <QtCore/QProcess>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "designer/Main/SingleInstance.h"
+#include "panel/document/Platte.h"
+#include "panel/elements/Border.h"
+#include "panel/elements/Element.h"
+#include "panel/files/OptionsRecord.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/program_driver.h"
+#include "tests/support/program_process.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+class DesignToOrderTest : public qxtest::ProgramProcessTest {
+ protected:
+  DesignToOrderTest() : ProgramProcessTest(QStringLiteral(QX_QUELLIX), kInstanceName) {}
+
+  // Pictures of the windows go here when the variable names a folder.
+  void Picture(qxtest::ProgramDriver& program, const QString& widget, const std::string& name) {
+    const char* folder = std::getenv("QX_SCREENSHOT_DIR");
+    if (!folder || !*folder) return;
+    EXPECT_TRUE(program.Call({"grab", widget, QString::fromStdString((std::filesystem::path(folder) / name).string())}).ok);
+  }
+
+  // The amount of a shown price such as "12,31 €" or "1.234,56 €": the last separator is the
+  // decimal one.
+  static double Amount(const std::string& shown) {
+    std::string digits;
+    size_t decimals = 0;
+    bool seen = false;
+    for (const char c : shown) {
+      if (c >= '0' && c <= '9') {
+        digits += c;
+        ++decimals;
+        seen = true;
+      } else if ((c == ',' || c == '.') && seen) {
+        decimals = 0;
+      }
+    }
+    if (digits.empty()) return -1;
+    return std::stod(digits) / std::pow(10.0, static_cast<double>(decimals == digits.size() ? 0 : decimals));
+  }
+
+  std::filesystem::path driverDir_ = dir_.path() / "driver";
+  qxtest::DriverEnvironment driverEnv_{QX_DRIVER_PLUGINS, driverDir_};
+  qxtest::ScopedEnv home_{"HOME", (dir_.path() / "home").string()};
+};
+
+// The design program makes a panel with two holes clicked into it, prices it, saves it under
+// the name the user types and hands it to the ordering tool with the order command; the
+// ordering tool, started by the design program, shows the document as a line of the order.
+TEST_F(DesignToOrderTest, APanelDesignedAndSavedReachesTheOrderList) {
+  std::filesystem::create_directories(dir_.path() / "home");
+  QProcess quellix;
+  Start(quellix, {});
+  qxtest::ProgramDriver designer;
+  ASSERT_TRUE(designer.Connect(driverDir_, "Quellix"));
+  ASSERT_TRUE(designer.WaitForWidget("MDIArea"));
+
+  // A new panel; its price shows on the price button.
+  ASSERT_TRUE(designer.Trigger("FileNewItem"));
+  ASSERT_TRUE(designer.WaitForWidget("PaintBox"));
+  std::string bare;
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return !(bare = designer.Text("PreisBtn")).empty(); }, qxtest::kProgramPatienceMs));
+
+  // Two holes clicked into the panel with the hole tool; each adds to the price.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{300, 300}, {400, 300}}) {
+    ASSERT_TRUE(designer.Trigger("InsertHoleItem"));
+    ASSERT_TRUE(designer.Mouse("PaintBox", x, y));
+  }
+  std::string priced;
+  ASSERT_TRUE(qxtest::PumpUntil(
+      [&] {
+        priced = designer.Text("PreisBtn");
+        return Amount(priced) > Amount(bare) + 0.001;
+      },
+      qxtest::kProgramPatienceMs))
+      << bare << " -> " << priced;
+
+  // Saved under a name typed into the file dialog.
+  const std::filesystem::path saved = Install() / "Frontplatten" / "Frontplatte100x50.vzk";
+  ASSERT_TRUE(designer.Trigger("FileSaveAsItem"));
+  ASSERT_TRUE(designer.WaitForModal("QFileDialog"));
+  ASSERT_TRUE(designer.Call({"file", QString::fromStdString(saved.string())}).ok);
+  ASSERT_TRUE(designer.WaitForNoModal());
+  // Written to a temporary file and renamed: once it is there, it is whole.
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return std::filesystem::exists(saved); }, qxtest::kProgramPatienceMs));
+
+  TPlatte document;
+  TOptionsRecord record;
+  ASSERT_NE(document.LoadDocument(saved, &record), nullptr);
+  int holes = 0;
+  for (TElement* e = document.GetFirstElement(); e; e = e->Next)
+    if (e->Type == etHole) ++holes;
+  EXPECT_EQ(holes, 2);
+  Picture(designer, "MDIArea", "quellix.png");
+
+  // The order command starts the ordering tool with the saved document.
+  ASSERT_TRUE(designer.Trigger("OrderPanelItem"));
+  qxtest::ProgramDriver ordering;
+  ASSERT_TRUE(ordering.Connect(driverDir_, "Vuvorov"));
+  ASSERT_TRUE(ordering.WaitFor({"rows", "dxTL"}, [&](const qxtest::ProgramDriver::Reply& r) {
+    return r.ok && r.Field(0).find("Frontplatte100x50") != std::string::npos;
+  })) << ordering.Call({"rows", "dxTL"}).Field(0);
+  // The design program was not asked to save again: the document is as it was saved.
+  EXPECT_EQ(designer.Modal().Field(0), "none");
+  Picture(ordering, "dxTL", "vuvorov.png");
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#pragma once
+// A small HTTP order service and a small HTTP proxy for the upload tests and the scenario of
+// the two programs, both on 127.0.0.1 in the test's own thread: they are served while the
+// test's event loop runs (a form under test lets window messages run; a test waiting for
+// another program pumps its events). Every request is recorded whole, with the exact bytes
+// that arrived. Neither ever connects anywhere but 127.0.0.1; both stop answering after a
+// bounded number of requests, drop a request beyond kMaxRequestBytes, and, given a lifetime,
+// stop listening by themselves when it is over.
+#include <QtCore/QByteArray>
+#include <QtCore/QObject>
+#include <QtCore/QTimer>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace transfertest {
+
+// The largest request kept; a larger one is cut off.
+inline constexpr qsizetype kMaxRequestBytes = 64 * 1024 * 1024;
+
+struct Request {
+  std::string raw;  // the request's bytes as they arrived, request line to the body's end
+  std::string method, target;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  uint32_t arrivedAt = 0;  // the test clock's tick when the request was complete
+
+  std::string Header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+      if (QByteArray::fromStdString(key).toLower() == QByteArray::fromStdString(name).toLower()) return value;
+    return {};
+  }
+};
+
+struct Answer {
+  enum Kind { Reply, Close, Silent };
+  Kind kind = Reply;
+  int status = 200;
+  std::string reason = "OK";
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+inline Answer Reply(std::string body, int status = 200, std::string reason = "OK") {
+  return {Answer::Reply, status, std::move(reason), std::move(body), {}};
+}
+
+inline Answer Silent() { return {Answer::Silent, 0, {}, {}, {}}; }
+inline Answer Closed() { return {Answer::Close, 0, {}, {}, {}}; }
+
+// Reads HTTP/1.1 requests off a socket: request line, headers, a body of Content-Length.
+class RequestReader {
+ public:
+  // The next complete request in the bytes so far, if any.
+  bool Next(Request& request) {
+    const qsizetype end = buffer_.indexOf("\r\n\r\n");
+    if (end < 0) return false;
+    const QList<QByteArray> lines = buffer_.left(end).split('\n');
+    Request r;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    r.method = first.value(0).toStdString();
+    r.target = first.value(1).toStdString();
+    qsizetype length = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+      const QByteArray line = lines[i].trimmed();
+      const qsizetype colon = line.indexOf(':');
+      if (colon < 0) continue;
+      const std::string key = line.left(colon).trimmed().toStdString();
+      const std::string value = line.mid(colon + 1).trimmed().toStdString();
+      r.headers.emplace_back(key, value);
+      if (QByteArray::fromStdString(key).toLower() == "content-length")
+        length = std::max<qsizetype>(0, QByteArray::fromStdString(value).toLongLong());
+    }
+    if (buffer_.size() < end + 4 + length) return false;
+    r.body = buffer_.mid(end + 4, length).toStdString();
+    r.raw = buffer_.left(end + 4 + length).toStdString();
+    buffer_.remove(0, end + 4 + length);
+    request = std::move(r);
+    return true;
+  }
+  // False once the bytes so far exceed what one request may hold.
+  bool Append(const QByteArray& bytes) {
+    buffer_ += bytes;
+    return buffer_.size() <= kMaxRequestBytes;
+  }
+
+ private:
+  QByteArray buffer_;
+};
+
+inline QByteArray ResponseBytes(const Answer& a) {
+  QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " " + QByteArray::fromStdString(a.reason) + "\r\n";
+  out += "Content-Type: text/html\r\nConnection: close\r\n";
+  out += "Content-Length: " + QByteArray::number(static_cast<qsizetype>(a.body.size())) + "\r\n";
+  for (const auto& [key, value] : a.headers)
+    out += QByteArray::fromStdString(key) + ": " + QByteArray::fromStdString(value) + "\r\n";
+  return out + "\r\n" + QByteArray::fromStdString(a.body);
+}
+
+// Answers and closes; the other kinds close at once or never answer.
+inline void Respond(QTcpSocket* socket, const Answer& a) {
+  switch (a.kind) {
+    case Answer::Reply:
+      socket->write(ResponseBytes(a));
+      socket->disconnectFromHost();
+      break;
+    case Answer::Close:
+      socket->abort();
+      break;
+    case Answer::Silent:
+      break;
+  }
+}
+
+class Listener {
+ public:
+  Listener() {
+    if (!server_.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("cannot listen on 127.0.0.1");
+    port_ = server_.serverPort();
+  }
+  // The port it listened on, also after it stopped.
+  quint16 Port() const { return port_; }
+  // Stops listening `ms` milliseconds from now; requests already connected are still served.
+  void StopAfter(int ms) {
+    QTimer::singleShot(ms, &server_, [this] { server_.close(); });
+  }
+  void Stop() { server_.close(); }
+  bool Listening() const { return server_.isListening(); }
+
+ protected:
+  QTcpServer server_;
+
+ private:
+  quint16 port_ = 0;
+};
+
+// The order service. `answer` decides each reply; by default the check gets "OK" and
+// everything else "4711".
+class OrderService : public Listener {
+ public:
+  explicit OrderService(std::function<uint32_t()> clock = {}, int maxRequests = 20)
+      : clock_(std::move(clock)), maxRequests_(maxRequests) {
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto reader = std::make_shared<RequestReader>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, reader] {
+          if (!reader->Append(socket->readAll())) {
+            socket->abort();
+            return;
+          }
+          Request r;
+          while (reader->Next(r)) Serve(socket, std::move(r));
+        });
+      }
+    });
+  }
+
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(Port()) + path;
+  }
+  std::vector<Request> Requests(const std::string& method) const {
+    std::vector<Request> found;
+    for (const Request& r : requests)
+      if (r.method == method) found.push_back(r);
+    return found;
+  }
+
+  std::function<Answer(const Request&)> answer = [](const Request& r) {
+    return Reply(r.method == "GET" ? "OK" : "4711");
+  };
+  std::function<void(const Request&)> onRequest;
+  std::vector<Request> requests;
+
+ private:
+  void Serve(QTcpSocket* socket, Request r) {
+    r.arrivedAt = clock_ ? clock_() : 0;
+    if (static_cast<int>(requests.size()) >= maxRequests_) {
+      socket->abort();
+      return;
+    }
+    requests.push_back(r);
+    if (onRequest) onRequest(r);
+    Respond(socket, answer(r));
+  }
+
+  std::function<uint32_t()> clock_;
+  int maxRequests_;
+};
+
+// A forwarding HTTP proxy for plain HTTP ("GET http://host:port/path"). Host names are looked
+// up in `hosts` (127.0.0.1 stands for itself); a name it does not know gets 502. With a logon
+// set, a request without the right "Proxy-Authorization: Basic ..." gets 407.
+class Proxy : public Listener {
+ public:
+  explicit Proxy(int maxRequests = 20) : maxRequests_(maxRequests) {
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* client = server_.nextPendingConnection()) {
+        auto reader = std::make_shared<RequestReader>();
+        QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, reader] {
+          if (!reader->Append(client->readAll())) {
+            client->abort();
+            return;
+          }
+          Request r;
+          while (reader->Next(r)) Forward(client, std::move(r));
+        });
+      }
+    });
+  }
+
+  void RequireLogon(const std::string& user, const std::string& password) {
+    logon_ = "Basic " + QByteArray::fromStdString(user + ":" + password).toBase64().toStdString();
+  }
+
+  std::map<std::string, quint16> hosts;
+  std::vector<Request> requests;  // as they reached the proxy
+  int refused = 0;                // answered with 407
+
+ private:
+  void Forward(QTcpSocket* client, Request r) {
+    if (static_cast<int>(requests.size()) >= maxRequests_) {
+      client->abort();
+      return;
+    }
+    requests.push_back(r);
+    if (!logon_.empty() && r.Header("Proxy-Authorization") != logon_) {
+      ++refused;
+      Answer a = Reply("<html>Anmeldung erforderlich</html>", 407, "Proxy Authentication Required");
+      a.headers.emplace_back("Proxy-Authenticate", "Basic realm=\"Testproxy\"");
+      Respond(client, a);
+      return;
+    }
+    // "http://host:port/path" -> host, port, "/path".
+    const QByteArray target = QByteArray::fromStdString(r.target);
+    const qsizetype hostStart = target.indexOf("://") + 3;
+    const qsizetype pathStart = target.indexOf('/', hostStart);
+    const QByteArray authority = target.mid(hostStart, pathStart - hostStart);
+    const std::string path = pathStart < 0 ? "/" : target.mid(pathStart).toStdString();
+    const qsizetype colon = authority.indexOf(':');
+    const std::string host = (colon < 0 ? authority : authority.left(colon)).toStdString();
+    quint16 port = colon < 0 ? 80 : static_cast<quint16>(authority.mid(colon + 1).toUInt());
+    if (host != "127.0.0.1") {
+      const auto known = hosts.find(host);
+      if (known == hosts.end()) {
+        Respond(client, Reply("unknown host", 502, "Bad Gateway"));
+        return;
+      }
+      port = known->second;
+    }
+    QByteArray out = QByteArray::fromStdString(r.method + " " + path + " HTTP/1.1\r\n");
+    for (const auto& [key, value] : r.headers) {
+      const QByteArray k = QByteArray::fromStdString(key).toLower();
+      if (k == "proxy-authorization" || k == "proxy-connection" || k == "connection") continue;
+      out += QByteArray::fromStdString(key + ": " + value + "\r\n");
+    }
+    out += "Connection: close\r\n\r\n" + QByteArray::fromStdString(r.body);
+
+    auto* upstream = new QTcpSocket(client);
+    QObject::connect(upstream, &QTcpSocket::connected, upstream, [upstream, out] { upstream->write(out); });
+    QObject::connect(upstream, &QTcpSocket::readyRead, client, [upstream, client] { client->write(upstream->readAll()); });
+    QObject::connect(upstream, &QTcpSocket::disconnected, client, [upstream, client] {
+      client->write(upstream->readAll());
+      client->disconnectFromHost();
+    });
+    QObject::connect(upstream, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError e) {
+      if (e != QAbstractSocket::RemoteHostClosedError) Respond(client, Reply("no connection", 502, "Bad Gateway"));
+    });
+    upstream->connectToHost(QHostAddress::LocalHost, port);
+  }
+
+  std::string logon_;
+  int maxRequests_;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+inline quint16 ClosedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+}  // namespace transfertest
