@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "designer/Main/SingleInstance.h"
@@ -54,14 +55,39 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
     return std::stod(digits) / std::pow(10.0, static_cast<double>(decimals == digits.size() ? 0 : decimals));
   }
 
+  static std::string Joined(const std::vector<std::string>& cells) {
+    std::string all;
+    for (const std::string& cell : cells) all += cell + " | ";
+    return all;
+  }
+
+  // Inserts an element with the tool of `action` by a click at the view's pixel (x, y); where
+  // the element's dialog opens, it is taken as it comes. True once the price shown (`price`)
+  // went up.
+  static bool Insert(qxtest::ProgramDriver& designer, const QString& action, int x, int y, std::string& price) {
+    const double before = Amount(price);
+    if (!designer.Trigger(action) || !designer.Mouse("PaintBox", x, y)) return false;
+    bool dialog = false;
+    auto added = [&] {
+      price = designer.Text("PreisBtn");
+      return Amount(price) > before + 0.001;
+    };
+    if (!qxtest::PumpUntil([&] { return added() || (dialog = designer.Modal().Field(0) != "none"); },
+                           qxtest::kProgramPatienceMs))
+      return false;
+    if (dialog && (!designer.Click("OKBtn") || !designer.WaitForNoModal())) return false;
+    return qxtest::PumpUntil(added, qxtest::kProgramPatienceMs);
+  }
+
   std::filesystem::path driverDir_ = dir_.path() / "driver";
   qxtest::DriverEnvironment driverEnv_{QX_DRIVER_PLUGINS, driverDir_};
   qxtest::ScopedEnv home_{"HOME", (dir_.path() / "home").string()};
 };
 
-// The design program makes a panel with two holes clicked into it, prices it, saves it under
-// the name the user types and hands it to the ordering tool with the order command; the
-// ordering tool, started by the design program, shows the document as a line of the order.
+// The design program makes a panel with two holes and a cut-out clicked into it, prices it,
+// saves it under the name the user types and hands it to the ordering tool with the order
+// command; the ordering tool, started by the design program, shows the document as a line of
+// the order, and the user adds a catalogue article through the goods dialog.
 TEST_F(DesignToOrderTest, APanelDesignedAndSavedReachesTheOrderList) {
   std::filesystem::create_directories(dir_.path() / "home");
   QProcess quellix;
@@ -76,20 +102,13 @@ TEST_F(DesignToOrderTest, APanelDesignedAndSavedReachesTheOrderList) {
   std::string bare;
   ASSERT_TRUE(qxtest::PumpUntil([&] { return !(bare = designer.Text("PreisBtn")).empty(); }, qxtest::kProgramPatienceMs));
 
-  // Two holes clicked into the panel with the hole tool; each adds to the price.
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{300, 300}, {400, 300}}) {
-    ASSERT_TRUE(designer.Trigger("InsertHoleItem"));
-    ASSERT_TRUE(designer.Mouse("PaintBox", x, y));
+  // Two holes and a cut-out clicked into the panel with their tools; each adds to the price.
+  std::string priced = bare;
+  for (const auto& [tool, x, y] : std::vector<std::tuple<QString, int, int>>{
+           {"InsertHoleItem", 300, 300}, {"InsertHoleItem", 400, 300}, {"InsertRectHoleItem", 350, 200}}) {
+    const std::string before = priced;
+    ASSERT_TRUE(Insert(designer, tool, x, y, priced)) << tool.toStdString() << ": " << before << " -> " << priced;
   }
-  std::string priced;
-  ASSERT_TRUE(qxtest::PumpUntil(
-      [&] {
-        priced = designer.Text("PreisBtn");
-        return Amount(priced) > Amount(bare) + 0.001;
-      },
-      qxtest::kProgramPatienceMs))
-      << bare << " -> " << priced;
-
   // Saved under a name typed into the file dialog.
   const std::filesystem::path saved = Install() / "Frontplatten" / "Frontplatte100x50.vzk";
   ASSERT_TRUE(designer.Trigger("FileSaveAsItem"));
@@ -102,10 +121,13 @@ TEST_F(DesignToOrderTest, APanelDesignedAndSavedReachesTheOrderList) {
   TPlatte document;
   TOptionsRecord record;
   ASSERT_NE(document.LoadDocument(saved, &record), nullptr);
-  int holes = 0;
-  for (TElement* e = document.GetFirstElement(); e; e = e->Next)
+  int holes = 0, cutOuts = 0;
+  for (TElement* e = document.GetFirstElement(); e; e = e->Next) {
     if (e->Type == etHole) ++holes;
+    if (e->Type == etRectHole) ++cutOuts;
+  }
   EXPECT_EQ(holes, 2);
+  EXPECT_EQ(cutOuts, 1);
   Picture(designer, "MDIArea", "quellix.png");
 
   // The order command starts the ordering tool with the saved document.
@@ -117,6 +139,20 @@ TEST_F(DesignToOrderTest, APanelDesignedAndSavedReachesTheOrderList) {
   })) << ordering.Call({"rows", "dxTL"}).Field(0);
   // The design program was not asked to save again: the document is as it was saved.
   EXPECT_EQ(designer.Modal().Field(0), "none");
+
+  // A catalogue article through the goods dialog: the first article of the catalogue, one
+  // piece at its price.
+  ASSERT_TRUE(ordering.Trigger("AddItemsItem"));
+  ASSERT_TRUE(ordering.WaitForModal("AddItemDlg"));
+  ASSERT_TRUE(ordering.Call({"cell", "GridItems", "0", "0"}).ok);
+  ASSERT_TRUE(ordering.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
+  ASSERT_TRUE(ordering.Click("OKBtn"));
+  ASSERT_TRUE(ordering.WaitForNoModal());
+  std::vector<std::vector<std::string>> rows;
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return (rows = ordering.Rows("dxTL")).size() == 2; }, qxtest::kProgramPatienceMs));
+  const std::string article = Joined(rows[1]);
+  EXPECT_NE(article.find("Drehknopf"), std::string::npos) << article;
+  EXPECT_NE(article.find("3,90"), std::string::npos) << article;
   Picture(ordering, "dxTL", "vuvorov.png");
 }
 

@@ -89,9 +89,9 @@ class ProgramDriver {
   std::string Text(const QString& name) { return Call({"text", name}).Field(0); }
   // The modal dialog in front: class, object name, title, message text; empty class when none.
   Reply Modal() { return Call({"modal"}); }
-  // Waits for a modal dialog of `className` in front.
-  bool WaitForModal(const std::string& className) {
-    return WaitFor({"modal"}, [&](const Reply& r) { return r.ok && r.Field(0) == className; });
+  // Waits for a modal dialog in front whose Qt class or object name is `name`.
+  bool WaitForModal(const std::string& name) {
+    return WaitFor({"modal"}, [&](const Reply& r) { return r.ok && (r.Field(0) == name || r.Field(1) == name); });
   }
   bool WaitForNoModal() {
     return WaitFor({"modal"}, [](const Reply& r) { return r.ok && r.Field(0) == "none"; });

@@ -19,6 +19,7 @@
 //   modal                        ok <class> <name> <title> <text>   | ok none
 //   answer <button text>         ok                   (a button of the modal dialog in front)
 //   file <path>                  ok                   (the file dialog in front takes the path)
+//   cell <name> <row> <column>   ok                   (left click on a cell of an item view)
 //   rows <name>                  ok <row>\x1e<row>... (cells of an item view, \x1f between)
 //   grab <name> <png>            ok                   (the window of the widget, as it is drawn)
 #include <QtCore/QCoreApplication>
@@ -201,6 +202,18 @@ class Driver : public QObject {
       if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
       Later([widget = QPointer<QWidget>(widget), at] {
         if (widget) QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+      });
+      return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("cell")) {
+      auto* view = qobject_cast<QAbstractItemView*>(widget);
+      if (!view || !view->model()) return QStringLiteral("error\tnot an item view");
+      const QModelIndex index = view->model()->index(f.value(2).toInt(), f.value(3).toInt());
+      if (!index.isValid()) return QStringLiteral("error\tno such cell");
+      view->scrollTo(index);
+      const QPoint at = view->visualRect(index).center();
+      Later([viewport = QPointer<QWidget>(view->viewport()), at] {
+        if (viewport) QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
       });
       return QStringLiteral("ok");
     }
