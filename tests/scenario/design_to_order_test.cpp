@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -55,6 +56,10 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
     return std::stod(digits) / std::pow(10.0, static_cast<double>(decimals == digits.size() ? 0 : decimals));
   }
 
+  // The order list's column of a line's total: after position, name, quantity, price and
+  // discount.
+  static constexpr size_t kTotalColumn = 5;
+
   static std::string Joined(const std::vector<std::string>& cells) {
     std::string all;
     for (const std::string& cell : cells) all += cell + " | ";
@@ -87,8 +92,9 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
 // The design program makes a panel with two holes and a cut-out clicked into it, prices it,
 // saves it under the name the user types and hands it to the ordering tool with the order
 // command; the ordering tool, started by the design program, shows the document as a line of
-// the order, and the user adds a catalogue article through the goods dialog.
-TEST_F(DesignToOrderTest, APanelDesignedAndSavedReachesTheOrderList) {
+// the order; the user adds a catalogue article through the goods dialog and enters a German
+// and a US customer profile, between which shipping, tax and the totals follow.
+TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderWithShippingAndTax) {
   std::filesystem::create_directories(dir_.path() / "home");
   QProcess quellix;
   Start(quellix, {});
@@ -153,6 +159,63 @@ TEST_F(DesignToOrderTest, APanelDesignedAndSavedReachesTheOrderList) {
   const std::string article = Joined(rows[1]);
   EXPECT_NE(article.find("Drehknopf"), std::string::npos) << article;
   EXPECT_NE(article.find("3,90"), std::string::npos) << article;
+
+  // Shipping, tax and the delivery date follow the customer's address: a profile in Germany
+  // pays German tax and German shipping, one in the USA no tax and more shipping.
+  struct Address {
+    QString profile, street, postCode, city, country, state;
+  };
+  const std::vector<Address> addresses{{"Werkstatt", "Hauptstr. 1", "10115", "Berlin", "Deutschland", ""},
+                                       {"Filiale", "1 Main St", "10001", "New York", "USA", "New York"}};
+  for (const Address& a : addresses) {
+    ASSERT_TRUE(ordering.Click("Button2"));
+    ASSERT_TRUE(ordering.WaitForModal("Stammdaten"));
+    ASSERT_TRUE(ordering.Click("ButtonNeuesProfil"));
+    ASSERT_TRUE(ordering.WaitForModal("QInputDialog"));
+    ASSERT_TRUE(ordering.Call({"type", a.profile}).ok);
+    ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+    ASSERT_TRUE(ordering.WaitForModal("Stammdaten"));
+    for (const auto& [field, value] : std::vector<std::pair<QString, QString>>{
+             {"EditVorname", "Erika"}, {"EditName", "Muster"}, {"EditStrasse", a.street},
+             {"EditPLZ", a.postCode}, {"EditStadt", a.city}, {"EditEmail", "erika@example.com"},
+             {"EditPhoneNr", "030 123456"}})
+      ASSERT_TRUE(ordering.Call({"set", field, value}).ok) << field.toStdString();
+    ASSERT_TRUE(ordering.Call({"choose", "ComboAnrede", "Frau"}).ok);
+    ASSERT_TRUE(ordering.Call({"choose", "ComboLand", a.country}).ok);
+    if (!a.state.isEmpty()) {
+      ASSERT_TRUE(ordering.WaitFor({"find", "ComboStaat"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
+      ASSERT_TRUE(ordering.Call({"choose", "ComboStaat", a.state}).ok);
+    }
+    ASSERT_TRUE(ordering.Call({"choose", "ComboZahlung", "Vorkasse"}).ok);
+    ASSERT_TRUE(ordering.Click("ButtonOK"));
+    ASSERT_TRUE(ordering.WaitForNoModal()) << ordering.Modal().Field(1) << " " << ordering.Modal().Field(2);
+  }
+  struct Expected {
+    QString profile;
+    std::string taxRate;
+    bool taxed;
+  };
+  std::map<std::string, double> shipping;
+  for (const Expected& e : std::vector<Expected>{{"Werkstatt", "19,0", true}, {"Filiale", "0,0", false}, {"Werkstatt", "19,0", true}}) {
+    ASSERT_TRUE(ordering.Call({"choose", "ComboProfil", e.profile}).ok);
+    ASSERT_TRUE(ordering.WaitFor({"text", "LabelMwStSatz"}, [&](const qxtest::ProgramDriver::Reply& r) {
+      return r.Field(0).find(e.taxRate + " %") == 0;
+    })) << ordering.Text("LabelMwStSatz");
+    const double sum = Amount(ordering.Text("LabelSum"));
+    const double tax = Amount(ordering.Text("LabelMWST"));
+    const double end = Amount(ordering.Text("LabelEnd"));
+    const double carriage = Amount(ordering.Text("LVersandkosten"));
+    EXPECT_GT(carriage, 0) << e.profile.toStdString();
+    EXPECT_EQ(tax > 0, e.taxed) << e.profile.toStdString();
+    EXPECT_NEAR(end, sum + tax, 0.005) << e.profile.toStdString();
+    double lines = 0;
+    for (const auto& row : ordering.Rows("dxTL")) lines += Amount(row.at(kTotalColumn));
+    EXPECT_NEAR(sum, lines + carriage, 0.005) << e.profile.toStdString();
+    EXPECT_FALSE(ordering.Text("MonthCalendar1").empty());
+    const auto [known, fresh] = shipping.emplace(e.profile.toStdString(), carriage);
+    if (!fresh) EXPECT_EQ(known->second, carriage) << "the same address costs the same";
+  }
+  EXPECT_GT(shipping["Filiale"], shipping["Werkstatt"]);
   Picture(ordering, "dxTL", "vuvorov.png");
 }
 

@@ -10,7 +10,7 @@
 // event loop afterwards, so that the dialog they open can be served by further commands.
 //
 //   find <name>                  ok <class> <visible 0|1> <enabled 0|1> <width> <height>
-//   text <name>                  ok <text>            (label, button, line edit, action, window title)
+//   text <name>                  ok <text>            (label, button, field, calendar date, action, window title)
 //   trigger <action>             ok | error disabled
 //   click <name>                 ok
 //   set <name> <text>            ok                   (line edit or spin box, as typed)
@@ -18,9 +18,10 @@
 //   mouse <name> <x> <y>         ok                   (left click at widget pixels)
 //   modal                        ok <class> <name> <title> <text>   | ok none
 //   answer <button text>         ok                   (a button of the modal dialog in front)
+//   type <text>                  ok                   (typed into the field of the modal dialog in front)
 //   file <path>                  ok                   (the file dialog in front takes the path)
 //   cell <name> <row> <column>   ok                   (left click on a cell of an item view)
-//   rows <name>                  ok <row>\x1e<row>... (cells of an item view, \x1f between)
+//   rows <name>                  ok <row>\x1e<row>... (cells of an item view or combo box, \x1f between)
 //   grab <name> <png>            ok                   (the window of the widget, as it is drawn)
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -35,6 +36,7 @@
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
@@ -83,8 +85,15 @@ class Driver : public QObject {
     const QString folder = qEnvironmentVariable("QX_DRIVER_DIR");
     if (folder.isEmpty()) return;
     const QString name = folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    // A second start of the same program ends at once: the first one keeps the socket.
-    if (!server_.listen(name)) return;
+    // A second start of the same program ends at once: the first one keeps the socket. A
+    // socket left by a killed program answers no one and is taken over.
+    if (!server_.listen(name)) {
+      QLocalSocket probe;
+      probe.connectToServer(name);
+      if (probe.waitForConnected(1000)) return;
+      QLocalServer::removeServer(name);
+      if (!server_.listen(name)) return;
+    }
     connect(&server_, &QLocalServer::newConnection, this, [this] {
       while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -126,6 +135,16 @@ class Driver : public QObject {
       }
       return QStringLiteral("error\tno such button");
     }
+    if (command == QLatin1String("type")) {
+      QWidget* front = Front();
+      if (!front) return QStringLiteral("error\tno modal dialog");
+      QLineEdit* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      if (!edit || edit->window() != front) edit = front->findChild<QLineEdit*>();
+      if (!edit) return QStringLiteral("error\tno field");
+      edit->selectAll();
+      QTest::keyClicks(edit, name);
+      return QStringLiteral("ok");
+    }
     if (command == QLatin1String("file")) {
       auto* dialog = qobject_cast<QFileDialog*>(Front());
       if (!dialog) return QStringLiteral("error\tno file dialog");
@@ -151,6 +170,8 @@ class Driver : public QObject {
         if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) return QStringLiteral("ok\t") + spin->text();
         if (auto* combo = qobject_cast<QComboBox*>(widget)) return QStringLiteral("ok\t") + combo->currentText();
         if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) return QStringLiteral("ok\t") + memo->toPlainText();
+        if (auto* calendar = qobject_cast<QCalendarWidget*>(widget))
+          return QStringLiteral("ok\t") + calendar->selectedDate().toString(Qt::ISODate);
         return QStringLiteral("ok\t") + widget->windowTitle();
       }
       if (QAction* action = FindAction(name)) return QStringLiteral("ok\t") + action->text();
@@ -218,9 +239,10 @@ class Driver : public QObject {
       return QStringLiteral("ok");
     }
     if (command == QLatin1String("rows")) {
-      auto* view = qobject_cast<QAbstractItemView*>(widget);
-      if (!view || !view->model()) return QStringLiteral("error\tnot an item view");
-      const QAbstractItemModel* model = view->model();
+      const QAbstractItemModel* model = nullptr;
+      if (auto* view = qobject_cast<QAbstractItemView*>(widget)) model = view->model();
+      if (auto* combo = qobject_cast<QComboBox*>(widget)) model = combo->model();
+      if (!model) return QStringLiteral("error\tnot an item view");
       QStringList rows;
       for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
