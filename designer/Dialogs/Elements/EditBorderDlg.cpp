@@ -93,11 +93,6 @@ const TTranslation& Texts() {
 QString FromData(const std::string& text) { return QString::fromStdString(platform::Utf8From1252(text)); }
 std::string ToData(const QString& text) { return platform::To1252(text.toStdString()); }
 
-void ShowIndex(QComboBox* box, int index) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(index);
-}
-
 QString ReplaceAll(QString text, const QString& from, const QString& to) { return text.replace(from, to); }
 
 // Lengths of the size and radius fields.
@@ -131,21 +126,11 @@ void TEditBorderDlg::BuildControls() {
   auto* left = new QVBoxLayout;
   columns->addLayout(left);
 
-  auto label = [](const char* name, QWidget* buddy = nullptr) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
+  auto label = [](const char* name, QWidget* buddy = nullptr) { return MakeLabel(name, buddy); };
   auto combo = [](const char* name, int items) {
     auto* c = new QComboBox;
     c->setObjectName(QString::fromLatin1(name));
     for (int i = 0; i < items; ++i) c->addItem(QString());
-    return c;
-  };
-  auto check = [](const char* name) {
-    auto* c = new QCheckBox;
-    c->setObjectName(QString::fromLatin1(name));
     return c;
   };
   auto length = [](const char* name) {
@@ -190,7 +175,7 @@ void TEditBorderDlg::BuildControls() {
   size->addWidget(ComboMat, row++, 1, 1, 3);
   size->addWidget(label("LabelFarbe", ComboFarbe), row, 0);
   size->addWidget(ComboFarbe, row++, 1, 1, 3);
-  CheckKdMat = check("CheckKdMat");
+  CheckKdMat = MakeCheck("CheckKdMat");
   size->addWidget(CheckKdMat, row++, 0, 1, 4);
   ComboFertType = combo("ComboFertType", 2);
   LabelFert = label("LabelFert", ComboFertType);
@@ -233,31 +218,21 @@ void TEditBorderDlg::BuildControls() {
     radii->addWidget(LabelESpezial[i], i, 2);
     AddUnitLabel(LabelESpezial[i]);
   }
-  CheckSameV = check("CheckSameV");
+  CheckSameV = MakeCheck("CheckSameV");
   radii->addWidget(CheckSameV, 4, 0, 1, 3);
   left->addWidget(GroupSpezial);
   AddUnitLabel(LabelBE);
 
-  auto* right = new QVBoxLayout;
-  columns->addLayout(right, 1);
-  right->addWidget(label("LabelPreview"));
-  Panel1 = new QFrame;
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameShape(QFrame::Panel);
-  Panel1->setFrameShadow(QFrame::Sunken);
-  Panel1->setMinimumSize(240, 200);
-  auto* view = new QVBoxLayout(Panel1);
-  view->setContentsMargins(1, 1, 1, 1);
   PaintBox = new TPreviewBox("PaintBox", Preview.get());
-  view->addWidget(PaintBox);
-  right->addWidget(Panel1, 1);
+  QVBoxLayout* right = MakePictureColumn("LabelPreview", PaintBox, 220, &Panel1);
+  columns->addLayout(right, 1);
   MemoBemerk = new QPlainTextEdit;
   MemoBemerk->setObjectName(QStringLiteral("MemoBemerk"));
   MemoBemerk->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoBemerk->setMaximumHeight(MemoBemerk->fontMetrics().height() * 5);
   right->addWidget(label("LabelBemerk", MemoBemerk));
   right->addWidget(MemoBemerk);
-  CheckGravAus = check("CheckGravAus");
+  CheckGravAus = MakeCheck("CheckGravAus");
   right->addWidget(CheckGravAus);
 
   layout->addWidget(MakeErrorLabel());

@@ -62,10 +62,7 @@ TEditKoordDlg::TEditKoordDlg(TPrompts& prompts, QWidget* parent)
   // FormCreate
   Ready = false;
   KoordUnit = UnitMillimetre;
-  {
-    const QSignalBlocker block(ComboAction);
-    ComboAction->setCurrentIndex(0);
-  }
+  ShowIndex(ComboAction, 0);
   RotationCentreX = RotationCentreY = -1;
   Translate();
 }
@@ -74,12 +71,7 @@ TEditKoordDlg::~TEditKoordDlg() = default;
 
 void TEditKoordDlg::BuildControls() {
   auto* layout = new QVBoxLayout(this);
-  auto label = [](const char* name, QWidget* buddy = nullptr) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
+  auto label = [](const char* name, QWidget* buddy = nullptr) { return MakeLabel(name, buddy); };
   struct Row {
     const char* Label;
     TNumberEdit* Edit;
@@ -139,8 +131,7 @@ void TEditKoordDlg::BuildControls() {
   LabelPara1 = label("LabelPara1", EditPara1);
   CalcPara1Btn = MakeCalcButton("CalcPara1Btn", EditPara1);
   LabelPara1E = label("LabelPara1E");
-  CheckMakeCopy = new QCheckBox;
-  CheckMakeCopy->setObjectName(QStringLiteral("CheckMakeCopy"));
+  CheckMakeCopy = MakeCheck("CheckMakeCopy");
   action->addWidget(LabelAction, 0, 0);
   action->addWidget(ComboAction, 0, 1);
   action->addWidget(LabelPara1, 0, 2);
@@ -268,10 +259,7 @@ void TEditKoordDlg::FormShow() {
   MoveTargetX = PointX;
   MoveTargetY = PointY;
   const int unit = KoordUnit == UnitInch ? UnitInch : UnitMillimetre;
-  {
-    const QSignalBlocker block(ComboBoxE);
-    ComboBoxE->setCurrentIndex(unit);
-  }
+  ShowIndex(ComboBoxE, unit);
   WriteControls(unit);
   ShowPolar();
   ShowRelativePolar();

@@ -81,10 +81,8 @@ int TEditPlaneDlg::ShapeIndex(uint8_t shape) {
 
 TEditPlaneDlg::TEditPlaneDlg(TPrompts& prompts, QWidget* parent)
     : TElementDialog<TPlane>(prompts, Texts(), "EditPlaneDlg", kHelpContext, parent),
-      Preview(std::make_unique<TPlatte>()) {
-  Plane = new TPlane(Preview.get());
-  Plane->Recalc();
-  Preview->AppendElement(Plane);
+      Preview(std::make_unique<TPlatte>()),
+      Plane(MakeWorkingElement<TPlane>(*Preview)) {
   BuildControls();
   CheckBack->setVisible(GlobalOptions.Admin >= kBackSideLevel);
   Ready = false;
@@ -99,12 +97,7 @@ void TEditPlaneDlg::BuildControls() {
   layout->addLayout(columns);
   auto* left = new QVBoxLayout;
   columns->addLayout(left);
-  auto label = [](const char* name, QWidget* buddy = nullptr) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
+  auto label = [](const char* name, QWidget* buddy = nullptr) { return MakeLabel(name, buddy); };
   auto field = [](const char* name, double min, double max) {
     auto* f = new TNumberEdit(name);
     f->setRange(min, max);
@@ -175,39 +168,17 @@ void TEditPlaneDlg::BuildControls() {
   grid->addWidget(GroupBoxInnen, r++, 0, 1, 4);
   ComboBoxF = new QComboBox;
   ComboBoxF->setObjectName(QStringLiteral("ComboBoxF"));
-  CheckAutoF = new QCheckBox;
-  CheckAutoF->setObjectName(QStringLiteral("CheckAutoF"));
-  CheckBack = new QCheckBox;
-  CheckBack->setObjectName(QStringLiteral("CheckBack"));
+  CheckAutoF = MakeCheck("CheckAutoF");
+  CheckBack = MakeCheck("CheckBack");
   grid->addWidget(label("LabelF", ComboBoxF), r, 0);
   grid->addWidget(ComboBoxF, r++, 1, 1, 3);
   grid->addWidget(CheckAutoF, r++, 1, 1, 3);
   grid->addWidget(CheckBack, r++, 0, 1, 4);
   left->addStretch(1);
 
-  auto* right = new QVBoxLayout;
-  columns->addLayout(right, 1);
-  right->addWidget(label("LabelPreview"));
-  Panel1 = new QFrame;
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameShape(QFrame::Panel);
-  Panel1->setFrameShadow(QFrame::Sunken);
-  Panel1->setMinimumSize(220, 220);
-  auto* view = new QStackedLayout(Panel1);
-  view->setStackingMode(QStackedLayout::StackAll);
   PaintBox = new TPreviewBox("PaintBox", Preview.get());
-  LabelPreErr = label("LabelPreErr");
-  LabelPreErr->setAlignment(Qt::AlignCenter);
-  QFont big(QStringLiteral("Arial"));
-  big.setPixelSize(32);
-  big.setBold(true);
-  LabelPreErr->setFont(big);
-  LabelPreErr->setStyleSheet(QStringLiteral("color: red; background: transparent"));
-  LabelPreErr->setAttribute(Qt::WA_TransparentForMouseEvents);
-  view->addWidget(LabelPreErr);
-  view->addWidget(PaintBox);
-  LabelPreErr->hide();
-  right->addWidget(Panel1, 1);
+  columns->addLayout(
+      MakePictureColumn("LabelPreview", MakePictureWithErrorLabel(PaintBox, &LabelPreErr), 220, &Panel1), 1);
 
   layout->addWidget(MakeErrorLabel());
   layout->addLayout(MakeButtonRow());
@@ -328,18 +299,12 @@ void TEditPlaneDlg::FormShow() {
   CheckAutoF->setChecked(Plane->AutoCutter);
   CheckBack->setChecked((Plane->Flags & TElement::FlagBackSide) != 0);
   const int unit = Plane->Unit == UnitInch ? UnitInch : UnitMillimetre;
-  {
-    const QSignalBlocker block(ComboBoxE);
-    ComboBoxE->setCurrentIndex(unit);
-  }
+  ShowIndex(ComboBoxE, unit);
   WriteControls(unit);
   EditW->SetNumber(Plane->GetAngle() * 0.001);
   EditH->setFocus();
   EditH->selectAll();
-  {
-    const QSignalBlocker block(ComboBoxForm);
-    ComboBoxForm->setCurrentIndex(ShapeIndex(Plane->Shape));
-  }
+  ShowIndex(ComboBoxForm, ShapeIndex(Plane->Shape));
   Ready = true;
   UpdateAll();
 }

@@ -41,7 +41,7 @@ class TEditPlaneDlg : public TElementDialog<TPlane> {
   static int ShapeIndex(uint8_t shape);
 
   std::unique_ptr<TPlatte> Preview;
-  TPlane* Plane = nullptr;  // the working copy, owned by Preview
+  TPlane* const Plane;  // the working copy, owned by Preview
 
   // Handlers.
   void FormShow() override;

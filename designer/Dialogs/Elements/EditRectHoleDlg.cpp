@@ -88,12 +88,7 @@ void TEditRectHoleDlg::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
-  auto label = [](const char* name, QWidget* buddy = nullptr) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
+  auto label = [](const char* name, QWidget* buddy = nullptr) { return MakeLabel(name, buddy); };
   auto field = [](const char* name, double min, double max) {
     auto* f = new TNumberEdit(name);
     f->setRange(min, max);
@@ -131,8 +126,7 @@ void TEditRectHoleDlg::BuildControls() {
   }
   ComboBoxF = new QComboBox;
   ComboBoxF->setObjectName(QStringLiteral("ComboBoxF"));
-  CheckAutoF = new QCheckBox;
-  CheckAutoF->setObjectName(QStringLiteral("CheckAutoF"));
+  CheckAutoF = MakeCheck("CheckAutoF");
   grid->addWidget(label("LabelF", ComboBoxF), r, 0);
   grid->addWidget(ComboBoxF, r++, 1, 1, 3);
   grid->addWidget(CheckAutoF, r++, 1, 1, 3);
@@ -196,10 +190,7 @@ void TEditRectHoleDlg::FormShow() {
   RectHole->SetAngle(Element->GetAngle());
   RectHole->AutoCutter = Element->AutoCutter;
   const int unit = RectHole->Unit == UnitInch ? UnitInch : UnitMillimetre;
-  {
-    const QSignalBlocker block(ComboBoxE);
-    ComboBoxE->setCurrentIndex(unit);
-  }
+  ShowIndex(ComboBoxE, unit);
   WriteControls(unit);
   Ready = false;
   EditW->SetNumber(RectHole->GetAngle() * 0.001);
