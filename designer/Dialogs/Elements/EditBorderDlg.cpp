@@ -126,7 +126,6 @@ void TEditBorderDlg::BuildControls() {
   auto* left = new QVBoxLayout;
   columns->addLayout(left);
 
-  auto label = [](const char* name, QWidget* buddy = nullptr) { return MakeLabel(name, buddy); };
   auto combo = [](const char* name, int items) {
     auto* c = new QComboBox;
     c->setObjectName(QString::fromLatin1(name));
@@ -153,32 +152,32 @@ void TEditBorderDlg::BuildControls() {
   CalcHBtn = MakeCalcButton("CalcHBtn", EditH);
   CalcBBtn = MakeCalcButton("CalcBBtn", EditB);
   ComboBoxE = MakeUnitCombo("ComboBoxE");
-  LabelBE = label("LabelBE");
+  LabelBE = MakeLabel("LabelBE");
   ComboD = combo("ComboD", 0);
   ComboMat = combo("ComboMat", 0);
   ComboFarbe = combo("ComboFarbe", 0);
   int row = 0;
-  size->addWidget(label("LabelForm", ComboForm), row, 0);
+  size->addWidget(MakeLabel("LabelForm", ComboForm), row, 0);
   size->addWidget(ComboForm, row++, 1, 1, 3);
-  size->addWidget(label("LabelH", EditH), row, 0);
+  size->addWidget(MakeLabel("LabelH", EditH), row, 0);
   size->addWidget(EditH, row, 1);
   size->addWidget(CalcHBtn, row, 2);
   size->addWidget(ComboBoxE, row++, 3);
-  size->addWidget(label("LabelB", EditB), row, 0);
+  size->addWidget(MakeLabel("LabelB", EditB), row, 0);
   size->addWidget(EditB, row, 1);
   size->addWidget(CalcBBtn, row, 2);
   size->addWidget(LabelBE, row++, 3);
-  size->addWidget(label("LabelD", ComboD), row, 0);
+  size->addWidget(MakeLabel("LabelD", ComboD), row, 0);
   size->addWidget(ComboD, row, 1);
-  size->addWidget(label("LabelDE"), row++, 3);
-  size->addWidget(label("LabelMat", ComboMat), row, 0);
+  size->addWidget(MakeLabel("LabelDE"), row++, 3);
+  size->addWidget(MakeLabel("LabelMat", ComboMat), row, 0);
   size->addWidget(ComboMat, row++, 1, 1, 3);
-  size->addWidget(label("LabelFarbe", ComboFarbe), row, 0);
+  size->addWidget(MakeLabel("LabelFarbe", ComboFarbe), row, 0);
   size->addWidget(ComboFarbe, row++, 1, 1, 3);
   CheckKdMat = MakeCheck("CheckKdMat");
   size->addWidget(CheckKdMat, row++, 0, 1, 4);
   ComboFertType = combo("ComboFertType", 2);
-  LabelFert = label("LabelFert", ComboFertType);
+  LabelFert = MakeLabel("LabelFert", ComboFertType);
   size->addWidget(LabelFert, row, 0);
   size->addWidget(ComboFertType, row++, 1, 1, 3);
   size->setColumnStretch(1, 1);
@@ -196,11 +195,11 @@ void TEditBorderDlg::BuildControls() {
   Radio6HE->setAutoExclusive(false);
   EditHE = units("EditHE", 100);
   EditTE = units("EditTE", 100);
-  LabelTE = label("LabelTE", EditTE);
+  LabelTE = MakeLabel("LabelTE", EditTE);
   rack->addWidget(ComboSystem, 0, 0, 1, 4);
   rack->addWidget(Radio3HE, 1, 0, 1, 2);
   rack->addWidget(Radio6HE, 1, 2, 1, 2);
-  rack->addWidget(label("LabelHE", EditHE), 2, 0);
+  rack->addWidget(MakeLabel("LabelHE", EditHE), 2, 0);
   rack->addWidget(EditHE, 2, 1);
   rack->addWidget(LabelTE, 2, 2);
   rack->addWidget(EditTE, 2, 3);
@@ -212,8 +211,8 @@ void TEditBorderDlg::BuildControls() {
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
     EditSpezial[i] = length(("EditSpezial" + n).c_str());
-    LabelESpezial[i] = label(("LabelESpezial" + n).c_str());
-    radii->addWidget(label(("LabelSpezial" + n).c_str(), EditSpezial[i]), i, 0);
+    LabelESpezial[i] = MakeLabel(("LabelESpezial" + n).c_str());
+    radii->addWidget(MakeLabel(("LabelSpezial" + n).c_str(), EditSpezial[i]), i, 0);
     radii->addWidget(EditSpezial[i], i, 1);
     radii->addWidget(LabelESpezial[i], i, 2);
     AddUnitLabel(LabelESpezial[i]);
@@ -230,7 +229,7 @@ void TEditBorderDlg::BuildControls() {
   MemoBemerk->setObjectName(QStringLiteral("MemoBemerk"));
   MemoBemerk->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoBemerk->setMaximumHeight(MemoBemerk->fontMetrics().height() * 5);
-  right->addWidget(label("LabelBemerk", MemoBemerk));
+  right->addWidget(MakeLabel("LabelBemerk", MemoBemerk));
   right->addWidget(MemoBemerk);
   CheckGravAus = MakeCheck("CheckGravAus");
   right->addWidget(CheckGravAus);

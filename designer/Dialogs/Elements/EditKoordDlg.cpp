@@ -71,7 +71,6 @@ TEditKoordDlg::~TEditKoordDlg() = default;
 
 void TEditKoordDlg::BuildControls() {
   auto* layout = new QVBoxLayout(this);
-  auto label = [](const char* name, QWidget* buddy = nullptr) { return MakeLabel(name, buddy); };
   struct Row {
     const char* Label;
     TNumberEdit* Edit;
@@ -82,7 +81,7 @@ void TEditKoordDlg::BuildControls() {
     auto* grid = new QGridLayout(group);
     int r = 0;
     for (const Row& row : rows) {
-      grid->addWidget(label(row.Label, row.Edit), r, 0);
+      grid->addWidget(MakeLabel(row.Label, row.Edit), r, 0);
       grid->addWidget(row.Edit, r, 1);
       grid->addWidget(MakeCalcButton(row.Calc, row.Edit), r, 2);
       grid->addWidget(row.After, r++, 3);
@@ -100,7 +99,7 @@ void TEditKoordDlg::BuildControls() {
   EditDW = Field("EditDW");
   for (TNumberEdit* angle : {EditW, EditDW}) angle->SetFormat(2, 15);
   ComboBoxE = MakeUnitCombo("ComboBoxE");
-  QLabel* units[] = {label("LabelYE"), label("LabelLE"), label("LabelDXE"), label("LabelDYE"), label("LabelDLE")};
+  QLabel* units[] = {MakeLabel("LabelYE"), MakeLabel("LabelLE"), MakeLabel("LabelDXE"), MakeLabel("LabelDYE"), MakeLabel("LabelDLE")};
   for (QLabel* unit : units) AddUnitLabel(unit);
 
   auto* groups = new QHBoxLayout;
@@ -110,14 +109,14 @@ void TEditKoordDlg::BuildControls() {
   fill(GroupBoxAbs, {{"LabelX", EditX, "CalcXBtn", ComboBoxE},
                      {"LabelY", EditY, "CalcYBtn", units[0]},
                      {"LabelL", EditL, "CalcLBtn", units[1]},
-                     {"LabelW", EditW, "CalcWBtn", label("LabelWE")}});
+                     {"LabelW", EditW, "CalcWBtn", MakeLabel("LabelWE")}});
   groups->addWidget(GroupBoxAbs);
   GroupBoxRel = new QGroupBox;
   GroupBoxRel->setObjectName(QStringLiteral("GroupBoxRel"));
   fill(GroupBoxRel, {{"LabelDX", EditDX, "CalcDXBtn", units[2]},
                      {"LabelDY", EditDY, "CalcDYBtn", units[3]},
                      {"LabelDL", EditDL, "CalcDLBtn", units[4]},
-                     {"LabelDW", EditDW, "CalcDWBtn", label("LabelDWE")}});
+                     {"LabelDW", EditDW, "CalcDWBtn", MakeLabel("LabelDWE")}});
   groups->addWidget(GroupBoxRel);
 
   auto* action = new QGridLayout;
@@ -125,12 +124,12 @@ void TEditKoordDlg::BuildControls() {
   ComboAction = new QComboBox;
   ComboAction->setObjectName(QStringLiteral("ComboAction"));
   ComboAction->addItems({QString(), QString()});
-  LabelAction = label("LabelAction", ComboAction);
+  LabelAction = MakeLabel("LabelAction", ComboAction);
   EditPara1 = Field("EditPara1");
   EditPara1->SetFormat(2, 15);
-  LabelPara1 = label("LabelPara1", EditPara1);
+  LabelPara1 = MakeLabel("LabelPara1", EditPara1);
   CalcPara1Btn = MakeCalcButton("CalcPara1Btn", EditPara1);
-  LabelPara1E = label("LabelPara1E");
+  LabelPara1E = MakeLabel("LabelPara1E");
   CheckMakeCopy = MakeCheck("CheckMakeCopy");
   action->addWidget(LabelAction, 0, 0);
   action->addWidget(ComboAction, 0, 1);

@@ -65,6 +65,22 @@ std::array<TLengthField<TPlane>, 6> Lengths(const TEditPlaneDlg& d) {
            {d.EditIB, &TPlane::InnerWidth}}};
 }
 
+// What the dialog edits of a plane: everything but the position.
+void CopyValues(TPlane& to, TPlane& from) {
+  to.Shape = from.Shape;
+  to.Height = from.Height;
+  to.Width = from.Width;
+  to.Depth = from.Depth;
+  to.CornerRadius = from.CornerRadius;
+  to.InnerHeight = from.InnerHeight;
+  to.InnerWidth = from.InnerWidth;
+  to.Unit = from.Unit;
+  to.CutterDiameter = from.CutterDiameter;
+  to.SetAngle(from.GetAngle());
+  to.AutoCutter = from.AutoCutter;
+  to.Flags = from.Flags;
+}
+
 bool IsOneOf(uint8_t code, std::initializer_list<uint8_t> codes) {
   for (uint8_t c : codes)
     if (c == code) return true;
@@ -97,7 +113,6 @@ void TEditPlaneDlg::BuildControls() {
   layout->addLayout(columns);
   auto* left = new QVBoxLayout;
   columns->addLayout(left);
-  auto label = [](const char* name, QWidget* buddy = nullptr) { return MakeLabel(name, buddy); };
   auto field = [](const char* name, double min, double max) {
     auto* f = new TNumberEdit(name);
     f->setRange(min, max);
@@ -126,7 +141,7 @@ void TEditPlaneDlg::BuildControls() {
   ComboBoxForm = new QComboBox;
   ComboBoxForm->setObjectName(QStringLiteral("ComboBoxForm"));
   for (std::size_t i = 0; i < std::size(TPlane::kListedShapes); ++i) ComboBoxForm->addItem(QString());
-  grid->addWidget(label("LabelForm", ComboBoxForm), 0, 0);
+  grid->addWidget(MakeLabel("LabelForm", ComboBoxForm), 0, 0);
   grid->addWidget(ComboBoxForm, 0, 1, 1, 3);
   EditH = field("EditH", 1, 10000);
   EditB = field("EditB", 1, 10000);
@@ -144,33 +159,33 @@ void TEditPlaneDlg::BuildControls() {
   CalcIHBtn = MakeCalcButton("CalcIHBtn", EditIH);
   CalcIBBtn = MakeCalcButton("CalcIBBtn", EditIB);
   ComboBoxE = MakeUnitCombo("ComboBoxE");
-  LabelB = label("LabelB", EditB);
-  LabelR = label("LabelR", EditR);
-  LabelW = label("LabelW", EditW);
-  LabelIB = label("LabelIB", EditIB);
-  LabelBE = label("LabelBE");
-  LabelTE = label("LabelTE");
-  LabelRE = label("LabelRE");
-  LabelWE = label("LabelWE");
-  LabelIHE = label("LabelIHE");
-  LabelIBE = label("LabelIBE");
+  LabelB = MakeLabel("LabelB", EditB);
+  LabelR = MakeLabel("LabelR", EditR);
+  LabelW = MakeLabel("LabelW", EditW);
+  LabelIB = MakeLabel("LabelIB", EditIB);
+  LabelBE = MakeLabel("LabelBE");
+  LabelTE = MakeLabel("LabelTE");
+  LabelRE = MakeLabel("LabelRE");
+  LabelWE = MakeLabel("LabelWE");
+  LabelIHE = MakeLabel("LabelIHE");
+  LabelIBE = MakeLabel("LabelIBE");
   for (QLabel* unit : {LabelBE, LabelTE, LabelRE, LabelIHE, LabelIBE}) AddUnitLabel(unit);
   int r = rows(grid, 1,
-               {{label("LabelH", EditH), EditH, CalcHBtn, ComboBoxE},
+               {{MakeLabel("LabelH", EditH), EditH, CalcHBtn, ComboBoxE},
                 {LabelB, EditB, CalcBBtn, LabelBE},
-                {label("LabelT", EditT), EditT, CalcTBtn, LabelTE},
+                {MakeLabel("LabelT", EditT), EditT, CalcTBtn, LabelTE},
                 {LabelR, EditR, CalcRBtn, LabelRE},
                 {LabelW, EditW, CalcWBtn, LabelWE}});
   GroupBoxInnen = new QGroupBox;
   GroupBoxInnen->setObjectName(QStringLiteral("GroupBoxInnen"));
   auto* inner = new QGridLayout(GroupBoxInnen);
-  rows(inner, 0, {{label("LabelIH", EditIH), EditIH, CalcIHBtn, LabelIHE}, {LabelIB, EditIB, CalcIBBtn, LabelIBE}});
+  rows(inner, 0, {{MakeLabel("LabelIH", EditIH), EditIH, CalcIHBtn, LabelIHE}, {LabelIB, EditIB, CalcIBBtn, LabelIBE}});
   grid->addWidget(GroupBoxInnen, r++, 0, 1, 4);
   ComboBoxF = new QComboBox;
   ComboBoxF->setObjectName(QStringLiteral("ComboBoxF"));
   CheckAutoF = MakeCheck("CheckAutoF");
   CheckBack = MakeCheck("CheckBack");
-  grid->addWidget(label("LabelF", ComboBoxF), r, 0);
+  grid->addWidget(MakeLabel("LabelF", ComboBoxF), r, 0);
   grid->addWidget(ComboBoxF, r++, 1, 1, 3);
   grid->addWidget(CheckAutoF, r++, 1, 1, 3);
   grid->addWidget(CheckBack, r++, 0, 1, 4);
@@ -284,18 +299,7 @@ void TEditPlaneDlg::Check() {
 void TEditPlaneDlg::FormShow() {
   Ready = false;
   if (!Element) return;
-  Plane->Shape = Element->Shape;
-  Plane->Height = Element->Height;
-  Plane->Width = Element->Width;
-  Plane->Depth = Element->Depth;
-  Plane->CornerRadius = Element->CornerRadius;
-  Plane->InnerHeight = Element->InnerHeight;
-  Plane->InnerWidth = Element->InnerWidth;
-  Plane->Unit = Element->Unit;
-  Plane->CutterDiameter = Element->CutterDiameter;
-  Plane->SetAngle(Element->GetAngle());
-  Plane->AutoCutter = Element->AutoCutter;
-  Plane->Flags = Element->Flags;
+  CopyValues(*Plane, *Element);
   CheckAutoF->setChecked(Plane->AutoCutter);
   CheckBack->setChecked((Plane->Flags & TElement::FlagBackSide) != 0);
   const int unit = Plane->Unit == UnitInch ? UnitInch : UnitMillimetre;
@@ -326,17 +330,6 @@ void TEditPlaneDlg::FormClose() {
 
 void TEditPlaneDlg::OKBtnClick() {
   ReadControls();
-  Element->Shape = Plane->Shape;
-  Element->Height = Plane->Height;
-  Element->Width = Plane->Width;
-  Element->Depth = Plane->Depth;
-  Element->CornerRadius = Plane->CornerRadius;
-  Element->InnerHeight = Plane->InnerHeight;
-  Element->InnerWidth = Plane->InnerWidth;
-  Element->Unit = Plane->Unit;
-  Element->CutterDiameter = Plane->CutterDiameter;
-  Element->SetAngle(Plane->GetAngle());
-  Element->AutoCutter = Plane->AutoCutter;
-  Element->Flags = Plane->Flags;
+  CopyValues(*Element, *Plane);
   Element->Recalc();
 }

@@ -88,7 +88,6 @@ void TEditRectHoleDlg::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
-  auto label = [](const char* name, QWidget* buddy = nullptr) { return MakeLabel(name, buddy); };
   auto field = [](const char* name, double min, double max) {
     auto* f = new TNumberEdit(name);
     f->setRange(min, max);
@@ -104,8 +103,8 @@ void TEditRectHoleDlg::BuildControls() {
   CalcRBtn = MakeCalcButton("CalcRBtn", EditR);
   CalcWBtn = MakeCalcButton("CalcWBtn", EditW);
   ComboBoxE = MakeUnitCombo("ComboBoxE");
-  LabelBE = label("LabelBE");
-  LabelRE = label("LabelRE");
+  LabelBE = MakeLabel("LabelBE");
+  LabelRE = MakeLabel("LabelRE");
   AddUnitLabel(LabelBE);
   AddUnitLabel(LabelRE);
   const struct {
@@ -116,10 +115,10 @@ void TEditRectHoleDlg::BuildControls() {
   } rows[] = {{"LabelH", EditH, CalcHBtn, ComboBoxE},
               {"LabelB", EditB, CalcBBtn, LabelBE},
               {"LabelR", EditR, CalcRBtn, LabelRE},
-              {"LabelW", EditW, CalcWBtn, label("LabelWE")}};
+              {"LabelW", EditW, CalcWBtn, MakeLabel("LabelWE")}};
   int r = 0;
   for (const auto& row : rows) {
-    grid->addWidget(label(row.Label, row.Field), r, 0);
+    grid->addWidget(MakeLabel(row.Label, row.Field), r, 0);
     grid->addWidget(row.Field, r, 1);
     grid->addWidget(row.Calc, r, 2);
     grid->addWidget(row.After, r++, 3);
@@ -127,7 +126,7 @@ void TEditRectHoleDlg::BuildControls() {
   ComboBoxF = new QComboBox;
   ComboBoxF->setObjectName(QStringLiteral("ComboBoxF"));
   CheckAutoF = MakeCheck("CheckAutoF");
-  grid->addWidget(label("LabelF", ComboBoxF), r, 0);
+  grid->addWidget(MakeLabel("LabelF", ComboBoxF), r, 0);
   grid->addWidget(ComboBoxF, r++, 1, 1, 3);
   grid->addWidget(CheckAutoF, r++, 1, 1, 3);
   grid->setColumnStretch(1, 1);
