@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
     // What the document windows open: the coordinates dialog and the panel dialog's material
     // lookup for prices.
     TEditKoordDlg editKoordDlg(prompts, &mainForm);
-    TKoordDialogService coordinates(editKoordDlg);
+    TCoordinatesOfDialog coordinates(editKoordDlg);
     const TInstallCoordinatesDialog installCoordinates(&coordinates);
-    TPanelMaterialService panelMaterials(prompts);
+    TPanelMaterialsOfFile panelMaterials(prompts);
     const TInstallPanelMaterials installPanelMaterials(&panelMaterials);
     TProgramServices services(prompts, progressDlg, mainForm);
 

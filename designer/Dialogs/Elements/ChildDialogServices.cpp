@@ -13,7 +13,7 @@
 #include "panel/files/PanelServices.h"
 #include "platform/qt/ModalResult.h"
 
-TCoordinatesDialog::TAnswer TKoordDialogService::Show(const TRequest& request) {
+TCoordinatesDialog::TAnswer TCoordinatesOfDialog::Show(const TRequest& request) {
   dialog_.setWindowTitle(QString::fromStdString(request.Caption));
   dialog_.PointX = request.X;
   dialog_.PointY = request.Y;
@@ -29,7 +29,7 @@ TCoordinatesDialog::TAnswer TKoordDialogService::Show(const TRequest& request) {
   return answer;
 }
 
-void TPanelMaterialService::Refresh(TBorder& outline) {
+void TPanelMaterialsOfFile::Refresh(TBorder& outline) {
   TMaterialChoice choice(outline.MachiningKind);
   choice.LoadMaterials(outline.MaterialNumber, outline.ColorNumber, outline.Thickness);
   for (TMaterialChoice::TMessage message : choice.TakeMessages())

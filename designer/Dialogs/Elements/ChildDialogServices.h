@@ -7,9 +7,9 @@ class TEditKoordDlg;
 class TPrompts;
 
 // Shows the coordinates dialog for a request and answers with what the user entered.
-class TKoordDialogService : public TCoordinatesDialog {
+class TCoordinatesOfDialog : public TCoordinatesDialog {
  public:
-  explicit TKoordDialogService(TEditKoordDlg& dialog) : dialog_(dialog) {}
+  explicit TCoordinatesOfDialog(TEditKoordDlg& dialog) : dialog_(dialog) {}
   TAnswer Show(const TRequest& request) override;
 
  private:
@@ -19,9 +19,9 @@ class TKoordDialogService : public TCoordinatesDialog {
 // The panel dialog's choice of material, colour and thickness for an outline (TMaterialChoice),
 // without showing the dialog: the outline's quotation names, prices and density follow the
 // material file; what the file no longer offers is told as the dialog tells it.
-class TPanelMaterialService : public TPanelMaterials {
+class TPanelMaterialsOfFile : public TPanelMaterials {
  public:
-  explicit TPanelMaterialService(TPrompts& prompts) : prompts_(prompts) {}
+  explicit TPanelMaterialsOfFile(TPrompts& prompts) : prompts_(prompts) {}
   void Refresh(TBorder& outline) override;
 
  private:

@@ -28,7 +28,7 @@ class KoordServiceTest : public dialogtest::DialogTest {
     };
   }
   TEditKoordDlg dialog_{prompts_};
-  TKoordDialogService service_{dialog_};
+  TCoordinatesOfDialog service_{dialog_};
 };
 
 TEST_F(KoordServiceTest, AnswersWithThePointTheActionAndItsParameters) {
@@ -76,7 +76,7 @@ class MaterialServiceTest : public dialogtest::DialogTest {
   }
   qxtest::TempDir conf_;
   TBorder outline_{nullptr};
-  TPanelMaterialService service_{prompts_};
+  TPanelMaterialsOfFile service_{prompts_};
 };
 
 TEST_F(MaterialServiceTest, TheOutlineTakesNamesPricesAndDensityOfItsColour) {
