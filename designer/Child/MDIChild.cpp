@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 
 #include "designer/Modulchild/Modulchild.h"
+#include "designer/Print/PanelOutput.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Group.h"
@@ -217,6 +218,8 @@ bool TMDIChild::CanRun(TDocCommand command) const {
     case TDocCommand::Close:
     case TDocCommand::Save:
     case TDocCommand::SaveAs: return true;
+    case TDocCommand::Print: return CanPrintPanel();
+    case TDocCommand::Export: return CanExportPanel();
     default: return false;
   }
 }
@@ -230,11 +233,22 @@ void TMDIChild::Run(TDocCommand command) {
       break;
     case TDocCommand::Save: SavePanel(); break;
     case TDocCommand::SaveAs: SavePanelAs(); break;
+    case TDocCommand::Print:
+      PrintPanel({host_.Prompts(), panelDoc_, fileName_, [this](bool printing) { SetPrinting(printing); },
+                  [this] { return size(); }});
+      break;
+    case TDocCommand::Export: ExportPanel({host_.Prompts(), panelDoc_, fileName_, {}, {}}); break;
     default: break;
   }
 }
 
+void TMDIChild::SetPrinting(bool printing) {
+  printing_ = printing;
+  if (!printing) update();
+}
+
 void TMDIChild::paintEvent(QPaintEvent*) {
+  if (printing_) return;
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   platform::QtCanvas canvas(&painter);

@@ -49,6 +49,9 @@ class TMDIChild : public QWidget, public TDocumentWindow {
   uint8_t InsertType() const { return insertType_; }
   uint8_t InsertSubType() const { return insertSubType_; }
   bool Untitled() const { return untitled_; }
+  // A print run is in progress: nothing is painted until it ends.
+  void SetPrinting(bool printing);
+  bool Printing() const { return printing_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,6 +71,7 @@ class TMDIChild : public QWidget, public TDocumentWindow {
   std::string fileName_;
   bool untitled_ = false;
   bool modified_ = false;
+  bool printing_ = false;
   uint8_t toolMode_ = ToolSelect;
   uint8_t insertType_ = 0;
   uint8_t insertSubType_ = 0;

@@ -2,7 +2,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <exception>
@@ -50,13 +49,13 @@ void Tell(TPrompts& prompts, const std::string& text, const char* captionKey) {
 class TPrintingView {
  public:
   TPrintingView(const TPanelOutput& output, TAtPrintingDlg& progress) : output_(output), progress_(progress) {
-    output_.Printing = true;
+    if (output_.SetPrinting) output_.SetPrinting(true);
   }
   ~TPrintingView() {
     progress_.hide();
-    output_.Doc.SetWindowSize(output_.View.width(), output_.View.height());
-    output_.Printing = false;
-    output_.View.update();
+    const QSize view = output_.ViewSize ? output_.ViewSize() : QSize();
+    output_.Doc.SetWindowSize(view.width(), view.height());
+    if (output_.SetPrinting) output_.SetPrinting(false);
   }
   TPrintingView(const TPrintingView&) = delete;
   TPrintingView& operator=(const TPrintingView&) = delete;
@@ -152,7 +151,8 @@ void PrintPanel(const TPanelOutput& output) {
   settings.PanelHeight = output.Doc.GetExtentSize().y;
   if (output.Prompts.ShowModal(settings) != mrOK ||
       !NameOutputFile(output.Prompts, printer, output.FileName)) {
-    output.View.update();
+    // The window paints what the dialog covered.
+    if (output.SetPrinting) output.SetPrinting(false);
     return;
   }
 

@@ -9,14 +9,16 @@
 // loaded only while it is asked and while it draws.
 //
 // The forms, the printer and the export dialog's state are made once by the program and
-// installed here; the window hands its document, file name, Printing flag and view.
+// installed here; the window hands its document, file name, Printing flag and view size.
+#include <QtCore/QSize>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/core/scoped.h"
 #include "platform/qt/MessageBoxes.h"
 
-class QWidget;
 class TAtPrintingDlg;
 class TPlatte;
 class TPrintingDlg;
@@ -55,11 +57,12 @@ struct TPanelOutput {
   TPrompts& Prompts;
   TPlatte& Doc;
   std::string FileName;  // the document's path (or the name of an untitled one)
-  // The window's Printing flag: set while pages are drawn, so the window does not paint.
-  // However the print ends, it is cleared, the document's view is fitted to `View` again
-  // and `View` repaints.
-  bool& Printing;
-  QWidget& View;
+  // The window's Printing flag: set true while pages are drawn (the window does not paint).
+  // However the print ends, the document's view is fitted to ViewSize() again, then the flag
+  // is set false (the window repaints).
+  std::function<void(bool printing)> SetPrinting;
+  // The size in pixels of the picture the window shows the document in.
+  std::function<QSize()> ViewSize;
 };
 
 // "Quellix [" + file name without folder + "]": the print job's title.

@@ -160,7 +160,7 @@ class PanelOutputTest : public printtest::PrintTest {
 
 TEST_F(PanelOutputTest, TiledPagesRunRowByRowFromTheBottomOfThePanel) {
   TwoByThree();
-  view_.resize(300, 200);
+  viewSize_ = QSize(320, 240);
   PrintPanel(Output());
 
   EXPECT_EQ(printer_.Calls, (Lines{"Begin Quellix [Platte 1.vzk]", "NewPage", "NewPage", "NewPage", "NewPage",
@@ -179,8 +179,8 @@ TEST_F(PanelOutputTest, TiledPagesRunRowByRowFromTheBottomOfThePanel) {
   EXPECT_EQ(progress_.LabelSeiten->text(), "6");
   EXPECT_EQ(progress_.LabelFileName->text(), "Platte 1.vzk");
   ExpectWindowRestored();
-  EXPECT_EQ(doc_.GetWindowWidth(), 300);
-  EXPECT_EQ(doc_.GetWindowHeight(), 200);
+  EXPECT_EQ(doc_.GetWindowWidth(), 320);
+  EXPECT_EQ(doc_.GetWindowHeight(), 240);
   EXPECT_TRUE(prompts_.boxes.empty());
 }
 
@@ -243,7 +243,7 @@ TEST_F(PanelOutputTest, TheWindowPaintsAgainHoweverThePrintEnds) {
     AcceptSettings([](TPrintingDlg& d) { d.CheckKacheln->setChecked(true); });
     c.setup();
     if (!c.message.empty()) prompts_.answers = {mrOK};
-    PrintPanel({prompts_, doc, "/Dokumente/Platte 1.vzk", printing_, view_});
+    PrintPanel(OutputOf(doc));
     EXPECT_EQ(printer_.Calls, c.calls);
     EXPECT_FALSE(printing_);
     EXPECT_FALSE(doc.IsFixedView());

@@ -111,7 +111,11 @@ class PrintTest : public ::testing::Test {
   void SetUp() override { SwitchLanguage(kLanguageGerman); }
   void TearDown() override { SwitchLanguage(kLanguageGerman); }
 
-  TPanelOutput Output() { return {prompts_, doc_, "/Dokumente/Platte 1.vzk", printing_, view_}; }
+  TPanelOutput Output() { return OutputOf(doc_); }
+  TPanelOutput OutputOf(TPlatte& doc) {
+    return {prompts_, doc, "/Dokumente/Platte 1.vzk", [this](bool printing) { printing_ = printing; },
+            [this] { return viewSize_; }};
+  }
 
   // The settings dialog's user: shows it as ShowModal would, lets `fill` set it, then OK.
   void AcceptSettings(const std::function<void(TPrintingDlg&)>& fill = {}) {
@@ -132,8 +136,8 @@ class PrintTest : public ::testing::Test {
   platform::QtLibraryLoader loader_;
   TInstallOutputForms forms_{TOutputForms{&settings_, &progress_, &printer_, &exportDialog_, &loader_}};
   TPlatte doc_;
-  bool printing_ = false;
-  QWidget view_;
+  bool printing_ = false;  // the window's flag
+  QSize viewSize_{300, 200};
 };
 
 }  // namespace printtest
