@@ -1,20 +1,21 @@
 #include "designer/Dialogs/Tools/PrintingDlg.h"
 
-#include <QtCore/QLocale>
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <string>
 
+#include "designer/Dialogs/Common/Calculator.h"
+#include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Prompts/Help.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
@@ -125,14 +126,19 @@ TPrintingDlg::TPrintingDlg(TPrompts& prompts, platform::PrinterMetrics& printer,
 
   auto* scaleRow = new QHBoxLayout;
   auto* scaleLabel = Named(new QLabel, "LabelScale");
-  EditScale = Named(new QDoubleSpinBox, "EditScale");
-  EditScale->setDecimals(1);
+  EditScale = new TNumberEdit("EditScale");
+  EditScale->SetFormat(1, 1);
   EditScale->setRange(1, 10000);
-  EditScale->setValue(100);
-  EditScale->setGroupSeparatorShown(false);
+  EditScale->SetNumber(100);
   scaleLabel->setBuddy(EditScale);
+  CalcSBtn = Named(new QToolButton, "CalcSBtn");
+  CalcSBtn->setText(QStringLiteral("\u2211"));
+  CalcSBtn->setAutoRaise(true);
+  RxCalculator = new TCalculatorDlg(prompts, this);
+  RxCalculator->setObjectName(QStringLiteral("RxCalculator"));
   scaleRow->addWidget(scaleLabel);
   scaleRow->addWidget(EditScale);
+  scaleRow->addWidget(CalcSBtn);
   scaleRow->addWidget(Named(new QLabel, "LabelPercent"));
   scaleRow->addSpacing(8);
   FitBtn = Named(new QPushButton, "FitBtn");
@@ -193,6 +199,7 @@ TPrintingDlg::TPrintingDlg(TPrompts& prompts, platform::PrinterMetrics& printer,
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(EditScale, &QDoubleSpinBox::valueChanged, this, [this] { UpdateLayout(); });
+  connect(CalcSBtn, &QToolButton::clicked, this, [this] { CalcSBtnClick(); });
   connect(CheckKacheln, &QCheckBox::clicked, this, [this] { UpdateLayout(); });
   connect(EditCopies, &QSpinBox::valueChanged, this, [this] { EditCopiesChange(); });
   connect(FitBtn, &QPushButton::clicked, this, [this] { FitBtnClick(); });
@@ -213,10 +220,10 @@ TPrintingDlg::~TPrintingDlg() { RemoveLanguageListener(languageListener_); }
 void TPrintingDlg::Translate() {
   Caption(*this, Texts());
   // Numbers with the separators of the current language.
-  EditScale->setLocale(QLocale(FormatSettings().DecimalSeparator == ',' ? QLocale::German : QLocale::English));
+  EditScale->Reformat();
 }
 
-double TPrintingDlg::Scale() const { return EditScale->value(); }
+double TPrintingDlg::Scale() const { return EditScale->Number(); }
 bool TPrintingDlg::WireMode() const { return CheckWireMode->isChecked(); }
 bool TPrintingDlg::RefPoints() const { return CheckOrg->isChecked(); }
 
@@ -256,12 +263,17 @@ void TPrintingDlg::FitBtnClick() {
     Refuse("ZeroExtent");
     return;
   }
-  EditScale->setValue(fit.Percent);
+  EditScale->SetNumber(fit.Percent);
 }
 
-void TPrintingDlg::Scale1BtnClick() { EditScale->setValue(100); }
-void TPrintingDlg::Scale05BtnClick() { EditScale->setValue(100 / 2.0); }
-void TPrintingDlg::Scale2BtnClick() { EditScale->setValue(200); }
+void TPrintingDlg::Scale1BtnClick() { EditScale->SetNumber(100); }
+void TPrintingDlg::Scale05BtnClick() { EditScale->SetNumber(100 / 2.0); }
+void TPrintingDlg::Scale2BtnClick() { EditScale->SetNumber(200); }
+
+void TPrintingDlg::CalcSBtnClick() {
+  RxCalculator->Value = EditScale->Number();
+  if (RxCalculator->Execute()) EditScale->SetNumber(RxCalculator->Value);
+}
 
 void TPrintingDlg::EditCopiesChange() { printer_.SetCopies(EditCopies->value()); }
 

@@ -15,10 +15,12 @@
 #include "designer/Print/PageLayout.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
+class TCalculatorDlg;
+class TNumberEdit;
 class TPrompts;
 
 namespace platform {
@@ -51,13 +53,15 @@ class TPrintingDlg : public QDialog {
   void Scale2BtnClick();
   void EditCopiesChange();
   void PrinterSelectBtnClick();
+  void CalcSBtnClick();
   void HelpBtnClick();
   // The preview in the paint box's pixels: the print, then the pages with their numbers.
   void PaintBoxPaint(platform::Canvas& canvas);
 
   // Controls, named as their object names.
   QLabel* LabelPrinter = nullptr;
-  QDoubleSpinBox* EditScale = nullptr;
+  TNumberEdit* EditScale = nullptr;
+  QToolButton* CalcSBtn = nullptr;
   QPushButton* FitBtn = nullptr;
   QPushButton* Scale1Btn = nullptr;
   QPushButton* Scale05Btn = nullptr;
@@ -72,6 +76,7 @@ class TPrintingDlg : public QDialog {
   QPushButton* OKBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
   QPushButton* HelpBtn = nullptr;
+  TCalculatorDlg* RxCalculator = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -128,6 +128,8 @@ class PrintTest : public ::testing::Test {
   }
 
   TScopedSettings keepSettings_;
+  TEngineLanguage engineLanguage_;  // numbers shown in the user's language
+  TInstallUserLanguage installLanguage_{&engineLanguage_};
   designertest::ScriptedPrompts prompts_;
   RecordingPrinter printer_;
   TPrintingDlg settings_{prompts_, printer_};

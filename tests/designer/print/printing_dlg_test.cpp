@@ -1,13 +1,15 @@
 // The print settings dialog and the printing window, driven through their handlers.
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 
 #include <cmath>
 
+#include "designer/Dialogs/Common/Calculator.h"
+#include "designer/Dialogs/Common/NumberEdit.h"
 #include "print_fixture.h"
 #include "tests/support/form_picture.h"
 #include "tests/support/recording_canvas.h"
@@ -69,17 +71,27 @@ TEST_F(PrintingDlgTest, ScaleButtonsSetTheScaleAndRecountAtOnce) {
     EXPECT_EQ(d.LabelPageCount->text(), QString::number(c.pages));
   }
 
-  // Fit: 0.1 below the ratio of the whole page (as the field shows it, one decimal), one page.
+  // Fit: 0.1 below the ratio of the whole page, one page.
   d.FitBtn->click();
-  const double ratio = 209973.0 / 483000 * 100;
-  EXPECT_NEAR(d.Scale(), ratio - 0.1, 0.05);
-  EXPECT_LT(d.Scale(), ratio);
+  EXPECT_DOUBLE_EQ(d.Scale(), 209973.0 / 483000 * 100 - 0.1);
   EXPECT_EQ(d.Layout.PageCount, 1);
 
   // Typing a scale lays out as well.
   d.EditScale->setValue(150);
   EXPECT_EQ(d.Layout.PrintWidth, 724500);
   EXPECT_EQ(d.Layout.TileColumns, 4);
+
+  // So does the calculator's result: 150 * 2 = 300.
+  prompts_.modal = [&](QDialog& dialog) {
+    auto& calculator = dynamic_cast<TCalculatorDlg&>(dialog);
+    EXPECT_DOUBLE_EQ(calculator.Calculator.Value(), 150);
+    for (char key : {'*', '2'}) calculator.Press(key);
+    calculator.OKBtnClick();
+    return calculator.result();
+  };
+  d.CalcSBtn->click();
+  EXPECT_DOUBLE_EQ(d.Scale(), 300);
+  EXPECT_EQ(d.Layout.PrintWidth, 1449000);
 }
 
 TEST_F(PrintingDlgTest, RefusalsTellTheUserAndChangeNothing) {
@@ -163,6 +175,7 @@ TEST_F(PrintingDlgTest, PicturesInBothLanguages) {
     EXPECT_GE(red, 4) << "the borders of three pages cross the middle line";
     EXPECT_EQ(settings_.windowTitle(), language == kLanguageGerman ? "Drucken" : "Printing");
     EXPECT_EQ(settings_.Scale05Btn->text(), language == kLanguageGerman ? "1:0,&5" : "1:0.&5");
+    EXPECT_EQ(settings_.EditScale->text(), language == kLanguageGerman ? "100,0" : "100.0");
     settings_.hide();
 
     progress_.LabelFileName->setText("Platte 1.vzk");
