@@ -159,6 +159,11 @@ bool TMDIChild::FormCloseQuery() {
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event) {
+  // A running print draws this document between the events it lets through.
+  if (printing_) {
+    event->ignore();
+    return;
+  }
   if (FormCloseQuery())
     event->accept();
   else

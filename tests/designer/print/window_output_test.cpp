@@ -38,7 +38,11 @@ TEST_F(WindowOutputTest, PrintStopsTheWindowsPaintingUntilItEnds) {
     return static_cast<int>(mrOK);
   };
   std::vector<bool> printing;
-  printer_.OnPage = [&](int) { printing.push_back(child->Printing()); };
+  printer_.OnPage = [&](int) {
+    printing.push_back(child->Printing());
+    // The window stays while its document prints.
+    EXPECT_FALSE(child->close());
+  };
   Form().RunDocumentCommand(TDocCommand::Print);
   EXPECT_EQ(printer_.Calls, (std::vector<std::string>{"Begin Quellix [" + child->FileName() + "]", "End"}));
   EXPECT_EQ(printing, std::vector<bool>{true});
