@@ -37,6 +37,8 @@ TEST_F(WindowOutputTest, PrintStopsTheWindowsPaintingUntilItEnds) {
     settings_.FormShow();
     return static_cast<int>(mrOK);
   };
+  const int width = child->PanelDoc().GetWindowWidth();
+  const int height = child->PanelDoc().GetWindowHeight();
   std::vector<bool> printing;
   printer_.OnPage = [&](int) {
     printing.push_back(child->Printing());
@@ -48,7 +50,8 @@ TEST_F(WindowOutputTest, PrintStopsTheWindowsPaintingUntilItEnds) {
   EXPECT_EQ(printing, std::vector<bool>{true});
   EXPECT_FALSE(child->Printing());
   EXPECT_FALSE(child->PanelDoc().IsFixedView());
-  EXPECT_EQ(child->PanelDoc().GetWindowWidth(), child->width());
+  EXPECT_EQ(child->PanelDoc().GetWindowWidth(), width);
+  EXPECT_EQ(child->PanelDoc().GetWindowHeight(), height);
 }
 
 }  // namespace
