@@ -23,6 +23,7 @@
 #include "tests/support/program_driver.h"
 #include "tests/support/program_process.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
   std::filesystem::path driverDir_ = dir_.path() / "driver";
   qxtest::DriverEnvironment driverEnv_{QX_DRIVER_PLUGINS, driverDir_};
   qxtest::ScopedEnv home_{"HOME", (dir_.path() / "home").string()};
+  // No print server: the programs print into PDF files, as on a machine without printers.
+  qxtest::ScopedEnv cups_{"CUPS_SERVER", (dir_.path() / "no-cups.sock").string()};
 };
 
 // The design program makes a panel with two holes and a cut-out clicked into it, prices it,
@@ -135,6 +138,20 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderWithShippingA
   EXPECT_EQ(holes, 2);
   EXPECT_EQ(cutOuts, 1);
   Picture(designer, "MDIArea", "quellix.png");
+
+  // Printed: without a printer installed, the print dialog's OK asks for a PDF file.
+  const std::filesystem::path pdf = dir_.path() / "home" / "Frontplatte100x50.pdf";
+  ASSERT_TRUE(designer.Trigger("FilePrintItem"));
+  ASSERT_TRUE(designer.WaitForModal("PrintingDlg"));
+  ASSERT_TRUE(designer.Click("OKBtn"));
+  ASSERT_TRUE(designer.WaitForModal("QFileDialog"));
+  ASSERT_TRUE(designer.Call({"file", QString::fromStdString(pdf.string())}).ok);
+  ASSERT_TRUE(designer.WaitForNoModal());
+  std::string printed;
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return (printed = qxtest::ReadAll(pdf)).find("%%EOF") != std::string::npos; },
+                                qxtest::kProgramPatienceMs));
+  EXPECT_EQ(printed.compare(0, 5, "%PDF-"), 0);
+  EXPECT_NE(printed.find("/Type /Page"), std::string::npos);
 
   // The order command starts the ordering tool with the saved document.
   ASSERT_TRUE(designer.Trigger("OrderPanelItem"));
