@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QProcess>
+#include <QtGui/QImage>
 
 #include <cmath>
 #include <filesystem>
@@ -31,11 +32,15 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
  protected:
   DesignToOrderTest() : ProgramProcessTest(QStringLiteral(QX_QUELLIX), kInstanceName) {}
 
-  // Pictures of the windows go here when the variable names a folder.
+  // Pictures of the windows go here when the variable names a folder; kept small (a palette of
+  // 256 colours) for the README.
   void Picture(qxtest::ProgramDriver& program, const QString& widget, const std::string& name) {
     const char* folder = std::getenv("QX_SCREENSHOT_DIR");
     if (!folder || !*folder) return;
-    EXPECT_TRUE(program.Call({"grab", widget, QString::fromStdString((std::filesystem::path(folder) / name).string())}).ok);
+    const QString file = QString::fromStdString((std::filesystem::path(folder) / name).string());
+    ASSERT_TRUE(program.Call({"grab", widget, file}).ok);
+    const QImage picture(file);
+    EXPECT_TRUE(picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither).save(file));
   }
 
   // The amount of a shown price such as "12,31 €" or "1.234,56 €": the last separator is the
