@@ -137,6 +137,25 @@ class Listener {
   bool Listening() const { return server_.isListening(); }
 
  protected:
+  // Each complete request of every connection goes to `serve`; a connection whose request
+  // grows beyond kMaxRequestBytes is cut off.
+  void ServeEach(std::function<void(QTcpSocket*, Request)> serve) {
+    QObject::connect(&server_, &QTcpServer::newConnection, [this, serve = std::move(serve)] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto reader = std::make_shared<RequestReader>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, reader, serve] {
+          if (!reader->Append(socket->readAll())) {
+            socket->abort();
+            return;
+          }
+          Request r;
+          while (reader->Next(r)) serve(socket, std::move(r));
+        });
+      }
+    });
+  }
+
   QTcpServer server_;
 
  private:
@@ -149,20 +168,7 @@ class OrderService : public Listener {
  public:
   explicit OrderService(std::function<uint32_t()> clock = {}, int maxRequests = 20)
       : clock_(std::move(clock)), maxRequests_(maxRequests) {
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        auto reader = std::make_shared<RequestReader>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, reader] {
-          if (!reader->Append(socket->readAll())) {
-            socket->abort();
-            return;
-          }
-          Request r;
-          while (reader->Next(r)) Serve(socket, std::move(r));
-        });
-      }
-    });
+    ServeEach([this](QTcpSocket* socket, Request r) { Serve(socket, std::move(r)); });
   }
 
   std::string Url(const std::string& path) const {
@@ -203,20 +209,7 @@ class OrderService : public Listener {
 class Proxy : public Listener {
  public:
   explicit Proxy(int maxRequests = 20) : maxRequests_(maxRequests) {
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* client = server_.nextPendingConnection()) {
-        auto reader = std::make_shared<RequestReader>();
-        QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, reader] {
-          if (!reader->Append(client->readAll())) {
-            client->abort();
-            return;
-          }
-          Request r;
-          while (reader->Next(r)) Forward(client, std::move(r));
-        });
-      }
-    });
+    ServeEach([this](QTcpSocket* client, Request r) { Forward(client, std::move(r)); });
   }
 
   void RequireLogon(const std::string& user, const std::string& password) {
