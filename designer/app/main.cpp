@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designer/Child/MDIChild.h"
+#include "designer/Dialogs/Tools/EditMakroDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     DataModuleChild();
     DataModulePreis();
     TInfoDlg infoDlg(prompts, &mainForm);
-    mainForm.SetDialogs({&editOptionsDlg, &infoDlg});
+    TEditMakroDlg editMakroDlg(prompts, &mainForm);
+    mainForm.SetDialogs({&editOptionsDlg, &infoDlg, &editMakroDlg});
     TProgramServices services(prompts, progressDlg, mainForm);
 
     mainForm.SetCommandLine(arguments);
