@@ -5,6 +5,7 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
@@ -41,6 +42,7 @@ const TTranslation& Texts() {
       {"SaveFailed", "Die Preiskalkulation kann nicht gespeichert werden:\n",
        "The price calculation cannot be saved:\n"},
       {"PriceFailed", "Der Preis kann nicht berechnet werden:\n", "The price cannot be calculated:\n"},
+      {"PdfFilter", "PDF-Dateien (*.pdf)|*.pdf", "PDF files (*.pdf)|*.pdf"},
       {"NoPrinter", "Es ist kein Drucker eingerichtet.", "No printer is set up."},
       {"PrintFailed", "Die Preiskalkulation kann nicht gedruckt werden.", "The price calculation cannot be printed."},
   });
@@ -60,12 +62,12 @@ W* Named(W* widget, const char* name) {
 
 }  // namespace
 
-TQuotePrintArea QuotePrintArea(const TPrinterMetrics& p) {
+TQuotePrintArea QuotePrintArea(const platform::PrinterPage& p) {
   TQuotePrintArea a;
-  a.Left = std::max(0, p.DpiX * 200 / 254 - p.PhysicalOffsetX);
-  a.Width = std::min(p.PhysicalWidth - p.PhysicalOffsetX - a.Left - p.DpiX * 100 / 254, p.HorzRes - a.Left);
-  a.Top = std::max(0, p.DpiY * 150 / 254 - p.PhysicalOffsetY);
-  a.Bottom = std::min(p.PhysicalHeight - p.PhysicalOffsetY - p.DpiY * 150 / 254, p.VertRes);
+  a.Left = std::max(0, p.ResolutionX * 200 / 254 - p.OffsetX);
+  a.Width = std::min(p.PhysicalWidth - p.OffsetX - a.Left - p.ResolutionX * 100 / 254, p.Width - a.Left);
+  a.Top = std::max(0, p.ResolutionY * 150 / 254 - p.OffsetY);
+  a.Bottom = std::min(p.PhysicalHeight - p.OffsetY - p.ResolutionY * 150 / 254, p.Height);
   return a;
 }
 
@@ -268,34 +270,66 @@ bool TFormPreisCalc::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFormPreisCalc::PrintBtnClick() {
   const TTranslation& t = Texts();
-  if (!Printer) {
-    prompts_.MessageBox(t.GetText("NoPrinter"), t.GetText("FormPreisCalc"), TMessageIcon::Error, TMessageButtons::Ok);
+  const std::string title = t.GetText("FormPreisCalc");
+  if (!PrintTarget || !PrinterMetrics) {
+    prompts_.MessageBox(t.GetText("NoPrinter"), title, TMessageIcon::Error, TMessageButtons::Ok);
     return false;
   }
-  if (!Printer->Choose()) return false;
-  const TPrinterMetrics metrics = Printer->Metrics();
-  const TQuotePrintArea area = QuotePrintArea(metrics);
+  if (ChoosePrinter && !ChoosePrinter()) return false;
+  if (PrintTarget->WritesFile()) {
+    // No printer is installed: the quotation goes into a PDF file the user names.
+    TFileDialogRequest request;
+    request.Filter = t.GetText("PdfFilter");
+    request.DefaultExtension = "pdf";
+    request.AskBeforeOverwriting = true;
+    const std::optional<std::filesystem::path> file = prompts_.SaveFileName(request);
+    if (!file) return false;
+    PrintTarget->SetOutputFile(*file);
+  }
   const std::string shortName = std::filesystem::path(FileName).filename().string();
-  if (!Printer->Begin(kPrintTitle + shortName)) {
-    prompts_.MessageBox(t.GetText("PrintFailed"), t.GetText("FormPreisCalc"), TMessageIcon::Error,
-                        TMessageButtons::Ok);
+  const TQuotePrintArea area = QuotePrintArea(PrinterMetrics->GetPage());
+  if (!PrintTarget->Begin(kPrintTitle + shortName)) {
+    prompts_.MessageBox(t.GetText("PrintFailed"), title, TMessageIcon::Error, TMessageButtons::Ok);
     return false;
   }
+  QPainter* painter = PrintTarget->GetPainter();
+  const int dpiY = PrintTarget->GetResolutionY();
+  // A monospaced font with a character cell of 10 points.
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(std::max(1, 10 * dpiY / 72));
+  QFont bold = font;
+  bold.setBold(true);
+  QPen pen = painter->pen();
+  pen.setWidth(dpiY * 10 / 254 / 4);
+  painter->setPen(pen);
+  const int h = QFontMetrics(font, painter->device()).height();
+  // Text goes with its top at y, as the layout counts.
+  auto textOut = [&](const QFont& f, int x, int y, const QString& text) {
+    painter->setFont(f);
+    painter->drawText(x, y + QFontMetrics(f, painter->device()).ascent(), text);
+  };
   const std::vector<std::string> lines = Lines();
-  const int h = Printer->LineHeight();
-  Printer->SetPenWidth(metrics.DpiY * 10 / 254 / 4);
+  bool printed = true;
   for (const TQuotePage& page : LayoutQuotePages(static_cast<int>(lines.size()), h, area)) {
-    if (page.Number > 1) Printer->NewPage();
-    Printer->SetBold(true);
-    Printer->TextOut(area.Left, area.Top, kPrintHeader + shortName);
-    const std::string number = kPrintPage + std::to_string(page.Number);
-    Printer->TextOut(area.Left + area.Width - Printer->TextWidth(number), area.Top, number);
-    Printer->Line(area.Left, page.RuleY, area.Left + area.Width, page.RuleY);
-    Printer->SetBold(false);
+    if (page.Number > 1 && !PrintTarget->NewPage()) {
+      printed = false;
+      break;
+    }
+    painter = PrintTarget->GetPainter();
+    textOut(bold, area.Left, area.Top, QString::fromUtf8(kPrintHeader) + QString::fromStdString(shortName));
+    const QString number = QString::fromUtf8(kPrintPage) + QString::number(page.Number);
+    textOut(bold, area.Left + area.Width - QFontMetrics(bold, painter->device()).horizontalAdvance(number), area.Top,
+            number);
+    painter->drawLine(area.Left, page.RuleY, area.Left + area.Width, page.RuleY);
     for (std::size_t k = 0; k < page.LineY.size(); ++k)
-      Printer->TextOut(area.Left, page.LineY[k], lines[page.FirstLine + k]);
+      textOut(font, area.Left, page.LineY[k], QString::fromStdString(lines[page.FirstLine + k]));
   }
-  if (Printer->End()) return true;
-  prompts_.MessageBox(t.GetText("PrintFailed"), t.GetText("FormPreisCalc"), TMessageIcon::Error, TMessageButtons::Ok);
+  if (!printed) {
+    PrintTarget->Abort();
+  } else if (PrintTarget->End()) {
+    return true;
+  }
+  prompts_.MessageBox(t.GetText("PrintFailed"), title, TMessageIcon::Error, TMessageButtons::Ok);
   return false;
 }

@@ -8,8 +8,11 @@
 // OptionsChanged is set.
 #include <QtWidgets/QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/qt/PrintTarget.h"
 
 class QCheckBox;
 class QPlainTextEdit;
@@ -26,15 +29,9 @@ struct TQuotePrintArea {
   int Bottom = 0;  // 15 mm above the paper's bottom edge, at most the printable height
 };
 
-// What a printer tells of its paper, in its pixels.
-struct TPrinterMetrics {
-  int DpiX = 0, DpiY = 0;
-  int PhysicalOffsetX = 0, PhysicalOffsetY = 0;  // the unprintable margin left and top
-  int PhysicalWidth = 0, PhysicalHeight = 0;     // the whole paper
-  int HorzRes = 0, VertRes = 0;                  // the printable area
-};
-
-TQuotePrintArea QuotePrintArea(const TPrinterMetrics& printer);
+// The margins on a page of the printer (pixels of the printable area, as the print target
+// draws).
+TQuotePrintArea QuotePrintArea(const platform::PrinterPage& page);
 
 // One printed page of a quotation: its header's rule and where each line goes.
 struct TQuotePage {
@@ -49,28 +46,6 @@ struct TQuotePage {
 // first line half a line height under the rule. A page holds at least one line.
 std::vector<TQuotePage> LayoutQuotePages(int lineCount, int lineHeight, const TQuotePrintArea& area);
 
-// The printer as the price window prints on it; the program hands the window its printer.
-class TQuotePrinter {
- public:
-  virtual ~TQuotePrinter() = default;
-  // The print dialog; false when the user cancelled.
-  virtual bool Choose() = 0;
-  virtual TPrinterMetrics Metrics() = 0;
-  // Starts the job `title` with a monospaced font of 10 points; false when the printer
-  // cannot be opened (the user is told by the caller).
-  virtual bool Begin(const std::string& title) = 0;
-  virtual int LineHeight() = 0;
-  virtual void NewPage() = 0;
-  virtual void SetBold(bool bold) = 0;
-  virtual void SetPenWidth(int width) = 0;
-  // Text (UTF-8) with its left edge at x and its top at y; TextWidth measures it.
-  virtual void TextOut(int x, int y, const std::string& text) = 0;
-  virtual int TextWidth(const std::string& text) = 0;
-  virtual void Line(int x1, int y1, int x2, int y2) = 0;
-  // False when the job failed.
-  virtual bool End() = 0;
-};
-
 class TFormPreisCalc : public QDialog {
  public:
   explicit TFormPreisCalc(TPrompts& prompts, QWidget* parent = nullptr);
@@ -83,8 +58,11 @@ class TFormPreisCalc : public QDialog {
   double Price = 0;             // read back by the caller
   bool OptionsChanged = false;  // false at every show
   bool Busy = false;            // while FormShow sets the option boxes
-  // The printer of Print; null: Print tells the user that no printer is there.
-  TQuotePrinter* Printer = nullptr;
+  // The printer of Print, set by the program; null: Print tells the user that there is none.
+  platform::PrintTarget* PrintTarget = nullptr;
+  platform::PrinterMetrics* PrinterMetrics = nullptr;
+  // The print dialog; false when the user cancelled. Not set: printing goes on at once.
+  std::function<bool()> ChoosePrinter;
 
   // The text anew: the head ("Pricing for the file:", FileName, an empty line) and the
   // quotation of Document with the two flags of Options. False, after telling the user, when

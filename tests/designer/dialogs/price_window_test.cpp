@@ -11,6 +11,9 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
+#include <QtCore/QProcess>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -157,13 +160,15 @@ TEST_F(PriceWindowTest, SaveWritesTheLinesJoinedByCrLfAndReportsAFileThatCannotB
 
 TEST(QuotePrintLayoutTest, MarginsFollowThePaperAndPagesHoldWhatFitsBelowTheRule) {
   // 254 dots per inch: one pixel is a tenth of a millimetre.
-  const TPrinterMetrics a4{254, 254, 40, 30, 2100, 2970, 2020, 2900};
+  const platform::PrinterPage a4{.ResolutionX = 254, .ResolutionY = 254, .Width = 2020, .Height = 2900,
+                                 .PhysicalWidth = 2100, .PhysicalHeight = 2970, .OffsetX = 40, .OffsetY = 30};
   const TQuotePrintArea area = QuotePrintArea(a4);
   EXPECT_EQ(area.Left, 160);    // 20 mm from the paper's edge
   EXPECT_EQ(area.Width, 1800);  // 10 mm right margin
   EXPECT_EQ(area.Top, 120);
   EXPECT_EQ(area.Bottom, 2790);
-  const TPrinterMetrics narrow{254, 254, 0, 0, 2100, 2970, 1500, 2500};
+  const platform::PrinterPage narrow{.ResolutionX = 254, .ResolutionY = 254, .Width = 1500, .Height = 2500,
+                                     .PhysicalWidth = 2100, .PhysicalHeight = 2970};
   EXPECT_EQ(QuotePrintArea(narrow).Width, 1300) << "at most the printable width";
   EXPECT_EQ(QuotePrintArea(narrow).Bottom, 2500) << "at most the printable height";
 
@@ -181,59 +186,61 @@ TEST(QuotePrintLayoutTest, MarginsFollowThePaperAndPagesHoldWhatFitsBelowTheRule
   EXPECT_TRUE(LayoutQuotePages(0, 40, {0, 100, 0, 3000}).empty());
 }
 
-// A printer that records what is printed.
-class RecordingPrinter : public TQuotePrinter {
- public:
-  bool Choose() override { return choose; }
-  TPrinterMetrics Metrics() override { return {254, 254, 0, 0, 2100, 3150, 2100, 3000}; }
-  bool Begin(const std::string& t) override {
-    title = t;
-    return true;
-  }
-  int LineHeight() override { return 40; }
-  void NewPage() override { log.push_back("page"); }
-  void SetBold(bool bold) override { log.push_back(bold ? "bold" : "plain"); }
-  void SetPenWidth(int width) override { penWidth = width; }
-  void TextOut(int x, int y, const std::string& text) override {
-    log.push_back(std::to_string(x) + "," + std::to_string(y) + " " + text);
-  }
-  int TextWidth(const std::string& text) override { return 10 * static_cast<int>(text.size()); }
-  void Line(int x1, int y1, int x2, int y2) override {
-    log.push_back("line " + std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," +
-                  std::to_string(y2));
-  }
-  bool End() override { return true; }
-
-  bool choose = true;
-  std::string title;
-  int penWidth = 0;
-  std::vector<std::string> log;
-};
+// The text of page `page` (from 1) of a PDF file.
+std::string PdfPageText(const std::filesystem::path& pdf, int page) {
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), QStringLiteral("-layout"),
+                                              QString::fromStdString(pdf.string()), QStringLiteral("-")});
+  EXPECT_TRUE(process.waitForFinished(30000));
+  return process.readAllStandardOutput().toStdString();
+}
 
 TEST_F(PriceWindowTest, PrintPutsHeaderRuleAndPageNumberOnEveryPage) {
-  RecordingPrinter printer;
-  window_.Printer = &printer;
+  prompts_.answers = {mrOK};
+  EXPECT_FALSE(window_.PrintBtnClick()) << "no printer";
+  EXPECT_THAT(prompts_.boxes.back().text, ::testing::HasSubstr("kein Drucker"));
+
+  qxtest::TempDir dir;
+  platform::QtPrinter printer(dir / "unused.pdf");
+  window_.PrintTarget = &printer;
+  window_.PrinterMetrics = &printer;
+  bool choose = false;
+  window_.ChoosePrinter = [&] { return choose; };
   QStringList lines;
-  for (int i = 0; i < 130; ++i) lines << QStringLiteral("Zeile %1").arg(i);
+  for (int i = 0; i < 130; ++i) lines << QStringLiteral("Zeile %1").arg(i, 3, 10, QLatin1Char('0'));
   window_.TextBox->setPlainText(lines.join(QLatin1Char('\n')));
-  printer.choose = false;
-  EXPECT_FALSE(window_.PrintBtnClick());
-  EXPECT_TRUE(printer.log.empty());
-  printer.choose = true;
+  EXPECT_FALSE(window_.PrintBtnClick()) << "the print dialog was cancelled";
+
+  // Without a printer the quotation goes into a PDF file the user names.
+  choose = true;
+  const std::filesystem::path pdf = dir / "quote.pdf";
+  prompts_.saveAnswers = {pdf};
   ASSERT_TRUE(window_.PrintBtnClick());
-  EXPECT_EQ(printer.title, "Preisberechnung - Gehäuse.vzk");
-  EXPECT_EQ(printer.penWidth, 2);
-  // Left 200, width 1800, top 150, bottom 3000.
-  const std::vector<std::string> firstPage(printer.log.begin(), printer.log.begin() + 5);
-  EXPECT_THAT(firstPage, ElementsAre("bold", "200,150 Preiskalkulation für: Gehäuse.vzk", "1930,150 Seite 1",
-                                     "line 200,198-2000,198", "plain"));
-  EXPECT_EQ(printer.log[5], "200,218 Zeile 0");
-  EXPECT_EQ(printer.log[5 + 68], "200,2938 Zeile 68");
-  EXPECT_EQ(printer.log[5 + 69], "page");
-  EXPECT_EQ(printer.log[5 + 69 + 3], "1930,150 Seite 2");
-  EXPECT_EQ(printer.log[5 + 69 + 6], "200,218 Zeile 69");
-  EXPECT_EQ(printer.log.back(), "200," + std::to_string(218 + 60 * 40) + " Zeile 129");
-  EXPECT_EQ(printer.log.size(), 5u + 69 + 1 + 5 + 61);
+  EXPECT_EQ(prompts_.dialogs.back().DefaultExtension, "pdf");
+  std::vector<std::string> pages;
+  for (int page = 1;; ++page) {
+    const std::string text = PdfPageText(pdf, page);
+    if (text.find("Seite") == std::string::npos) break;
+    pages.push_back(text);
+  }
+  ASSERT_GE(pages.size(), 2u);
+  int next = 0;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_THAT(pages[p], ::testing::HasSubstr("Preiskalkulation für: Gehäuse.vzk"));
+    EXPECT_THAT(pages[p], ::testing::HasSubstr("Seite " + std::to_string(p + 1)));
+    // The page's lines continue where the last page ended, in order.
+    const int first = next;
+    for (;; ++next) {
+      char wanted[16];
+      std::snprintf(wanted, sizeof wanted, "Zeile %03d", next);
+      if (next >= 130 || pages[p].find(wanted) == std::string::npos) break;
+    }
+    EXPECT_GT(next, first) << "page " << p + 1;
+  }
+  EXPECT_EQ(next, 130) << "every line printed once";
+  EXPECT_THAT(pages[0], ::testing::Not(::testing::HasSubstr("Zeile 129")));
+  if (const char* shots = std::getenv("QX_SCREENSHOT_DIR")) std::filesystem::copy_file(pdf, std::filesystem::path(shots) / "quote.pdf", std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(PriceWindowTest, LooksRightInBothLanguages) {
