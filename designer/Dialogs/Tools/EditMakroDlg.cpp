@@ -1,8 +1,6 @@
 #include "designer/Dialogs/Tools/EditMakroDlg.h"
 
-#include <QtGui/QPainter>
 #include <QtGui/QShowEvent>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -10,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -17,6 +16,9 @@
 #include <exception>
 #include <system_error>
 
+#include "designer/Dialogs/Common/Calculator.h"
+#include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Dialogs/Common/PaintBox.h"
 #include "designer/Prompts/Help.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
@@ -28,7 +30,6 @@
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtCanvas.h"
 
 namespace {
 
@@ -106,31 +107,6 @@ std::string Trimmed(const std::string& text) { return std::string(platform::Trim
 
 }  // namespace
 
-// The preview: the private document, drawn with markers and in full colour.
-class TEditMakroDlg::TPreviewBox : public QWidget {
- public:
-  explicit TPreviewBox(TPlatte& preview) : preview_(preview) {
-    setObjectName(QStringLiteral("PaintBox"));
-    setMinimumSize(281, 229);
-    setAutoFillBackground(false);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    preview_.SetWindowSize(width(), height());
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    platform::QtCanvas canvas(&painter);
-    preview_.Paint(&canvas, true, true, false);
-  }
-
- private:
-  TPlatte& preview_;
-};
-
 TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
   setObjectName(QStringLiteral("EditMakroDlg"));
   auto* layout = new QGridLayout(this);
@@ -157,7 +133,8 @@ TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(paren
   frame->setFrameShadow(QFrame::Sunken);
   auto* frameLayout = new QVBoxLayout(frame);
   frameLayout->setContentsMargins(1, 1, 1, 1);
-  PaintBox = new TPreviewBox(preview_);
+  PaintBox = new TPreviewBox("PaintBox", &preview_);
+  PaintBox->setMinimumSize(281, 229);
   frameLayout->addWidget(PaintBox);
   right->addWidget(frame, 1);
   auto* sizeRow = new QHBoxLayout;
@@ -167,12 +144,16 @@ TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(paren
   sizeRow->addWidget(LabelSize, 1);
   right->addLayout(sizeRow);
   auto* angleRow = new QHBoxLayout;
-  EditW = Named(new QDoubleSpinBox, "EditW");
+  EditW = new TNumberEdit("EditW");
   EditW->setRange(-360, 360);
-  EditW->setSingleStep(15);
-  EditW->setDecimals(4);
+  EditW->SetFormat(4, 15);
+  CalcWBtn = Named(new QToolButton, "CalcWBtn");
+  CalcWBtn->setText(QStringLiteral("\u2211"));
+  CalcWBtn->setAutoRaise(true);
+  Calculator = new TCalculatorDlg(prompts_, this);
   angleRow->addWidget(label("LabelW", EditW));
   angleRow->addWidget(EditW, 1);
+  angleRow->addWidget(CalcWBtn);
   angleRow->addWidget(label("LabelWE", nullptr));
   right->addLayout(angleRow);
   layout->addLayout(right, 0, 1);
@@ -216,6 +197,7 @@ TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(paren
   connect(ListFiles, &QListWidget::currentRowChanged, this, [this] { ListFilesClick(); });
   connect(ListMacros, &QListWidget::currentRowChanged, this, [this] { ListMacrosClick(); });
   connect(EditW, &QDoubleSpinBox::valueChanged, this, [this] { UpdatePreview(); });
+  connect(CalcWBtn, &QToolButton::clicked, this, [this] { CalcBtnClick(); });
   connect(EditMakroName, &QLineEdit::textChanged, this, [this] { EditMakroNameChange(); });
   connect(NewFileBtn, &QPushButton::clicked, this, [this] { NewFileBtnClick(); });
   connect(ReorgFileBtn, &QPushButton::clicked, this, [this] { ReorgFileBtnClick(); });
@@ -249,8 +231,7 @@ void TEditMakroDlg::Translate() {
     else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(t.GetQText(name));
   }
   setWindowTitle(t.GetQText(CreateMode ? "DlgTitelCreate" : "DlgTitleInsert"));
-  const QLocale locale(FormatSettings().DecimalSeparator == ',' ? QLocale::German : QLocale::English);
-  EditW->setLocale(locale);
+  EditW->Reformat();
   UpdatePreview();
 }
 
@@ -426,7 +407,7 @@ void TEditMakroDlg::UpdateButtons() {
 }
 
 void TEditMakroDlg::UpdatePreview() {
-  ExtraAngle = static_cast<int32_t>(std::trunc(EditW->value() * 1000));
+  ExtraAngle = static_cast<int32_t>(std::trunc(EditW->Number() * 1000));
   if (previewElement_) {
     previewElement_->SetAngle(BaseAngle + ExtraAngle);
     previewElement_->Recalc();
@@ -617,6 +598,11 @@ void TEditMakroDlg::DelMacroBtnClick() {
 }
 
 void TEditMakroDlg::HelpBtnClick() { ShowHelpFile(prompts_); }
+
+void TEditMakroDlg::CalcBtnClick() {
+  Calculator->Value = EditW->Number();
+  if (Calculator->Execute()) EditW->SetNumber(Calculator->Value);
+}
 
 // ---- OK and close
 

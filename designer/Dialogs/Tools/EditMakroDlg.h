@@ -20,12 +20,15 @@
 
 #include "panel/document/Platte.h"
 
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QToolButton;
+class TCalculatorDlg;
 class TMacroFile;
+class TNumberEdit;
+class TPreviewBox;
 class TPrompts;
 
 class TEditMakroDlg : public QDialog {
@@ -55,6 +58,7 @@ class TEditMakroDlg : public QDialog {
   void RenMacroBtnClick();
   void DelMacroBtnClick();
   void HelpBtnClick();
+  void CalcBtnClick();  // the calculator on EditW
   // False when the dialog stays open (the user was told why).
   bool OKBtnClick();
   void FormClose();
@@ -70,9 +74,11 @@ class TEditMakroDlg : public QDialog {
 
   QListWidget* ListFiles = nullptr;
   QListWidget* ListMacros = nullptr;
-  QWidget* PaintBox = nullptr;
+  TPreviewBox* PaintBox = nullptr;
   QLabel* LabelSize = nullptr;
-  QDoubleSpinBox* EditW = nullptr;
+  TNumberEdit* EditW = nullptr;  // degrees
+  QToolButton* CalcWBtn = nullptr;
+  TCalculatorDlg* Calculator = nullptr;
   QPushButton* NewFileBtn = nullptr;
   QPushButton* ReorgFileBtn = nullptr;
   QPushButton* RenFileBtn = nullptr;
@@ -91,7 +97,6 @@ class TEditMakroDlg : public QDialog {
   void done(int result) override;
 
  private:
-  class TPreviewBox;
   void Translate();
   std::string Text(const char* key) const;
   void Tell(const std::string& text, const std::string& title);

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QtWidgets/QDoubleSpinBox>
+#include "designer/Dialogs/Common/Calculator.h"
+#include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Dialogs/Common/PaintBox.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -110,7 +112,7 @@ TEST_F(MacroManagerTest, ThePreviewShowsSizeAndTurnsByTheExtraAngle) {
   Select(dialog_.ListFiles, "B");
   ASSERT_NE(dialog_.PreviewElement(), nullptr);
   EXPECT_EQ(dialog_.BaseAngle, 10000);
-  dialog_.EditW->setValue(-10);  // back to the cut-out's own axes
+  dialog_.EditW->SetNumber(-10);  // back to the cut-out's own axes
   EXPECT_EQ(dialog_.LabelSize->text().toStdString(), "12,50x30,00mm");
   SwitchLanguage(kLanguageEnglish);
   EXPECT_EQ(dialog_.LabelSize->text().toStdString(), "12.50x30.00mm");
@@ -119,9 +121,20 @@ TEST_F(MacroManagerTest, ThePreviewShowsSizeAndTurnsByTheExtraAngle) {
     int32_t extra;
   } cases[] = {{90, 90000}, {89.9999, 89999}, {-45.5, -45500}, {0, 0}};
   for (const Case& c : cases) {
-    dialog_.EditW->setValue(c.degrees);
+    dialog_.EditW->SetNumber(c.degrees);
     EXPECT_EQ(dialog_.ExtraAngle, c.extra) << c.degrees;
   }
+  // The calculator computes the angle: 30 * 3.
+  prompts_.modal = [&](QDialog& d) {
+    auto& calculator = dynamic_cast<TCalculatorDlg&>(d);
+    EXPECT_EQ(calculator.Value, 0);
+    for (char key : std::string("C30*3=")) calculator.Press(key);
+    calculator.OKBtnClick();
+    return int{mrOK};
+  };
+  dialog_.CalcBtnClick();
+  EXPECT_EQ(dialog_.ExtraAngle, 90000);
+
   // The damaged macro shows nothing.
   Select(dialog_.ListFiles, "a");
   Select(dialog_.ListMacros, "Kaputt");
@@ -138,7 +151,7 @@ TEST_F(MacroManagerTest, InsertingPlacesTheMacroTurnedAndMarksTheChange) {
     prompts_.modal = [&](QDialog&) {
       dialog_.FormShow();
       Select(dialog_.ListFiles, "B");
-      dialog_.EditW->setValue(c.degrees);
+      dialog_.EditW->SetNumber(c.degrees);
       EXPECT_TRUE(dialog_.OKBtn->isEnabled());
       return dialog_.OKBtnClick() ? int{mrOK} : int{mrCancel};
     };
@@ -224,7 +237,7 @@ TEST_F(MacroManagerTest, CreatingChecksTheTrimmedNameAndStoresTheSelection) {
   EXPECT_THAT(dialog_.LabelError->text().toStdString(), HasSubstr("Namen eingeben"));
 
   dialog_.EditMakroName->setText(QStringLiteral(" Neu "));
-  dialog_.EditW->setValue(45);  // turns only the preview
+  dialog_.EditW->SetNumber(45);  // turns only the preview
   ASSERT_TRUE(dialog_.OKBtnClick());
   TMacroFile file(dir_ / "a.qxm", false);
   ASSERT_GE(file.FindMacro("Neu"), 0) << "stored trimmed";
