@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <QtCore/QProcess>
+#include <QtCore/QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "panel/files/OptionsRecord.h"
 #include "panel/files/Progress.h"
 #include "tests/designer/main/main_fixture.h"
+#include "tests/panel/support/element_makers.h"
 #include "tests/support/form_picture.h"
 #include "tests/support/temp_dir.h"
 
@@ -340,6 +342,38 @@ TEST(ProgressDialogTest, LooksRightInBothLanguages) {
   }
   dialog.Close();
   SwitchLanguage(kLanguageGerman);
+}
+
+}  // namespace
+
+namespace {
+
+class ProgressWhileLoadingTest : public designertest::WindowTest {};
+
+TEST_F(ProgressWhileLoadingTest, CancelInTheProgressDialogEndsTheLoadWithItsMessage) {
+  // A document long enough for the loader to report progress more than once.
+  const std::filesystem::path file = Install() / "Frontplatten" / "viele.vzk";
+  {
+    TPlatte doc;
+    auto* outline = new TBorder(&doc);
+    outline->Width = 200000;
+    outline->Height = 200000;
+    doc.AppendElement(outline);
+    for (int i = 0; i < 300; ++i) doc.AppendElement(qxtest::NewHole(1000 + (i % 100) * 1900, 1000 + (i / 100) * 5000, 1000, &doc));
+    doc.SaveDocument(file, nullptr);
+  }
+  TMainForm& form = Form();
+  TProgressDlg progress(&form);
+  TInstallProgressDisplay installed(&progress);
+  // The user presses Cancel as soon as the dialog lets messages run.
+  QTimer::singleShot(0, &progress, [&] { progress.CancelBtn->click(); });
+  prompts_.answers = {mrOK};
+  EXPECT_EQ(form.OpenDocument(file.string(), false, std::nullopt), nullptr);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "Abbruch durch Benutzer!");
+  EXPECT_FALSE(progress.isVisible());
+  // The next load starts without the old Cancel.
+  EXPECT_NE(form.OpenDocument(file.string(), false, std::nullopt), nullptr);
 }
 
 }  // namespace
