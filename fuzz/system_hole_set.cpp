@@ -37,11 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QX_FUZZ_CHECK(text.empty() || text.back() == ';', "every value ends in ';'");
     TPlatte doc;
     doc.SetUndoLimit(3);
-    auto* outline = new TBorder(&doc);
-    outline->Width = 100000;
-    outline->Height = 80000;
-    outline->Recalc();
-    doc.AppendElement(outline);
+    TBorder* outline = AddOutline(doc, 100000, 80000);
     if (!doc.InsertFromCommands("B 1 1 2;B 2 2 2;")) continue;
     std::vector<TElement*> old;
     for (TElement* e = outline->Next; e; e = e->Next) old.push_back(e);

@@ -78,17 +78,15 @@ TInsertSpezialDlg::TInsertSpezialDlg(TPrompts& prompts, QWidget* parent) : QDial
   RadioAlteBohrung->setEnabled(false);
   layout->addWidget(RadioAlteBohrung);
   auto* buttons = new QHBoxLayout;
-  OKBtn = new QPushButton;
+  buttons->addStretch(1);
+  for (QPushButton** b : {&OKBtn, &CancelBtn, &HelpBtn}) {
+    *b = new QPushButton;
+    buttons->addWidget(*b);
+  }
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
   OKBtn->setDefault(true);
-  CancelBtn = new QPushButton;
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  HelpBtn = new QPushButton;
   HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  buttons->addWidget(HelpBtn);
   layout->addLayout(buttons);
 
   connect(ListSystem, &QListWidget::itemSelectionChanged, this, [this] { ListSystemClick(); });
