@@ -17,6 +17,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "designer/Modulpreis/Modulpreis.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/document/Platte.h"
@@ -36,7 +37,6 @@ const TTranslation& Texts() {
       {"PrintBtn", "&Drucken", "&Print"},
       {"CheckGravAus", "Gravuren mit &Farbe auslegen", "Dye &engravings"},
       {"CheckKdMat", "Kunden&material verwenden", "Use customers &material"},
-      {"File", "Preisberechnung für die Datei:", "Pricing for the file:"},
       {"SaveFilter", "Textdateien (*.txt)|*.txt|Alle Dateien (*.*)|*.*",
        "Text files (*.txt)|*.txt|All files (*.*)|*.*"},
       {"SaveFailed", "Die Preiskalkulation kann nicht gespeichert werden:\n",
@@ -168,7 +168,7 @@ void TFormPreisCalc::FormShow() {
 
 bool TFormPreisCalc::Recalculate() {
   TextBox->clear();
-  std::vector<std::string> lines = {Texts().GetText1252("File"), platform::To1252(FileName), ""};
+  std::vector<std::string> lines = {DataModulePreis().GetText1252("File"), platform::To1252(FileName), ""};
   bool priced = true;
   Price = 0;
   if (Document && Options) {
