@@ -5,7 +5,10 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QTextCursor>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QProgressBar>
@@ -243,6 +246,24 @@ TEST_F(PriceWindowTest, PrintPutsHeaderRuleAndPageNumberOnEveryPage) {
   EXPECT_EQ(next, 130) << "every line printed once";
   EXPECT_THAT(pages[0], ::testing::Not(::testing::HasSubstr("Zeile 129")));
   if (const char* shots = std::getenv("QX_SCREENSHOT_DIR")) std::filesystem::copy_file(pdf, std::filesystem::path(shots) / "quote.pdf", std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(PriceWindowTest, ScrollKeysOnAButtonScrollTheTextAndTheButtonKeepsTheFocus) {
+  QStringList lines;
+  for (int i = 0; i < 300; ++i) lines << QStringLiteral("Zeile %1").arg(i);
+  window_.TextBox->setPlainText(lines.join(QLatin1Char('\n')));
+  window_.show();
+  window_.SaveBtn->setFocus();
+  QScrollBar* bar = window_.TextBox->verticalScrollBar();
+  bar->setValue(0);
+  QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QCoreApplication::sendEvent(window_.SaveBtn, &pageDown);
+  EXPECT_GT(bar->value(), 0);
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::sendEvent(window_.SaveBtn, &end);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(window_.focusWidget(), window_.SaveBtn);
+  window_.hide();
 }
 
 TEST_F(PriceWindowTest, LooksRightInBothLanguages) {
