@@ -181,10 +181,14 @@ bool TFormPreisCalc::Recalculate() {
                           Texts().GetText("FormPreisCalc"), TMessageIcon::Error, TMessageButtons::Ok);
     }
   }
+  ShowLines(lines);
+  return priced;
+}
+
+void TFormPreisCalc::ShowLines(const std::vector<std::string>& lines) {
   QStringList text;
   for (const std::string& line : lines) text << QString::fromStdString(platform::Utf8From1252(line));
   TextBox->setPlainText(text.join(QLatin1Char('\n')));
-  return priced;
 }
 
 std::vector<std::string> TFormPreisCalc::Lines() const {

@@ -71,6 +71,8 @@ class TFormPreisCalc : public QDialog {
 
   // The text's lines, UTF-8.
   std::vector<std::string> Lines() const;
+  // Shows quotation lines (Windows-1252) as the text.
+  void ShowLines(const std::vector<std::string>& lines);
 
   // Handlers.
   void FormShow();
