@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "designer/Child/ChildDialogs.h"
 #include "designer/Child/MDIChild.h"
+#include "designer/Dialogs/Tools/BemerkForm.h"
 #include "designer/Dialogs/Tools/EditMakroDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
+#include "designer/Dialogs/Tools/FormPreisCalc.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
+#include "designer/Dialogs/Tools/InsertSpezialDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "designer/Dialogs/Tools/ToolWindows.h"
 #include "designer/Main/MainForm.h"
 #include "designer/Main/MainTexts.h"
 #include "designer/Main/ProgramServices.h"
@@ -25,6 +30,7 @@
 #include "designer/Prompts/Prompts.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/Installation.h"
+#include "platform/qt/PrintTarget.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/Registry.h"
 
@@ -88,6 +94,22 @@ int main(int argc, char** argv) {
     TEditMakroDlg editMakroDlg(prompts, &mainForm);
     mainForm.SetDialogs({&editOptionsDlg, &infoDlg, &editMakroDlg});
     TProgramServices services(prompts, progressDlg, mainForm);
+    // The tool windows the document windows reach.
+    platform::QtPrinter printer;
+    TFormPreisCalc priceForm(prompts, &mainForm);
+    priceForm.PrintTarget = &printer;
+    priceForm.PrinterMetrics = &printer;
+    priceForm.ChoosePrinter = [&] { return platform::ShowPrinterDialog(&priceForm, printer); };
+    TPriceWindowOfForm priceWindow(priceForm, prompts);
+    TBemerkForm notesForm(&mainForm);
+    TNotesWindowOfForm notesWindow(notesForm);
+    TMacroMakerOfDialog macroMaker(editMakroDlg, prompts);
+    TInsertSpezialDlg insertSpezialDlg(prompts, &mainForm);
+    TSystemHolesOfDialog systemHoles(insertSpezialDlg, prompts);
+    TInstallPriceWindow installPrice(&priceWindow);
+    TInstallNotesWindow installNotes(&notesWindow);
+    TInstallMacroMaker installMacros(&macroMaker);
+    TInstallSystemHolesDialog installSystemHoles(&systemHoles);
 
     mainForm.SetCommandLine(arguments);
     mainForm.show();
