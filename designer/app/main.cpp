@@ -17,6 +17,7 @@
 #include "designer/Dialogs/Tools/FormPreisCalc.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
 #include "designer/Dialogs/Tools/InsertSpezialDlg.h"
+#include "designer/Dialogs/Tools/PrintingDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
 #include "designer/Dialogs/Tools/ToolWindows.h"
 #include "designer/Main/MainForm.h"
@@ -27,10 +28,12 @@
 #include "designer/Modulchild/Modulchild.h"
 #include "designer/Modulmenutrans/Modulmenutrans.h"
 #include "designer/Modulpreis/Modulpreis.h"
+#include "designer/Print/PanelOutput.h"
 #include "designer/Prompts/Prompts.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/PrintTarget.h"
+#include "platform/qt/QtLibrary.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/Registry.h"
 
@@ -88,14 +91,19 @@ int main(int argc, char** argv) {
     if (!mainForm.InstanceWindow().Register(kInstanceName)) qWarning() << "a second start will not find this one";
     TEditOptionsDlg editOptionsDlg(prompts, &mainForm);
     TProgressDlg progressDlg(&mainForm);
+    platform::QtPrinter printer;
+    TPrintingDlg printingDlg(prompts, printer, &mainForm);
+    TAtPrintingDlg atPrintingDlg(&mainForm);
+    TExportDialog exportDialog;
+    platform::QtLibraryLoader exportLoader;
+    TInstallOutputForms outputForms({&printingDlg, &atPrintingDlg, &printer, &exportDialog, &exportLoader});
     DataModuleChild();
     DataModulePreis();
     TInfoDlg infoDlg(prompts, &mainForm);
     TEditMakroDlg editMakroDlg(prompts, &mainForm);
     mainForm.SetDialogs({&editOptionsDlg, &infoDlg, &editMakroDlg});
     TProgramServices services(prompts, progressDlg, mainForm);
-    // The tool windows the document windows reach.
-    platform::QtPrinter printer;
+    // The tool windows the document windows reach; the price window prints on the printer.
     TFormPreisCalc priceForm(prompts, &mainForm);
     priceForm.PrintTarget = &printer;
     priceForm.PrinterMetrics = &printer;
