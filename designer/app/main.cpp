@@ -11,6 +11,8 @@
 
 #include "designer/Child/ChildDialogs.h"
 #include "designer/Child/MDIChild.h"
+#include "designer/Dialogs/Elements/ChildDialogServices.h"
+#include "designer/Dialogs/Elements/EditKoordDlg.h"
 #include "designer/Dialogs/Tools/BemerkForm.h"
 #include "designer/Dialogs/Tools/EditMakroDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
@@ -102,6 +104,13 @@ int main(int argc, char** argv) {
     TInfoDlg infoDlg(prompts, &mainForm);
     TEditMakroDlg editMakroDlg(prompts, &mainForm);
     mainForm.SetDialogs({&editOptionsDlg, &infoDlg, &editMakroDlg});
+    // What the document windows open: the coordinates dialog and the panel dialog's material
+    // lookup for prices.
+    TEditKoordDlg editKoordDlg(prompts, &mainForm);
+    TCoordinatesOfDialog coordinates(editKoordDlg);
+    const TInstallCoordinatesDialog installCoordinates(&coordinates);
+    TPanelMaterialsOfFile panelMaterials(prompts);
+    const TInstallPanelMaterials installPanelMaterials(&panelMaterials);
     TProgramServices services(prompts, progressDlg, mainForm);
     // The tool windows the document windows reach; the price window prints on the printer.
     TFormPreisCalc priceForm(prompts, &mainForm);
@@ -114,10 +123,10 @@ int main(int argc, char** argv) {
     TMacroMakerOfDialog macroMaker(editMakroDlg, prompts);
     TInsertSpezialDlg insertSpezialDlg(prompts, &mainForm);
     TSystemHolesOfDialog systemHoles(insertSpezialDlg, prompts);
-    TInstallPriceWindow installPrice(&priceWindow);
-    TInstallNotesWindow installNotes(&notesWindow);
-    TInstallMacroMaker installMacros(&macroMaker);
-    TInstallSystemHolesDialog installSystemHoles(&systemHoles);
+    const TInstallPriceWindow installPrice(&priceWindow);
+    const TInstallNotesWindow installNotes(&notesWindow);
+    const TInstallMacroMaker installMacros(&macroMaker);
+    const TInstallSystemHolesDialog installSystemHoles(&systemHoles);
 
     mainForm.SetCommandLine(arguments);
     mainForm.show();
