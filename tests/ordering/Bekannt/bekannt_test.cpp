@@ -246,7 +246,8 @@ TEST_F(BekanntTest, WhyShowsTheExplanationAndTheFormReadsInBothLanguages) {
     SetActiveTranslationLanguage(language);
     TFormBekanntInfo f(store, dialogs, warning, hardware);
     f.ResetAnswer();
-    f.LoadQuestions(ini, "DE", language);
+    // The shipped questions and entries.
+    f.LoadQuestions(platform::IniFile(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini"), "DE", language);
     EXPECT_EQ(f.Button1->text(), language == kLanguageGerman ? QStringLiteral("Schließen && mit Vuvorovung fortfahren")
                                                              : QStringLiteral("Close && Continue with ordering"));
     const std::string suffix = language == kLanguageGerman ? "_de" : "_en";

@@ -11,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
+#include "platform/core/ini.h"
 #include "platform/qt/Translation.h"
 #include "tests/order/support/recording_error_display.h"
 #include "tests/ordering/Vuvorovdialog/order_forms.h"
@@ -210,6 +211,39 @@ TEST_F(OrderDialogTest, TheDialogInBothLanguages) {
     d.hide();
     QCoreApplication::processEvents();
   }
+}
+
+}  // namespace
+}  // namespace ordertest
+
+namespace ordertest {
+namespace {
+
+TEST(ShippedOrderSections, EverySiteAndLanguageHasItsTexts) {
+  const platform::IniFile ini(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini");
+  for (const std::string country : {"DE", "US"}) {
+    SCOPED_TRACE(country);
+    EXPECT_FALSE(ini.ReadSectionValues("Adresse" + country).empty());
+    EXPECT_FALSE(ini.ReadSectionValues("AdresseRechnung" + country).empty());
+    EXPECT_FALSE(ini.ReadSectionValues("Adress" + country + "01").empty());
+    EXPECT_FALSE(ini.ReadSectionValues("BekanntCombo" + country).empty());
+  }
+  for (const std::string language : {"DE", "EN", "FR"}) {
+    SCOPED_TRACE(language);
+    for (const std::string section : {"CustMatWarning", "BekanntAbfrage", "HardwareAbfrageText"})
+      EXPECT_FALSE(ini.ReadSectionValues(section + language).empty()) << section;
+  }
+
+  // The shipped addresses of a profile, as the dialog draws them.
+  TProfileStore store{platform::RegistryStore(std::filesystem::temp_directory_path() / "unused.json", false)};
+  store.Profiles = {"001Vorname=Eva", "001Name=Meier", "001Strasse=Hauptstr. 1", "001PLZ=10115",
+                    "001Stadt=Berlin", "001LandISO=DE"};
+  qxtest::RecordingCanvas canvas;
+  TextToCanvas renderer(&canvas);
+  renderer.KeyPrefix = "001";
+  renderer.SetValueList(&store.Profiles);
+  renderer.DrawLines(ini.ReadSectionValues("AdresseDE"));
+  EXPECT_THAT(canvas.Strings(), ::testing::IsSupersetOf({"Meier", "Hauptstr. 1", "Berlin", "DE"}));
 }
 
 }  // namespace
