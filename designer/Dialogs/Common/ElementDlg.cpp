@@ -1,0 +1,186 @@
+#include "designer/Dialogs/Common/ElementDlg.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QShowEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
+
+#include <exception>
+
+#include "designer/Dialogs/Common/Calculator.h"
+#include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Prompts/Help.h"
+#include "designer/Prompts/Prompts.h"
+#include "designer/Sprachen/Sprachen.h"
+#include "platform/qt/ModalResult.h"
+#include "platform/qt/QtCanvas.h"
+
+namespace {
+
+const TTranslation& CommonTexts() {
+  static const TTranslation texts("ElementDlg", {
+      {"OKBtn", "&OK", "&OK"},
+      {"CancelBtn", "&Abbrechen", "&Cancel"},
+      {"HelpBtn", "&Hilfe", "&Help"},
+      {"Millimeter", "Millimeter", "Millimeter"},
+      {"Inch", "Zoll", "Inches"},
+      {"Failure", "Fehler: ", "Error: "},
+  });
+  return texts;
+}
+
+void SetColor(QLabel* label, int rgb) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, platform::ColorFromRgb(rgb));
+  label->setPalette(palette);
+}
+
+}  // namespace
+
+TElementDlg::TElementDlg(TPrompts& prompts, const TTranslation& texts, const char* name, int helpContext,
+                         QWidget* parent)
+    : QDialog(parent), HelpContext(helpContext), prompts_(prompts), texts_(texts) {
+  setObjectName(QString::fromLatin1(name));
+  RxCalculator = new TCalculatorDlg(prompts, this);
+  RxCalculator->setObjectName(QStringLiteral("RxCalculator"));
+  languageListener_ = AddLanguageListener([this](int) { Translate(); });
+}
+
+TElementDlg::~TElementDlg() { RemoveLanguageListener(languageListener_); }
+
+std::string TElementDlg::Text(const char* key) const {
+  if (texts_.HasKey(key)) return texts_.GetText(key);
+  return CommonTexts().GetText(key);
+}
+
+QString TElementDlg::QText(const char* key) const { return QString::fromStdString(Text(key)); }
+
+void TElementDlg::FormClose() { Ready = false; }
+
+void TElementDlg::HelpBtnClick() { ShowHelpFile(prompts_); }
+
+void TElementDlg::CalcBtnClicked(TNumberEdit* field) {
+  if (!field) return;
+  RxCalculator->Value = field->Number();
+  if (RxCalculator->Execute()) field->setValue(RxCalculator->Value);
+}
+
+int TElementDlg::ShowModal() { return prompts_.ShowModal(*this); }
+
+void TElementDlg::ShowCheckText(const std::string& text, bool error) {
+  checkFailed_ = error;
+  if (LabelErr) {
+    LabelErr->setText(QString::fromStdString(text));
+    SetColor(LabelErr, error ? kErrorColor : kNoErrorColor);
+  }
+  if (OKBtn) OKBtn->setEnabled(!error);
+}
+
+void TElementDlg::ShowCheckKey(const char* key, bool error) { ShowCheckText(key ? Text(key) : std::string(), error); }
+
+void TElementDlg::ShowMessage(const std::string& text) {
+  prompts_.MessageBox(text, QCoreApplication::applicationName().toStdString(), TMessageIcon::None,
+                      TMessageButtons::Ok);
+}
+
+QComboBox* TElementDlg::MakeUnitCombo(const char* name) {
+  auto* combo = new QComboBox;
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->addItems({QText("Millimeter"), QText("Inch")});
+  unitCombos_.push_back(combo);
+  return combo;
+}
+
+QToolButton* TElementDlg::MakeCalcButton(const char* name, TNumberEdit* field) {
+  auto* button = new QToolButton;
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(QStringLiteral("\u2211"));
+  button->setAutoRaise(true);
+  connect(button, &QToolButton::clicked, this, Handler([this, field] { CalcBtnClicked(field); }));
+  return button;
+}
+
+QLabel* TElementDlg::MakeErrorLabel() {
+  LabelErr = new QLabel;
+  LabelErr->setObjectName(QStringLiteral("LabelErr"));
+  LabelErr->setWordWrap(true);
+  LabelErr->setMinimumHeight(LabelErr->fontMetrics().height() * 3);
+  LabelErr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetColor(LabelErr, kErrorColor);
+  return LabelErr;
+}
+
+QHBoxLayout* TElementDlg::MakeButtonRow() {
+  auto* row = new QHBoxLayout;
+  OKBtn = new QPushButton;
+  OKBtn->setObjectName(QStringLiteral("OKBtn"));
+  OKBtn->setDefault(true);
+  CancelBtn = new QPushButton;
+  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+  HelpBtn = new QPushButton;
+  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+  row->addStretch(1);
+  row->addWidget(OKBtn);
+  row->addWidget(CancelBtn);
+  row->addWidget(HelpBtn);
+  connect(OKBtn, &QPushButton::clicked, this, Handler([this] {
+            if (!OKBtn->isEnabled()) return;
+            OKBtnClick();
+            done(mrOK);
+          }));
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(HelpBtn, &QPushButton::clicked, this, Handler([this] { HelpBtnClick(); }));
+  return row;
+}
+
+void TElementDlg::ShowUnitLabels(const QComboBox* unitCombo) {
+  for (QLabel* label : unitLabels_) label->setText(unitCombo->currentText());
+}
+
+std::function<void()> TElementDlg::Handler(std::function<void()> body) {
+  return [this, body = std::move(body)] {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      ShowMessage(Text("Failure") + e.what());
+    }
+  };
+}
+
+void TElementDlg::Translate() {
+  setWindowTitle(QString::fromStdString(texts_.GetText(objectName().toStdString())));
+  for (QWidget* w : findChildren<QWidget*>()) {
+    const std::string name = w->objectName().toStdString();
+    if (name.empty() || w == LabelErr) continue;
+    const TTranslation& t = texts_.HasKey(name) ? texts_ : CommonTexts();
+    if (!t.HasKey(name)) continue;
+    const QString text = t.GetQText(name);
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+    else if (auto* c = qobject_cast<QCheckBox*>(w)) c->setText(text);
+    else if (auto* r = qobject_cast<QRadioButton*>(w)) r->setText(text);
+    else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+  }
+  for (QComboBox* combo : unitCombos_) {
+    combo->setItemText(0, QText("Millimeter"));
+    combo->setItemText(1, QText("Inch"));
+    ShowUnitLabels(combo);
+  }
+  for (TNumberEdit* field : findChildren<TNumberEdit*>()) field->Reformat();
+}
+
+void TElementDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) Handler([this] { FormShow(); })();
+}
+
+void TElementDlg::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The number fields of the element dialogs, and the one way lengths reach them.
+//
+// TNumberEdit is a spin field that shows its value with a fixed number of decimals and the
+// decimal separator of the user's language (ShownNumberSeparators, through FormatFloat), and
+// reads typed text with that separator. It remembers the exact value it was given: while its
+// text is the one it showed, Number() and Microns() give that value back unchanged, so a
+// dialog closed without an edit never moves anything by the rounding of the display (a point
+// at 10.004 mm stays 10004 µm although the field shows "10,00"). Once the text differs, the
+// typed value counts.
+//
+// Lengths are int micrometres in the elements and are shown in the element's unit:
+//   unit 0 (millimetres): 2 decimals, arrows step 0.5
+//   unit 1 (inches):      4 decimals, arrows step 0.01
+// converted with UnitToMicrons / MicronsToUnit (Units.h; halves away from zero towards
+// micrometres). SetMicrons sets that format together with the value; a dialog never formats
+// a length field any other way.
+//
+// Changes made by code fire the field's change signals like typing does (as the dialogs'
+// handlers expect); the dialogs' Ready guard keeps their handlers quiet while they fill. A
+// field with the keyboard focus that already holds the value being set keeps its text, so a
+// dialog that refreshes its fields after every keystroke never rewrites what the user is
+// typing.
+#include <QtWidgets/QDoubleSpinBox>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+class TNumberEdit : public QDoubleSpinBox {
+ public:
+  // A field named `name` (its objectName), 2 decimals, step 1, range 0..1000.
+  explicit TNumberEdit(const char* name, QWidget* parent = nullptr);
+
+  // Shown decimals and the step of the arrows.
+  void SetFormat(int decimals, double step);
+  int ShownDecimals() const { return decimals_; }
+
+  // Shows `value` (clamped into the range); Number() gives it back exactly while the text
+  // stays as shown.
+  void SetNumber(double value);
+  double Number() const;
+
+  // Length fields: the unit's format (above), then the length in that unit.
+  void SetMicrons(int unit, int32_t microns);
+  // The length in micrometres: exactly what SetMicrons was given while the text is unchanged
+  // (and the unit the same), else the typed value converted from `unit`.
+  int32_t Microns(int unit) const;
+
+  // Shows the value again with the current language's separator (after a language switch);
+  // the exact value is kept.
+  void Reformat();
+
+  // The arrows' step and decimals of a unit: (2, 0.5) for millimetres, (4, 0.01) for inches.
+  static int UnitDecimals(int unit) { return unit == 1 ? 4 : 2; }
+  static double UnitStep(int unit) { return unit == 1 ? 0.01 : 0.5; }
+
+ protected:
+  QString textFromValue(double value) const override;
+  double valueFromText(const QString& text) const override;
+  QValidator::State validate(QString& text, int& pos) const override;
+  void fixup(QString& text) const override;
+
+ private:
+  bool TextUnchanged() const;
+
+  int decimals_ = 2;
+  double exact_ = 0;                    // the value last set by code
+  std::optional<int32_t> exactMicrons_;  // and its micrometres, for a length
+  int exactUnit_ = 0;
+  QString shown_;                       // the text that showed it
+};
+
+// A length member of an element and the field that shows it: a dialog lists its length
+// fields once and reads or writes them all in the element's unit.
+template <class E>
+struct TLengthField {
+  TNumberEdit* Field;
+  int32_t E::*Member;
+};
+
+template <class E>
+void WriteLengths(std::span<const TLengthField<E>> fields, const E& element, int unit) {
+  for (const TLengthField<E>& f : fields) f.Field->SetMicrons(unit, element.*f.Member);
+}
+
+template <class E>
+void ReadLengths(std::span<const TLengthField<E>> fields, E& element, int unit) {
+  for (const TLengthField<E>& f : fields) element.*f.Member = f.Field->Microns(unit);
+}

@@ -1,0 +1,249 @@
+// What every element dialog shares: the number fields, the calculator, the cutter lists and
+// the Ready guard.
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+#include <cmath>
+
+#include "designer/Dialogs/Common/Calculator.h"
+#include "designer/Dialogs/Common/CutterCombo.h"
+#include "designer/Dialogs/Common/ElementDlg.h"
+#include "designer/Dialogs/Common/NumberEdit.h"
+#include "dialog_fixture.h"
+
+namespace {
+
+using dialogtest::Cutter;
+using dialogtest::DialogTest;
+
+void Type(TNumberEdit& field, const char* text) {
+  QLineEdit* edit = field.findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QString::fromUtf8(text));
+}
+
+using NumberEditTest = DialogTest;
+
+TEST_F(NumberEditTest, LengthsShowInTheUnitsFormatWithTheLanguagesSeparator) {
+  TNumberEdit field("EditD");
+  field.setRange(-1000, 1000);
+  struct Case {
+    int language, unit;
+    int32_t microns;
+    const char* shown;
+    double step;
+  };
+  const Case cases[] = {
+      {kLanguageGerman, 0, 3000, "3,00", 0.5},        {kLanguageGerman, 1, 3000, "0,1181", 0.01},
+      {kLanguageEnglish, 0, 12345, "12.35", 0.5},     {kLanguageEnglish, 1, 25400, "1.0000", 0.01},
+      {kLanguageEnglish, 0, -1500, "-1.50", 0.5},
+  };
+  for (const Case& c : cases) {
+    SwitchLanguage(c.language);
+    field.SetMicrons(c.unit, c.microns);
+    EXPECT_EQ(field.text().toStdString(), c.shown) << c.microns;
+    EXPECT_EQ(field.singleStep(), c.step);
+    EXPECT_EQ(field.Microns(c.unit), c.microns) << "unchanged text gives the exact length back";
+  }
+}
+
+TEST_F(NumberEditTest, AnUneditedFieldKeepsTheExactLengthAndATypedOneCounts) {
+  TNumberEdit field("EditX");
+  field.setRange(-100000, 100000);
+  field.SetMicrons(0, 10004);
+  EXPECT_EQ(field.text().toStdString(), "10,00");
+  EXPECT_EQ(field.Microns(0), 10004) << "no move by the display's rounding";
+
+  Type(field, "12,5");
+  EXPECT_EQ(field.Microns(0), 12500);
+  EXPECT_DOUBLE_EQ(field.Number(), 12.5);
+  Type(field, "10,00");
+  EXPECT_EQ(field.Microns(0), 10004) << "the shown text again stands for the exact value";
+
+  // Read in another unit, the field's value is converted.
+  field.SetMicrons(1, 3000);
+  EXPECT_EQ(field.text().toStdString(), "0,1181");
+  EXPECT_EQ(field.Microns(1), 3000);
+  Type(field, "0,1181");
+  EXPECT_EQ(field.Microns(1), 3000);
+  Type(field, "0,1");
+  EXPECT_EQ(field.Microns(1), 2540);
+}
+
+TEST_F(NumberEditTest, ALanguageSwitchShowsTheValueWithTheNewSeparatorAndKeepsItExact) {
+  TNumberEdit field("EditT");
+  field.SetMicrons(0, 1256);
+  EXPECT_EQ(field.text().toStdString(), "1,26");
+  SwitchLanguage(kLanguageEnglish);
+  field.Reformat();
+  EXPECT_EQ(field.text().toStdString(), "1.26");
+  EXPECT_EQ(field.Microns(0), 1256);
+  Type(field, "2.5");
+  EXPECT_EQ(field.Microns(0), 2500);
+  Type(field, "2,5");
+  EXPECT_EQ(field.Microns(0), 2500) << "a text the language cannot read leaves the last value";
+}
+
+TEST_F(NumberEditTest, ValuesOutsideTheRangeAreClampedAndNoLongerExact) {
+  TNumberEdit field("EditD");
+  field.setRange(0, 1000);
+  field.SetMicrons(0, 2000000);
+  EXPECT_EQ(field.Microns(0), 1000000);
+  field.SetNumber(std::nan(""));
+  EXPECT_EQ(field.Number(), 0);
+}
+
+TEST(CalculatorTest, KeySequences) {
+  struct Case {
+    double seed;
+    const char* keys;
+    double value;
+    bool error;
+  };
+  const Case cases[] = {
+      {3.5, "*2=", 7, false},
+      {0, "12+3*2=", 30, false},  // left to right, as a pocket calculator
+      {10, "/4=", 2.5, false},
+      {1, "/0=", 0, true},
+      {1, "/0=5", 5, false},      // a digit leaves the error
+      {7.25, "n", -7.25, false},
+      {0, "123b", 12, false},
+      {200, "+10%=", 220, false},
+      {0, "1.5.2", 1.52, false},  // a second point is ignored
+      {9, "+1E2=", 11, false},    // CE keeps the pending operation
+      {9, "+1C", 0, false},
+  };
+  for (const Case& c : cases) {
+    TCalculator calc;
+    calc.SetValue(c.seed);
+    for (const char* k = c.keys; *k; ++k) calc.Press(*k);
+    EXPECT_EQ(calc.Error(), c.error) << c.keys;
+    EXPECT_NEAR(calc.Value(), c.value, 1e-12) << c.keys;
+  }
+  TCalculator calc;
+  calc.SetValue(0.1181);
+  EXPECT_EQ(calc.Display(','), "0,1181");
+}
+
+using CalculatorButtonTest = DialogTest;
+
+// The smallest element dialog: one length field with its calculator button.
+class TOneFieldDlg : public TElementDialog<int32_t> {
+ public:
+  explicit TOneFieldDlg(TPrompts& prompts)
+      : TElementDialog<int32_t>(prompts, Texts(), "OneFieldDlg", 1, nullptr), Field(new TNumberEdit("EditD", this)) {
+    connect(Field, &QDoubleSpinBox::textChanged, this, [this] {
+      if (Ready) ++changes;
+    });
+  }
+  static const TTranslation& Texts() {
+    static const TTranslation texts("OneFieldDlg", {{"OneFieldDlg", "Eins", "One"}});
+    return texts;
+  }
+  void FormShow() override {
+    Ready = false;
+    Field->SetMicrons(0, *Element);
+    Ready = true;
+  }
+  void OKBtnClick() override { *Element = Field->Microns(0); }
+  TNumberEdit* Field;
+  int changes = 0;
+};
+
+TEST_F(CalculatorButtonTest, TheResultGoesIntoTheFieldAndRunsItsChangeHandler) {
+  TOneFieldDlg dialog(prompts_);
+  int32_t value = 3500;
+  dialog.Element = &value;
+  dialog.FormShow();
+  double seeded = -1;
+  prompts_.modal = [&](QDialog& d) {
+    auto& calc = dynamic_cast<TCalculatorDlg&>(d);
+    seeded = calc.Calculator.Value();
+    calc.Press('*');
+    calc.Press('2');
+    calc.OKBtnClick();
+    return d.result();
+  };
+  dialog.CalcBtnClicked(dialog.Field);
+  EXPECT_DOUBLE_EQ(seeded, 3.5);
+  EXPECT_EQ(dialog.Field->text().toStdString(), "7,00");
+  EXPECT_EQ(dialog.changes, 1);
+  dialog.OKBtnClick();
+  EXPECT_EQ(value, 7000);
+
+  // Cancel, or OK on an error, leaves the field alone.
+  prompts_.modal = [](QDialog& d) {
+    auto& calc = dynamic_cast<TCalculatorDlg&>(d);
+    calc.Press('/');
+    calc.Press('0');
+    calc.OKBtnClick();
+    EXPECT_FALSE(calc.OKBtn->isEnabled());
+    calc.CancelBtn->click();
+    return d.result();
+  };
+  dialog.CalcBtnClicked(dialog.Field);
+  EXPECT_EQ(dialog.Field->text().toStdString(), "7,00");
+  EXPECT_EQ(dialog.changes, 1);
+}
+
+TEST_F(CalculatorButtonTest, TheReadyGuardRestoresWhatItFound) {
+  TOneFieldDlg dialog(prompts_);
+  for (bool before : {true, false}) {
+    dialog.Ready = before;
+    {
+      const TElementDlg::TReadyGuard guard(dialog.Ready);
+      EXPECT_FALSE(dialog.Ready);
+      dialog.Field->SetMicrons(0, 1000 + before);
+    }
+    EXPECT_EQ(dialog.Ready, before);
+  }
+  EXPECT_EQ(dialog.changes, 0) << "no handler ran while the guard held";
+}
+
+using CutterComboTest = DialogTest;
+
+TEST_F(CutterComboTest, ListsTheKindsAskedForAndSelectsTheWantedOrNearestCutter) {
+  TCutters table;
+  table.Insert(Cutter("Gewinde", 2500, kCutterThread, 1000));
+  table.Insert(Cutter("Fraeser 3", 3000));
+  table.Insert(Cutter("Gravur 0.4", 400, kCutterEngraving));
+  table.Insert(Cutter("Fraeser 1", 1000));
+  QComboBox combo;
+  struct Case {
+    int wanted, maxArt;
+    int count;
+    int row;
+    bool message;
+  };
+  const Case cases[] = {
+      {3000, 0, 2, 0, false},
+      {1000, 1, 3, 2, false},
+      {2500, 0, 2, 0, true},  // the thread cutter is not listed: the nearest milling cutter
+      {450, 1, 3, 1, true},
+  };
+  for (const Case& c : cases) {
+    prompts_.boxes.clear();
+    if (c.message) prompts_.answers.push_back(mrOK);
+    EXPECT_EQ(FillCutterCombo(prompts_, &table, c.wanted, &combo, c.maxArt), c.row) << c.wanted;
+    EXPECT_EQ(combo.count(), c.count);
+    EXPECT_EQ(combo.currentIndex(), c.row);
+    ASSERT_EQ(prompts_.boxes.size(), c.message ? 1u : 0u) << c.wanted;
+    if (c.message) EXPECT_NE(prompts_.boxes[0].text.find("Konnte keinen passendes Werkzeug finden!"), std::string::npos);
+  }
+  FillCutterCombo(prompts_, &table, 1000, &combo, 0);
+  EXPECT_EQ(SelectedCutter(&combo, &table)->Durchmesser, 1000);
+  EXPECT_EQ(combo.currentText().toStdString(), "Fraeser 1");
+  EXPECT_EQ(SelectCutterEntry(&combo, 0), -1) << "the thread cutter has no entry";
+  EXPECT_EQ(SelectedCutter(&combo, &table), nullptr);
+
+  // No table, or none of the kinds: the message, and nothing selected.
+  for (const TCutters* empty : {static_cast<const TCutters*>(nullptr), static_cast<const TCutters*>(&table)}) {
+    prompts_.answers.push_back(mrOK);
+    EXPECT_EQ(FillCutterCombo(prompts_, empty, 3000, &combo, empty ? -1 : 0), -1);
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(SelectedCutter(&combo, empty), nullptr);
+  }
+}
+
+}  // namespace
