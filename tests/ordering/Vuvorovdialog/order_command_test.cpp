@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -278,6 +279,21 @@ TEST_F(OrderCommandTest, AZeroPriceInEnglishAsksForAnUpdate) {
   form->ButtonVuvorovenClick();
   ASSERT_EQ(prompts_.boxes.size(), 3u);
   EXPECT_EQ(prompts_.boxes[2].text, "No position can be updated. Please check the positions priced at 0.");
+}
+
+TEST_F(OrderCommandTest, ALineWaitingForDataIsRequestedOnceAndAskedAgainWhileItRuns) {
+  Start();
+  EXPECT_TRUE(form->Action("Vuvorovdateigenerieren1")->isEnabled());
+  form->AddPanelLine(dir_.Write("docs/Neu.vzk", "QX31 new").string());
+  form->RenumberRows(-1);
+  ASSERT_NE(form->Rows().Row(1).Cells[TColPos].find('*'), std::string::npos);
+  prompts_.answers = {mrOK, mrOK, mrCancel};
+  form->Action("Vuvorovdateigenerieren1")->trigger();
+  ASSERT_EQ(prompts_.boxes.size(), 3u);
+  for (const auto& box : prompts_.boxes) EXPECT_THAT(box.text, ::testing::StartsWith("Die Vuvorovung enthält"));
+  EXPECT_TRUE(form->PanelDataLink().Pending()) << "one request, still waiting for its data";
+  EXPECT_TRUE(forms->dialogs.shown.empty());
+  form->PanelDataLink().ForgetAll();
 }
 
 }  // namespace
