@@ -12,7 +12,9 @@
 #include "ordering/Bekannt/BekanntInfo.h"
 #include "ordering/Bekannt/HardwareQuery.h"
 #include "ordering/Main/MainForm.h"
+#include "ordering/Dialogs/AddItemDlg.h"
 #include "ordering/History/FormHistory.h"
+#include "ordering/Print/QuotationPrinter.h"
 #include "ordering/Main/SingleInstance.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
@@ -94,6 +96,13 @@ int main(int argc, char** argv) {
     TSendingForms sendingForms{dialogs, prompts, formTransfer, editSettingsDlg, formHistory};
     mainForm.SetSendingForms(&sendingForms);
 
+    // The goods dialog on the main window's catalogue.
+    TAddItemDlg addItemDlg(mainForm.Catalogue, dialogs, &mainForm);
+    mainForm.SetGoodsDialog(&addItemDlg);
+    // The quotation's printer.
+    TQtQuotationPrinter quotationPrinter(prompts, &mainForm);
+    mainForm.SetQuotationPrinter(&quotationPrinter);
+
     // The order command's questionnaire and order dialog.
     const LinuxHardwareSource hardware;
     TFormBekanntInfo questionnaire(profiles, profilePrompts, *stammdaten.BigWarn, hardware, &mainForm);
@@ -112,6 +121,8 @@ int main(int argc, char** argv) {
     mainForm.show();
     application.exec();
     mainForm.SetOrderForms(nullptr);
+    mainForm.SetQuotationPrinter(nullptr);
+    mainForm.SetGoodsDialog(nullptr);
     mainForm.SetSendingForms(nullptr);
     mainForm.SetProfileForm(nullptr);
     mainForm.SetProfileStore(nullptr);

@@ -4,12 +4,14 @@
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <exception>
 
@@ -139,6 +141,41 @@ QHBoxLayout* TElementDlg::MakeButtonRow() {
   return row;
 }
 
+QLabel* TElementDlg::MakeLabel(const char* name, QWidget* buddy) {
+  auto* label = new QLabel;
+  label->setObjectName(QString::fromLatin1(name));
+  if (buddy) label->setBuddy(buddy);
+  return label;
+}
+
+QCheckBox* TElementDlg::MakeCheck(const char* name) {
+  auto* box = new QCheckBox;
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QVBoxLayout* TElementDlg::MakePictureColumn(const char* captionName, QWidget* picture, int minimumSize,
+                                            QFrame** panel) {
+  auto* column = new QVBoxLayout;
+  column->addWidget(MakeLabel(captionName));
+  auto* frame = new QFrame;
+  frame->setObjectName(QStringLiteral("Panel1"));
+  frame->setFrameShape(QFrame::Panel);
+  frame->setFrameShadow(QFrame::Sunken);
+  frame->setMinimumSize(minimumSize, minimumSize);
+  auto* inside = new QVBoxLayout(frame);
+  inside->setContentsMargins(1, 1, 1, 1);
+  inside->addWidget(picture);
+  column->addWidget(frame, 1);
+  if (panel) *panel = frame;
+  return column;
+}
+
+void TElementDlg::ShowIndex(QComboBox* combo, int index) {
+  const QSignalBlocker block(combo);
+  combo->setCurrentIndex(index);
+}
+
 void TElementDlg::ShowUnitLabels(const QComboBox* unitCombo) {
   for (QLabel* label : unitLabels_) label->setText(unitCombo->currentText());
 }
@@ -157,7 +194,8 @@ void TElementDlg::Translate() {
   setWindowTitle(QString::fromStdString(texts_.GetText(objectName().toStdString())));
   for (QWidget* w : findChildren<QWidget*>()) {
     const std::string name = w->objectName().toStdString();
-    if (name.empty() || w == LabelErr) continue;
+    // The calculator is a window of its own with its own texts.
+    if (name.empty() || w == LabelErr || w->window() != this) continue;
     const TTranslation& t = texts_.HasKey(name) ? texts_ : CommonTexts();
     if (!t.HasKey(name)) continue;
     const QString text = t.GetQText(name);

@@ -43,9 +43,12 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class QToolButton;
 class TCalculatorDlg;
@@ -123,6 +126,15 @@ class TElementDlg : public QDialog {
   // OK (default), Cancel and Help, connected to OKBtnClick (only while OK is enabled; the
   // dialog then closes with mrOK), mrCancel and HelpBtnClick.
   QHBoxLayout* MakeButtonRow();
+  // A caption label (with the field its shortcut focuses) and a check box.
+  static QLabel* MakeLabel(const char* name, QWidget* buddy = nullptr);
+  static QCheckBox* MakeCheck(const char* name);
+  // The picture column: the caption label `captionName` above the white, lowered frame
+  // Panel1 that holds `picture`; `panel` receives the frame.
+  static QVBoxLayout* MakePictureColumn(const char* captionName, QWidget* picture, int minimumSize,
+                                        QFrame** panel);
+  // A combo box shows `index` without running its handlers (changes by code fire none).
+  static void ShowIndex(QComboBox* combo, int index);
   // Labels that show the unit combo's current text.
   void AddUnitLabel(QLabel* label) { unitLabels_.push_back(label); }
   void ShowUnitLabels(const QComboBox* unitCombo);
