@@ -123,6 +123,19 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderWithShippingA
     const std::string before = priced;
     ASSERT_TRUE(Insert(designer, tool, x, y, priced)) << tool.toStdString() << ": " << before << " -> " << priced;
   }
+  // The price window shows the quotation: the panel's price with the quantity discounts below.
+  ASSERT_TRUE(designer.Trigger("FileCalcItem"));
+  ASSERT_TRUE(designer.WaitForModal("FormPreisCalc"));
+  const std::string quotation = designer.Text("TextBox");
+  const size_t sumAt = quotation.find("Summe:");
+  ASSERT_NE(sumAt, std::string::npos) << quotation;
+  const std::string sumLine = quotation.substr(sumAt, quotation.find("\\n", sumAt) - sumAt);
+  const double quoted = Amount(sumLine);
+  EXPECT_GT(quoted, 0) << sumLine;
+  EXPECT_NE(quotation.find("Rabatt"), std::string::npos) << quotation;
+  ASSERT_TRUE(designer.Click("OKBtn"));
+  ASSERT_TRUE(designer.WaitForNoModal());
+
   // Saved under a name typed into the file dialog.
   const std::filesystem::path saved = Install() / "Frontplatten" / "Frontplatte100x50.vzk";
   ASSERT_TRUE(designer.Trigger("FileSaveAsItem"));
@@ -235,7 +248,9 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderWithShippingA
     EXPECT_NEAR(sum, lines + carriage, 0.005) << e.profile.toStdString();
     EXPECT_FALSE(ordering.Text("MonthCalendar1").empty());
     const auto [known, fresh] = shipping.emplace(e.profile.toStdString(), carriage);
-    if (!fresh) EXPECT_EQ(known->second, carriage) << "the same address costs the same";
+    if (!fresh) {
+      EXPECT_EQ(known->second, carriage) << "the same address costs the same";
+    }
   }
   EXPECT_GT(shipping["Filiale"], shipping["Werkstatt"]);
   Picture(ordering, "dxTL", "vuvorov.png");
