@@ -90,20 +90,42 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
     return qxtest::PumpUntil(added, qxtest::kProgramPatienceMs);
   }
 
+  void SetUp() override {
+    ProgramProcessTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The ordering tool's order service is the test's own.
+    const std::filesystem::path ini = Install() / "vuvorov.ini";
+    std::string text = qxtest::ReadAll(ini);
+    for (const auto& [key, path] : std::vector<std::pair<std::string, std::string>>{
+             {"DE01:URLSend=", "/de01/"}, {"DE01:URLCheck=", "/de01/check.php3"}}) {
+      const size_t at = text.find(key);
+      ASSERT_NE(at, std::string::npos) << key;
+      const size_t end = text.find_first_of("\r\n", at);
+      text.replace(at + key.size(), end - at - key.size(), service_.Url(path));
+    }
+    dir_.Write("install/vuvorov.ini", text);
+    std::filesystem::create_directories(dir_.path() / "home");
+    std::filesystem::create_directories(dir_.path() / "tmp");
+  }
+
+  transfertest::OrderService service_;
   std::filesystem::path driverDir_ = dir_.path() / "driver";
   qxtest::DriverEnvironment driverEnv_{QX_DRIVER_PLUGINS, driverDir_};
   qxtest::ScopedEnv home_{"HOME", (dir_.path() / "home").string()};
   // No print server: the programs print into PDF files, as on a machine without printers.
   qxtest::ScopedEnv cups_{"CUPS_SERVER", (dir_.path() / "no-cups.sock").string()};
+  // Where the ordering tool keeps an online order's file until it is sent.
+  qxtest::ScopedEnv tmp_{"tmp", (dir_.path() / "tmp").string()};
 };
 
 // The design program makes a panel with two holes and a cut-out clicked into it, prices it,
 // saves it under the name the user types and hands it to the ordering tool with the order
 // command; the ordering tool, started by the design program, shows the document as a line of
 // the order; the user adds a catalogue article through the goods dialog and enters a German
-// and a US customer profile, between which shipping, tax and the totals follow.
-TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderWithShippingAndTax) {
-  std::filesystem::create_directories(dir_.path() / "home");
+// and a US customer profile, between which shipping, tax and the totals follow; the order is
+// sent to the order service, which gets the order file byte for byte, and shows in the history
+// under the service's reference number.
+TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrderService) {
   QProcess quellix;
   Start(quellix, {});
   qxtest::ProgramDriver designer;
@@ -254,6 +276,58 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderWithShippingA
   }
   EXPECT_GT(shipping["Filiale"], shipping["Werkstatt"]);
   Picture(ordering, "dxTL", "vuvorov.png");
+
+  // The order goes online to the order service: first the panel line, whose data the design
+  // program has not delivered, is taken out of the order; the article is ordered.
+  ASSERT_TRUE(ordering.Call({"cell", "dxTL", "0", "1"}).ok);
+  ASSERT_TRUE(ordering.Trigger("RemoveFileItem"));
+  ASSERT_TRUE(ordering.WaitForModal("QMessageBox"));
+  ASSERT_TRUE(ordering.Call({"answer", "Ja"}).ok);
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return ordering.Rows("dxTL").size() == 1; }, qxtest::kProgramPatienceMs));
+  const std::string total = ordering.Text("LabelEnd");
+
+  ASSERT_TRUE(ordering.Click("ButtonVuvoroven"));
+  ASSERT_TRUE(ordering.WaitForModal("FormBekanntInfo"));  // the questionnaire, left as it is
+  ASSERT_TRUE(ordering.Click("Button1"));
+  ASSERT_TRUE(ordering.WaitForModal("Vuvoroven"));
+  EXPECT_NEAR(Amount(ordering.Text("LabelPreis")), Amount(total), 0.005);
+  ASSERT_TRUE(ordering.Click("ButtonVuvoroven1"));  // online
+  ASSERT_TRUE(ordering.WaitForModal("QMessageBox")) << ordering.Modal().Field(1);
+  const qxtest::ProgramDriver::Reply received = ordering.Modal();
+  EXPECT_NE(received.Field(3).find("4711"), std::string::npos) << received.Field(3);
+  ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+  ASSERT_TRUE(ordering.WaitForModal("FormTransfer"));
+  ASSERT_TRUE(ordering.Click("ButtonSchliessen"));
+  ASSERT_TRUE(ordering.WaitForNoModal());
+
+  // The service got the check and then the order file's exact bytes; the file is kept in the
+  // history folder under the reference number.
+  ASSERT_EQ(service_.Requests("GET").size(), 1u);
+  ASSERT_EQ(service_.Requests("POST").size(), 1u);
+  const transfertest::Request post = service_.Requests("POST")[0];
+  EXPECT_EQ(post.target, "/de01/112.php3");
+  std::filesystem::path filed;
+  for (const auto& entry : std::filesystem::directory_iterator(Install() / "History"))
+    if (entry.path().extension() == ".vza") filed = entry.path();
+  ASSERT_FALSE(filed.empty());
+  EXPECT_NE(filed.filename().string().find("Ref4711"), std::string::npos) << filed;
+  const std::string orderFile = qxtest::ReadAll(filed);
+  ASSERT_GE(orderFile.size(), 4u);
+  EXPECT_EQ(orderFile.compare(0, 4, "QA20"), 0);
+  const size_t at = post.body.find(orderFile);
+  ASSERT_NE(at, std::string::npos) << "the order file travels byte for byte";
+  EXPECT_EQ(post.body.compare(at - 4, 4, "\r\n\r\n"), 0);
+  EXPECT_EQ(post.body.compare(at + orderFile.size(), 2, "\r\n"), 0);
+
+  // The order is in the history, with its reference number and total.
+  ASSERT_TRUE(ordering.Trigger("AuftragsHistory1"));
+  ASSERT_TRUE(ordering.WaitForModal("FormHistory"));
+  const auto history = ordering.Rows("dxTL");
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].at(0), "4711");
+  EXPECT_NE(Joined(history[0]).find(total), std::string::npos) << Joined(history[0]) << " / " << total;
+  ASSERT_TRUE(ordering.Click("ButtonClose"));
+  ASSERT_TRUE(ordering.WaitForNoModal());
 }
 
 }  // namespace

@@ -57,8 +57,22 @@ QString OneLine(QString text) {
   return text;
 }
 
-// The widget of that object name, a visible one first.
+// A caption as the user reads it: without the mnemonic marks, "&&" being a plain "&".
+QString Caption(QString text) {
+  text.replace(QLatin1String("&&"), QChar(0x1));
+  text.remove(QLatin1Char('&'));
+  text.replace(QChar(0x1), QLatin1Char('&'));
+  return text;
+}
+
+// The widget of that object name: in the modal dialog in front first (the main window may
+// have a control of the same name), a visible one first.
 QWidget* FindWidget(const QString& name) {
+  if (QWidget* front = QApplication::activeModalWidget()) {
+    if (front->objectName() == name) return front;
+    for (QWidget* widget : front->findChildren<QWidget*>(name))
+      if (widget->isVisible()) return widget;
+  }
   QWidget* hidden = nullptr;
   for (QWidget* widget : QApplication::allWidgets()) {
     if (widget->objectName() != name) continue;
@@ -128,7 +142,7 @@ class Driver : public QObject {
       QWidget* front = Front();
       if (!front) return QStringLiteral("error\tno modal dialog");
       for (QAbstractButton* button : front->findChildren<QAbstractButton*>()) {
-        if (button->isVisible() && button->text().remove(QLatin1Char('&')) == name) {
+        if (button->isVisible() && Caption(button->text()) == name) {
           Later([button = QPointer<QAbstractButton>(button)] { if (button) button->click(); });
           return QStringLiteral("ok");
         }
