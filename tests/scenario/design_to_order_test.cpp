@@ -90,6 +90,55 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
     return qxtest::PumpUntil(added, qxtest::kProgramPatienceMs);
   }
 
+  struct Address {
+    QString profile, street, postCode, city, country, state;
+  };
+  // A new customer profile entered in the profile form, as the active one.
+  static void EnterProfile(qxtest::ProgramDriver& ordering, const Address& a) {
+    ASSERT_TRUE(ordering.Click("Button2"));
+    ASSERT_TRUE(ordering.WaitForModal("Stammdaten"));
+    ASSERT_TRUE(ordering.Click("ButtonNeuesProfil"));
+    ASSERT_TRUE(ordering.WaitForModal("QInputDialog"));
+    ASSERT_TRUE(ordering.Call({"type", a.profile}).ok);
+    ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+    ASSERT_TRUE(ordering.WaitForModal("Stammdaten"));
+    for (const auto& [field, value] : std::vector<std::pair<QString, QString>>{
+             {"EditVorname", "Erika"}, {"EditName", "Muster"}, {"EditStrasse", a.street},
+             {"EditPLZ", a.postCode}, {"EditStadt", a.city}, {"EditEmail", "erika@example.com"},
+             {"EditPhoneNr", "030 123456"}})
+      ASSERT_TRUE(ordering.Call({"set", field, value}).ok) << field.toStdString();
+    ASSERT_TRUE(ordering.Call({"choose", "ComboAnrede", "Frau"}).ok);
+    ASSERT_TRUE(ordering.Call({"choose", "ComboLand", a.country}).ok);
+    if (!a.state.isEmpty()) {
+      ASSERT_TRUE(ordering.WaitFor({"find", "ComboStaat"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
+      ASSERT_TRUE(ordering.Call({"choose", "ComboStaat", a.state}).ok);
+    }
+    ASSERT_TRUE(ordering.Call({"choose", "ComboZahlung", "Vorkasse"}).ok);
+    ASSERT_TRUE(ordering.Click("ButtonOK"));
+    ASSERT_TRUE(ordering.WaitForNoModal()) << ordering.Modal().Field(1) << " " << ordering.Modal().Field(2);
+  }
+
+  // The first article of the catalogue, one piece, through the goods dialog.
+  static void AddArticle(qxtest::ProgramDriver& ordering) {
+    ASSERT_TRUE(ordering.Trigger("AddItemsItem"));
+    ASSERT_TRUE(ordering.WaitForModal("AddItemDlg"));
+    ASSERT_TRUE(ordering.Call({"cell", "GridItems", "0", "0"}).ok);
+    ASSERT_TRUE(ordering.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
+    ASSERT_TRUE(ordering.Click("OKBtn"));
+    ASSERT_TRUE(ordering.WaitForNoModal());
+  }
+
+  // The order command up to the online upload: the questionnaire as it is, then "online" in
+  // the order dialog, which shows `total`.
+  static void OrderOnline(qxtest::ProgramDriver& ordering, const std::string& total) {
+    ASSERT_TRUE(ordering.Click("ButtonVuvoroven"));
+    ASSERT_TRUE(ordering.WaitForModal("FormBekanntInfo"));
+    ASSERT_TRUE(ordering.Click("Button1"));
+    ASSERT_TRUE(ordering.WaitForModal("Vuvoroven"));
+    EXPECT_NEAR(Amount(ordering.Text("LabelPreis")), Amount(total), 0.005);
+    ASSERT_TRUE(ordering.Click("ButtonVuvoroven1"));
+  }
+
   void SetUp() override {
     ProgramProcessTest::SetUp();
     if (HasFatalFailure()) return;
@@ -205,12 +254,8 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
 
   // A catalogue article through the goods dialog: the first article of the catalogue, one
   // piece at its price.
-  ASSERT_TRUE(ordering.Trigger("AddItemsItem"));
-  ASSERT_TRUE(ordering.WaitForModal("AddItemDlg"));
-  ASSERT_TRUE(ordering.Call({"cell", "GridItems", "0", "0"}).ok);
-  ASSERT_TRUE(ordering.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
-  ASSERT_TRUE(ordering.Click("OKBtn"));
-  ASSERT_TRUE(ordering.WaitForNoModal());
+  AddArticle(ordering);
+  if (HasFatalFailure()) return;
   std::vector<std::vector<std::string>> rows;
   ASSERT_TRUE(qxtest::PumpUntil([&] { return (rows = ordering.Rows("dxTL")).size() == 2; }, qxtest::kProgramPatienceMs));
   const std::string article = Joined(rows[1]);
@@ -219,33 +264,11 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
 
   // Shipping, tax and the delivery date follow the customer's address: a profile in Germany
   // pays German tax and German shipping, one in the USA no tax and more shipping.
-  struct Address {
-    QString profile, street, postCode, city, country, state;
-  };
   const std::vector<Address> addresses{{"Werkstatt", "Hauptstr. 1", "10115", "Berlin", "Deutschland", ""},
                                        {"Filiale", "1 Main St", "10001", "New York", "USA", "New York"}};
   for (const Address& a : addresses) {
-    ASSERT_TRUE(ordering.Click("Button2"));
-    ASSERT_TRUE(ordering.WaitForModal("Stammdaten"));
-    ASSERT_TRUE(ordering.Click("ButtonNeuesProfil"));
-    ASSERT_TRUE(ordering.WaitForModal("QInputDialog"));
-    ASSERT_TRUE(ordering.Call({"type", a.profile}).ok);
-    ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
-    ASSERT_TRUE(ordering.WaitForModal("Stammdaten"));
-    for (const auto& [field, value] : std::vector<std::pair<QString, QString>>{
-             {"EditVorname", "Erika"}, {"EditName", "Muster"}, {"EditStrasse", a.street},
-             {"EditPLZ", a.postCode}, {"EditStadt", a.city}, {"EditEmail", "erika@example.com"},
-             {"EditPhoneNr", "030 123456"}})
-      ASSERT_TRUE(ordering.Call({"set", field, value}).ok) << field.toStdString();
-    ASSERT_TRUE(ordering.Call({"choose", "ComboAnrede", "Frau"}).ok);
-    ASSERT_TRUE(ordering.Call({"choose", "ComboLand", a.country}).ok);
-    if (!a.state.isEmpty()) {
-      ASSERT_TRUE(ordering.WaitFor({"find", "ComboStaat"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
-      ASSERT_TRUE(ordering.Call({"choose", "ComboStaat", a.state}).ok);
-    }
-    ASSERT_TRUE(ordering.Call({"choose", "ComboZahlung", "Vorkasse"}).ok);
-    ASSERT_TRUE(ordering.Click("ButtonOK"));
-    ASSERT_TRUE(ordering.WaitForNoModal()) << ordering.Modal().Field(1) << " " << ordering.Modal().Field(2);
+    EnterProfile(ordering, a);
+    if (HasFatalFailure()) return;
   }
   struct Expected {
     QString profile;
@@ -286,12 +309,8 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   ASSERT_TRUE(qxtest::PumpUntil([&] { return ordering.Rows("dxTL").size() == 1; }, qxtest::kProgramPatienceMs));
   const std::string total = ordering.Text("LabelEnd");
 
-  ASSERT_TRUE(ordering.Click("ButtonVuvoroven"));
-  ASSERT_TRUE(ordering.WaitForModal("FormBekanntInfo"));  // the questionnaire, left as it is
-  ASSERT_TRUE(ordering.Click("Button1"));
-  ASSERT_TRUE(ordering.WaitForModal("Vuvoroven"));
-  EXPECT_NEAR(Amount(ordering.Text("LabelPreis")), Amount(total), 0.005);
-  ASSERT_TRUE(ordering.Click("ButtonVuvoroven1"));  // online
+  OrderOnline(ordering, total);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(ordering.WaitForModal("QMessageBox")) << ordering.Modal().Field(1);
   const qxtest::ProgramDriver::Reply received = ordering.Modal();
   EXPECT_NE(received.Field(3).find("4711"), std::string::npos) << received.Field(3);
@@ -326,6 +345,48 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].at(0), "4711");
   EXPECT_NE(Joined(history[0]).find(total), std::string::npos) << Joined(history[0]) << " / " << total;
+  ASSERT_TRUE(ordering.Click("ButtonClose"));
+  ASSERT_TRUE(ordering.WaitForNoModal());
+}
+
+// The order service is down: the user is told, the order file is kept where it was written,
+// and the history records nothing as sent.
+TEST_F(DesignToOrderTest, AnOrderWhoseServiceIsDownIsKeptAndNotReportedAsSent) {
+  service_.Stop();
+  QProcess vuvorov;
+  ASSERT_TRUE(qxtest::StartProgram(vuvorov, QStringLiteral(QX_VUVOROV), {},
+                                   {Install(), dir_.path() / "registry", runtime_}));
+  qxtest::ProgramDriver ordering;
+  ASSERT_TRUE(ordering.Connect(driverDir_, "Vuvorov"));
+  ASSERT_TRUE(ordering.WaitForWidget("dxTL"));
+  AddArticle(ordering);
+  if (HasFatalFailure()) return;
+  EnterProfile(ordering, {"Werkstatt", "Hauptstr. 1", "10115", "Berlin", "Deutschland", ""});
+  if (HasFatalFailure()) return;
+  OrderOnline(ordering, ordering.Text("LabelEnd"));
+  if (HasFatalFailure()) return;
+
+  // The upload form tells why nothing was sent.
+  ASSERT_TRUE(ordering.WaitForModal("QMessageBox")) << ordering.Modal().Field(1);
+  const qxtest::ProgramDriver::Reply told = ordering.Modal();
+  EXPECT_NE(told.Field(3).find("10061"), std::string::npos) << told.Field(3);  // connection refused
+  ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+  ASSERT_TRUE(ordering.WaitForModal("FormTransfer"));
+  ASSERT_TRUE(ordering.Click("ButtonSchliessen"));
+  ASSERT_TRUE(ordering.WaitForNoModal()) << ordering.Modal().Field(1) << " " << ordering.Modal().Field(3);
+
+  // The order file is where it was written; nothing is in the history.
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "tmp"))
+    if (entry.path().extension() == ".vza") kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(qxtest::ReadAll(kept[0]).compare(0, 4, "QA20"), 0);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Install() / "History", ec))
+    EXPECT_NE(entry.path().extension(), ".vza") << entry.path();
+  ASSERT_TRUE(ordering.Trigger("AuftragsHistory1"));
+  ASSERT_TRUE(ordering.WaitForModal("FormHistory"));
+  EXPECT_TRUE(ordering.Rows("dxTL").empty());
   ASSERT_TRUE(ordering.Click("ButtonClose"));
   ASSERT_TRUE(ordering.WaitForNoModal());
 }
