@@ -345,6 +345,20 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].at(0), "4711");
   EXPECT_NE(Joined(history[0]).find(total), std::string::npos) << Joined(history[0]) << " / " << total;
+
+  // Extracted from the history, the order becomes a project again.
+  const std::filesystem::path project = dir_.path() / "home" / "Nachbestellung.vzp";
+  ASSERT_TRUE(ordering.Call({"cell", "dxTL", "0", "0"}).ok);
+  ASSERT_TRUE(ordering.Click("ButtonExtract"));
+  ASSERT_TRUE(ordering.WaitForModal("QFileDialog"));
+  ASSERT_TRUE(ordering.Call({"file", QString::fromStdString(project.string())}).ok);
+  ASSERT_TRUE(ordering.WaitForModal("QMessageBox"));
+  const std::string extracted = ordering.Modal().Field(3);
+  EXPECT_NE(extracted.find((dir_.path() / "home" / "VZK_4711").string()), std::string::npos) << extracted;
+  ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+  ASSERT_TRUE(ordering.WaitForModal("FormHistory"));
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return std::filesystem::exists(project); }, qxtest::kProgramPatienceMs));
+  EXPECT_EQ(qxtest::ReadAll(project).compare(0, 4, "QA20"), 0);
   ASSERT_TRUE(ordering.Click("ButtonClose"));
   ASSERT_TRUE(ordering.WaitForNoModal());
 }
