@@ -276,22 +276,27 @@ void TEditHPGLGravurDlg::BuildControls() {
   connect(EditScale, &QDoubleSpinBox::textChanged, this, Handler([this] { EditScaleChange(); }));
 }
 
+void TEditHPGLGravurDlg::ShowGridHeader() {
+  PenGrid->setHorizontalHeaderLabels({QText("Pen").trimmed(), QText("Cutter"), QText("Color")});
+  // The pen column is narrow; it keeps room for its caption.
+  const QString pen = QText("Pen").trimmed();
+  const int caption = PenGrid->horizontalHeader()->fontMetrics().horizontalAdvance(pen) + 16;
+  if (PenGrid->columnWidth(0) < caption) PenGrid->setColumnWidth(0, caption);
+}
+
 void TEditHPGLGravurDlg::Translate() {
   TElementDlg::Translate();
-  PenGrid->setHorizontalHeaderLabels({QText("Pen").trimmed(), QText("Cutter"), QText("Color")});
+  ShowGridHeader();
   if (NoFiles && ComboFiles->count() == 1) ComboFiles->setItemText(0, QText("NoFile"));
-  if (!CrossPens.empty() && PreviewGravur->File) {
-    for (int i = 0; i < ComboPenCross->count() && i < static_cast<int>(CrossPens.size()); ++i)
-      ComboPenCross->setItemText(
-          i, QText("Pen") + QString::number(PreviewGravur->File->GetPenPart(CrossPens[static_cast<std::size_t>(i)]).Pen));
-  }
+  for (int i = 0; i < ComboPenCross->count() && i < static_cast<int>(crossPenNumbers_.size()); ++i)
+    ComboPenCross->setItemText(i, QText("Pen") + QString::number(crossPenNumbers_[static_cast<std::size_t>(i)]));
 }
 
 // ---- show ------------------------------------------------------------------------------
 
 void TEditHPGLGravurDlg::FormShow() {
   Ready = false;
-  PenGrid->setHorizontalHeaderLabels({QText("Pen").trimmed(), QText("Cutter"), QText("Color")});
+  ShowGridHeader();
   {
     const QSignalBlocker block(ComboFarbe);
     ComboFarbe->clear();
@@ -376,6 +381,7 @@ void TEditHPGLGravurDlg::RefreshPenGrid() {
   PenGrid->clearContents();
   PenGrid->setRowCount(static_cast<int>(pens));
   CrossPens.clear();
+  crossPenNumbers_.clear();
   int remembered = -1;
   {
     const QSignalBlocker block(ComboPenCross);
@@ -398,6 +404,7 @@ void TEditHPGLGravurDlg::RefreshPenGrid() {
       if (part.Cross) {
         if (row == PreviewGravur->ReferencePart) remembered = static_cast<int>(CrossPens.size());
         CrossPens.push_back(row);
+        crossPenNumbers_.push_back(part.Pen);
         ComboPenCross->addItem(QText("Pen") + QString::number(part.Pen));
       }
     }
@@ -544,6 +551,8 @@ void TEditHPGLGravurDlg::OKBtnClick() { Element->Assign(PreviewGravur); }
 
 void TEditHPGLGravurDlg::FormClose() {
   HpglFiles = nullptr;
+  // The drawing belongs to the document's store, which may go before the next show.
+  PreviewGravur->ForgetHpglFile();
   NoFiles = true;
   TElementDlg::FormClose();
 }

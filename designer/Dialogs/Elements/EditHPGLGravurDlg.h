@@ -16,6 +16,7 @@
 // Pens whose cutter diameter no cutter of the table has get the nearest cutter (with the
 // message "Kein Fräser"); with no cutter to take at all the pen keeps its values and shows no
 // cutter.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -102,7 +103,10 @@ class TEditHPGLGravurDlg : public TElementDialog<THPGLGravur> {
   // True when the preview's drawing is in the store and has pens.
   bool PreviewHasPens();
   void UpdateOKBtn();
+  // Column captions of the pen grid.
+  void ShowGridHeader();
 
   TEditHPGLFilesDlg& filesDlg_;
   QButtonGroup* referenceGroup_ = nullptr;
+  std::vector<int16_t> crossPenNumbers_;  // pen number of each entry of ComboPenCross
 };
