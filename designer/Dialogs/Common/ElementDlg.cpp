@@ -18,6 +18,7 @@
 #include "designer/Prompts/Help.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
+#include "platform/core/codepage.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -137,6 +138,30 @@ QHBoxLayout* TElementDlg::MakeButtonRow() {
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(HelpBtn, &QPushButton::clicked, this, Handler([this] { HelpBtnClick(); }));
   return row;
+}
+
+QLabel* TElementDlg::MakeLabel(const char* name, QWidget* buddy) {
+  auto* label = new QLabel;
+  label->setObjectName(QString::fromLatin1(name));
+  if (buddy) label->setBuddy(buddy);
+  return label;
+}
+
+QComboBox* TElementDlg::MakeListCombo(const char* name, int minimumChars) {
+  auto* combo = new QComboBox;
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(minimumChars);
+  return combo;
+}
+
+void TElementDlg::ShowIndex(QComboBox* box, int index) {
+  const QSignalBlocker block(box);
+  box->setCurrentIndex(index);
+}
+
+QString TElementDlg::From1252(const std::string& text) {
+  return QString::fromStdString(platform::Utf8From1252(text));
 }
 
 void TElementDlg::ShowUnitLabels(const QComboBox* unitCombo) {

@@ -123,6 +123,14 @@ class TElementDlg : public QDialog {
   // OK (default), Cancel and Help, connected to OKBtnClick (only while OK is enabled; the
   // dialog then closes with mrOK), mrCancel and HelpBtnClick.
   QHBoxLayout* MakeButtonRow();
+  // A label named `name` for `buddy` (none when null); a drop-down list named `name`, wide
+  // enough for `minimumChars` characters.
+  static QLabel* MakeLabel(const char* name, QWidget* buddy = nullptr);
+  static QComboBox* MakeListCombo(const char* name, int minimumChars);
+  // `box` shows `index` without running its handlers (changes by code fire none).
+  static void ShowIndex(QComboBox* box, int index);
+  // Engine text (Windows-1252) as a control shows it.
+  static QString From1252(const std::string& text);
   // Labels that show the unit combo's current text.
   void AddUnitLabel(QLabel* label) { unitLabels_.push_back(label); }
   void ShowUnitLabels(const QComboBox* unitCombo);

@@ -59,13 +59,6 @@ const TTranslation& Texts() {
   return texts;
 }
 
-QString From1252(const std::string& text) { return QString::fromStdString(platform::Utf8From1252(text)); }
-
-void ShowIndex(QComboBox* box, int index) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(index);
-}
-
 void SetCell(QTableWidget* grid, int row, int column, const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -122,19 +115,8 @@ TEditHPGLGravurDlg::~TEditHPGLGravurDlg() {
 }
 
 void TEditHPGLGravurDlg::BuildControls() {
-  auto label = [](const char* name, QWidget* buddy) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
-  auto combo = [](const char* name) {
-    auto* c = new QComboBox;
-    c->setObjectName(QString::fromLatin1(name));
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(14);
-    return c;
-  };
+  auto label = &MakeLabel;
+  auto combo = [](const char* name) { return MakeListCombo(name, 14); };
   auto radio = [](const char* name) {
     auto* r = new QRadioButton;
     r->setObjectName(QString::fromLatin1(name));

@@ -64,14 +64,6 @@ const TTranslation& Texts() {
   return texts;
 }
 
-// A combo box shows `index` without running its handlers (changes by code fire none).
-void ShowIndex(QComboBox* box, int index) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(index);
-}
-
-QString From1252(const std::string& text) { return QString::fromStdString(platform::Utf8From1252(text)); }
-
 // Height field format per unit: decimals, arrow step, and the largest magnitude. Points go up
 // to what 100 mm is, so that no height the millimetre field can hold is cut when shown in
 // points.
@@ -100,19 +92,8 @@ void TEditTextGravurDlg::BuildControls() {
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
 
-  auto label = [](const char* name, QWidget* buddy) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
-  auto combo = [](const char* name) {
-    auto* c = new QComboBox;
-    c->setObjectName(QString::fromLatin1(name));
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(16);
-    return c;
-  };
+  auto label = &MakeLabel;
+  auto combo = [](const char* name) { return MakeListCombo(name, 16); };
   auto number = [](const char* name, double limit, int decimals, double step) {
     auto* field = new TNumberEdit(name);
     field->setRange(-limit, limit);

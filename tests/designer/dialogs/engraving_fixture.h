@@ -47,6 +47,14 @@ class EngravingTest : public DialogTest {
     DialogTest::TearDown();
   }
 
+  // Cutters of every kind: one milling cutter, two engraving cutters and a thread cutter.
+  static void InsertEngravingCutters(TCutters& cutters) {
+    cutters.Insert(Cutter("Fraeser 1", 1000));
+    cutters.Insert(Cutter("Stichel 0,2", 200, kCutterEngraving));
+    cutters.Insert(Cutter("Stichel 0,4", 400, kCutterEngraving));
+    cutters.Insert(Cutter("Gewinde", 3000, kCutterThread));
+  }
+
   qxtest::TempDir dir_;
   std::unique_ptr<TGravurColors> colours_;
   std::unique_ptr<TFontInfos> fonts_;

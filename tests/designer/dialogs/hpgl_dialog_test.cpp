@@ -25,8 +25,6 @@
 
 namespace {
 
-using dialogtest::Cutter;
-
 // Plotter units are 25 µm. Pens 1, 2 and 5; pen 5 draws a cross, pen 2 a single stroke.
 constexpr const char* kPens = "IN;SP1;PU0,0;PD400,0,400,400,0,0;SP2;PU0,0;PD0,400;SP5;PU0,200;PD400,200;PU200,0;PD200,400;";
 // One pen: a square of 25.4 mm.
@@ -63,10 +61,7 @@ class HpglDialogTest : public dialogtest::EngravingTest {
  protected:
   void SetUp() override {
     EngravingTest::SetUp();
-    cutters_.Insert(Cutter("Fraeser 1", 1000));
-    cutters_.Insert(Cutter("Stichel 0,2", 200, kCutterEngraving));
-    cutters_.Insert(Cutter("Stichel 0,4", 400, kCutterEngraving));
-    cutters_.Insert(Cutter("Gewinde", 3000, kCutterThread));
+    InsertEngravingCutters(cutters_);
     document_ = std::make_unique<TPlatte>();
     store_ = dynamic_cast<THPGLFiles*>(document_->GetHpglStore());
     ASSERT_NE(store_, nullptr);

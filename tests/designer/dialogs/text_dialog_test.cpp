@@ -17,16 +17,11 @@
 
 namespace {
 
-using dialogtest::Cutter;
-
 class TextDialogTest : public dialogtest::EngravingTest {
  protected:
   void SetUp() override {
     EngravingTest::SetUp();
-    cutters_.Insert(Cutter("Fraeser 1", 1000));
-    cutters_.Insert(Cutter("Stichel 0,2", 200, kCutterEngraving));
-    cutters_.Insert(Cutter("Stichel 0,4", 400, kCutterEngraving));
-    cutters_.Insert(Cutter("Gewinde", 3000, kCutterThread));
+    InsertEngravingCutters(cutters_);
     text_ = std::make_unique<TTextGravur>(nullptr);
     text_->Unit = UnitMillimetre;
     text_->FontName = FontName("hsans.shx");
