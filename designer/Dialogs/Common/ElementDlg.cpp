@@ -4,12 +4,14 @@
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <exception>
 
@@ -147,17 +149,40 @@ QLabel* TElementDlg::MakeLabel(const char* name, QWidget* buddy) {
   return label;
 }
 
+QCheckBox* TElementDlg::MakeCheck(const char* name) {
+  auto* box = new QCheckBox;
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QVBoxLayout* TElementDlg::MakePictureColumn(const char* captionName, QWidget* picture, int minimumSize,
+                                            QFrame** panel) {
+  auto* column = new QVBoxLayout;
+  column->addWidget(MakeLabel(captionName));
+  auto* frame = new QFrame;
+  frame->setObjectName(QStringLiteral("Panel1"));
+  frame->setFrameShape(QFrame::Panel);
+  frame->setFrameShadow(QFrame::Sunken);
+  frame->setMinimumSize(minimumSize, minimumSize);
+  auto* inside = new QVBoxLayout(frame);
+  inside->setContentsMargins(1, 1, 1, 1);
+  inside->addWidget(picture);
+  column->addWidget(frame, 1);
+  if (panel) *panel = frame;
+  return column;
+}
+
+void TElementDlg::ShowIndex(QComboBox* combo, int index) {
+  const QSignalBlocker block(combo);
+  combo->setCurrentIndex(index);
+}
+
 QComboBox* TElementDlg::MakeListCombo(const char* name, int minimumChars) {
   auto* combo = new QComboBox;
   combo->setObjectName(QString::fromLatin1(name));
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(minimumChars);
   return combo;
-}
-
-void TElementDlg::ShowIndex(QComboBox* box, int index) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(index);
 }
 
 QString TElementDlg::From1252(const std::string& text) {
@@ -182,7 +207,8 @@ void TElementDlg::Translate() {
   setWindowTitle(QString::fromStdString(texts_.GetText(objectName().toStdString())));
   for (QWidget* w : findChildren<QWidget*>()) {
     const std::string name = w->objectName().toStdString();
-    if (name.empty() || w == LabelErr) continue;
+    // The calculator is a window of its own with its own texts.
+    if (name.empty() || w == LabelErr || w->window() != this) continue;
     const TTranslation& t = texts_.HasKey(name) ? texts_ : CommonTexts();
     if (!t.HasKey(name)) continue;
     const QString text = t.GetQText(name);

@@ -43,9 +43,12 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class QToolButton;
 class TCalculatorDlg;
@@ -123,12 +126,17 @@ class TElementDlg : public QDialog {
   // OK (default), Cancel and Help, connected to OKBtnClick (only while OK is enabled; the
   // dialog then closes with mrOK), mrCancel and HelpBtnClick.
   QHBoxLayout* MakeButtonRow();
-  // A label named `name` for `buddy` (none when null); a drop-down list named `name`, wide
-  // enough for `minimumChars` characters.
+  // A caption label (with the field its shortcut focuses) and a check box.
   static QLabel* MakeLabel(const char* name, QWidget* buddy = nullptr);
+  static QCheckBox* MakeCheck(const char* name);
+  // The picture column: the caption label `captionName` above the white, lowered frame
+  // Panel1 that holds `picture`; `panel` receives the frame.
+  static QVBoxLayout* MakePictureColumn(const char* captionName, QWidget* picture, int minimumSize,
+                                        QFrame** panel);
+  // A combo box shows `index` without running its handlers (changes by code fire none).
+  static void ShowIndex(QComboBox* combo, int index);
+  // A drop-down list named `name`, wide enough for `minimumChars` characters.
   static QComboBox* MakeListCombo(const char* name, int minimumChars);
-  // `box` shows `index` without running its handlers (changes by code fire none).
-  static void ShowIndex(QComboBox* box, int index);
   // Engine text (Windows-1252) as a control shows it.
   static QString From1252(const std::string& text);
   // Labels that show the unit combo's current text.

@@ -14,10 +14,23 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 
-class TPlatte;
+#include "panel/document/Platte.h"
+
 namespace platform {
 class Canvas;
+}
+
+// A new element of class E owned by `preview` (no template), recalculated and appended: the
+// working copy of a dialog with a preview.
+template <class E>
+E* MakeWorkingElement(TPlatte& preview) {
+  auto element = std::make_unique<E>(&preview);
+  element->Recalc();
+  E* working = element.get();
+  preview.AppendElement(element.release());
+  return working;
 }
 
 class TPaintBox : public QWidget {

@@ -79,10 +79,6 @@ std::array<TLengthField<THole>, 6> Lengths(const TEditHoleDlg& d) {
 }
 
 // A combo box shows `index` without running its handlers (changes by code fire none).
-void ShowIndex(QComboBox* box, int index) {
-  const QSignalBlocker block(box);
-  box->setCurrentIndex(index);
-}
 
 QString RowName(const char* name) { return QString::fromStdString(platform::Utf8From1252(name)); }
 
@@ -108,12 +104,6 @@ void TEditHoleDlg::BuildControls() {
   auto* left = new QGridLayout;
   columns->addLayout(left);
 
-  auto label = [](const char* name, QWidget* buddy) {
-    auto* l = new QLabel;
-    l->setObjectName(QString::fromLatin1(name));
-    if (buddy) l->setBuddy(buddy);
-    return l;
-  };
   auto length = [](const char* name, double max) {
     auto* field = new TNumberEdit(name);
     field->setRange(0, max);
@@ -124,43 +114,38 @@ void TEditHoleDlg::BuildControls() {
     c->setObjectName(QString::fromLatin1(name));
     return c;
   };
-  auto check = [](const char* name) {
-    auto* c = new QCheckBox;
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-  };
 
   EditD = length("EditD", 1000);
   ComboBoxDE = MakeUnitCombo("ComboBoxDE");
   CalcDBtn = MakeCalcButton("CalcDBtn", EditD);
   int row = 0;
-  left->addWidget(label("LabelD", EditD), row, 0);
+  left->addWidget(MakeLabel("LabelD", EditD), row, 0);
   left->addWidget(EditD, row, 1);
   left->addWidget(CalcDBtn, row, 2);
   left->addWidget(ComboBoxDE, row, 3);
   ++row;
-  CheckBack = check("CheckBack");
+  CheckBack = MakeCheck("CheckBack");
   left->addWidget(CheckBack, row++, 0, 1, 4);
 
   ComboBoxSenk = combo("ComboBoxSenk");
   for (int i = 0; i <= kCountersinkKinds; ++i) ComboBoxSenk->addItem(QString());
   ComboSenkDurch = combo("ComboSenkDurch");
-  left->addWidget(label("LabelSenk", ComboBoxSenk), row, 0);
+  left->addWidget(MakeLabel("LabelSenk", ComboBoxSenk), row, 0);
   left->addWidget(ComboBoxSenk, row++, 1, 1, 3);
   left->addWidget(ComboSenkDurch, row++, 1, 1, 3);
 
   ComboBoxGewinde = combo("ComboBoxGewinde");
   for (int i = 0; i <= kThreadKinds; ++i) ComboBoxGewinde->addItem(QString());
   ComboGewDurch = combo("ComboGewDurch");
-  left->addWidget(label("LabelGewinde", ComboBoxGewinde), row, 0);
+  left->addWidget(MakeLabel("LabelGewinde", ComboBoxGewinde), row, 0);
   left->addWidget(ComboBoxGewinde, row++, 1, 1, 3);
   left->addWidget(ComboGewDurch, row++, 1, 1, 3);
 
-  CheckSack = check("CheckSack");
+  CheckSack = MakeCheck("CheckSack");
   EditT = length("EditT", 10000);
-  LabelT = label("LabelT", EditT);
+  LabelT = MakeLabel("LabelT", EditT);
   CalcTBtn = MakeCalcButton("CalcTBtn", EditT);
-  LabelTE = label("LabelTE", nullptr);
+  LabelTE = MakeLabel("LabelTE", nullptr);
   left->addWidget(CheckSack, row++, 0, 1, 4);
   left->addWidget(LabelT, row, 0);
   left->addWidget(EditT, row, 1);
@@ -180,10 +165,10 @@ void TEditHoleDlg::BuildControls() {
   EditKWinkel = length("EditKWinkel", 1000);
   EditKWinkel->setMinimum(-1000);
   EditKWinkel->SetFormat(2, 15);
-  LabelKDE = label("LabelKDE", nullptr);
-  LabelBDE = label("LabelBDE", nullptr);
-  LabelFTE = label("LabelFTE", nullptr);
-  CheckFreiSenk = check("CheckFreiSenk");
+  LabelKDE = MakeLabel("LabelKDE", nullptr);
+  LabelBDE = MakeLabel("LabelBDE", nullptr);
+  LabelFTE = MakeLabel("LabelFTE", nullptr);
+  CheckFreiSenk = MakeCheck("CheckFreiSenk");
   const struct {
     const char* Label;
     TNumberEdit* Field;
@@ -191,10 +176,10 @@ void TEditHoleDlg::BuildControls() {
   } senkRows[] = {{"LabelKDurch", EditKDurch, LabelKDE},
                   {"LabelBDurch", EditBDurch, LabelBDE},
                   {"LabelFlachT", EditFlachT, LabelFTE},
-                  {"LabelKWinkel", EditKWinkel, label("LabelKWE", nullptr)}};
+                  {"LabelKWinkel", EditKWinkel, MakeLabel("LabelKWE", nullptr)}};
   int r = 0;
   for (const auto& s : senkRows) {
-    senk->addWidget(label(s.Label, s.Field), r, 0);
+    senk->addWidget(MakeLabel(s.Label, s.Field), r, 0);
     senk->addWidget(s.Field, r, 1);
     senk->addWidget(s.Unit, r++, 2);
   }
@@ -203,9 +188,9 @@ void TEditHoleDlg::BuildControls() {
   GroupGew->setObjectName(QStringLiteral("GroupGew"));
   auto* gew = new QGridLayout(GroupGew);
   EditSteig = length("EditSteig", 1000);
-  LabelSTE = label("LabelSTE", nullptr);
-  CheckFreiGew = check("CheckFreiGew");
-  gew->addWidget(label("LabelSteig", EditSteig), 0, 0);
+  LabelSTE = MakeLabel("LabelSTE", nullptr);
+  CheckFreiGew = MakeCheck("CheckFreiGew");
+  gew->addWidget(MakeLabel("LabelSteig", EditSteig), 0, 0);
   gew->addWidget(EditSteig, 0, 1);
   gew->addWidget(LabelSTE, 0, 2);
   gew->addWidget(CheckFreiGew, 1, 0, 1, 3);
@@ -217,19 +202,13 @@ void TEditHoleDlg::BuildControls() {
   for (QLabel* unit : {LabelKDE, LabelBDE, LabelFTE, LabelSTE, LabelTE}) AddUnitLabel(unit);
 
   // Side view.
-  auto* right = new QVBoxLayout;
-  columns->addLayout(right, 1);
-  right->addWidget(label("LabelSeite", nullptr));
-  Panel1 = new QFrame;
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setFrameShape(QFrame::Panel);
-  Panel1->setFrameShadow(QFrame::Sunken);
-  Panel1->setMinimumSize(220, 240);
-  auto* view = new QStackedLayout(Panel1);
+  // The error label lies over the picture.
+  auto* sideView = new QWidget;
+  auto* view = new QStackedLayout(sideView);
   view->setStackingMode(QStackedLayout::StackAll);
   PaintBox = new TPaintBox("PaintBox");
   PaintBox->OnPaint = [this](platform::Canvas& canvas) { PaintBoxPaint(canvas); };
-  LabelPreErr = label("LabelPreErr", nullptr);
+  LabelPreErr = MakeLabel("LabelPreErr", nullptr);
   LabelPreErr->setAlignment(Qt::AlignCenter);
   QFont big(QStringLiteral("Arial"));
   big.setPixelSize(32);
@@ -240,7 +219,7 @@ void TEditHoleDlg::BuildControls() {
   view->addWidget(LabelPreErr);
   view->addWidget(PaintBox);
   LabelPreErr->hide();
-  right->addWidget(Panel1, 1);
+  columns->addLayout(MakePictureColumn("LabelSeite", sideView, 240, &Panel1), 1);
 
   layout->addWidget(MakeErrorLabel());
   layout->addLayout(MakeButtonRow());

@@ -229,7 +229,9 @@ TEST_F(CutterComboTest, ListsTheKindsAskedForAndSelectsTheWantedOrNearestCutter)
     EXPECT_EQ(combo.count(), c.count);
     EXPECT_EQ(combo.currentIndex(), c.row);
     ASSERT_EQ(prompts_.boxes.size(), c.message ? 1u : 0u) << c.wanted;
-    if (c.message) EXPECT_NE(prompts_.boxes[0].text.find("Konnte keinen passendes Werkzeug finden!"), std::string::npos);
+    if (c.message) {
+      EXPECT_NE(prompts_.boxes[0].text.find("Konnte keinen passendes Werkzeug finden!"), std::string::npos);
+    }
   }
   FillCutterCombo(prompts_, &table, 1000, &combo, 0);
   EXPECT_EQ(SelectedCutter(&combo, &table)->Durchmesser, 1000);

@@ -101,7 +101,9 @@ TEST_F(HoleDialogTest, AThreadSnapsToItsNearestRowAndSaysSoFromTenMicrometres) {
     if (c.message) prompts_.answers.push_back(mrOK);
     Show();
     ASSERT_EQ(prompts_.boxes.size(), c.message ? 1u : 0u) << c.diameter;
-    if (c.message) EXPECT_EQ(prompts_.boxes[0].text, "Durchmesser wurde an das nächst mögliche Gewinde angpaßt!");
+    if (c.message) {
+      EXPECT_EQ(prompts_.boxes[0].text, "Durchmesser wurde an das nächst mögliche Gewinde angpaßt!");
+    }
     EXPECT_EQ(dialog_.ComboGewDurch->currentText().toStdString(), "M3");
     EXPECT_EQ(dialog_.Hole->Diameter, 3000);
     EXPECT_EQ(dialog_.Hole->Pitch, 500);
@@ -247,6 +249,27 @@ TEST_F(HoleDialogTest, TheCheckShowsItsMessageRedAndBlocksOkUntilTheValueIsGood)
   EXPECT_EQ(dialog_.LabelErr->text().toStdString(),
             "Fehler: Die Gänge des Gewindes sind zu tief. Bitte verkleiner Sie die Steigung.");
   EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+}
+
+TEST_F(HoleDialogTest, ALanguageSwitchRecaptionsTheOpenDialog) {
+  hole_.Diameter = 3000;
+  hole_.CountersinkKind = 1;
+  hole_.ThreadKind = 0;
+  Show();
+  dialog_.CheckFreiSenk->setChecked(true);
+  dialog_.EditKWinkel->setValue(181);
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(dialog_.LabelErr->text().toStdString(),
+            "Error: The cone angle of the countersunk is out of range (0°<=x<=180°)");
+  EXPECT_EQ(Shown(dialog_.EditD), "3.00");
+  EXPECT_EQ(Shown(dialog_.EditKWinkel), "181.00");
+  EXPECT_EQ(dialog_.ComboBoxSenk->itemText(0).toStdString(), "None");
+  EXPECT_EQ(dialog_.ComboBoxGewinde->itemText(1).toStdString(), "Metric Thread");
+  EXPECT_EQ(dialog_.LabelTE->text().toStdString(), "Millimeter");
+  EXPECT_EQ(dialog_.CheckBack->text().toStdString(), "Place on backside");
+  dialog_.EditKWinkel->setValue(100);
+  dialog_.OKBtnClick();
+  EXPECT_EQ(hole_.ConeAngle, 100000);
 }
 
 TEST_F(HoleDialogTest, SwitchingToInchAndBackKeepsEveryLength) {

@@ -149,7 +149,9 @@ TEST_F(HoleSideViewTest, ImpossibleValuesAndTinyBoxesDrawWithoutFailing) {
     hole_.Depth = 1000;
     dialog_.Thickness = c.thickness;
     Paint(c.width, c.height);
-    if (c.angle == 360000) EXPECT_TRUE(canvas_->arcs.empty());
+    if (c.angle == 360000) {
+      EXPECT_TRUE(canvas_->arcs.empty());
+    }
   }
 }
 
