@@ -101,6 +101,9 @@ void TEditHPGLFilesDlg::FillList() {
 }
 
 void TEditHPGLFilesDlg::FormShow() {
+  // The used flags as the document's engravings stand now: a dialog cancelled since may have
+  // left a drawing marked that nothing uses.
+  if (Document) Document->MarkUsedHpglFiles();
   FillList();
   ListBoxFilesClick();
   Ready = true;

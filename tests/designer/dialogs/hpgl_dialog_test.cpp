@@ -349,6 +349,7 @@ TEST_F(HpglFilesDialogTest, OnlyUnusedDrawingsCanBeDeleted) {
   auto* engraving = new THPGLGravur(document_.get());
   engraving->File = used;
   document_->AppendElement(engraving);  // marks its drawing used
+  store_->GetFile(1)->Used = true;       // left over from a cancelled dialog
   ShowFiles();
   filesDlg_.ListBoxFiles->setCurrentRow(0);
   EXPECT_FALSE(filesDlg_.DeleteBtn->isEnabled());
