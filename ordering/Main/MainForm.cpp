@@ -25,6 +25,7 @@
 
 #include "designer/exchange/PanelDataArea.h"
 #include "designer/exchange/RegistryKeys.h"
+#include "ordering/Drwatch/DropWatch.h"
 #include "ordering/Main/MainFormParts.h"
 #include "ordering/Main/MainTexts.h"
 #include "ordering/OrderList/OrderListModel.h"
@@ -81,6 +82,8 @@ const std::vector<TMainForm::TCommand>& TMainForm::Commands() {
       {"FileOpenItem", "MenuOrder", "", [](TMainForm& f) { f.FileOpenItemClick(); }},
       {"FileSaveItem", "MenuOrder", "Ctrl+S", [](TMainForm& f) { f.FileSaveItemClick(); }},
       {"FileSaveAsItem", "MenuOrder", "", [](TMainForm& f) { f.FileSaveAsItemClick(); }},
+      {"FilePrintItem", "MenuOrder", "Ctrl+P", [](TMainForm& f) { f.PrintBtnClick(); }, true, nullptr,
+       [](const TMainForm& f) { return f.printer_ != nullptr; }},
       {"FileExitItem", "MenuOrder", "", [](TMainForm& f) { f.FileExitItemClick(); }, true},
       {"AddFileItem", "MenuInsert", "Ctrl+H", [](TMainForm& f) { f.ActionAddFileExecute(); }, false,
        "PopupAddFile"},
@@ -219,6 +222,11 @@ void TMainForm::SetGoodsDialog(TGoodsDialog* dialog) {
   UpdateCommands();
 }
 
+void TMainForm::SetQuotationPrinter(TQuotationPrinter* printer) {
+  printer_ = printer;
+  UpdateCommands();
+}
+
 void TMainForm::SetSendingForms(TSendingForms* forms) {
   sendingForms_ = forms;
   UpdateCommands();
@@ -253,6 +261,13 @@ void TMainForm::BuildControls() {
   dxTL->MouseMoved = [this](const QPoint& p) { dxTLMouseMove(p); };
   dxTL->DoubleClicked = [this](const QModelIndex&) { Guarded("dxTLDblClick", [&] { dxTLDblClick(); }); };
   layout->addWidget(dxTL, 1);
+  // Documents dragged from the desktop onto the list; the list's own row drags pass.
+  DropWatch1 = Named(new TDropWatch(this), "DropWatch1");
+  DropWatch1->SetWatchControl(dxTL);
+  DropWatch1->SetEnabled(true);
+  DropWatch1->OnFilesDropped = [this](TDropWatch&, int, int, const std::vector<std::string>& files) {
+    Guarded("DropWatch1FilesDropped", [&] { DropWatch1FilesDropped(files); });
+  };
 
   auto* listButtons = new QHBoxLayout;
   Button1 = Named(new QPushButton, "Button1");

@@ -12,7 +12,7 @@
 // Its code is split by concern: MainForm.cpp (construction, controls, menus), MainTotals.cpp
 // (totals, tax, shipping and the delivery date), MainOrderList.cpp (the order list's
 // commands), MainProject.cpp (project commands and order options), MainPanelData.cpp (the
-// panel-data link and the exchange messages).
+// panel-data link and the exchange messages), MainPrint.cpp (the quotation).
 #include <QtCore/QDate>
 #include <QtWidgets/QMainWindow>
 #include <chrono>
@@ -48,7 +48,10 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TDropWatch;
 class TGoodsDialog;
+class TQuotationPrinter;
+struct TQuotation;
 class TOrderListModel;
 class TOrderListView;
 class TProfileForm;
@@ -80,6 +83,8 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   // The forms of the upload, the proxy settings and the history; not owned, may be null.
   void SetSendingForms(TSendingForms* forms);
   TSendingForms* SendingForms() const { return sendingForms_; }
+  // The printer of the quotation; not owned, may be null (nothing can be printed then).
+  void SetQuotationPrinter(TQuotationPrinter* printer);
   // Where the delivery date takes the time from (default: the computer's clock); not owned.
   void SetClock(const TClock* clock) { clock_ = clock ? clock : &SystemClock(); }
   // The program's own arguments, handed to the window itself when it is first shown.
@@ -177,6 +182,11 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void ItemEditSettingsClick();
   void AuftragsHistory1Click();
 
+  // ---- The quotation (MainPrint.cpp) ----
+  void PrintBtnClick();
+  // What the quotation prints, as the window shows it now; may ask for the profile's password.
+  TQuotation GatherQuotation();
+
   // State.
   std::unique_ptr<TAuftrag> Order;
   TItems Catalogue;
@@ -229,6 +239,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   QPushButton* ButtonVuvoroven = nullptr;
   QTimer* Timer1 = nullptr;
   QMenu* PopupMenu = nullptr;  // the order list's context menu
+  TDropWatch* DropWatch1 = nullptr;  // documents dropped onto the order list
 
   // The action of a command by its name (the menu item's object name).
   QAction* Action(const char* name) const;
@@ -273,6 +284,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   TProfileForm* profileForm_ = nullptr;
   TGoodsDialog* goodsDialog_ = nullptr;
   TSendingForms* sendingForms_ = nullptr;
+  TQuotationPrinter* printer_ = nullptr;
   const TClock* clock_ = &SystemClock();
   std::vector<std::string> arguments_;
   std::unique_ptr<platform::MessageWindow> instanceWindow_;

@@ -12,4 +12,9 @@ class TProfileForm {
   virtual bool ResellerOffered() const = 0;
   // Its box "I am a Reseller" is ticked.
   virtual bool ResellerTicked() const = 0;
+  // The active profile's password gate: its protection level 0, 1 or 2; from `level` up a
+  // locked profile asks for its password first.
+  virtual int CheckProfilePassword(int level) = 0;
+  // The active profile's password was given in this run, or it needs none.
+  virtual bool IsUnlocked() const = 0;
 };

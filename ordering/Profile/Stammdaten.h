@@ -92,9 +92,9 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   void TabSheet3Show();
   void UpdateResellerOption();
   void BlankPages();
-  int CheckProfilePassword(int level);
+  int CheckProfilePassword(int level) override;
   void MarkUnlocked() { Unlocks.MarkUnlocked(ActiveNumber()); }
-  bool IsUnlocked() const { return Unlocks.IsUnlocked(ActiveNumber()); }
+  bool IsUnlocked() const override { return Unlocks.IsUnlocked(ActiveNumber()); }
 
   // Field handlers: an edit of the table of text fields wrote its text.
   void EditChange(QLineEdit* edit);

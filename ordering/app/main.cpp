@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "ordering/Main/MainForm.h"
+#include "ordering/Dialogs/AddItemDlg.h"
 #include "ordering/History/FormHistory.h"
+#include "ordering/Print/QuotationPrinter.h"
 #include "ordering/Main/SingleInstance.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
@@ -90,9 +92,18 @@ int main(int argc, char** argv) {
     TSendingForms sendingForms{dialogs, prompts, formTransfer, editSettingsDlg, formHistory};
     mainForm.SetSendingForms(&sendingForms);
 
+    // The goods dialog on the main window's catalogue.
+    TAddItemDlg addItemDlg(mainForm.Catalogue, dialogs, &mainForm);
+    mainForm.SetGoodsDialog(&addItemDlg);
+    // The quotation's printer.
+    TQtQuotationPrinter quotationPrinter(prompts, &mainForm);
+    mainForm.SetQuotationPrinter(&quotationPrinter);
+
     mainForm.SetCommandLine(arguments);
     mainForm.show();
     application.exec();
+    mainForm.SetQuotationPrinter(nullptr);
+    mainForm.SetGoodsDialog(nullptr);
     mainForm.SetSendingForms(nullptr);
     mainForm.SetProfileForm(nullptr);
     mainForm.SetProfileStore(nullptr);

@@ -210,6 +210,15 @@ bool TGroup::IsSideIndependent() {
   });
 }
 
+void TGroup::PutChildrenOnBackSide() {
+  // Nested groups pass it on at once: a loaded document must look the same after saving
+  // and loading again, which it would not if each reload moved the flag one level down.
+  for (auto& child : children_) {
+    child->Flags |= FlagBackSide;
+    if (child->Type == etGroup) static_cast<TGroup*>(child.get())->PutChildrenOnBackSide();
+  }
+}
+
 void TGroup::Recalc() {
   referenceChild_ = nullptr;
   if (children_.empty()) {
@@ -219,9 +228,7 @@ void TGroup::Recalc() {
     return;
   }
   // A group that can be made from the back puts all of its elements there.
-  if ((Flags & FlagBackSide) != 0 && IsSideIndependent()) {
-    for (auto& child : children_) child->Flags |= FlagBackSide;
-  }
+  if ((Flags & FlagBackSide) != 0 && IsSideIndependent()) PutChildrenOnBackSide();
 
   int64_t minX = INT32_MAX, minY = INT32_MAX;
   int64_t maxX = -INT32_MAX, maxY = -INT32_MAX;

@@ -94,6 +94,8 @@ class TGroup : public TElement {
 
  private:
   void MirrorChildren(bool aboutVertical);
+  // Sets the back-side flag on every child, and on the children of nested groups.
+  void PutChildrenOnBackSide();
 
   std::vector<std::unique_ptr<TElement>> children_;
   TElement* referenceChild_ = nullptr;

@@ -3,6 +3,9 @@
 // in the design program or the goods dialog, hints.
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTreeView>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 
 #include "window_fixture.h"
 
@@ -269,6 +272,30 @@ TEST_F(OrderListTest, DroppedDocumentsAreAddedAndAskedFor) {
   form->DropWatch1FilesDropped({(dir_.path() / "d1.vzk").string(), (dir_.path() / "d2.txt").string()});
   EXPECT_EQ(Shown(*form).back(), "d2.txt");
   EXPECT_EQ(Cell(*form, 4, TColPos), "  5*");
+  EXPECT_EQ(form->PanelDataLink().PendingRecords(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using mainftest::WindowTest;
+
+class OrderListDropTest : public WindowTest {};
+
+TEST_F(OrderListDropTest, DocumentsDraggedFromTheDesktopOntoTheListAreAdded) {
+  auto form = Make();
+  const std::string first = dir_.Write("d1.vzk", "x").string();
+  const std::string second = dir_.Write("d2.vzk", "y").string();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)), QUrl::fromLocalFile(QString::fromStdString(second))});
+  QWidget* viewport = form->dxTL->viewport();
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{"d1.vzk", "d2.vzk"}));
   EXPECT_EQ(form->PanelDataLink().PendingRecords(), 2);
 }
 

@@ -65,7 +65,20 @@ class FakeProfileForm : public TProfileForm {
   void EditProfiles() override { ++edited; }
   bool ResellerOffered() const override { return offered; }
   bool ResellerTicked() const override { return ticked; }
+  // The gate answers with the level given; a password typed or not as `unlockOnAsk` says.
+  int CheckProfilePassword(int required) override {
+    if (level >= required && !unlocked) {
+      ++asked;
+      unlocked = unlockOnAsk;
+    }
+    return level;
+  }
+  bool IsUnlocked() const override { return unlocked; }
   int edited = 0;
+  int level = 0;
+  bool unlocked = false;
+  bool unlockOnAsk = false;
+  int asked = 0;
   bool offered = false;
   bool ticked = false;
 };

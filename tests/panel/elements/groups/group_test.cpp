@@ -257,6 +257,16 @@ TEST(Group, BackSideFlagReachesTheChildrenWhenBothSidesLookAlike) {
   g->Recalc();
   g->ForEachChild([](TElement* child) { EXPECT_EQ(child->Flags, TElement::FlagBackSide); });
 
+  // It reaches the children of nested groups in the same step, not one level per Recalc.
+  auto outer = TwoHoles();
+  auto inner = TwoHoles();
+  TGroup* innerGroup = inner.get();
+  outer->AddChild(inner.release());
+  outer->Flags = TElement::FlagBackSide;
+  outer->Recalc();
+  EXPECT_EQ(innerGroup->Flags, TElement::FlagBackSide);
+  innerGroup->ForEachChild([](TElement* child) { EXPECT_EQ(child->Flags, TElement::FlagBackSide); });
+
   // A plane is milled from one side: the group cannot go to the back as a whole.
   auto planes = TwoHoles();
   auto* plane = new TPlane(nullptr);
