@@ -22,6 +22,8 @@
 // refusal on laser-cut panels holds in any case.
 #include <functional>
 
+#include "platform/core/scoped.h"
+
 class TEditDHoleDlg;
 class TEditGravItemDlg;
 class TEditGroupDlg;
@@ -39,6 +41,15 @@ struct TEditDialogs {
   TEditLibElementDlg* LibElement = nullptr;
   TEditGroupDlg* Group = nullptr;
 };
+
+// The dialogs of the run: the program installs its long-lived forms once (TInstallEditDialogs);
+// every document window installs its events with them.
+class TEditDialogSet : public platform::ServiceSet<TEditDialogSet> {
+ public:
+  TEditDialogs Dialogs;
+};
+using TInstallEditDialogs = platform::ScopedInstall<TEditDialogSet, &TEditDialogSet::Dialogs>;
+inline const TEditDialogs& EditDialogs() { return TEditDialogSet::Current().Dialogs; }
 
 // What the events need of their window.
 struct TEditEventWindow {

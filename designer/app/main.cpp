@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "designer/Child/EditEvents.h"
 #include "designer/Child/MDIChild.h"
+#include "designer/Dialogs/Elements/EditDHoleDlg.h"
+#include "designer/Dialogs/Elements/EditGravItemDlg.h"
+#include "designer/Dialogs/Elements/EditGroupDlg.h"
+#include "designer/Dialogs/Elements/EditHoleDlg.h"
+#include "designer/Dialogs/Elements/EditLibElementDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
@@ -85,6 +91,14 @@ int main(int argc, char** argv) {
     DataModulePreis();
     TInfoDlg infoDlg(prompts, &mainForm);
     mainForm.SetDialogs({&editOptionsDlg, &infoDlg});
+    // The element dialogs the document windows' edit events show.
+    TEditHoleDlg editHoleDlg(prompts, &mainForm);
+    TEditDHoleDlg editDHoleDlg(prompts, &mainForm);
+    TEditGravItemDlg editGravItemDlg(prompts, &mainForm);
+    TEditLibElementDlg editLibElementDlg(prompts, &mainForm);
+    TEditGroupDlg editGroupDlg(prompts, &mainForm);
+    const TInstallEditDialogs editDialogs(
+        {&editHoleDlg, &editDHoleDlg, &editGravItemDlg, &editLibElementDlg, &editGroupDlg});
     TProgramServices services(prompts, progressDlg, mainForm);
 
     mainForm.SetCommandLine(arguments);
