@@ -116,19 +116,20 @@ void TAlignDlg::BuildControls() {
   for (const auto& choice : span_)
     if (choice.Value == DistributeSpan) choice.Widget->setChecked(true);
 
-  TabAlign = new QWidget;
-  TabAlign->setObjectName(QStringLiteral("TabAlign"));
-  auto* alignGrid = new QGridLayout(TabAlign);
-  alignGrid->addWidget(MakeGroup("GroupHorz", horzAlign_), 0, 0);
-  alignGrid->addWidget(MakeGroup("GroupVert", vertAlign_), 0, 1);
-  alignGrid->addWidget(MakeGroup("GroupReference", reference_), 1, 0, 1, 2);
-
-  TabDistribute = new QWidget;
-  TabDistribute->setObjectName(QStringLiteral("TabDistribute"));
-  auto* distributeGrid = new QGridLayout(TabDistribute);
-  distributeGrid->addWidget(MakeGroup("GroupDisHorz", horzDistribute_), 0, 0);
-  distributeGrid->addWidget(MakeGroup("GroupDisVert", vertDistribute_), 0, 1);
-  distributeGrid->addWidget(MakeGroup("GroupDisSpan", span_), 1, 0, 1, 2);
+  // A page: the horizontal and the vertical group side by side, the third group below.
+  const auto makePage = [](const char* name, QGroupBox* horizontal, QGroupBox* vertical, QGroupBox* below) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(horizontal, 0, 0);
+    grid->addWidget(vertical, 0, 1);
+    grid->addWidget(below, 1, 0, 1, 2);
+    return page;
+  };
+  TabAlign = makePage("TabAlign", MakeGroup("GroupHorz", horzAlign_), MakeGroup("GroupVert", vertAlign_),
+                      MakeGroup("GroupReference", reference_));
+  TabDistribute = makePage("TabDistribute", MakeGroup("GroupDisHorz", horzDistribute_),
+                           MakeGroup("GroupDisVert", vertDistribute_), MakeGroup("GroupDisSpan", span_));
 
   PageType = new QTabWidget;
   PageType->setObjectName(QStringLiteral("PageType"));
