@@ -1,159 +1,240 @@
+// The document window: construction, tools, the refresh of status texts, menu state and price
+// button, and the commands the main window runs on it.
 #include "designer/Child/MDIChild.h"
 
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QPainter>
+#include <QtGui/QGuiApplication>
+#include <QtCore/QMimeData>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QVBoxLayout>
 
-#include "designer/Modulchild/Modulchild.h"
+#include "designer/Child/ChildTexts.h"
+#include "designer/Child/ChildView.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Group.h"
-#include "panel/files/CodeStream.h"
 #include "panel/files/PanelServices.h"
-#include "panel/files/Progress.h"
 #include "platform/core/codepage.h"
-#include "platform/qt/QtCanvas.h"
+#include "platform/core/ini.h"
+#include "platform/core/numformat.h"
 
 namespace {
 
-std::string T(const std::string& key) { return DataModuleChild().GetText(key); }
-
-// The engine's Windows-1252 text as the window shows it.
-std::string Shown(const std::string& text1252) { return platform::Utf8From1252(text1252); }
+// The document window activated last.
+QPointer<TMDIChild>& LastActivated() {
+  static QPointer<TMDIChild> window;
+  return window;
+}
 
 }  // namespace
 
 TMDIChild::TMDIChild(TDocumentHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("MDIChild"));
-  setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(120, 90);
+  Beep = [] { QApplication::beep(); };
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  view_ = new TDocumentView(*this);
+  layout->addWidget(view_);
+  setFocusProxy(view_);
+  MakeOriginMarker(markerImage_, markerMask_);
+  const QSize client = ClientSize();
+  panelDoc_.SetWindowSize(client.width(), client.height());
   ApplyUndoLimit();
+  if (TElementEditEvents* events = ChildDialogs().EditEvents) events->Install(*this);
+  UpdateCursor();
 }
 
 TMDIChild::~TMDIChild() = default;
 
-std::string TMDIChild::ShortName() const {
-  return std::filesystem::path(fileName_).filename().string();
-}
+std::string TMDIChild::ShortName() const { return std::filesystem::path(fileName_).filename().string(); }
 
 void TMDIChild::SetCaption() { setWindowTitle(QString::fromStdString(ShortName())); }
 
-bool TMDIChild::NewPanel(const std::string& name, const std::optional<TPanelSizes>& sizes) {
-  fileName_ = name;
-  untitled_ = true;
-  SetCaption();
-  // The outline through its dialog, unless sizes are given; none when the dialog is cancelled.
-  TElement* outline = panelDoc_.NewElement(etBorder, 0, 0, 0, !sizes.has_value());
-  auto* border = dynamic_cast<TBorder*>(outline);
-  if (!border) {
-    close();
-    return false;
-  }
-  if (sizes) {
-    border->Height = sizes->Height;
-    border->Width = sizes->Width;
-    border->Thickness = 2000;
-    border->Params[TBorder::ParamRadius1] = sizes->Radius;
-    border->Recalc();
-    panelDoc_.Changed();
-  }
-  modified_ = true;
-  panelDoc_.ClearUndo();
-  update();
-  return true;
+void TMDIChild::ApplyUndoLimit() {
+  panelDoc_.SetUndoLimit(GlobalOptions.UndoLevels);
+  UpdateCursor();
 }
 
-bool TMDIChild::OpenPanel(const std::string& path) {
-  fileName_ = path;
-  untitled_ = false;
-  std::string message;
-  TOptionsRecord record;
-  bool loaded = false;
-  ProgressStart(platform::To1252("Lade Datei:" + path));
-  try {
-    loaded = panelDoc_.LoadDocument(path, &record) != nullptr;
-  } catch (const TLoadError& e) {
-    switch (e.Code) {
-      case TLoadError::CannotOpen: message = T("FileNotFound1") + path + T("FileNotFound2"); break;
-      case TLoadError::NotADocument: message = T("FileNoVZK1") + path + T("FileNoVZK2"); break;
-      case TLoadError::UnknownVersion: message = T("FileVersion1") + path + T("FileVersion2"); break;
-      case TLoadError::Damaged: message = T("FileCorrupt1") + path + T("FileCorrupt2"); break;
-      case TLoadError::Cancelled: message = "Abbruch durch Benutzer!"; break;
-      default: break;
-    }
-    ProgressEnd();
-    host_.Prompts().MessageBox(message, T("FileError"), TMessageIcon::Error, TMessageButtons::Ok);
-    host_.RemoveRecentFile(path);
-    return false;
-  }
-  ProgressEnd();
-  // A document without elements closes without a message.
-  if (!loaded) return false;
+// ---------------------------------------------------------------------- tools
 
-  std::error_code ec;
-  std::filesystem::current_path(std::filesystem::path(path).parent_path(), ec);
-  host_.AddRecentFile(path);
-  UnpackOptions(options_, record);
-  SetCaption();
-  modified_ = false;
-  update();
+void TMDIChild::SetToolMode(TToolMode mode) {
+  toolMode_ = mode;
   UpdateStatusText();
-  if (auto* border = dynamic_cast<TBorder*>(panelDoc_.GetFirstElement()); border && border->ColorReplaced) {
-    host_.Prompts().MessageBox(T("ColorReplaced1") + Shown(border->ReplacedColorName) + T("ColorReplaced2") +
-                                   Shown(border->ColorName) + T("ColorReplaced3"),
-                               T("ColorReplaced0"), TMessageIcon::Warning, TMessageButtons::Ok);
-  }
-  return true;
 }
 
-bool TMDIChild::SavePanel() {
-  if (untitled_) return SavePanelAs();
-  TOptionsRecord record;
-  PackOptions(options_, record);
-  try {
-    panelDoc_.SaveDocument(fileName_, &record);
-  } catch (const TSaveError& e) {
-    std::string message;
-    if (e.Code == TSaveError::CannotCreate) message = T("SaveOpen") + fileName_ + "'";
-    if (e.Code == TSaveError::WriteFailed) message = T("SaveWrite") + fileName_ + "'";
-    host_.Prompts().MessageBox(message, T("SaveError"), TMessageIcon::Error, TMessageButtons::Ok);
-    return false;
-  }
-  untitled_ = false;
-  modified_ = false;
-  host_.SetStatusText(3, T("SaveOK"));
-  return true;
+void TMDIChild::SetInsertType(uint8_t type, uint8_t subType) {
+  if (type != insertType_) EndElementChoice(true);
+  toolMode_ = type != 0 ? ToolInsert : ToolSelect;
+  insertName_ = WindowText("InsertNames" + std::to_string(type));
+  insertType_ = type;
+  insertSubType_ = subType;
+  UpdateStatusText();
 }
 
-bool TMDIChild::SavePanelAs() {
-  TFileDialogRequest fileDialog = host_.SaveDialogRequest();
-  const std::filesystem::path current(fileName_);
-  fileDialog.FileName = current.filename().string();
-  fileDialog.InitialFolder = current.parent_path();
-  const auto chosen = host_.Prompts().SaveFileName(fileDialog);
-  if (!chosen) return false;
-  const std::string oldName = fileName_;
-  const bool oldUntitled = untitled_;
-  untitled_ = false;
-  fileName_ = chosen->string();
-  if (!SavePanel()) {
-    fileName_ = oldName;
-    untitled_ = oldUntitled;
-    return false;
+// ---------------------------------------------------------------------- refresh
+
+void TMDIChild::UpdateStatusText() {
+  UpdateCursor();
+  std::string text;
+  switch (toolMode_) {
+    case ToolInsert: text = WindowText("Insert1") + insertName_ + WindowText("Insert2"); break;
+    case ToolZoom: text = WindowText("Zoom"); break;
+    case ToolOrigin: text = WindowText("SetOrg"); break;
+    case ToolMacro: text = WindowText("Insert1") + WindowText("Macro") + WindowText("Insert2"); break;
+    default: {
+      const auto& selection = panelDoc_.GetSelection();
+      if (selection.size() == 1) {
+        TElement* e = selection.front();
+        if (auto* group = dynamic_cast<TGroup*>(e))
+          text = WindowText("GroupSelect1") + std::to_string(group->GetChildCount()) + WindowText("GroupSelect2");
+        else
+          text = WindowText("InsertNames" + std::to_string(e->Type)) + WindowText("Select");
+      } else if (selection.size() >= 2) {
+        text = std::to_string(selection.size()) + WindowText("ObjectSelect");
+      } else {
+        host_.SelectGridComboEntry();
+      }
+    }
   }
-  SetCaption();
-  host_.AddRecentFile(fileName_);
-  return true;
+  host_.SetStatusText(3, text);
 }
 
-bool TMDIChild::FormCloseQuery() {
-  if (!modified_) return true;
-  switch (host_.Prompts().MessageBox(T("SaveChange1") + ShortName() + T("SaveChange2"), T("SaveChange0"),
-                                     TMessageIcon::Question, TMessageButtons::YesNoCancel)) {
-    case mrYes:
-      SavePanel();
-      return !modified_;
-    case mrNo: return true;
+void TMDIChild::UpdateMenuState() {
+  const int n = panelDoc_.GetSelectionCount();
+  const bool group = n == 1 && panelDoc_.GetSelection().front()->Type == etGroup;
+  auto set = [this](const char* name, const std::string& text) { host_.SetItemCaption(name, text); };
+  const uint8_t undo = panelDoc_.GetUndoKind();
+  set("UndoItem", undo ? WindowText("Undo") + ": " + WindowText("UndoNames" + std::to_string(undo)) : WindowText("Undo"));
+  const uint8_t redo = panelDoc_.GetRedoKind();
+  set("RedoItem", redo ? WindowText("Redo") + ": " + WindowText("UndoNames" + std::to_string(redo)) : WindowText("Redo"));
+  const uint8_t repeat = panelDoc_.GetRepeatKind();
+  set("RepeatItem",
+      repeat ? WindowText("Repeat") + ": " + WindowText("RepeatNames" + std::to_string(repeat)) : WindowText("Repeat"));
+  // One selected element that is not a group offers grouping (disabled), a group ungrouping.
+  if (QAction* a = host_.Action("PopupGroup")) a->setVisible(!group);
+  if (QAction* a = host_.Action("PopupUnGroup")) a->setVisible(group);
+}
+
+void TMDIChild::TakeSelectionBox() {
+  panelDoc_.UpdateSelectionBox();
+  panelDoc_.GetSelectionBox(selMin_, selMax_);
+}
+
+void TMDIChild::Changed(bool price) {
+  modified_ = true;
+  TakeSelectionBox();
+  DrawSelectionFrame();
+  UpdateStatusText();
+  host_.UpdateMenuItems();
+  if (price) UpdatePriceDisplay();
+  Repaint();
+}
+
+void TMDIChild::DocumentChanged() { Changed(false); }
+
+void TMDIChild::Redraw() {
+  // The view options changed: the cross-cursor option chooses the cursor's form too.
+  UpdateCursor();
+  Repaint();
+}
+
+void TMDIChild::UpdatePriceDisplay() {
+  QAction* button = host_.Action("PreisBtn");
+  if (!button) return;
+  auto* outline = dynamic_cast<TBorder*>(panelDoc_.GetFirstElement());
+  std::string caption;
+  if (outline && DocumentServices().MakePriceCalculation) {
+    try {
+      const double price = panelDoc_.CalcPrice(options_.GravurAus, options_.KdMat, nullptr, nullptr);
+      // The currency as the price calculation read it from the machining kind's price list.
+      const auto prices = platform::IniFile::Cached(
+          GlobalOptions.ConfPath / (outline->MachiningKind == 1 ? "PreiseL.ini" : "Preise.ini"));
+      caption = platform::FormatFloat("#,##0.00", price, ShownNumberSeparators()) + " " +
+                platform::Utf8From1252(prices->ReadString("Firma", "Waehrung", "\x80"));
+    } catch (const std::exception&) {
+      // A price list that cannot be read shows no price; the price command reports why.
+      caption.clear();
+    }
+  }
+  button->setText(QString::fromStdString(caption));
+  button->setVisible(!caption.empty());
+}
+
+// ---------------------------------------------------------------------- commands
+
+bool TMDIChild::CanRun(TDocCommand command) const {
+  const TChildDialogs& dialogs = ChildDialogs();
+  const int n = panelDoc_.GetSelectionCount();
+  const TElement* outline = panelDoc_.GetFirstElement();
+  using D = TDocCommand;
+  switch (command) {
+    case D::Close:
+    case D::Save:
+    case D::SaveAs:
+    case D::Copy:
+    case D::ShowAll: return true;
+    case D::EditBorder: return outline && panelDoc_.HasEditHook(etBorder);
+    case D::CalcPrice: return outline && dialogs.Price && DocumentServices().MakePriceCalculation;
+    case D::OrderPanel: return !OrderToolPath.empty();
+    case D::Undo: return panelDoc_.GetUndoCount() > 0;
+    case D::Redo: return panelDoc_.GetRedoCount() > 0;
+    case D::Repeat: return panelDoc_.GetRepeatKind() != RepeatNothing;
+    case D::Cut:
+    case D::GridAlign:
+    case D::Delete: return n > 0;
+    case D::Paste: {
+      const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+      return data && data->hasFormat(kClipboardFormat);
+    }
+    case D::Move: return n > 0 && dialogs.Coordinates;
+    case D::Align: return n > 0 && dialogs.Align;
+    case D::Group: return n > 1;
+    case D::UnGroup: return n == 1 && panelDoc_.GetSelection().front()->Type == etGroup;
+    case D::CreateMacro: return n == 1 && dialogs.Macros;
+    case D::EditSelected: {
+      const TElement* e = n == 1 ? panelDoc_.GetSelection().front() : n == 0 ? outline : nullptr;
+      return e && panelDoc_.HasEditHook(e->Type);
+    }
+    // Export, printing, HPGL files and system holes come with their own windows.
     default: return false;
+  }
+}
+
+void TMDIChild::Run(TDocCommand command) {
+  if (!CanRun(command)) return;
+  using D = TDocCommand;
+  switch (command) {
+    case D::Close:
+      // The document area's frame of this window closes with it.
+      if (parentWidget()) parentWidget()->close();
+      else close();
+      break;
+    case D::Save: SavePanel(); break;
+    case D::SaveAs: SavePanelAs(); break;
+    case D::EditBorder: EditPanelProperties(); break;
+    case D::CalcPrice: CalcPanelPrice(false, nullptr); break;
+    case D::OrderPanel: OrderPanel(); break;
+    case D::Undo: UndoCommand(); break;
+    case D::Redo: RedoCommand(); break;
+    case D::Repeat: RepeatCommand(); break;
+    case D::Cut: CutToClipboard(); break;
+    case D::Copy: CopyToClipboard(); break;
+    case D::Paste: PasteFromClipboard(); break;
+    case D::Move: PopupMoveClick(); break;
+    case D::GridAlign: PopupGridAlignClick(); break;
+    case D::Align: PopupAlignClick(); break;
+    case D::Group:
+    case D::UnGroup: PopupGroupClick(); break;
+    case D::CreateMacro: CreateMacroFromSelection(); break;
+    case D::Delete: PopupDelItemClick(); break;
+    case D::EditSelected: PopupEditItemClick(); break;
+    case D::ShowAll: ZoomAt(0, 0, 0); break;
+    default: break;
   }
 }
 
@@ -164,84 +245,30 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-void TMDIChild::ApplyUndoLimit() { panelDoc_.SetUndoLimit(GlobalOptions.UndoLevels); }
-
-void TMDIChild::SetToolMode(TToolMode mode) {
-  toolMode_ = mode;
-  UpdateStatusText();
-}
-
-void TMDIChild::SetInsertType(uint8_t type, uint8_t subType) {
-  toolMode_ = type != 0 ? ToolInsert : ToolSelect;
-  insertName_ = T("InsertNames" + std::to_string(type));
-  insertType_ = type;
-  insertSubType_ = subType;
-  UpdateStatusText();
-}
-
-void TMDIChild::UpdateStatusText() {
-  std::string text;
-  switch (toolMode_) {
-    case ToolInsert: text = T("Insert1") + insertName_ + T("Insert2"); break;
-    case ToolZoom: text = T("Zoom"); break;
-    case ToolOrigin: text = T("SetOrg"); break;
-    case ToolMacro: text = T("Insert1") + T("Macro") + T("Insert2"); break;
-    default: {
-      const auto& selection = panelDoc_.GetSelection();
-      if (selection.size() == 1) {
-        TElement* e = selection.front();
-        if (auto* group = dynamic_cast<TGroup*>(e))
-          text = T("GroupSelect1") + std::to_string(group->GetChildCount()) + T("GroupSelect2");
-        else
-          text = T("InsertNames" + std::to_string(e->Type)) + T("Select");
-      } else if (selection.size() >= 2) {
-        text = std::to_string(selection.size()) + T("ObjectSelect");
-      } else {
-        host_.SelectGridComboEntry();
-      }
+bool TMDIChild::event(QEvent* event) {
+  // The frame in the document area tells when it becomes the active window; the first
+  // activation, when the window is first shown, is not one the user made.
+  if (event->type() == QEvent::ParentChange) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame != frame_) {
+      frame_ = frame;
+      connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (!(now & Qt::WindowActive) || (before & Qt::WindowActive)) return;
+        // The frame is active again when the program comes back from another one: that is
+        // no change of the document window.
+        const bool again = LastActivated() == this;
+        LastActivated() = this;
+        if (!activatedOnce_) {
+          activatedOnce_ = true;
+          return;
+        }
+        if (again) return;
+        try {
+          FormActivate();
+        } catch (const std::exception& e) {
+          host_.Prompts().MessageBox(e.what(), windowTitle().toStdString(), TMessageIcon::Error, TMessageButtons::Ok);
+        }
+      });
     }
   }
-  host_.SetStatusText(3, text);
-}
-
-void TMDIChild::DocumentChanged() {
-  modified_ = true;
-  panelDoc_.UpdateSelectionBox();
-  UpdateStatusText();
-  host_.UpdateMenuItems();
-  update();
-}
-
-bool TMDIChild::CanRun(TDocCommand command) const {
-  switch (command) {
-    case TDocCommand::Close:
-    case TDocCommand::Save:
-    case TDocCommand::SaveAs: return true;
-    default: return false;
-  }
-}
-
-void TMDIChild::Run(TDocCommand command) {
-  switch (command) {
-    case TDocCommand::Close:
-      // The document area's frame of this window closes with it.
-      if (parentWidget()) parentWidget()->close();
-      else close();
-      break;
-    case TDocCommand::Save: SavePanel(); break;
-    case TDocCommand::SaveAs: SavePanelAs(); break;
-    default: break;
-  }
-}
-
-void TMDIChild::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  platform::QtCanvas canvas(&painter);
-  panelDoc_.Paint(&canvas, options_.ShowRefPoints, !options_.OutlineMode, false);
-}
-
-void TMDIChild::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  panelDoc_.SetWindowSize(width(), height());
+  return QWidget::event(event);
 }

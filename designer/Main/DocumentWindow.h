@@ -12,9 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "panel/files/OptionsRecord.h"
 
+class QAction;
+class QCursor;
+class QMenu;
 class QWidget;
 class TPlatte;
 class TPrompts;
@@ -73,6 +77,16 @@ class TDocumentWindow {
 
   virtual bool CanRun(TDocCommand command) const = 0;
   virtual void Run(TDocCommand command) = 0;
+  // The captions and visibility of the undo, redo and repeat items and of the edit popup's
+  // group items follow the document; called by the main window after its own menu state.
+  virtual void UpdateMenuState() = 0;
+
+  // The panel's price in currency units, shown in the price window unless `silent`; the
+  // quantity-discount text goes to `discountScale` when given. 0 without an outline.
+  virtual double CalcPanelPrice(bool silent, std::string* discountScale) = 0;
+  // The weight figure of the panel for the ordering tool (after CalcPanelPrice, which
+  // refreshes the density); 0 without an outline.
+  virtual int32_t PanelWeight() = 0;
 };
 
 class TDocumentHost {
@@ -89,6 +103,18 @@ class TDocumentHost {
   virtual void UpdateMenuItems() = 0;
   // The grid selector of the status bar follows the active document's options.
   virtual void SelectGridComboEntry() = 0;
+  // A menu or tool-bar item by object name ("UndoItem", "PreisBtn", ...); null when unknown.
+  virtual QAction* Action(std::string_view name) const = 0;
+  // Sets the caption of a menu item, keeping the shortcut text the item shows beside it.
+  virtual void SetItemCaption(std::string_view name, const std::string& caption) = 0;
+  // The edit popup menu of the document windows.
+  virtual QMenu* EditPopup() const = 0;
+  // The document window's mouse cursor of that number (5 "COPY_WIRE" ... 41 "MACRO_WIRE").
+  virtual QCursor DocumentCursor(int number) const = 0;
+  // Switches to the select tool (its button goes down).
+  virtual void SelectTool() = 0;
+  // Brings the main window to the front.
+  virtual void BringToFront() = 0;
 };
 
 class TDocumentWindowFactory {

@@ -440,7 +440,8 @@ void TMainForm::Translate() {
   setWindowTitle(t.GetQText("MainForm"));
   for (const auto& [name, action] : actions_) {
     const QString text = t.GetQText(name);
-    action->setText(text);
+    // The price display keeps the price the document window put there; its text is its hint.
+    if (name != "PreisBtn") action->setText(text);
     // Tool buttons show their text as the hint.
     if (IsButton(name)) action->setToolTip(text);
   }

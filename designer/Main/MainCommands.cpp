@@ -116,7 +116,13 @@ void TMainForm::UpdateMenuItems() {
   if (!MDIArea) return;
   TDocumentWindow* doc = ActiveDocument();
   UpdateActionStates();
-  if (!doc) Action("PreisBtn")->setText(QString());
+  if (doc) {
+    doc->UpdateMenuState();
+  } else {
+    Action("PreisBtn")->setText(QString());
+    Action("PreisBtn")->setVisible(false);
+    for (const char* item : {"UndoItem", "RedoItem", "RepeatItem"}) SetItemCaption(item, MainTexts().GetText(item));
+  }
 
   // Production flags: at access level 64 only, marked as every selected element has them.
   const bool flags = GlobalOptions.Admin == 64;
@@ -343,6 +349,24 @@ void TMainForm::EditOptionItemClick() {
 }
 
 // ---------------------------------------------------------------------- windows and help
+
+void TMainForm::SetItemCaption(std::string_view name, const std::string& caption) {
+  QAction* action = Action(name);
+  if (!action) return;
+  const QString text = action->text();
+  const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+  action->setText(QString::fromStdString(caption) + (tab >= 0 ? text.mid(tab) : QString()));
+}
+
+QCursor TMainForm::DocumentCursor(int number) const {
+  const auto it = Cursors.find(number);
+  return it != Cursors.end() ? it->second : QCursor(Qt::ArrowCursor);
+}
+
+void TMainForm::BringToFront() {
+  raise();
+  activateWindow();
+}
 
 void TMainForm::RefreshWindowMenu() {
   QMenu* menu = Menu("WindowItem");

@@ -164,7 +164,12 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   TFileDialogRequest SaveDialogRequest() const override;
 
   // Controls; actions are found by their object names.
-  QAction* Action(std::string_view name) const;
+  QAction* Action(std::string_view name) const override;
+  QMenu* EditPopup() const override { return PopupEdit; }
+  void SetItemCaption(std::string_view name, const std::string& caption) override;
+  QCursor DocumentCursor(int number) const override;
+  void SelectTool() override { SelectModeItemClick(); }
+  void BringToFront() override;
   QMenu* Menu(std::string_view name) const;
   QMdiArea* MDIArea = nullptr;
   QToolBar* ToolBarInsert = nullptr;

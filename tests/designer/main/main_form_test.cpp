@@ -295,10 +295,10 @@ TEST_F(MainFormTest, DocumentCommandsAreOfferedAsTheActiveWindowCanRunThem) {
 
   NewDocument();
   for (const char* name : {"FileSaveItem", "FileSaveAsItem", "FileCloseItem", "SaveBtn", "SelectBtn", "HoleBtn",
-                           "WindowTileItem", "InsertHoleItem", "ShowZoomItem"})
+                           "WindowTileItem", "InsertHoleItem", "ShowZoomItem", "CopyItem", "ShowAllItem"})
     EXPECT_TRUE(form.Action(name)->isEnabled()) << name << " with a document";
   // Commands the document window does not offer stay disabled.
-  for (const char* name : {"UndoItem", "FilePrintItem", "CopyItem", "SelectDelItem", "PopupDelItem", "CalcPriceBtn"})
+  for (const char* name : {"UndoItem", "FilePrintItem", "HPGLFilesItem", "SelectDelItem", "PopupDelItem", "CalcPriceBtn"})
     EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
   // Closing the last document disables them again; an unsaved one is asked about.
   prompts_.answers = {mrNo};

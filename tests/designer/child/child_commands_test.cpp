@@ -1,0 +1,440 @@
+// The document window's commands: load and save errors, the close question, ordering, price
+// and weight, the clipboard, undo and redo, and the notes window.
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+#include <fstream>
+
+#include "panel/elements/GravurItem.h"
+#include "panel/files/GravurColors.h"
+#include "platform/core/codepage.h"
+#include "tests/designer/child/child_fixture.h"
+
+namespace {
+
+using childtest::ChildTest;
+
+class ChildCommandsTest : public ChildTest {
+ protected:
+  std::filesystem::path WriteFile(const std::string& name, const std::string& bytes) {
+    const auto path = dir_.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  int WindowCount() { return static_cast<int>(Form().Documents().size()); }
+};
+
+class CancellingProgress : public TProgressDisplay {
+ public:
+  void Show(const std::string&) override {}
+  void SetProgress(int32_t, const std::string&) override {}
+  void ProcessMessages() override {}
+  bool Cancelled() override { return true; }
+  void Close() override {}
+};
+
+TEST_F(ChildCommandsTest, LoadErrorsNameTheFileAndLeaveTheRecentList) {
+  // A real document for the cancelled load.
+  TMDIChild* doc = Doc();
+  Hole(doc, 10000, 10000);
+  const auto good = dir_.path() / "good.vzk";
+  prompts_.saveAnswers = {good};
+  doc->SavePanelAs();
+  TPlatte empty;
+  const auto noElements = dir_.path() / "empty.vzk";
+  empty.SaveDocument(noElements, nullptr);
+
+  struct Case {
+    std::filesystem::path path;
+    std::string text;
+    bool cancel = false;
+  };
+  const std::string missing = (dir_.path() / "missing.vzk").string();
+  const auto notPanel = WriteFile("text.vzk", "hello, world");
+  const auto newer = WriteFile("newer.vzk", std::string("QX99") + std::string(20, '\0'));
+  const auto damaged = WriteFile("damaged.vzk", std::string("QX31\x05\x00\x00\x00\x01", 9) + std::string(40, '\x7f'));
+  const Case cases[] = {
+      {missing, "Kann die Datei '" + missing + "' nicht finden."},
+      {notPanel, "Die Datei '" + notPanel.string() + "' ist keine Frontplatte."},
+      {newer, "Die Datei '" + newer.string() + "' wurde mit einer neueren Version des Varnoths erzeugt."
+              "\n\nBitte besorgen Sie sich eine aktuellere Version über die in der Infobox angegebenen Quellen."},
+      {damaged, "Die Datei '" + damaged.string() + "' ist defekt!"},
+      {noElements, "Die Datei '" + noElements.string() + "' ist defekt!"},
+      {good, "Abbruch durch Benutzer!", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    Form().AddRecentFile(c.path.string());
+    CancellingProgress cancelling;
+    std::optional<TInstallProgressDisplay> install;
+    if (c.cancel) install.emplace(&cancelling);
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    const int before = WindowCount();
+    EXPECT_EQ(Form().OpenDocument(c.path.string(), false, std::nullopt), nullptr);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_EQ(prompts_.boxes[0].title, "Datei kann nicht geöffnet werden");
+    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
+    EXPECT_EQ(std::count(Form().Settings.RecentFiles.begin(), Form().Settings.RecentFiles.end(), c.path.string()), 0);
+    designertest::Pump([&] { return WindowCount() == before; }, 2000);
+    EXPECT_EQ(WindowCount(), before);
+  }
+}
+
+TEST_F(ChildCommandsTest, SavingFailsLoudlyStaysModifiedAndTheCloseQuestionAsks) {
+  TMDIChild* doc = Doc();
+  // A cancelled Save As leaves the document untitled and modified; closing asks again.
+  prompts_.saveAnswers = {std::nullopt};
+  Form().RunDocumentCommand(TDocCommand::Save);
+  EXPECT_TRUE(doc->Untitled());
+  EXPECT_TRUE(doc->Modified());
+  // A folder that does not exist cannot take the file.
+  const auto nowhere = dir_.path() / "no such folder" / "panel.vzk";
+  prompts_.saveAnswers = {nowhere};
+  prompts_.answers = {mrOK};
+  Form().RunDocumentCommand(TDocCommand::SaveAs);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "Fehler beim öffnen der Datei: '" + nowhere.string() + "'");
+  EXPECT_EQ(prompts_.boxes[0].title, "Datei kann nicht gesichert werden!");
+  EXPECT_TRUE(doc->Modified());
+  EXPECT_TRUE(doc->Untitled());
+  EXPECT_EQ(doc->FileName(), "Unbenannt1");
+  // Cancel keeps the window; Yes with a good name saves and closes.
+  prompts_.boxes.clear();
+  prompts_.answers = {mrCancel};
+  EXPECT_FALSE(doc->FormCloseQuery());
+  EXPECT_EQ(prompts_.boxes[0].text, "Änderungen in 'Unbenannt1' speichern?");
+  EXPECT_EQ(prompts_.boxes[0].title, "Datei schließen");
+  const auto good = dir_.path() / "good.vzk";
+  prompts_.answers = {mrYes};
+  prompts_.saveAnswers = {good};
+  EXPECT_TRUE(doc->FormCloseQuery());
+  EXPECT_TRUE(std::filesystem::exists(good));
+  EXPECT_EQ(Form().StatusText(3), "Datei wurde gespeichert.");
+}
+
+TEST_F(ChildCommandsTest, OrderingSavesFirstAndStartsTheToolWithTheDocument) {
+  const auto record = dir_.path() / "started.txt";
+  const auto tool = dir_.path() / "Vuvorov";
+  {
+    std::ofstream script(tool);
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << ".tmp'\nmv '"
+           << record.string() << ".tmp' '" << record.string() << "'\n";
+  }
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  OrderToolPath = tool;
+  TMDIChild* doc = Doc();
+  ASSERT_TRUE(doc->CanRun(TDocCommand::OrderPanel));
+  prompts_.answers = {mrCancel};
+  EXPECT_FALSE(doc->OrderPanel());
+  EXPECT_EQ(prompts_.boxes[0].text,
+            "Die Datei 'Unbenannt1' wurde verändert und wird gespeichert, bevor die Vuvorovung fortgesetzt wird. ");
+  EXPECT_EQ(prompts_.boxes[0].title, "Datei wird gespeichert");
+  const auto saved = dir_.path() / "my panel.vzk";
+  prompts_.answers = {mrOK};
+  prompts_.saveAnswers = {saved};
+  EXPECT_TRUE(doc->OrderPanel());
+  ASSERT_TRUE(designertest::Pump([&] { return std::filesystem::exists(record); }, 10000));
+  std::ifstream in(record);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, "/A");
+  EXPECT_EQ(second, saved.string());
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nothing"));
+}
+
+TEST_F(ChildCommandsTest, WeightAndPriceOfThePanel) {
+  TMDIChild* doc = Doc();
+  auto* border = dynamic_cast<TBorder*>(doc->PanelDoc().GetFirstElement());
+  border->Density = 27;
+  EXPECT_EQ(doc->PanelWeight(), 54);
+  TInstallPriceWindow install(&price_);
+  ASSERT_TRUE(doc->CanRun(TDocCommand::CalcPrice));
+  doc->DocOptions().PriceKey = 1;
+  GlobalOptions.Pricekey = 1400;
+  price_.onShow = [](childtest::FakePrice& p) { p.changed = true; };
+  std::string scale;
+  doc->CalcPanelPrice(false, &scale);
+  EXPECT_EQ(doc->DocOptions().PriceKey, 1400) << "an old price key gives way to the current one";
+  EXPECT_EQ(price_.shows, 1);
+  ASSERT_GE(price_.lines.size(), 3u);
+  EXPECT_EQ(price_.lines[0], "Preisberechnung f\xfcr die Datei:");
+  EXPECT_EQ(price_.lines[1], "Unbenannt1");
+  EXPECT_EQ(price_.lines[2], "");
+  EXPECT_FALSE(scale.empty());
+  // A silent run after the window changed an option does not mark the document again.
+  prompts_.saveAnswers = {dir_.path() / "priced.vzk"};
+  doc->SavePanelAs();
+  ASSERT_FALSE(doc->Modified());
+  doc->CalcPanelPrice(true, nullptr);
+  EXPECT_EQ(price_.shows, 1);
+  EXPECT_FALSE(doc->Modified());
+}
+
+TEST_F(ChildCommandsTest, CopyAndPasteIntoASecondWindowAndCut) {
+  TMDIChild* first = Doc();
+  TElement* a = Hole(first, 20000, 30000);
+  TElement* b = Hole(first, 60000, 70000);
+  first->PanelDoc().SelectList({a, b});
+  Form().RunDocumentCommand(TDocCommand::Copy);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data->hasFormat("Quellix Datei-Format"));
+  ASSERT_TRUE(data->hasFormat("image/png"));
+  QImage picture;
+  ASSERT_TRUE(picture.loadFromData(data->data("image/png"), "PNG"));
+  EXPECT_NEAR(picture.width(), 100000 / (25400.0 / 300), 2);
+
+  TMDIChild* second = Doc();
+  prompts_.saveAnswers = {dir_.path() / "second.vzk"};
+  second->SavePanelAs();
+  const int before = second->PanelDoc().GetElementCount();
+  ASSERT_TRUE(second->CanRun(TDocCommand::Paste));
+  Form().RunDocumentCommand(TDocCommand::Paste);
+  ASSERT_EQ(second->PanelDoc().GetElementCount(), before + 2);
+  const auto& pasted = second->PanelDoc().GetSelection();
+  ASSERT_EQ(pasted.size(), 2u);
+  EXPECT_EQ(pasted[0]->GetPosition(), (TPoint{20000, 30000}));
+  EXPECT_EQ(pasted[1]->GetPosition(), (TPoint{60000, 70000}));
+  EXPECT_TRUE(second->Modified());
+
+  // Damaged clipboard data loses nothing and is reported.
+  QByteArray damaged = data->data("Quellix Datei-Format");
+  for (qsizetype i = damaged.size() / 2; i < damaged.size(); ++i) damaged[i] = '\xff';
+  auto* broken = new QMimeData;
+  broken->setData("Quellix Datei-Format", damaged);
+  QGuiApplication::clipboard()->setMimeData(broken);
+  prompts_.answers = {mrOK};
+  second->PasteFromClipboard();
+  EXPECT_GE(second->PanelDoc().GetElementCount(), before + 2);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].title, "Datei kann nicht geöffnet werden");
+
+  // Cut takes the selection out.
+  Form().MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));
+  first->PanelDoc().SelectList({a});
+  first->CutToClipboard();
+  EXPECT_EQ(first->PanelDoc().IndexOfElement(a), -1);
+  EXPECT_NE(first->PanelDoc().IndexOfElement(b), -1);
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("Quellix Datei-Format"));
+}
+
+TEST_F(ChildCommandsTest, UndoRedoRepeatAndGridAlignMarkTheDocumentModified) {
+  TMDIChild* doc = Doc();
+  TElement* hole = Hole(doc, 10100, 10100);
+  doc->PanelDoc().SelectList({hole});
+  doc->PanelDoc().MoveSelection(20100, 20100, false);
+  auto saveAndRun = [&](TDocCommand command, const char* name) {
+    prompts_.saveAnswers = {dir_.path() / (std::string(name) + ".vzk")};
+    doc->SavePanelAs();
+    ASSERT_FALSE(doc->Modified());
+    ASSERT_TRUE(doc->CanRun(command)) << name;
+    Form().RunDocumentCommand(command);
+    EXPECT_TRUE(doc->Modified()) << name;
+  };
+  saveAndRun(TDocCommand::Undo, "undo");
+  EXPECT_EQ(hole->GetPosition(), (TPoint{10100, 10100}));
+  EXPECT_EQ(Form().Action("RedoItem")->text().section('\t', 0, 0).toStdString(), "&Wiederherstellen: Verschieben");
+  saveAndRun(TDocCommand::Redo, "redo");
+  doc->PanelDoc().SelectList({hole});
+  saveAndRun(TDocCommand::Repeat, "repeat");
+  doc->DocOptions().GridX = doc->DocOptions().GridY = 500;
+  doc->PanelDoc().SelectList({hole});
+  saveAndRun(TDocCommand::GridAlign, "grid");
+  EXPECT_EQ(doc->PanelDoc().GetSelectionReference().x % 500, 0);
+}
+
+TEST_F(ChildCommandsTest, NotesListNeededColoursOnceAscendingWithoutMinusOne) {
+  TInstallNotesWindow install(&notes_);
+  GlobalOptions.Admin = 64;
+  ASSERT_NE(GravurColors, nullptr);
+  ASSERT_GE(GravurColors->Count(), 2);
+  const TGravurColor& low = GravurColors->Items()[0];
+  const TGravurColor& high = GravurColors->Items()[1];
+  TMDIChild* doc = Doc();
+  dynamic_cast<TBorder*>(doc->PanelDoc().GetFirstElement())->Remark = "Bitte eilig";
+  for (int number : {high.Nummer, -1, low.Nummer, high.Nummer}) {
+    auto* item = dynamic_cast<TGravurItem*>(doc->PanelDoc().NewElement(etGravurItem, 3, 10000, 10000, false));
+    item->ColorNumber = number;
+  }
+  doc->DocOptions().GravurAus = false;
+  const int fits = notes_.fits;
+  doc->FillNotesWindow();
+  const std::vector<std::string> expected = {
+      "Bitte eilig", "Nicht auslegen!", "Benötigte Farben:",
+      platform::Utf8From1252(std::min(low, high, [](auto& x, auto& y) { return x.Nummer < y.Nummer; }).Names[0]),
+      platform::Utf8From1252(std::max(low, high, [](auto& x, auto& y) { return x.Nummer < y.Nummer; }).Names[0])};
+  EXPECT_EQ(notes_.lines, expected);
+  EXPECT_EQ(notes_.fits, fits + 1);
+  doc->DocOptions().GravurAus = true;
+  doc->FillNotesWindow();
+  EXPECT_EQ(std::count(notes_.lines.begin(), notes_.lines.end(), "Nicht auslegen!"), 0);
+  // Ctrl+Space shows and hides the window.
+  doc->FormKeyDown(Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(notes_.shown);
+  GlobalOptions.Admin = 0;
+  notes_.lines.clear();
+  doc->FillNotesWindow();
+  EXPECT_TRUE(notes_.lines.empty()) << "other access levels have no notes";
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingProgress : public TProgressDisplay {
+ public:
+  void Show(const std::string& caption) override { captions.push_back(caption); }
+  void SetProgress(int32_t, const std::string&) override {}
+  void ProcessMessages() override {}
+  bool Cancelled() override { return false; }
+  void Close() override { ++closed; }
+  std::vector<std::string> captions;
+  int closed = 0;
+};
+
+class FakeAlign : public TAlignDialog {
+ public:
+  TAnswer Show(int selected) override {
+    counts.push_back(selected);
+    return answer;
+  }
+  TAnswer answer;
+  std::vector<int> counts;
+};
+
+TEST_F(ChildCommandsTest, OpeningShowsItsProgressAndTakesTheFilesOptions) {
+  TMDIChild* doc = Doc();
+  doc->DocOptions().GridX = 635;
+  const auto file = dir_.path() / "Grün.vzk";
+  prompts_.saveAnswers = {file};
+  doc->SavePanelAs();
+  RecordingProgress progress;
+  TInstallProgressDisplay install(&progress);
+  TDocumentWindow* opened = Form().OpenDocument(file.string(), false, std::nullopt);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(progress.captions, std::vector<std::string>{platform::To1252("Lade Datei:" + file.string())});
+  EXPECT_EQ(progress.closed, 1);
+  EXPECT_EQ(opened->DocOptions().GridX, 635);
+  EXPECT_FALSE(opened->Modified());
+  EXPECT_EQ(opened->Widget()->windowTitle().toStdString(), "Grün.vzk");
+  EXPECT_EQ(Form().Settings.RecentFiles.front(), file.string());
+}
+
+TEST_F(ChildCommandsTest, EditPopupCommandsNeedTheirDialogsAndMarkChanges) {
+  TMDIChild* doc = Doc();
+  TElement* a = Hole(doc, 20000, 20000);
+  TElement* b = Hole(doc, 40000, 30000);
+  doc->PanelDoc().SelectList({a, b});
+  // Without their dialogs the commands are not offered.
+  for (TDocCommand c : {TDocCommand::Move, TDocCommand::Align, TDocCommand::CreateMacro, TDocCommand::EditBorder,
+                        TDocCommand::CalcPrice, TDocCommand::Print, TDocCommand::Export})
+    EXPECT_FALSE(doc->CanRun(c)) << static_cast<int>(c);
+  TInstallCoordinatesDialog coordinates(&coordinates_);
+  FakeAlign align;
+  TInstallAlignDialog installAlign(&align);
+  ASSERT_TRUE(doc->CanRun(TDocCommand::Move));
+
+  // Move: the dialog shows the reference point from the origin and moves it where asked.
+  doc->DocOptions().OriginX = 1000;
+  const TPoint reference = doc->PanelDoc().GetSelectionReference();
+  coordinates_.answers = {{.Action = 0, .X = 9000, .Y = 9000}};
+  Form().RunDocumentCommand(TDocCommand::Move);
+  ASSERT_EQ(coordinates_.requests.size(), 1u);
+  EXPECT_EQ(coordinates_.requests[0].Caption, "Ausgewählte Elemente verändern");
+  EXPECT_EQ(coordinates_.requests[0].X, reference.x - 1000);
+  EXPECT_FALSE(coordinates_.requests[0].PointEntry);
+  EXPECT_EQ(doc->PanelDoc().GetSelectionReference(), (TPoint{10000, 9000}));
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), 3);
+  // Rotate by 90 degrees as a copy; Cancel changes nothing.
+  const int count = doc->PanelDoc().GetElementCount();
+  coordinates_.answers = {{.Action = 1, .X = 9000, .Y = 9000, .Angle = 90, .MakeCopy = true}, {}};
+  Form().RunDocumentCommand(TDocCommand::Move);
+  EXPECT_EQ(doc->PanelDoc().GetElementCount(), count + 2);
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), 4);
+  const int undo = doc->PanelDoc().GetUndoCount();
+  Form().RunDocumentCommand(TDocCommand::Move);
+  EXPECT_EQ(doc->PanelDoc().GetUndoCount(), undo);
+
+  // Align as the dialog says, told how many are selected.
+  align.answer = {.Ok = true, .Horizontal = 1, .Vertical = 0, .Reference = 0};
+  Form().RunDocumentCommand(TDocCommand::Align);
+  EXPECT_EQ(align.counts, std::vector<int>{2});
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), 7);
+
+  // Group and ungroup: the popup offers the one that fits.
+  Form().RunDocumentCommand(TDocCommand::Group);
+  ASSERT_EQ(doc->PanelDoc().GetSelectionCount(), 1);
+  EXPECT_FALSE(Form().Action("PopupGroup")->isVisible());
+  EXPECT_TRUE(Form().Action("PopupUnGroup")->isVisible());
+  EXPECT_TRUE(Form().Action("PopupUnGroup")->isEnabled());
+  EXPECT_EQ(Form().StatusText(3), "Gruppe von 2 Objekten ausgewählt");
+  Form().RunDocumentCommand(TDocCommand::UnGroup);
+  EXPECT_EQ(doc->PanelDoc().GetSelectionCount(), 2);
+  EXPECT_TRUE(Form().Action("PopupGroup")->isVisible());
+  EXPECT_EQ(Form().StatusText(3), "2 Objekte ausgewählt");
+
+  // Delete; 'M' in the hole tool inserts at the entered point through the dialog.
+  Form().RunDocumentCommand(TDocCommand::Delete);
+  EXPECT_EQ(doc->PanelDoc().GetSelectionCount(), 0);
+  std::vector<TPoint> dialogAt;
+  doc->PanelDoc().SetEditHook(etHole, [&](TElement* e) {
+    dialogAt.push_back(e->GetPosition());
+    return false;
+  });
+  Form().Action("HoleBtn")->trigger();
+  coordinates_.answers = {{.Action = 0, .X = 5000, .Y = 6000}};
+  EXPECT_TRUE(doc->FormKeyDown(Qt::Key_M, {}));
+  EXPECT_EQ(coordinates_.requests.back().Caption, "Bezugspunkt festlegen");
+  EXPECT_TRUE(coordinates_.requests.back().PointEntry);
+  EXPECT_EQ(dialogAt.size(), 1u);
+  EXPECT_EQ(doc->PanelDoc().GetLastElement()->GetPosition(), (TPoint{6000, 6000}));
+  // The panel properties go through the outline's dialog.
+  bool outlineEdited = false;
+  doc->PanelDoc().SetEditHook(etBorder, [&](TElement*) {
+    outlineEdited = true;
+    return false;
+  });
+  Form().RunDocumentCommand(TDocCommand::EditBorder);
+  EXPECT_TRUE(outlineEdited);
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+class CountingEditEvents : public TElementEditEvents {
+ public:
+  void Install(TDocumentWindow& window) override {
+    ++installs;
+    window.PanelDoc().SetEditHook(etBorder, [this](TElement*) {
+      ++edits;
+      return false;
+    });
+  }
+  int installs = 0, edits = 0;
+};
+
+TEST_F(ChildCommandsTest, EveryNewWindowGetsTheElementDialogsEditEvents) {
+  CountingEditEvents events;
+  TInstallElementEditEvents install(&events);
+  TMDIChild* doc = Doc();
+  EXPECT_EQ(events.installs, 1);
+  EXPECT_EQ(events.edits, 1) << "the new panel's outline through its dialog";
+  ASSERT_TRUE(doc->CanRun(TDocCommand::EditBorder));
+  ASSERT_TRUE(doc->CanRun(TDocCommand::EditSelected));
+  Form().RunDocumentCommand(TDocCommand::EditSelected);
+  EXPECT_EQ(events.edits, 2) << "nothing selected: the outline";
+  // A double click edits too; its second release is not a new click.
+  doc->PaintBoxDblClick();
+  EXPECT_EQ(events.edits, 3);
+  doc->PaintBoxMouseUp(Qt::LeftButton, {}, Px(doc, 50000, 50000));
+  EXPECT_FALSE(doc->ChoiceActive());
+}
+
+}  // namespace
