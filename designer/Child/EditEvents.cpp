@@ -8,6 +8,7 @@
 #include "designer/Dialogs/Elements/EditGroupDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
 #include "designer/Dialogs/Elements/EditLibElementDlg.h"
+#include "designer/Main/DocumentWindow.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
@@ -96,4 +97,8 @@ void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialo
     // Without its dialog a plane is taken as it is, as for a type without an event.
     return false;
   });
+}
+
+void TEditEvents::Install(TDocumentWindow& window) {
+  InstallEditEvents({window.PanelDoc(), window.DocOptions(), prompts_, nullptr}, dialogs_);
 }

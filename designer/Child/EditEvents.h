@@ -22,7 +22,7 @@
 // refusal on laser-cut panels holds in any case.
 #include <functional>
 
-#include "platform/core/scoped.h"
+#include "designer/Child/ChildDialogs.h"
 
 class TEditDHoleDlg;
 class TEditGravItemDlg;
@@ -42,15 +42,6 @@ struct TEditDialogs {
   TEditGroupDlg* Group = nullptr;
 };
 
-// The dialogs of the run: the program installs its long-lived forms once (TInstallEditDialogs);
-// every document window installs its events with them.
-class TEditDialogSet : public platform::ServiceSet<TEditDialogSet> {
- public:
-  TEditDialogs Dialogs;
-};
-using TInstallEditDialogs = platform::ScopedInstall<TEditDialogSet, &TEditDialogSet::Dialogs>;
-inline const TEditDialogs& EditDialogs() { return TEditDialogSet::Current().Dialogs; }
-
 // What the events need of their window.
 struct TEditEventWindow {
   TPlatte& Document;
@@ -61,6 +52,19 @@ struct TEditEventWindow {
 
 // Installs the events into `window.Document`; `window` and the dialogs must outlive it.
 void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialogs);
+
+// The events of every document window of the run, with the program's long-lived dialogs
+// (installed with TInstallElementEditEvents). The window marks its document modified at the
+// end of the command that ran the event, so the events leave that to it.
+class TEditEvents : public TElementEditEvents {
+ public:
+  TEditEvents(TPrompts& prompts, const TEditDialogs& dialogs) : prompts_(prompts), dialogs_(dialogs) {}
+  void Install(TDocumentWindow& window) override;
+
+ private:
+  TPrompts& prompts_;
+  TEditDialogs dialogs_;
+};
 
 // The stop box of a plane on a laser-cut panel (fixed German texts in both languages).
 inline constexpr const char* kPlaneRefusalText =

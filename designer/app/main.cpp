@@ -16,6 +16,8 @@
 #include "designer/Dialogs/Elements/EditGroupDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
 #include "designer/Dialogs/Elements/EditLibElementDlg.h"
+#include "designer/Dialogs/Tools/AlignDlg.h"
+#include "designer/Dialogs/Tools/SelectElementDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
@@ -97,8 +99,12 @@ int main(int argc, char** argv) {
     TEditGravItemDlg editGravItemDlg(prompts, &mainForm);
     TEditLibElementDlg editLibElementDlg(prompts, &mainForm);
     TEditGroupDlg editGroupDlg(prompts, &mainForm);
-    const TInstallEditDialogs editDialogs(
-        {&editHoleDlg, &editDHoleDlg, &editGravItemDlg, &editLibElementDlg, &editGroupDlg});
+    TEditEvents editEvents(prompts, {&editHoleDlg, &editDHoleDlg, &editGravItemDlg, &editLibElementDlg, &editGroupDlg});
+    const TInstallElementEditEvents installEditEvents(&editEvents);
+    TAlignDlg alignDlg(prompts, &mainForm);
+    const TInstallAlignDialog installAlign(&alignDlg);
+    TSelectElementDlg selectElementDlg(prompts, &mainForm);
+    const TInstallElementChoiceDialog installChoice(&selectElementDlg);
     TProgramServices services(prompts, progressDlg, mainForm);
 
     mainForm.SetCommandLine(arguments);

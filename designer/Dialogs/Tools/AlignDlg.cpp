@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "designer/Sprachen/Sprachen.h"
+#include "platform/qt/ModalResult.h"
 
 namespace {
 
@@ -213,4 +214,17 @@ void TAlignDlg::OKBtnClick() {
   AlignReference = CheckedValue(reference_, AlignReference);
   DistributeSpan = CheckedValue(span_, DistributeSpan);
   DistributePage = PageType->currentWidget() == TabDistribute;
+}
+
+TAlignDialog::TAnswer TAlignDlg::Show(int selectedCount) {
+  SelectionCount = selectedCount;
+  if (ShowModal() != mrOK) return {};
+  TAnswer answer;
+  answer.Ok = true;
+  answer.Distribute = DistributePage;
+  answer.Horizontal = DistributePage ? HorzDistribute : HorzAlign;
+  answer.Vertical = DistributePage ? VertDistribute : VertAlign;
+  answer.Reference = AlignReference;
+  answer.Span = DistributeSpan;
+  return answer;
 }

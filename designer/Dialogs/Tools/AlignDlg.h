@@ -16,10 +16,12 @@
 // check boxes of one group act like radio buttons that also allow none. Before each show the
 // caller sets SelectionCount; with one element only the align page is offered, against the
 // panel. OK (OKBtnClick) takes the boxes into the members and remembers which page was
-// active (DistributePage); Cancel changes no member.
+// active (DistributePage); Cancel changes no member. The document window reaches it through
+// TAlignDialog (ChildDialogs.h).
 #include <cstdint>
 #include <vector>
 
+#include "designer/Child/ChildDialogs.h"
 #include "designer/Dialogs/Common/ElementDlg.h"
 
 class QCheckBox;
@@ -27,7 +29,7 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 
-class TAlignDlg : public TElementDlg {
+class TAlignDlg : public TElementDlg, public TAlignDialog {
  public:
   static constexpr int kHelpContext = 225;
 
@@ -42,6 +44,10 @@ class TAlignDlg : public TElementDlg {
   uint8_t DistributeSpan = 4;
   int SelectionCount = 0;
   bool DistributePage = false;
+
+  // The document window's align command: SelectionCount, the modal show, and on OK the
+  // choice of the page that was active.
+  TAnswer Show(int selectedCount) override;
 
   // Handlers.
   void FormShow() override;

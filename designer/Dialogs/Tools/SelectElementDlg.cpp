@@ -96,6 +96,17 @@ void TSelectElementDlg::FormShow() {
   if (DocWindow && ListElement->count() > 0) DocWindow->SetChoiceCandidate(0);
 }
 
+void TSelectElementDlg::Start(TChoiceWindow& window, const std::vector<TElement*>& hits, int x, int y) {
+  DocWindow = &window;
+  SetHits(hits);
+  adjustSize();
+  move(x - width() / 2, y - height() / 2);
+  // The list is refilled at every start, also while the window still shows.
+  if (isVisible()) FormShow();
+  else show();
+  raise();
+}
+
 void TSelectElementDlg::SelectLine(int index) {
   const QSignalBlocker block(ListElement);
   ListElement->setCurrentRow(index);

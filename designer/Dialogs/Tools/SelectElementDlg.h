@@ -5,7 +5,7 @@
 // picks one. It is shown without modality and stays on top; the document window shows and
 // hides it for each choice and moves the candidate with the right mouse button meanwhile.
 //
-// It talks to the document window only through TElementChoiceTarget: every change of the
+// It talks to the document window only through TChoiceWindow (ChildDialogs.h): every change of the
 // chosen line names the candidate (SetChoiceCandidate), OK ends the choice with the candidate
 // selected, Cancel and Escape (on the form, the list or a button) end it cancelled
 // (EndElementChoice). None of the buttons closes the window by itself.
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "designer/Child/ChildDialogs.h"
 #include "designer/Dialogs/Common/ElementDlg.h"
 
 class QListWidget;
@@ -21,17 +22,7 @@ class QLabel;
 class QPushButton;
 class TElement;
 
-// The document window as the choice sees it.
-class TElementChoiceTarget {
- public:
-  virtual ~TElementChoiceTarget() = default;
-  // The hit at `index` of the list is the candidate now.
-  virtual void SetChoiceCandidate(int index) = 0;
-  // The choice ends: the candidate is selected, or nothing when cancelled.
-  virtual void EndElementChoice(bool cancel) = 0;
-};
-
-class TSelectElementDlg : public TElementDlg {
+class TSelectElementDlg : public TElementDlg, public TElementChoiceDialog {
  public:
   static constexpr int kHelpContext = 222;
 
@@ -39,13 +30,17 @@ class TSelectElementDlg : public TElementDlg {
   ~TSelectElementDlg() override;
 
   // Set by the document window before each show: itself and the types of the hits in order.
-  TElementChoiceTarget* DocWindow = nullptr;
+  TChoiceWindow* DocWindow = nullptr;
   std::vector<uint8_t> HitTypes;
   // Both from the document's hit list.
   void SetHits(const std::vector<TElement*>& hits);
 
-  // The document window moved the candidate: its line is selected without calling back.
-  void SelectLine(int index);
+  // TElementChoiceDialog: the choice starts, centred at (x, y) on the screen; the document
+  // window moved the candidate (its line is selected without calling back); shown; hide.
+  void Start(TChoiceWindow& window, const std::vector<TElement*>& hits, int x, int y) override;
+  void SelectLine(int index) override;
+  bool IsShown() const override { return isVisible(); }
+  void Hide() override { hide(); }
 
   // Handlers.
   void FormShow() override;

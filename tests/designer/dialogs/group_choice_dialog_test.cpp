@@ -195,7 +195,7 @@ TEST_F(GroupDialogTest, PicturesInBothLanguages) {
 }
 
 // The document window as the choice sees it.
-class RecordingTarget : public TElementChoiceTarget {
+class RecordingTarget : public TChoiceWindow {
  public:
   void SetChoiceCandidate(int index) override { candidates.push_back(index); }
   void EndElementChoice(bool cancel) override { ends.push_back(cancel); }
