@@ -14,6 +14,7 @@
 
 #include "designer/Child/ChildTexts.h"
 #include "designer/Child/ChildView.h"
+#include "designer/Print/PanelOutput.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Group.h"
@@ -200,7 +201,9 @@ bool TMDIChild::CanRun(TDocCommand command) const {
       const TElement* e = n == 1 ? panelDoc_.GetSelection().front() : n == 0 ? outline : nullptr;
       return e && panelDoc_.HasEditHook(e->Type);
     }
-    // Export, printing, HPGL files and system holes come with their own windows.
+    case D::Print: return CanPrintPanel();
+    case D::Export: return CanExportPanel();
+    // HPGL files and system holes come with their own windows.
     default: return false;
   }
 }
@@ -234,11 +237,21 @@ void TMDIChild::Run(TDocCommand command) {
     case D::Delete: PopupDelItemClick(); break;
     case D::EditSelected: PopupEditItemClick(); break;
     case D::ShowAll: ZoomAt(0, 0, 0); break;
+    case D::Print:
+      PrintPanel({host_.Prompts(), panelDoc_, fileName_, [this](bool printing) { SetPrinting(printing); },
+                  [this] { return PaintBoxSize(); }});
+      break;
+    case D::Export: ExportPanel({host_.Prompts(), panelDoc_, fileName_, {}, {}}); break;
     default: break;
   }
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event) {
+  // A running print draws this document between the events it lets through.
+  if (printing_) {
+    event->ignore();
+    return;
+  }
   if (FormCloseQuery())
     event->accept();
   else
