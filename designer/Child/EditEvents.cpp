@@ -3,11 +3,14 @@
 #include <QtCore/QCoreApplication>
 
 #include "designer/Dialogs/Common/CutterCombo.h"
+#include "designer/Dialogs/Elements/EditBorderDlg.h"
 #include "designer/Dialogs/Elements/EditDHoleDlg.h"
 #include "designer/Dialogs/Elements/EditGravItemDlg.h"
 #include "designer/Dialogs/Elements/EditGroupDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
 #include "designer/Dialogs/Elements/EditLibElementDlg.h"
+#include "designer/Dialogs/Elements/EditPlaneDlg.h"
+#include "designer/Dialogs/Elements/EditRectHoleDlg.h"
 #include "designer/Main/DocumentWindow.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/document/Platte.h"
@@ -60,6 +63,26 @@ bool LaserCutPanel(const TPlatte& document) {
 
 void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialogs) {
   TPlatte& document = window.Document;
+  if (TEditBorderDlg* dialog = dialogs.Border) {
+    document.SetEditHook(etBorder, [window, dialog](TElement* element) {
+      auto* outline = dynamic_cast<TBorder*>(element);
+      if (!outline) return true;
+      ApplyUnit(*outline, window.Options, TUnitRule::Defaults);
+      dialog->HandIn(*outline, window.Options.KdMat, window.Options.GravurAus);
+      if (dialog->ShowModal() != mrOK) return true;
+      dialog->TakeBack(*outline, window.Options.KdMat, window.Options.GravurAus);  // recalculates
+      window.Document.SetMachiningKind(outline->MachiningKind);
+      if (window.MarkModified) window.MarkModified();
+      return false;
+    });
+  }
+  if (TEditRectHoleDlg* dialog = dialogs.RectHole) {
+    document.SetEditHook(etRectHole, [window, dialog](TElement* element) {
+      return RunDialog<TRectHole>(window, *dialog, element, TUnitRule::Defaults, true, [&](TRectHole& hole) {
+        FillCutterCombo(window.Prompts, window.Document.GetCutters(), hole.CutterDiameter, dialog->ComboBoxF, 0);
+      });
+    });
+  }
   if (TEditHoleDlg* dialog = dialogs.Hole) {
     document.SetEditHook(etHole, [window, dialog](TElement* element) {
       dialog->Thickness = window.Document.GetPanelThickness();
@@ -89,13 +112,16 @@ void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialo
       return RunDialog<TGroup>(window, *dialog, element, TUnitRule::Always, false);
     });
   }
-  document.SetEditHook(etPlane, [window](TElement*) {
+  document.SetEditHook(etPlane, [window, dialog = dialogs.Plane](TElement* element) {
     if (LaserCutPanel(window.Document)) {
       window.Prompts.MessageBox(kPlaneRefusalText, kPlaneRefusalCaption, TMessageIcon::Error, TMessageButtons::Ok);
       return true;
     }
     // Without its dialog a plane is taken as it is, as for a type without an event.
-    return false;
+    if (!dialog) return false;
+    return RunDialog<TPlane>(window, *dialog, element, TUnitRule::Defaults, true, [&](TPlane& plane) {
+      FillCutterCombo(window.Prompts, window.Document.GetCutters(), plane.CutterDiameter, dialog->ComboBoxF, 0);
+    });
   });
 }
 

@@ -14,6 +14,9 @@
 //     filled with FillCutterCombo (CutterCombo.h);
 //   - on OK the element is recalculated where its dialog leaves that to the window, and the
 //     window is marked modified (MarkModified).
+// The outline's event hands the outline and the document's customer-material and in-fill
+// options to the panel dialog, takes them back on OK and switches the document's cutter
+// table to the outline's machining kind.
 // Planes cannot be made by laser cutting: on a laser-cut panel the plane event shows a stop
 // box and answers cancelled without showing a dialog, so no plane is inserted there.
 //
@@ -24,18 +27,24 @@
 
 #include "designer/Child/ChildDialogs.h"
 
+class TEditBorderDlg;
 class TEditDHoleDlg;
 class TEditGravItemDlg;
 class TEditGroupDlg;
 class TEditHoleDlg;
 class TEditLibElementDlg;
+class TEditPlaneDlg;
+class TEditRectHoleDlg;
 class TPlatte;
 class TPrompts;
 struct TOptions;
 
 // The dialogs the events show; null where a dialog is not there.
 struct TEditDialogs {
+  TEditBorderDlg* Border = nullptr;
   TEditHoleDlg* Hole = nullptr;
+  TEditRectHoleDlg* RectHole = nullptr;
+  TEditPlaneDlg* Plane = nullptr;
   TEditDHoleDlg* DHole = nullptr;
   TEditGravItemDlg* GravItem = nullptr;
   TEditLibElementDlg* LibElement = nullptr;

@@ -9,13 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "designer/Child/ChildDialogs.h"
 #include "designer/Child/EditEvents.h"
 #include "designer/Child/MDIChild.h"
+#include "designer/Dialogs/Elements/ChildDialogServices.h"
+#include "designer/Dialogs/Elements/EditBorderDlg.h"
 #include "designer/Dialogs/Elements/EditDHoleDlg.h"
 #include "designer/Dialogs/Elements/EditGravItemDlg.h"
 #include "designer/Dialogs/Elements/EditGroupDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
+#include "designer/Dialogs/Elements/EditKoordDlg.h"
 #include "designer/Dialogs/Elements/EditLibElementDlg.h"
+#include "designer/Dialogs/Elements/EditPlaneDlg.h"
+#include "designer/Dialogs/Elements/EditRectHoleDlg.h"
 #include "designer/Dialogs/Tools/AlignDlg.h"
 #include "designer/Dialogs/Tools/SelectElementDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
@@ -103,13 +109,30 @@ int main(int argc, char** argv) {
     DataModulePreis();
     TInfoDlg infoDlg(prompts, &mainForm);
     mainForm.SetDialogs({&editOptionsDlg, &infoDlg});
+    // What the document windows open: the coordinates dialog and the panel dialog's material
+    // lookup for prices.
+    TEditKoordDlg editKoordDlg(prompts, &mainForm);
+    TCoordinatesOfDialog coordinates(editKoordDlg);
+    const TInstallCoordinatesDialog installCoordinates(&coordinates);
+    TPanelMaterialsOfFile panelMaterials(prompts);
+    const TInstallPanelMaterials installPanelMaterials(&panelMaterials);
     // The element dialogs the document windows' edit events show.
+    TEditBorderDlg editBorderDlg(prompts, &mainForm);
     TEditHoleDlg editHoleDlg(prompts, &mainForm);
+    TEditRectHoleDlg editRectHoleDlg(prompts, &mainForm);
+    TEditPlaneDlg editPlaneDlg(prompts, &mainForm);
     TEditDHoleDlg editDHoleDlg(prompts, &mainForm);
     TEditGravItemDlg editGravItemDlg(prompts, &mainForm);
     TEditLibElementDlg editLibElementDlg(prompts, &mainForm);
     TEditGroupDlg editGroupDlg(prompts, &mainForm);
-    TEditEvents editEvents(prompts, {&editHoleDlg, &editDHoleDlg, &editGravItemDlg, &editLibElementDlg, &editGroupDlg});
+    TEditEvents editEvents(prompts, {.Border = &editBorderDlg,
+                                     .Hole = &editHoleDlg,
+                                     .RectHole = &editRectHoleDlg,
+                                     .Plane = &editPlaneDlg,
+                                     .DHole = &editDHoleDlg,
+                                     .GravItem = &editGravItemDlg,
+                                     .LibElement = &editLibElementDlg,
+                                     .Group = &editGroupDlg});
     const TInstallElementEditEvents installEditEvents(&editEvents);
     TAlignDlg alignDlg(prompts, &mainForm);
     const TInstallAlignDialog installAlign(&alignDlg);

@@ -1,5 +1,6 @@
 // The element edit events of a document window: the document asks for a dialog, the scripted
 // user drives the real dialog through its handlers, and the event takes the result back.
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -9,16 +10,21 @@
 
 #include "designer/Child/EditEvents.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Dialogs/Elements/EditBorderDlg.h"
 #include "designer/Dialogs/Elements/EditDHoleDlg.h"
 #include "designer/Dialogs/Elements/EditGravItemDlg.h"
 #include "designer/Dialogs/Elements/EditGroupDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
 #include "designer/Dialogs/Elements/EditLibElementDlg.h"
+#include "designer/Dialogs/Elements/EditPlaneDlg.h"
+#include "designer/Dialogs/Elements/EditRectHoleDlg.h"
 #include "dialog_fixture.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Hole.h"
 #include "panel/files/OptionsRecord.h"
+#include "platform/core/codepage.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -45,7 +51,8 @@ class EditEventsTest : public dialogtest::DialogTest {
     border_ = border;
     doc_.AppendElement(border);
     InstallEditEvents({doc_, options_, prompts_, [this] { modified_ = true; }},
-                      {&hole_, &dhole_, &item_, &library_, &group_});
+                      {.Border = &outline_, .Hole = &hole_, .RectHole = &rectHole_, .Plane = &plane_, .DHole = &dhole_,
+                       .GravItem = &item_, .LibElement = &library_, .Group = &group_});
   }
   // Plays the user of the next dialog of class D: the dialog shows, `edit` works in it, then
   // OK (when `ok` and OK is enabled) or Cancel.
@@ -68,7 +75,10 @@ class EditEventsTest : public dialogtest::DialogTest {
   TBorder* border_ = nullptr;
   TOptions options_;
   bool modified_ = false;
+  TEditBorderDlg outline_{prompts_};
   TEditHoleDlg hole_{prompts_};
+  TEditRectHoleDlg rectHole_{prompts_};
+  TEditPlaneDlg plane_{prompts_};
   TEditDHoleDlg dhole_{prompts_};
   TEditGravItemDlg item_{prompts_};
   TEditLibElementDlg library_{prompts_};
@@ -123,10 +133,74 @@ TEST_F(EditEventsTest, APlaneOnALaserCutPanelIsRefusedAndNotInserted) {
   EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
   EXPECT_EQ(doc_.GetElementCount(), 1);
   EXPECT_FALSE(modified_);
-  // A milled panel takes planes.
+  // A milled panel shows the plane dialog with the milling cutters only.
   border_->MachiningKind = 0;
-  EXPECT_NE(doc_.NewElement(etPlane, 0, 30000, 20000, true), nullptr);
-  EXPECT_EQ(prompts_.boxes.size(), 1u);
+  QStringList listed;
+  Next<TEditPlaneDlg>([&](TEditPlaneDlg& d) {
+    for (int i = 0; i < d.ComboBoxF->count(); ++i) listed << d.ComboBoxF->itemText(i);
+  }, false);
+  EXPECT_EQ(doc_.NewElement(etPlane, 0, 30000, 20000, true), nullptr);
+  EXPECT_EQ(listed, (QStringList{"Fraeser 2", "Fraeser 3"}));
+  EXPECT_EQ(doc_.GetElementCount(), 1);
+}
+
+TEST_F(EditEventsTest, ACutOutListsMillingCuttersWithItsOwnSelected) {
+  auto* cutout = new TRectHole(&doc_);
+  cutout->Unit = UnitMillimetre;
+  cutout->Width = 20000;
+  cutout->Height = 10000;
+  cutout->CutterDiameter = 3000;
+  cutout->AutoCutter = false;
+  cutout->Recalc();
+  doc_.AppendElement(cutout);
+  QStringList listed;
+  Next<TEditRectHoleDlg>([&](TEditRectHoleDlg& d) {
+    for (int i = 0; i < d.ComboBoxF->count(); ++i) listed << d.ComboBoxF->itemText(i);
+    EXPECT_EQ(d.ComboBoxF->currentText().toStdString(), "Fraeser 3");
+  });
+  EXPECT_TRUE(doc_.EditElement(cutout));
+  EXPECT_EQ(listed, (QStringList{"Fraeser 2", "Fraeser 3"}));
+  EXPECT_TRUE(prompts_.boxes.empty());
+  EXPECT_EQ(cutout->CutterDiameter, 3000);
+  EXPECT_TRUE(modified_);
+}
+
+TEST_F(EditEventsTest, TheOutlineTakesThicknessAndOptionsAndItsMachiningKindSwitchesTheCutters) {
+  qxtest::TempDir conf;
+  GlobalOptions.ConfPath = conf.path();
+  conf.Write("Material.ini", platform::To1252("[Aluminium]\r\nNummer=1\r\nName1=Grau\r\nDicken1=1.5,2\r\n"));
+  conf.Write("MaterialL.ini", platform::To1252("[Aluminium]\r\nNummer=1\r\nName1=Grau\r\nDicken1=2\r\n"));
+  border_->MaterialNumber = 1;
+  border_->ColorNumber = 1;
+  Next<TEditBorderDlg>([](TEditBorderDlg& d) {
+    d.ComboD->setCurrentIndex(d.ComboD->findText(QStringLiteral("1,50")));
+    d.ComboDClick();
+    d.CheckKdMat->setChecked(true);
+  });
+  EXPECT_TRUE(doc_.EditElement(border_));
+  EXPECT_EQ(border_->Thickness, 1500);
+  EXPECT_TRUE(options_.KdMat);
+  EXPECT_EQ(doc_.GetCutters(), &milling_);
+  EXPECT_TRUE(modified_);
+  // Laser cutting: the document's cutter table follows on OK, not before.
+  prompts_.answers.push_back(mrOK);  // 1.5 mm is not cut by laser: the next thickness is told
+  Next<TEditBorderDlg>([this](TEditBorderDlg& d) {
+    d.ComboFertType->setCurrentIndex(1);
+    d.ComboFertTypeChange();
+    EXPECT_EQ(doc_.GetCutters(), &milling_);
+  });
+  EXPECT_TRUE(doc_.EditElement(border_));
+  EXPECT_EQ(border_->MachiningKind, 1);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text.rfind("Aktuelle Dicke", 0), 0u);
+  EXPECT_EQ(border_->Thickness, 2000);
+  EXPECT_EQ(doc_.GetCutters(), &laser_);
+  // Cancel leaves the outline and the options.
+  modified_ = false;
+  Next<TEditBorderDlg>([](TEditBorderDlg& d) { d.CheckKdMat->setChecked(false); }, false);
+  EXPECT_FALSE(doc_.EditElement(border_));
+  EXPECT_TRUE(options_.KdMat);
+  EXPECT_FALSE(modified_);
 }
 
 TEST_F(EditEventsTest, TheEngravingItemsCutterListOffersMillingAndEngravingCutters) {
