@@ -30,6 +30,12 @@ namespace {
 
 using dialogtest::Cutter;
 
+QStringList Items(const QComboBox* combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
 constexpr const char* kNoCutter = "Konnte keinen passendes Werkzeug finden!";
 
 class EditEventsTest : public dialogtest::DialogTest {
@@ -137,7 +143,7 @@ TEST_F(EditEventsTest, APlaneOnALaserCutPanelIsRefusedAndNotInserted) {
   border_->MachiningKind = 0;
   QStringList listed;
   Next<TEditPlaneDlg>([&](TEditPlaneDlg& d) {
-    for (int i = 0; i < d.ComboBoxF->count(); ++i) listed << d.ComboBoxF->itemText(i);
+    listed = Items(d.ComboBoxF);
   }, false);
   EXPECT_EQ(doc_.NewElement(etPlane, 0, 30000, 20000, true), nullptr);
   EXPECT_EQ(listed, (QStringList{"Fraeser 2", "Fraeser 3"}));
@@ -155,7 +161,7 @@ TEST_F(EditEventsTest, ACutOutListsMillingCuttersWithItsOwnSelected) {
   doc_.AppendElement(cutout);
   QStringList listed;
   Next<TEditRectHoleDlg>([&](TEditRectHoleDlg& d) {
-    for (int i = 0; i < d.ComboBoxF->count(); ++i) listed << d.ComboBoxF->itemText(i);
+    listed = Items(d.ComboBoxF);
     EXPECT_EQ(d.ComboBoxF->currentText().toStdString(), "Fraeser 3");
   });
   EXPECT_TRUE(doc_.EditElement(cutout));
@@ -232,7 +238,7 @@ TEST_F(EditEventsTest, TheEngravingItemsCutterListOffersMillingAndEngravingCutte
     item.CutterDiameter = c.wanted;
     QStringList listed;
     Next<TEditGravItemDlg>([&](TEditGravItemDlg& d) {
-      for (int i = 0; i < d.ComboBoxF->count(); ++i) listed << d.ComboBoxF->itemText(i);
+      listed = Items(d.ComboBoxF);
     });
     modified_ = false;
     const bool cancelled = doc.EditElement(&item) == false;
