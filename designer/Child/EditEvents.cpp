@@ -6,15 +6,19 @@
 #include "designer/Dialogs/Elements/EditBorderDlg.h"
 #include "designer/Dialogs/Elements/EditDHoleDlg.h"
 #include "designer/Dialogs/Elements/EditGravItemDlg.h"
+#include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
+#include "designer/Dialogs/Elements/EditHPGLGravurDlg.h"
 #include "designer/Dialogs/Elements/EditGroupDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
 #include "designer/Dialogs/Elements/EditLibElementDlg.h"
 #include "designer/Dialogs/Elements/EditPlaneDlg.h"
 #include "designer/Dialogs/Elements/EditRectHoleDlg.h"
+#include "designer/Dialogs/Elements/EditTextGravurDlg.h"
 #include "designer/Main/DocumentWindow.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
+#include "panel/Hpglfile/HpglFiles.h"
 #include "panel/files/OptionsRecord.h"
 #include "platform/qt/ModalResult.h"
 
@@ -89,6 +93,21 @@ void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialo
       return RunDialog<THole>(window, *dialog, element, TUnitRule::Defaults, true);
     });
   }
+  if (TEditTextGravurDlg* dialog = dialogs.TextGravur) {
+    document.SetEditHook(etTextGravur, [window, dialog](TElement* element) {
+      return RunDialog<TTextGravur>(window, *dialog, element, TUnitRule::Defaults, true, [&](TTextGravur& text) {
+        FillCutterCombo(window.Prompts, window.Document.GetCutters(), text.CutterDiameter, dialog->ComboBoxF, 1);
+      });
+    });
+  }
+  if (TEditHPGLGravurDlg* dialog = dialogs.HPGLGravur) {
+    document.SetEditHook(etHPGLGravur, [window, dialog, files = dialogs.HpglFiles](TElement* element) {
+      return RunDialog<THPGLGravur>(window, *dialog, element, TUnitRule::Always, false, [&](THPGLGravur&) {
+        dialog->HpglFiles = dynamic_cast<THPGLFiles*>(window.Document.GetHpglStore());
+        if (files) files->Document = &window.Document;
+      });
+    });
+  }
   if (TEditDHoleDlg* dialog = dialogs.DHole) {
     document.SetEditHook(etDHole, [window, dialog](TElement* element) {
       return RunDialog<TDHole>(window, *dialog, element, TUnitRule::Defaults, false);
@@ -123,6 +142,16 @@ void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialo
       FillCutterCombo(window.Prompts, window.Document.GetCutters(), plane.CutterDiameter, dialog->ComboBoxF, 0);
     });
   });
+}
+
+void EditHpglFiles(TEditHPGLFilesDlg& dialog, TPlatte& document) {
+  dialog.HpglFiles = dynamic_cast<THPGLFiles*>(document.GetHpglStore());
+  dialog.Document = &document;
+  dialog.ShowModal();
+}
+
+void TEditEvents::EditHpglFiles(TPlatte& document) {
+  if (dialogs_.HpglFiles) ::EditHpglFiles(*dialogs_.HpglFiles, document);
 }
 
 void TEditEvents::Install(TDocumentWindow& window) {

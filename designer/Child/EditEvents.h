@@ -30,11 +30,14 @@
 class TEditBorderDlg;
 class TEditDHoleDlg;
 class TEditGravItemDlg;
+class TEditHPGLFilesDlg;
+class TEditHPGLGravurDlg;
 class TEditGroupDlg;
 class TEditHoleDlg;
 class TEditLibElementDlg;
 class TEditPlaneDlg;
 class TEditRectHoleDlg;
+class TEditTextGravurDlg;
 class TPlatte;
 class TPrompts;
 struct TOptions;
@@ -45,6 +48,9 @@ struct TEditDialogs {
   TEditHoleDlg* Hole = nullptr;
   TEditRectHoleDlg* RectHole = nullptr;
   TEditPlaneDlg* Plane = nullptr;
+  TEditTextGravurDlg* TextGravur = nullptr;
+  TEditHPGLGravurDlg* HPGLGravur = nullptr;
+  TEditHPGLFilesDlg* HpglFiles = nullptr;  // also opened by the HPGL engraving dialog
   TEditDHoleDlg* DHole = nullptr;
   TEditGravItemDlg* GravItem = nullptr;
   TEditLibElementDlg* LibElement = nullptr;
@@ -62,6 +68,10 @@ struct TEditEventWindow {
 // Installs the events into `window.Document`; `window` and the dialogs must outlive it.
 void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialogs);
 
+// The HPGL files dialog on the store of `document`; its result is not used (the dialog
+// changes the store at once).
+void EditHpglFiles(TEditHPGLFilesDlg& dialog, TPlatte& document);
+
 // The events of every document window of the run, with the program's long-lived dialogs
 // (installed with TInstallElementEditEvents). The window marks its document modified at the
 // end of the command that ran the event, so the events leave that to it.
@@ -69,6 +79,8 @@ class TEditEvents : public TElementEditEvents {
  public:
   TEditEvents(TPrompts& prompts, const TEditDialogs& dialogs) : prompts_(prompts), dialogs_(dialogs) {}
   void Install(TDocumentWindow& window) override;
+  bool CanEditHpglFiles() const override { return dialogs_.HpglFiles != nullptr; }
+  void EditHpglFiles(TPlatte& document) override;
 
  private:
   TPrompts& prompts_;

@@ -17,17 +17,25 @@
 #include "designer/Dialogs/Elements/EditDHoleDlg.h"
 #include "designer/Dialogs/Elements/EditGravItemDlg.h"
 #include "designer/Dialogs/Elements/EditGroupDlg.h"
+#include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
+#include "designer/Dialogs/Elements/EditHPGLGravurDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
 #include "designer/Dialogs/Elements/EditKoordDlg.h"
 #include "designer/Dialogs/Elements/EditLibElementDlg.h"
 #include "designer/Dialogs/Elements/EditPlaneDlg.h"
 #include "designer/Dialogs/Elements/EditRectHoleDlg.h"
+#include "designer/Dialogs/Elements/EditTextGravurDlg.h"
 #include "designer/Dialogs/Tools/AlignDlg.h"
+#include "designer/Dialogs/Tools/BemerkForm.h"
+#include "designer/Dialogs/Tools/EditMakroDlg.h"
 #include "designer/Dialogs/Tools/SelectElementDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
+#include "designer/Dialogs/Tools/FormPreisCalc.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
+#include "designer/Dialogs/Tools/InsertSpezialDlg.h"
 #include "designer/Dialogs/Tools/PrintingDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "designer/Dialogs/Tools/ToolWindows.h"
 #include "designer/Main/MainForm.h"
 #include "designer/Main/MainTexts.h"
 #include "designer/Main/ProgramServices.h"
@@ -108,7 +116,8 @@ int main(int argc, char** argv) {
     DataModuleChild();
     DataModulePreis();
     TInfoDlg infoDlg(prompts, &mainForm);
-    mainForm.SetDialogs({&editOptionsDlg, &infoDlg});
+    TEditMakroDlg editMakroDlg(prompts, &mainForm);
+    mainForm.SetDialogs({&editOptionsDlg, &infoDlg, &editMakroDlg});
     // What the document windows open: the coordinates dialog and the panel dialog's material
     // lookup for prices.
     TEditKoordDlg editKoordDlg(prompts, &mainForm);
@@ -125,10 +134,16 @@ int main(int argc, char** argv) {
     TEditGravItemDlg editGravItemDlg(prompts, &mainForm);
     TEditLibElementDlg editLibElementDlg(prompts, &mainForm);
     TEditGroupDlg editGroupDlg(prompts, &mainForm);
+    TEditTextGravurDlg editTextGravurDlg(prompts, &mainForm);
+    TEditHPGLFilesDlg editHPGLFilesDlg(prompts, &mainForm);
+    TEditHPGLGravurDlg editHPGLGravurDlg(prompts, editHPGLFilesDlg, &mainForm);
     TEditEvents editEvents(prompts, {.Border = &editBorderDlg,
                                      .Hole = &editHoleDlg,
                                      .RectHole = &editRectHoleDlg,
                                      .Plane = &editPlaneDlg,
+                                     .TextGravur = &editTextGravurDlg,
+                                     .HPGLGravur = &editHPGLGravurDlg,
+                                     .HpglFiles = &editHPGLFilesDlg,
                                      .DHole = &editDHoleDlg,
                                      .GravItem = &editGravItemDlg,
                                      .LibElement = &editLibElementDlg,
@@ -139,6 +154,21 @@ int main(int argc, char** argv) {
     TSelectElementDlg selectElementDlg(prompts, &mainForm);
     const TInstallElementChoiceDialog installChoice(&selectElementDlg);
     TProgramServices services(prompts, progressDlg, mainForm);
+    // The tool windows the document windows reach; the price window prints on the printer.
+    TFormPreisCalc priceForm(prompts, &mainForm);
+    priceForm.PrintTarget = &printer;
+    priceForm.PrinterMetrics = &printer;
+    priceForm.ChoosePrinter = [&] { return platform::ShowPrinterDialog(&priceForm, printer); };
+    TPriceWindowOfForm priceWindow(priceForm, prompts);
+    TBemerkForm notesForm(&mainForm);
+    TNotesWindowOfForm notesWindow(notesForm);
+    TMacroMakerOfDialog macroMaker(editMakroDlg, prompts);
+    TInsertSpezialDlg insertSpezialDlg(prompts, &mainForm);
+    TSystemHolesOfDialog systemHoles(insertSpezialDlg, prompts);
+    const TInstallPriceWindow installPrice(&priceWindow);
+    const TInstallNotesWindow installNotes(&notesWindow);
+    const TInstallMacroMaker installMacros(&macroMaker);
+    const TInstallSystemHolesDialog installSystemHoles(&systemHoles);
 
     mainForm.SetCommandLine(arguments);
     mainForm.show();
