@@ -11,7 +11,9 @@
 
 #include "designer/Child/EditEvents.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
+#include "panel/Hpglfile/HpglFiles.h"
 #include "designer/Dialogs/Tools/AlignDlg.h"
 #include "designer/Dialogs/Tools/SelectElementDlg.h"
 #include "tests/designer/child/child_fixture.h"
@@ -62,6 +64,28 @@ TEST_F(ChildDialogsTest, AClickWithTheHoleToolRunsTheHoleDialog) {
   EXPECT_EQ(hole->GetExtentSize(), (TPoint{6000, 6000}));
   EXPECT_EQ(doc->PanelDoc().GetSelection(), std::vector<TElement*>{hole});
   EXPECT_TRUE(doc->Modified());
+}
+
+TEST_F(ChildDialogsTest, TheHpglFilesCommandOpensItsDialogOnTheDocumentsStore) {
+  TMDIChild* bare = Doc();
+  EXPECT_FALSE(bare->CanRun(TDocCommand::HpglFiles));
+  TEditHPGLFilesDlg filesDlg(prompts_);
+  TEditEvents events(prompts_, {.HpglFiles = &filesDlg});
+  const TInstallElementEditEvents install(&events);
+  TMDIChild* doc = Doc();
+  ASSERT_TRUE(doc->CanRun(TDocCommand::HpglFiles));
+  int shows = 0;
+  prompts_.modal = [&](QDialog& d) {
+    EXPECT_EQ(&d, &filesDlg);
+    EXPECT_EQ(filesDlg.Document, &doc->PanelDoc());
+    EXPECT_EQ(static_cast<THpglStore*>(filesDlg.HpglFiles), doc->PanelDoc().GetHpglStore());
+    ++shows;
+    return static_cast<int>(mrOK);
+  };
+  const bool modified = doc->Modified();
+  Form().RunDocumentCommand(TDocCommand::HpglFiles);
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(doc->Modified(), modified);
 }
 
 TEST_F(ChildDialogsTest, TheAlignCommandAlignsOrDistributesAsTheDialogSays) {
