@@ -182,7 +182,16 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   ASSERT_TRUE(designer.WaitForWidget("MDIArea"));
 
   // A new panel; its price shows on the price button.
+  // A new panel of 100 x 50 mm anodised aluminium, 2 mm, through the panel dialog.
   ASSERT_TRUE(designer.Trigger("FileNewItem"));
+  ASSERT_TRUE(designer.WaitForModal("EditBorderDlg"));
+  ASSERT_TRUE(designer.Call({"set", "EditB", "100"}).ok);
+  ASSERT_TRUE(designer.Call({"set", "EditH", "50"}).ok);
+  ASSERT_TRUE(designer.Call({"choose", "ComboMat", "Aluminium eloxiert"}).ok);
+  ASSERT_TRUE(designer.Call({"choose", "ComboD", "2,00"}).ok);
+  ASSERT_TRUE(designer.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
+  ASSERT_TRUE(designer.Click("OKBtn"));
+  ASSERT_TRUE(designer.WaitForNoModal());
   ASSERT_TRUE(designer.WaitForWidget("PaintBox"));
   std::string bare;
   ASSERT_TRUE(qxtest::PumpUntil([&] { return !(bare = designer.Text("PreisBtn")).empty(); }, qxtest::kProgramPatienceMs));
