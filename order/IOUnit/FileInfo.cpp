@@ -40,6 +40,20 @@ void EncodeFileInfo(const TFileInfo& info, std::span<uint8_t, kFileInfoSize> rec
   SetInt32(record, kFileInfoStatusOffset, info.Status);
 }
 
+void EncodeFileInfoAnswer(const TFileInfo& info, std::span<uint8_t, kFileInfoSize> record) {
+  SetInt32(record, kFileInfoMaterialOffset, info.MaterialNumber);
+  SetInt32(record, kFileInfoColourOffset, info.ColourNumber);
+  SetInt32(record, kFileInfoHeightOffset, info.HeightUm);
+  SetInt32(record, kFileInfoWidthOffset, info.WidthUm);
+  SetInt32(record, kFileInfoThicknessOffset, info.ThicknessUm);
+  SetInt32(record, kFileInfoPriceOffset, info.Price);
+  SetText(record, kFileInfoDiscountOffset, kFileInfoDiscountSlot, info.DiscountText);
+  SetText(record, kFileInfoRemarkOffset, kFileInfoRemarkSlot, info.Remark);
+  SetInt32(record, kFileInfoWeightOffset, info.Weight);
+  SetInt32(record, kFileInfoFlagsOffset, info.Flags);
+  SetInt32(record, kFileInfoStatusOffset, info.Status);
+}
+
 TFileInfo DecodeFileInfo(std::span<const uint8_t, kFileInfoSize> record) {
   TFileInfo info;
   info.Path = GetText(record, kFileInfoPathOffset, kFileInfoPathSlot);

@@ -1,0 +1,308 @@
+// The main window serving the ordering tool's panel-data area ("/I") and the panel-creation
+// area ("/C") in this process: the test plays the ordering tool's window and writes the
+// areas; prices come from a price calculation that knows each panel by its width.
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+
+#include <fstream>
+#include <map>
+
+#include "designer/exchange/ArgumentBlock.h"
+#include "designer/exchange/Messages.h"
+#include "designer/exchange/PanelDataArea.h"
+#include "main_fixture.h"
+#include "panel/elements/Border.h"
+#include "panel/elements/Hole.h"
+#include "panel/files/OptionsRecord.h"
+#include "platform/core/record.h"
+#include "platform/qt/SharedMapping.h"
+
+namespace {
+
+using designertest::WindowTest;
+
+// Prices a panel by its width; the discount text is the same for every panel.
+class PriceByWidth : public TPriceCalculation {
+ public:
+  PriceByWidth(const std::map<int32_t, double>& prices, std::string scale, const TElement* outline)
+      : scale_(std::move(scale)) {
+    const auto* border = dynamic_cast<const TBorder*>(outline);
+    const auto it = border ? prices.find(border->Width) : prices.end();
+    total_ = it == prices.end() ? 0 : it->second;
+  }
+  void PriceElement(TElement*) override {}
+  void AddEngravingExtras() override {}
+  void Finish(int) override {}
+  std::string GetDiscountScale() override { return scale_; }
+  double GetTotal() override { return total_; }
+
+ private:
+  std::string scale_;
+  double total_ = 0;
+};
+
+struct Panel {
+  int32_t Width = 100000;
+  int32_t Height = 100000;
+  int32_t Thickness = 2000;
+  int32_t Colour = 1;
+  std::string Remark;
+  bool GravurAus = false;
+  bool KdMat = false;
+};
+
+class PanelDataTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // The first colour of the first material weighs 27 per cubic decimetre here.
+    std::string materials = qxtest::ReadAll(Install() / "Material.ini");
+    const size_t at = materials.find("Dichte1=2700");
+    ASSERT_NE(at, std::string::npos);
+    materials.replace(at, 12, "Dichte1=27");
+    std::ofstream(Install() / "Material.ini", std::ios::binary) << materials;
+
+    TDocumentServices services = DocumentServices();
+    services.MakePriceCalculation = [this](const TPriceRequest& request) -> std::unique_ptr<TPriceCalculation> {
+      return std::make_unique<PriceByWidth>(prices_, scale_, request.Outline);
+    };
+    install_.emplace(services);
+    peer_.Register("Ordnix3.0");
+  }
+  void TearDown() override {
+    peer_.Unregister();
+    install_.reset();
+    WindowTest::TearDown();
+  }
+
+  std::filesystem::path Save(const std::string& name, const Panel& panel) {
+    const std::filesystem::path file = Install() / "Frontplatten" / name;
+    TPlatte doc;
+    auto* border = dynamic_cast<TBorder*>(doc.NewElement(etBorder, 0, 0, 0, false));
+    border->Width = panel.Width;
+    border->Height = panel.Height;
+    border->Thickness = panel.Thickness;
+    border->ColorNumber = panel.Colour;
+    border->Remark = panel.Remark;
+    border->Recalc();
+    TOptions options = BuiltInDefaultOptions();
+    options.GravurAus = panel.GravurAus;
+    options.KdMat = panel.KdMat;
+    TOptionsRecord record;
+    PackOptions(options, record);
+    doc.SaveDocument(file, &record);
+    return file;
+  }
+
+  // The ordering tool's request: one waiting record per path, line indexes from 40.
+  void Request(const std::vector<std::string>& paths) {
+    area_ = platform::SharedMapping::Create(kPanelDataAreaName, paths.size() * kFileInfoSize + 100);
+    ASSERT_TRUE(area_);
+    platform::SharedView view = area_.Map();
+    platform::record::PutInt32(view.WritableData(), static_cast<int32_t>(paths.size()));
+    for (size_t k = 0; k < paths.size(); ++k) {
+      TFileInfo info;
+      info.Path = paths[k];
+      info.LineIndex = 40 + static_cast<int32_t>(k);
+      EncodeFileInfo(info, RecordBytes(view, k));
+    }
+  }
+  static std::span<uint8_t, kFileInfoSize> RecordBytes(platform::SharedView& view, size_t k) {
+    return std::span<uint8_t, kFileInfoSize>(view.WritableData() + 4 + k * kFileInfoSize, kFileInfoSize);
+  }
+  TFileInfo Record(size_t k) {
+    platform::SharedView view = area_.Map();
+    return DecodeFileInfo(RecordBytes(view, k));
+  }
+  std::vector<int32_t> Statuses(size_t count) {
+    std::vector<int32_t> statuses;
+    for (size_t k = 0; k < count; ++k) statuses.push_back(Record(k).Status);
+    return statuses;
+  }
+  void AskForPanelData() { Form().Dispatch({MSG_FILE_INFOS, 0, 0, 0, false}); }
+  int WindowCount() { return static_cast<int>(Form().MDIArea->subWindowList().size()); }
+
+  std::map<int32_t, double> prices_;
+  std::string scale_ = "1=0\n10=5000";
+  std::optional<TInstallDocumentServices> install_;
+  platform::SharedMapping area_;
+  // The ordering tool's window: counts the ready messages and notes the statuses then.
+  int ready_ = 0;
+  std::vector<int32_t> statusesAtReady_;
+  size_t records_ = 0;
+  platform::MessageWindow peer_{[this](const platform::WindowMessage& m) -> intptr_t {
+    if (m.message == MSG_INFOS_READY) {
+      ++ready_;
+      statusesAtReady_ = Statuses(records_);
+    }
+    return 0;
+  }};
+};
+
+TEST_F(PanelDataTest, EachRecordGetsItsDocumentsFiguresAndTheToolHearsOnceAfterTheLast) {
+  const std::string remark(2000, 'r');
+  const std::string first = Save("Erste.vzk", {.Remark = "\xC4nderung: " + remark, .GravurAus = true}).string();
+  const std::string second = Save("Zweite.vzk", {.Width = 120000, .Height = 80000, .Thickness = 3000,
+                                                 .Colour = 2, .Remark = "kurz", .KdMat = true})
+                                 .string();
+  prices_ = {{100000, 12.125}, {120000, 12.124}};
+  const std::string missing = (Install() / "Frontplatten" / "weg.vzk").string();
+  records_ = 3;
+  Request({first, missing, second});
+  prompts_.answers = {mrOK};  // the missing document is reported by its window
+
+  AskForPanelData();
+
+  EXPECT_EQ(Statuses(3), (std::vector<int32_t>{kFileInfoFilled, kFileInfoCannotOpen, kFileInfoFilled}));
+  EXPECT_EQ(ready_, 1);
+  EXPECT_EQ(statusesAtReady_, Statuses(3)) << "sent after the last record was filled";
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].text.find("weg.vzk"), std::string::npos);
+  EXPECT_EQ(WindowCount(), 2) << "documents opened for panel data stay open";
+
+  const TFileInfo a = Record(0);
+  EXPECT_EQ(a.Path, first);
+  EXPECT_EQ(a.LineIndex, 40);
+  EXPECT_EQ(a.MaterialNumber, 1);
+  EXPECT_EQ(a.ColourNumber, 1);
+  EXPECT_EQ(a.HeightUm, 100000);
+  EXPECT_EQ(a.WidthUm, 100000);
+  EXPECT_EQ(a.ThicknessUm, 2000);
+  EXPECT_EQ(a.Price, 1213);
+  EXPECT_EQ(a.DiscountText, scale_);
+  EXPECT_EQ(a.Remark, ("\xC4nderung: " + remark).substr(0, 1023));
+  EXPECT_EQ(a.Weight, 54);  // 1 dm x 1 dm x 0.02 dm at 27
+  EXPECT_EQ(a.Flags, kFileInfoInFill);
+
+  const TFileInfo b = Record(1);
+  EXPECT_EQ(b.Path, missing);
+  EXPECT_EQ(b.LineIndex, 41);
+
+  const TFileInfo c = Record(2);
+  EXPECT_EQ(c.Path, second);
+  EXPECT_EQ(c.LineIndex, 42);
+  EXPECT_EQ(c.ColourNumber, 2);
+  EXPECT_EQ(c.HeightUm, 80000);
+  EXPECT_EQ(c.WidthUm, 120000);
+  EXPECT_EQ(c.ThicknessUm, 3000);
+  EXPECT_EQ(c.Price, 1212);
+  EXPECT_EQ(c.Remark, "kurz");
+  EXPECT_EQ(c.Weight, PanelWeightFigure(80000, 120000, 3000, 2700));
+  EXPECT_EQ(c.Flags, kFileInfoCustomerMaterial);
+}
+
+TEST_F(PanelDataTest, AnOpenDocumentIsServedFromItsWindowAndAModifiedOneFromItsSavedFile) {
+  const std::filesystem::path file = Save("Offen.vzk", {});
+  prices_ = {{100000, 10.0}, {150000, 99.0}};
+  std::string error;
+  ASSERT_TRUE(CreateArgumentBlock(620005, 1, file.string(), error)) << error;
+  Form().Dispatch({MSG_OPEN_FILE, 620005, 1, 620005, true});
+  ASSERT_EQ(WindowCount(), 1);
+  TDocumentWindow* window = Form().ActiveDocument();
+
+  // The same path in other letters: no second window, the saved figures.
+  std::string upper = file.string();
+  upper.replace(upper.size() - 9, 9, "OFFEN.VZK");
+  records_ = 1;
+  Request({upper});
+  AskForPanelData();
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_EQ(Record(0).Status, kFileInfoFilled);
+  EXPECT_EQ(Record(0).WidthUm, 100000);
+  EXPECT_EQ(Record(0).Price, 1000);
+
+  // Changed but not saved: the order embeds the saved bytes, so their figures count.
+  dynamic_cast<TBorder*>(window->PanelDoc().GetFirstElement())->Width = 150000;
+  window->DocumentChanged();
+  ASSERT_TRUE(window->Modified());
+  Request({file.string()});
+  AskForPanelData();
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_EQ(Record(0).Status, kFileInfoFilled);
+  EXPECT_EQ(Record(0).WidthUm, 100000);
+  EXPECT_EQ(Record(0).Price, 1000);
+  EXPECT_EQ(dynamic_cast<TBorder*>(window->PanelDoc().GetFirstElement())->Width, 150000) << "the window keeps its change";
+  EXPECT_TRUE(window->Modified());
+  EXPECT_EQ(ready_, 2);
+}
+
+TEST_F(PanelDataTest, ALongDiscountTextKeepsItsWholeStepsThatFit) {
+  const std::string file = Save("Staffel.vzk", {}).string();
+  prices_ = {{100000, 1.0}};
+  scale_ = "1=0";
+  for (int quantity = 10; scale_.size() < 600; quantity += 10) scale_ += "\n" + std::to_string(quantity) + "=1250";
+  scale_ += "\n5000=*";
+  records_ = 1;
+  Request({file});
+  AskForPanelData();
+  const std::string text = Record(0).DiscountText;
+  EXPECT_LE(text.size(), 511u);
+  EXPECT_GT(text.size(), 500u);
+  EXPECT_EQ(scale_.compare(0, text.size() + 1, text + "\n"), 0) << "ends after a whole step";
+}
+
+TEST_F(PanelDataTest, AnAreaClaimingMoreRecordsThanItHoldsIsServedAsFarAsItGoes) {
+  const std::string file = Save("Eins.vzk", {}).string();
+  prices_ = {{100000, 5.0}};
+  records_ = 2;
+  Request({file, std::string(600, 'p')});  // the second path fills its slot, no NUL
+  {
+    platform::SharedView view = area_.Map();
+    platform::record::PutInt32(view.WritableData(), 1000);
+    std::fill_n(view.WritableData() + 4 + kFileInfoSize, kFileInfoPathSlot, uint8_t{'p'});
+  }
+  prompts_.answers = {mrOK};
+  AskForPanelData();
+  EXPECT_EQ(Statuses(2), (std::vector<int32_t>{kFileInfoFilled, kFileInfoCannotOpen}));
+  EXPECT_EQ(ready_, 1);
+
+  // Without an area nothing happens.
+  area_.Close();
+  AskForPanelData();
+  EXPECT_EQ(WindowCount(), 1);
+}
+
+// The panel-creation area of a program outside the system.
+TEST_F(PanelDataTest, CreationRecordsMakeUntitledPanelsWithTheirSizesAndElements) {
+  const std::vector<TFileCreateInfo> records = {
+      {.Path = (Install() / "Neu1.vzk").string(), .HeightUm = 80000, .WidthUm = 100000, .RadiusUm = 2000,
+       .Definition = "B 10 20 3.2;"},
+      {.Path = (Install() / "Neu2.vzk").string(), .HeightUm = 40000, .WidthUm = 60000, .RadiusUm = 0,
+       .Definition = ""},
+      {.Path = (Install() / "Neu3.vzk").string(), .HeightUm = 40000, .WidthUm = 60000, .RadiusUm = 0,
+       .Definition = "Q 1 2;"},
+  };
+  platform::SharedMapping area = platform::SharedMapping::Create(kPanelCreateAreaName, 4 + records.size() * kFileCreateSize);
+  {
+    platform::SharedView view = area.Map();
+    platform::record::PutInt32(view.WritableData(), static_cast<int32_t>(records.size()));
+    for (size_t k = 0; k < records.size(); ++k)
+      EncodeFileCreateInfo(records[k], std::span<uint8_t, kFileCreateSize>(view.WritableData() + 4 + k * kFileCreateSize,
+                                                                          kFileCreateSize));
+  }
+  Form().Dispatch({MSG_FILE_CREATE, 0, 0, 0, false});
+  const std::vector<TDocumentWindow*> documents = Form().Documents();
+  ASSERT_EQ(documents.size(), 3u);
+  for (size_t k = 0; k < documents.size(); ++k) {
+    TDocumentWindow* doc = documents[k];
+    EXPECT_EQ(doc->FileName(), records[k].Path);
+    auto* outline = dynamic_cast<TBorder*>(doc->PanelDoc().GetFirstElement());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->Height, records[k].HeightUm);
+    EXPECT_EQ(outline->Width, records[k].WidthUm);
+    EXPECT_EQ(outline->Thickness, 2000);
+    EXPECT_EQ(outline->Params[TBorder::ParamRadius1], records[k].RadiusUm);
+    EXPECT_TRUE(doc->Modified());
+    EXPECT_FALSE(std::filesystem::exists(records[k].Path)) << "untitled until saved";
+  }
+  auto* hole = dynamic_cast<THole*>(documents[0]->PanelDoc().GetFirstElement()->Next);
+  ASSERT_NE(hole, nullptr);
+  EXPECT_EQ(hole->Diameter, 3200);
+  EXPECT_EQ(hole->Position.x, 10000);
+  EXPECT_EQ(hole->Position.y, 20000);
+  EXPECT_EQ(hole->Next, nullptr);
+  EXPECT_EQ(documents[1]->PanelDoc().GetFirstElement()->Next, nullptr);
+  EXPECT_EQ(documents[2]->PanelDoc().GetFirstElement()->Next, nullptr) << "an invalid text inserts nothing";
+}
+
+}  // namespace
