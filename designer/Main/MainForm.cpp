@@ -59,7 +59,12 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
                   if (platform::EqualsNoCaseUtf8(doc->FileName(), path)) return doc;
                 return nullptr;
               },
-          .Open = [this](const TLoadFile& r) { return OpenDocument(r.Path, r.CreateNew, r.Sizes); },
+          .Open =
+              [this](const TLoadFile& r) {
+                qCInfo(lcExchange).noquote() << (r.CreateNew ? "new panel" : "load document")
+                                             << QString::fromStdString(r.Path);
+                return OpenDocument(r.Path, r.CreateNew, r.Sizes);
+              },
           .BringToFront =
               [this](TDocumentWindow* doc) {
                 if (QMdiSubWindow* sub = SubWindowOf(doc)) {

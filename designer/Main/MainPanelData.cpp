@@ -160,7 +160,9 @@ void TMainForm::InsertFileCreateElements(TDocumentWindow* window, int32_t index)
     qCWarning(lcExchange) << "the new panel of record" << index << "was closed before its elements came";
     return;
   }
-  if (!window->PanelDoc().InsertFromCommands(record->Definition))
+  if (window->PanelDoc().InsertFromCommands(record->Definition))
+    qCInfo(lcExchange) << "elements of record" << index << "inserted";
+  else
     qCWarning(lcExchange) << "the element-definition text of record" << index << "is not valid; nothing inserted";
   window->DocumentChanged();
 }
