@@ -27,17 +27,7 @@ void SetText(std::span<uint8_t, kFileInfoSize> r, size_t at, size_t slot, const 
 void EncodeFileInfo(const TFileInfo& info, std::span<uint8_t, kFileInfoSize> record) {
   SetText(record, kFileInfoPathOffset, kFileInfoPathSlot, info.Path);
   SetInt32(record, kFileInfoLineOffset, info.LineIndex);
-  SetInt32(record, kFileInfoMaterialOffset, info.MaterialNumber);
-  SetInt32(record, kFileInfoColourOffset, info.ColourNumber);
-  SetInt32(record, kFileInfoHeightOffset, info.HeightUm);
-  SetInt32(record, kFileInfoWidthOffset, info.WidthUm);
-  SetInt32(record, kFileInfoThicknessOffset, info.ThicknessUm);
-  SetInt32(record, kFileInfoPriceOffset, info.Price);
-  SetText(record, kFileInfoDiscountOffset, kFileInfoDiscountSlot, info.DiscountText);
-  SetText(record, kFileInfoRemarkOffset, kFileInfoRemarkSlot, info.Remark);
-  SetInt32(record, kFileInfoWeightOffset, info.Weight);
-  SetInt32(record, kFileInfoFlagsOffset, info.Flags);
-  SetInt32(record, kFileInfoStatusOffset, info.Status);
+  EncodeFileInfoAnswer(info, record);
 }
 
 void EncodeFileInfoAnswer(const TFileInfo& info, std::span<uint8_t, kFileInfoSize> record) {

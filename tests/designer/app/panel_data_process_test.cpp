@@ -7,7 +7,6 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "panel/elements/Border.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/OptionsRecord.h"
+#include "tests/designer/exchange/panel_areas.h"
 #include "panel/files/PanelServices.h"
 #include "platform/core/record.h"
 #include "platform/qt/ProgramStart.h"
@@ -32,16 +32,6 @@
 namespace {
 
 constexpr int kPatienceMs = qxtest::kProgramPatienceMs;
-// The options of every document here.
-const TOptions kOptions = BuiltInDefaultOptions();
-
-struct Panel {
-  int32_t Width = 100000;
-  int32_t Height = 100000;
-  int32_t Thickness = 2000;
-  int32_t Colour = 1;
-  std::string Remark;
-};
 
 class PanelDataProcessTest : public qxtest::ProgramProcessTest {
  protected:
@@ -49,12 +39,7 @@ class PanelDataProcessTest : public qxtest::ProgramProcessTest {
 
   void SetUp() override {
     ProgramProcessTest::SetUp();
-    // The first colour of the first material weighs 27 per cubic decimetre here.
-    std::string materials = qxtest::ReadAll(Install() / "Material.ini");
-    const size_t at = materials.find("Dichte1=2700");
-    ASSERT_NE(at, std::string::npos);
-    materials.replace(at, 12, "Dichte1=27");
-    std::ofstream(Install() / "Material.ini", std::ios::binary) << materials;
+    paneltest::LightenFirstColour(Install());
     ASSERT_TRUE(tool_.Register("Ordnix3.0"));
     timer_.setInterval(300);
     QObject::connect(&timer_, &QTimer::timeout, [this] { TakeOver(); });
@@ -65,20 +50,8 @@ class PanelDataProcessTest : public qxtest::ProgramProcessTest {
     ProgramProcessTest::TearDown();
   }
 
-  std::filesystem::path Save(const std::string& name, const Panel& panel) {
-    const std::filesystem::path file = Install() / "Frontplatten" / name;
-    TPlatte doc;
-    auto* border = dynamic_cast<TBorder*>(doc.NewElement(etBorder, 0, 0, 0, false));
-    border->Width = panel.Width;
-    border->Height = panel.Height;
-    border->Thickness = panel.Thickness;
-    border->ColorNumber = panel.Colour;
-    border->Remark = panel.Remark;
-    border->Recalc();
-    TOptionsRecord record;
-    PackOptions(kOptions, record);
-    doc.SaveDocument(file, &record);
-    return file;
+  std::filesystem::path Save(const std::string& name, const paneltest::TestPanel& panel) {
+    return paneltest::SavePanel(Install() / "Frontplatten" / name, panel);
   }
 
   // The price the design program computes for a saved document, on this installation.
@@ -95,31 +68,23 @@ class PanelDataProcessTest : public qxtest::ProgramProcessTest {
       TPlatte doc;
       TOptionsRecord record;
       doc.LoadDocument(file, &record);
-      cents = PriceInCents(doc.CalcPrice(kOptions.GravurAus, kOptions.KdMat, nullptr, &scale));
+      TOptions options;
+      UnpackOptions(options, record);
+      cents = PriceInCents(doc.CalcPrice(options.GravurAus, options.KdMat, nullptr, &scale));
     }
     GlobalOptions.ConfPath = oldConf;
     return cents;
   }
 
-  // RequestPanelData: one waiting record per path, line indexes from 70.
+  // RequestPanelData, line indexes from 70.
   void Request(const std::vector<std::string>& paths) {
-    area_ = platform::SharedMapping::Create(kPanelDataAreaName, paths.size() * kFileInfoSize + 100);
-    ASSERT_TRUE(area_);
-    ASSERT_FALSE(area_.AlreadyExisted());
-    platform::SharedView view = area_.Map();
-    platform::record::PutInt32(view.WritableData(), static_cast<int32_t>(paths.size()));
-    for (size_t k = 0; k < paths.size(); ++k) {
-      TFileInfo info;
-      info.Path = paths[k];
-      info.LineIndex = 70 + static_cast<int32_t>(k);
-      EncodeFileInfo(info, Bytes(view, k));
-    }
+    area_ = paneltest::WritePanelDataRequest(paths, 70);
     count_ = paths.size();
     taken_.clear();
     timer_.start();
   }
-  static std::span<uint8_t, kFileInfoSize> Bytes(platform::SharedView& view, size_t k) {
-    return std::span<uint8_t, kFileInfoSize>(view.WritableData() + 4 + k * kFileInfoSize, kFileInfoSize);
+  static std::span<uint8_t, kFileInfoSize> Bytes(const platform::SharedView& view, size_t k) {
+    return paneltest::InfoRecord(view, k);
   }
   // The ordering tool's timer: every filled or failed record is taken over (status 100);
   // when all are, the request ends and the area is closed.
@@ -176,10 +141,11 @@ class PanelDataProcessTest : public qxtest::ProgramProcessTest {
 };
 
 TEST_F(PanelDataProcessTest, TheDesignProgramFillsTheRecordsAndTellsTheOrderingToolOnce) {
-  const std::string remark(2000, 'r');
-  const std::filesystem::path first = Save("Erste.vzk", {.Remark = remark});
-  const std::filesystem::path second = Save("Zweite.vzk", {.Width = 120000, .Height = 80000, .Thickness = 3000,
-                                                           .Colour = 2, .Remark = "kurz"});
+  const paneltest::TestPanel firstPanel{.Remark = std::string(2000, 'r')};
+  const paneltest::TestPanel secondPanel{.Width = 120000, .Height = 80000, .Thickness = 3000, .Colour = 2,
+                                         .Remark = "kurz"};
+  const std::filesystem::path first = Save("Erste.vzk", firstPanel);
+  const std::filesystem::path second = Save("Zweite.vzk", secondPanel);
   std::string firstScale, secondScale;
   const int32_t firstCents = ExpectedCents(first, firstScale);
   const int32_t secondCents = ExpectedCents(second, secondScale);
@@ -197,32 +163,16 @@ TEST_F(PanelDataProcessTest, TheDesignProgramFillsTheRecordsAndTellsTheOrderingT
 
   ASSERT_EQ(ready_.size(), 1u) << Log(program);
   for (const int32_t status : ready_[0]) EXPECT_NE(status, kFileInfoWaiting) << "sent after the last record";
-  const TFileInfo& a = taken_[0];
-  EXPECT_EQ(a.Status, kFileInfoFilled);
-  EXPECT_EQ(a.Path, first.string());
-  EXPECT_EQ(a.LineIndex, 70);
-  EXPECT_EQ(a.MaterialNumber, 1);
-  EXPECT_EQ(a.ColourNumber, 1);
-  EXPECT_EQ(a.HeightUm, 100000);
-  EXPECT_EQ(a.WidthUm, 100000);
-  EXPECT_EQ(a.ThicknessUm, 2000);
-  EXPECT_EQ(a.Price, firstCents);
-  EXPECT_EQ(a.DiscountText, FitDiscountScale(firstScale));
-  EXPECT_EQ(a.Remark, remark.substr(0, 1023));
-  EXPECT_EQ(a.Weight, 54);
-  EXPECT_EQ(a.Flags, (kOptions.GravurAus ? kFileInfoInFill : 0) | (kOptions.KdMat ? kFileInfoCustomerMaterial : 0));
-  const TFileInfo& b = taken_[1];
-  EXPECT_EQ(b.Status, kFileInfoFilled);
-  EXPECT_EQ(b.Path, second.string());
-  EXPECT_EQ(b.LineIndex, 71);
-  EXPECT_EQ(b.ColourNumber, 2);
-  EXPECT_EQ(b.HeightUm, 80000);
-  EXPECT_EQ(b.WidthUm, 120000);
-  EXPECT_EQ(b.ThicknessUm, 3000);
-  EXPECT_EQ(b.Price, secondCents);
-  EXPECT_EQ(b.DiscountText, FitDiscountScale(secondScale));
-  EXPECT_EQ(b.Remark, "kurz");
-  EXPECT_EQ(b.Weight, 7776);  // 1.2 x 0.8 x 0.03 dm at 2700, in hundredths
+  paneltest::ExpectRecord(taken_[0], {.Path = first.string(), .LineIndex = 70, .MaterialNumber = 1, .ColourNumber = 1,
+                                      .HeightUm = 100000, .WidthUm = 100000, .ThicknessUm = 2000, .Price = firstCents,
+                                      .DiscountText = FitDiscountScale(firstScale),
+                                      .Remark = firstPanel.Remark.substr(0, 1023), .Weight = 54,
+                                      .Flags = paneltest::FlagsOf(firstPanel), .Status = kFileInfoFilled});
+  paneltest::ExpectRecord(taken_[1], {.Path = second.string(), .LineIndex = 71, .MaterialNumber = 1, .ColourNumber = 2,
+                                      .HeightUm = 80000, .WidthUm = 120000, .ThicknessUm = 3000, .Price = secondCents,
+                                      .DiscountText = FitDiscountScale(secondScale), .Remark = "kurz",
+                                      .Weight = 7776,  // 1.2 x 0.8 x 0.03 dm at 2700, in hundredths
+                                      .Flags = paneltest::FlagsOf(secondPanel), .Status = kFileInfoFilled});
 
   // A second request goes to the running program: the first document, named in other
   // letters, is served from its open window.
@@ -231,7 +181,8 @@ TEST_F(PanelDataProcessTest, TheDesignProgramFillsTheRecordsAndTellsTheOrderingT
   Request({upper});
   QProcess again;
   Start(again, {"/i"});
-  ASSERT_TRUE(again.waitForFinished(kPatienceMs));
+  // The ordering tool keeps serving its window while the second start waits in its send.
+  ASSERT_TRUE(Wait([&] { return again.state() == QProcess::NotRunning; }));
   EXPECT_EQ(again.exitCode(), 0);
   ASSERT_TRUE(Wait([&] { return RequestDone(); })) << Log(program);
   EXPECT_EQ(taken_[0].Status, kFileInfoFilled);
@@ -265,15 +216,7 @@ TEST_F(PanelDataProcessTest, CreationRecordsBecomeNewPanels) {
       {.Path = (Install() / "Neu2.vzk").string(), .HeightUm = 40000, .WidthUm = 60000, .RadiusUm = 0,
        .Definition = ""},
   };
-  platform::SharedMapping area =
-      platform::SharedMapping::Create(kPanelCreateAreaName, 4 + records.size() * kFileCreateSize);
-  {
-    platform::SharedView view = area.Map();
-    platform::record::PutInt32(view.WritableData(), static_cast<int32_t>(records.size()));
-    for (size_t k = 0; k < records.size(); ++k)
-      EncodeFileCreateInfo(records[k], std::span<uint8_t, kFileCreateSize>(
-                                           view.WritableData() + 4 + k * kFileCreateSize, kFileCreateSize));
-  }
+  const platform::SharedMapping area = paneltest::WriteFileCreateArea(records);
   QProcess program;
   Start(program, {"/C"});
   ASSERT_TRUE(Wait([&] {

@@ -4,18 +4,14 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
-#include <fstream>
 #include <map>
 
 #include "designer/exchange/ArgumentBlock.h"
 #include "designer/exchange/Messages.h"
 #include "designer/exchange/PanelDataArea.h"
 #include "main_fixture.h"
-#include "panel/elements/Border.h"
 #include "panel/elements/Hole.h"
-#include "panel/files/OptionsRecord.h"
-#include "platform/core/record.h"
-#include "platform/qt/SharedMapping.h"
+#include "tests/designer/exchange/panel_areas.h"
 
 namespace {
 
@@ -41,27 +37,11 @@ class PriceByWidth : public TPriceCalculation {
   double total_ = 0;
 };
 
-struct Panel {
-  int32_t Width = 100000;
-  int32_t Height = 100000;
-  int32_t Thickness = 2000;
-  int32_t Colour = 1;
-  std::string Remark;
-  bool GravurAus = false;
-  bool KdMat = false;
-};
-
 class PanelDataTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    // The first colour of the first material weighs 27 per cubic decimetre here.
-    std::string materials = qxtest::ReadAll(Install() / "Material.ini");
-    const size_t at = materials.find("Dichte1=2700");
-    ASSERT_NE(at, std::string::npos);
-    materials.replace(at, 12, "Dichte1=27");
-    std::ofstream(Install() / "Material.ini", std::ios::binary) << materials;
-
+    paneltest::LightenFirstColour(Install());
     TDocumentServices services = DocumentServices();
     services.MakePriceCalculation = [this](const TPriceRequest& request) -> std::unique_ptr<TPriceCalculation> {
       return std::make_unique<PriceByWidth>(prices_, scale_, request.Outline);
@@ -75,44 +55,19 @@ class PanelDataTest : public WindowTest {
     WindowTest::TearDown();
   }
 
-  std::filesystem::path Save(const std::string& name, const Panel& panel) {
-    const std::filesystem::path file = Install() / "Frontplatten" / name;
-    TPlatte doc;
-    auto* border = dynamic_cast<TBorder*>(doc.NewElement(etBorder, 0, 0, 0, false));
-    border->Width = panel.Width;
-    border->Height = panel.Height;
-    border->Thickness = panel.Thickness;
-    border->ColorNumber = panel.Colour;
-    border->Remark = panel.Remark;
-    border->Recalc();
-    TOptions options = BuiltInDefaultOptions();
-    options.GravurAus = panel.GravurAus;
-    options.KdMat = panel.KdMat;
-    TOptionsRecord record;
-    PackOptions(options, record);
-    doc.SaveDocument(file, &record);
-    return file;
+  std::filesystem::path Save(const std::string& name, const paneltest::TestPanel& panel) {
+    return paneltest::SavePanel(Install() / "Frontplatten" / name, panel);
   }
 
-  // The ordering tool's request: one waiting record per path, line indexes from 40.
+  // The ordering tool's request, line indexes from 40.
   void Request(const std::vector<std::string>& paths) {
-    area_ = platform::SharedMapping::Create(kPanelDataAreaName, paths.size() * kFileInfoSize + 100);
-    ASSERT_TRUE(area_);
-    platform::SharedView view = area_.Map();
-    platform::record::PutInt32(view.WritableData(), static_cast<int32_t>(paths.size()));
-    for (size_t k = 0; k < paths.size(); ++k) {
-      TFileInfo info;
-      info.Path = paths[k];
-      info.LineIndex = 40 + static_cast<int32_t>(k);
-      EncodeFileInfo(info, RecordBytes(view, k));
-    }
-  }
-  static std::span<uint8_t, kFileInfoSize> RecordBytes(platform::SharedView& view, size_t k) {
-    return std::span<uint8_t, kFileInfoSize>(view.WritableData() + 4 + k * kFileInfoSize, kFileInfoSize);
+    area_.Close();
+    records_ = paths.size();
+    area_ = paneltest::WritePanelDataRequest(paths, 40);
   }
   TFileInfo Record(size_t k) {
     platform::SharedView view = area_.Map();
-    return DecodeFileInfo(RecordBytes(view, k));
+    return DecodeFileInfo(paneltest::InfoRecord(view, k));
   }
   std::vector<int32_t> Statuses(size_t count) {
     std::vector<int32_t> statuses;
@@ -140,14 +95,14 @@ class PanelDataTest : public WindowTest {
 };
 
 TEST_F(PanelDataTest, EachRecordGetsItsDocumentsFiguresAndTheToolHearsOnceAfterTheLast) {
-  const std::string remark(2000, 'r');
-  const std::string first = Save("Erste.vzk", {.Remark = "\xC4nderung: " + remark, .GravurAus = true}).string();
-  const std::string second = Save("Zweite.vzk", {.Width = 120000, .Height = 80000, .Thickness = 3000,
-                                                 .Colour = 2, .Remark = "kurz", .KdMat = true})
-                                 .string();
+  const paneltest::TestPanel firstPanel{.Remark = "\xC4nderung: " + std::string(2000, 'r'), .GravurAus = true,
+                                        .KdMat = false};
+  const paneltest::TestPanel secondPanel{.Width = 120000, .Height = 80000, .Thickness = 3000, .Colour = 2,
+                                         .Remark = "kurz", .GravurAus = false, .KdMat = true};
+  const std::string first = Save("Erste.vzk", firstPanel).string();
+  const std::string second = Save("Zweite.vzk", secondPanel).string();
   prices_ = {{100000, 12.125}, {120000, 12.124}};
   const std::string missing = (Install() / "Frontplatten" / "weg.vzk").string();
-  records_ = 3;
   Request({first, missing, second});
   prompts_.answers = {mrOK};  // the missing document is reported by its window
 
@@ -160,35 +115,17 @@ TEST_F(PanelDataTest, EachRecordGetsItsDocumentsFiguresAndTheToolHearsOnceAfterT
   EXPECT_NE(prompts_.boxes[0].text.find("weg.vzk"), std::string::npos);
   EXPECT_EQ(WindowCount(), 2) << "documents opened for panel data stay open";
 
-  const TFileInfo a = Record(0);
-  EXPECT_EQ(a.Path, first);
-  EXPECT_EQ(a.LineIndex, 40);
-  EXPECT_EQ(a.MaterialNumber, 1);
-  EXPECT_EQ(a.ColourNumber, 1);
-  EXPECT_EQ(a.HeightUm, 100000);
-  EXPECT_EQ(a.WidthUm, 100000);
-  EXPECT_EQ(a.ThicknessUm, 2000);
-  EXPECT_EQ(a.Price, 1213);
-  EXPECT_EQ(a.DiscountText, scale_);
-  EXPECT_EQ(a.Remark, ("\xC4nderung: " + remark).substr(0, 1023));
-  EXPECT_EQ(a.Weight, 54);  // 1 dm x 1 dm x 0.02 dm at 27
-  EXPECT_EQ(a.Flags, kFileInfoInFill);
-
-  const TFileInfo b = Record(1);
-  EXPECT_EQ(b.Path, missing);
-  EXPECT_EQ(b.LineIndex, 41);
-
-  const TFileInfo c = Record(2);
-  EXPECT_EQ(c.Path, second);
-  EXPECT_EQ(c.LineIndex, 42);
-  EXPECT_EQ(c.ColourNumber, 2);
-  EXPECT_EQ(c.HeightUm, 80000);
-  EXPECT_EQ(c.WidthUm, 120000);
-  EXPECT_EQ(c.ThicknessUm, 3000);
-  EXPECT_EQ(c.Price, 1212);
-  EXPECT_EQ(c.Remark, "kurz");
-  EXPECT_EQ(c.Weight, PanelWeightFigure(80000, 120000, 3000, 2700));
-  EXPECT_EQ(c.Flags, kFileInfoCustomerMaterial);
+  paneltest::ExpectRecord(Record(0), {.Path = first, .LineIndex = 40, .MaterialNumber = 1, .ColourNumber = 1,
+                                      .HeightUm = 100000, .WidthUm = 100000, .ThicknessUm = 2000, .Price = 1213,
+                                      .DiscountText = scale_, .Remark = firstPanel.Remark.substr(0, 1023),
+                                      .Weight = 54,  // 1 dm x 1 dm x 0.02 dm at 27
+                                      .Flags = kFileInfoInFill, .Status = kFileInfoFilled});
+  paneltest::ExpectRecord(Record(1), {.Path = missing, .LineIndex = 41, .Status = kFileInfoCannotOpen});
+  paneltest::ExpectRecord(Record(2), {.Path = second, .LineIndex = 42, .MaterialNumber = 1, .ColourNumber = 2,
+                                      .HeightUm = 80000, .WidthUm = 120000, .ThicknessUm = 3000, .Price = 1212,
+                                      .DiscountText = scale_, .Remark = "kurz",
+                                      .Weight = PanelWeightFigure(80000, 120000, 3000, 2700),
+                                      .Flags = kFileInfoCustomerMaterial, .Status = kFileInfoFilled});
 }
 
 TEST_F(PanelDataTest, AnOpenDocumentIsServedFromItsWindowAndAModifiedOneFromItsSavedFile) {
@@ -203,7 +140,6 @@ TEST_F(PanelDataTest, AnOpenDocumentIsServedFromItsWindowAndAModifiedOneFromItsS
   // The same path in other letters: no second window, the saved figures.
   std::string upper = file.string();
   upper.replace(upper.size() - 9, 9, "OFFEN.VZK");
-  records_ = 1;
   Request({upper});
   AskForPanelData();
   EXPECT_EQ(WindowCount(), 1);
@@ -232,7 +168,6 @@ TEST_F(PanelDataTest, ALongDiscountTextKeepsItsWholeStepsThatFit) {
   scale_ = "1=0";
   for (int quantity = 10; scale_.size() < 600; quantity += 10) scale_ += "\n" + std::to_string(quantity) + "=1250";
   scale_ += "\n5000=*";
-  records_ = 1;
   Request({file});
   AskForPanelData();
   const std::string text = Record(0).DiscountText;
@@ -244,10 +179,9 @@ TEST_F(PanelDataTest, ALongDiscountTextKeepsItsWholeStepsThatFit) {
 TEST_F(PanelDataTest, AnAreaClaimingMoreRecordsThanItHoldsIsServedAsFarAsItGoes) {
   const std::string file = Save("Eins.vzk", {}).string();
   prices_ = {{100000, 5.0}};
-  records_ = 2;
   Request({file, std::string(600, 'p')});  // the second path fills its slot, no NUL
   {
-    platform::SharedView view = area_.Map();
+    const platform::SharedView view = area_.Map();
     platform::record::PutInt32(view.WritableData(), 1000);
     std::fill_n(view.WritableData() + 4 + kFileInfoSize, kFileInfoPathSlot, uint8_t{'p'});
   }
@@ -272,14 +206,7 @@ TEST_F(PanelDataTest, CreationRecordsMakeUntitledPanelsWithTheirSizesAndElements
       {.Path = (Install() / "Neu3.vzk").string(), .HeightUm = 40000, .WidthUm = 60000, .RadiusUm = 0,
        .Definition = "Q 1 2;"},
   };
-  platform::SharedMapping area = platform::SharedMapping::Create(kPanelCreateAreaName, 4 + records.size() * kFileCreateSize);
-  {
-    platform::SharedView view = area.Map();
-    platform::record::PutInt32(view.WritableData(), static_cast<int32_t>(records.size()));
-    for (size_t k = 0; k < records.size(); ++k)
-      EncodeFileCreateInfo(records[k], std::span<uint8_t, kFileCreateSize>(view.WritableData() + 4 + k * kFileCreateSize,
-                                                                          kFileCreateSize));
-  }
+  const platform::SharedMapping area = paneltest::WriteFileCreateArea(records);
   Form().Dispatch({MSG_FILE_CREATE, 0, 0, 0, false});
   const std::vector<TDocumentWindow*> documents = Form().Documents();
   ASSERT_EQ(documents.size(), 3u);
