@@ -23,7 +23,16 @@ namespace {
 
 constexpr const char* kOrderToolClass = "Ordnix3.0";
 
-std::span<const uint8_t> Bytes(const platform::SharedView& view) { return {view.Data(), view.Size()}; }
+// Calls `read` with the bytes of the named area while it is mapped read-only; false, without
+// calling it, when there is no such area.
+template <class Read>
+bool ReadArea(const char* name, Read&& read) {
+  const platform::SharedMapping area = platform::SharedMapping::Open(name, platform::MappingAccess::ReadOnly);
+  const platform::SharedView view = area.Map();
+  if (!view) return false;
+  read(std::span<const uint8_t>(view.Data(), view.Size()));
+  return true;
+}
 
 // The figures of a document for the ordering tool; false when it holds no panel outline.
 bool PanelFigures(TDocumentWindow& window, TFileInfo& answer) {
@@ -64,15 +73,9 @@ void TMainForm::FinishLoad(const TLoadFile& request, TDocumentWindow* window) {
 
 void TMainForm::MsgFileInfos() {
   std::vector<std::string> paths;
-  {
-    const platform::SharedMapping area =
-        platform::SharedMapping::Open(kPanelDataAreaName, platform::MappingAccess::ReadOnly);
-    const platform::SharedView view = area.Map();
-    if (!view) {
-      qCWarning(lcExchange) << "panel data asked for, but there is no area" << kPanelDataAreaName;
-      return;
-    }
-    paths = ReadPanelDataPaths(Bytes(view));
+  if (!ReadArea(kPanelDataAreaName, [&](std::span<const uint8_t> bytes) { paths = ReadPanelDataPaths(bytes); })) {
+    qCWarning(lcExchange) << "panel data asked for, but there is no area" << kPanelDataAreaName;
+    return;
   }
   qCInfo(lcExchange) << "panel data for" << paths.size() << "documents";
   for (size_t i = 0; i < paths.size(); ++i)
@@ -82,15 +85,9 @@ void TMainForm::MsgFileInfos() {
 
 void TMainForm::MsgFileCreate() {
   std::vector<TFileCreateInfo> records;
-  {
-    const platform::SharedMapping area =
-        platform::SharedMapping::Open(kPanelCreateAreaName, platform::MappingAccess::ReadOnly);
-    const platform::SharedView view = area.Map();
-    if (!view) {
-      qCWarning(lcExchange) << "panels to be made, but there is no area" << kPanelCreateAreaName;
-      return;
-    }
-    records = ReadFileCreateArea(Bytes(view));
+  if (!ReadArea(kPanelCreateAreaName, [&](std::span<const uint8_t> bytes) { records = ReadFileCreateArea(bytes); })) {
+    qCWarning(lcExchange) << "panels to be made, but there is no area" << kPanelCreateAreaName;
+    return;
   }
   qCInfo(lcExchange) << "panels to make:" << records.size();
   for (size_t i = 0; i < records.size(); ++i) {
@@ -144,12 +141,7 @@ void TMainForm::FillFileInfo(TDocumentWindow* window, int32_t index) {
 
 void TMainForm::InsertFileCreateElements(TDocumentWindow* window, int32_t index) {
   std::optional<TFileCreateInfo> record;
-  {
-    const platform::SharedMapping area =
-        platform::SharedMapping::Open(kPanelCreateAreaName, platform::MappingAccess::ReadOnly);
-    const platform::SharedView view = area.Map();
-    if (view) record = ReadFileCreateRecord(Bytes(view), index);
-  }
+  ReadArea(kPanelCreateAreaName, [&](std::span<const uint8_t> bytes) { record = ReadFileCreateRecord(bytes, index); });
   if (!record) {
     qCWarning(lcExchange) << "the panel-creation area holds no record" << index << "any more";
     return;
