@@ -4,7 +4,9 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "designer/exchange/ArgumentBlock.h"
 #include "designer/exchange/Messages.h"
@@ -160,6 +162,43 @@ TEST_F(PanelDataTest, AnOpenDocumentIsServedFromItsWindowAndAModifiedOneFromItsS
   EXPECT_EQ(dynamic_cast<TBorder*>(window->PanelDoc().GetFirstElement())->Width, 150000) << "the window keeps its change";
   EXPECT_TRUE(window->Modified());
   EXPECT_EQ(ready_, 2);
+}
+
+// Messages run while a document loads (its progress display lets them): a request for the
+// document being loaded waits for its load.
+class MessagesDuringLoad : public TProgressDisplay {
+ public:
+  explicit MessagesDuringLoad(std::function<void()> messages) : messages_(std::move(messages)) {}
+  void Show(const std::string&) override {}
+  void SetProgress(int32_t, const std::string&) override {}
+  void ProcessMessages() override {
+    if (messages_) std::exchange(messages_, {})();
+  }
+  bool Cancelled() override { return false; }
+  void Close() override {}
+
+ private:
+  std::function<void()> messages_;
+};
+
+TEST_F(PanelDataTest, ADocumentStillLoadingIsServedAfterItsLoad) {
+  const std::filesystem::path file = Save("Lang.vzk", {.Width = 150000});
+  prices_ = {{150000, 7.5}};
+  Request({file.string()});
+  Form();
+  MessagesDuringLoad progress([&] {
+    ASSERT_EQ(WindowCount(), 1) << "the window is listed while it loads";
+    AskForPanelData();
+    EXPECT_EQ(Record(0).Status, kFileInfoWaiting);
+  });
+  const TInstallProgressDisplay installProgress(&progress);
+  prompts_.openAnswers = {file};
+  Form().FileOpenItemClick();
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_EQ(Record(0).Status, kFileInfoFilled);
+  EXPECT_EQ(Record(0).WidthUm, 150000);
+  EXPECT_EQ(Record(0).Price, 750);
+  EXPECT_EQ(ready_, 1);
 }
 
 TEST_F(PanelDataTest, ALongDiscountTextKeepsItsWholeStepsThatFit) {
