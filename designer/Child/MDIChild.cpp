@@ -2,6 +2,7 @@
 // button, and the commands the main window runs on it.
 #include "designer/Child/MDIChild.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
@@ -13,6 +14,7 @@
 
 #include "designer/Child/ChildTexts.h"
 #include "designer/Child/ChildView.h"
+#include "designer/Print/PanelOutput.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Group.h"
@@ -20,6 +22,16 @@
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 #include "platform/core/numformat.h"
+
+namespace {
+
+// The document window activated last.
+QPointer<TMDIChild>& LastActivated() {
+  static QPointer<TMDIChild> window;
+  return window;
+}
+
+}  // namespace
 
 TMDIChild::TMDIChild(TDocumentHost& host, QWidget* parent) : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("MDIChild"));
@@ -126,7 +138,11 @@ void TMDIChild::Changed(bool price) {
 
 void TMDIChild::DocumentChanged() { Changed(false); }
 
-void TMDIChild::Redraw() { Repaint(); }
+void TMDIChild::Redraw() {
+  // The view options changed: the cross-cursor option chooses the cursor's form too.
+  UpdateCursor();
+  Repaint();
+}
 
 void TMDIChild::UpdatePriceDisplay() {
   QAction* button = host_.Action("PreisBtn");
@@ -185,7 +201,9 @@ bool TMDIChild::CanRun(TDocCommand command) const {
       const TElement* e = n == 1 ? panelDoc_.GetSelection().front() : n == 0 ? outline : nullptr;
       return e && panelDoc_.HasEditHook(e->Type);
     }
-    // Export, printing, HPGL files and system holes come with their own windows.
+    case D::Print: return CanPrintPanel();
+    case D::Export: return CanExportPanel();
+    // HPGL files and system holes come with their own windows.
     default: return false;
   }
 }
@@ -219,11 +237,21 @@ void TMDIChild::Run(TDocCommand command) {
     case D::Delete: PopupDelItemClick(); break;
     case D::EditSelected: PopupEditItemClick(); break;
     case D::ShowAll: ZoomAt(0, 0, 0); break;
+    case D::Print:
+      PrintPanel({host_.Prompts(), panelDoc_, fileName_, [this](bool printing) { SetPrinting(printing); },
+                  [this] { return PaintBoxSize(); }});
+      break;
+    case D::Export: ExportPanel({host_.Prompts(), panelDoc_, fileName_, {}, {}}); break;
     default: break;
   }
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event) {
+  // A running print draws this document between the events it lets through.
+  if (printing_) {
+    event->ignore();
+    return;
+  }
   if (FormCloseQuery())
     event->accept();
   else
@@ -238,10 +266,15 @@ bool TMDIChild::event(QEvent* event) {
       frame_ = frame;
       connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if (!(now & Qt::WindowActive) || (before & Qt::WindowActive)) return;
+        // The frame is active again when the program comes back from another one: that is
+        // no change of the document window.
+        const bool again = LastActivated() == this;
+        LastActivated() = this;
         if (!activatedOnce_) {
           activatedOnce_ = true;
           return;
         }
+        if (again) return;
         try {
           FormActivate();
         } catch (const std::exception& e) {

@@ -129,6 +129,7 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   void TakeSelectionBox();
   // A print run is in progress: nothing is painted until it ends.
   void SetPrinting(bool printing);
+  bool Printing() const { return printing_; }
 
   // The picture of the visible area as the window shows it (panel, grid, origin marker and
   // the overlays of frame, highlight, crosshair and rubber bands).

@@ -6,6 +6,8 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QWidget>
 
+#include "platform/qt/PrintTarget.h"
+
 void TQtPrompts::HideSplash() {
   if (splash_) splash_->hide();
 }
@@ -25,6 +27,17 @@ std::optional<std::filesystem::path> TQtPrompts::OpenFileName(const TFileDialogR
 
 std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogRequest& fileDialog) {
   return platform::AskSaveFileName(parent_, fileDialog);
+}
+
+std::optional<TSaveWithCheckBox> TQtPrompts::SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                                     const TSaveWithCheckBox& check) {
+  return platform::AskSaveFileNameWithCheckBox(parent_, fileDialog, check);
+}
+
+bool TQtPrompts::PrinterSetup(platform::PrinterMetrics& printer) {
+  // The program's printer is the QPrinter one; another has no dialog of Qt's.
+  auto* qtPrinter = dynamic_cast<platform::QtPrinter*>(&printer);
+  return qtPrinter && platform::ShowPrinterDialog(parent_, *qtPrinter);
 }
 
 std::optional<std::filesystem::path> TQtPrompts::ChooseFolder(const std::string& title,

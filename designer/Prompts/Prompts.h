@@ -11,6 +11,10 @@
 class QDialog;
 class QWidget;
 
+namespace platform {
+class PrinterMetrics;
+}
+
 class TPrompts {
  public:
   virtual ~TPrompts() = default;
@@ -19,6 +23,13 @@ class TPrompts {
   // The chosen file; nothing when the user cancelled.
   virtual std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) = 0;
   virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) = 0;
+  // A save dialog with a check box below it, starting with filter entry `check.FilterIndex`
+  // and the box as `check.Checked`: the file as typed, the entry and the box's state chosen;
+  // nothing when the user cancelled.
+  virtual std::optional<TSaveWithCheckBox> SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                                   const TSaveWithCheckBox& check) = 0;
+  // The printer's settings dialog (printer, paper, copies); false when the user cancelled.
+  virtual bool PrinterSetup(platform::PrinterMetrics& printer) = 0;
   // An existing folder chosen (and possibly made) in the folder dialog; nothing on Cancel.
   virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
                                                             const std::filesystem::path& start) = 0;
@@ -41,6 +52,9 @@ class TQtPrompts : public TPrompts {
                           TMessageButtons buttons) override;
   std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) override;
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override;
+  std::optional<TSaveWithCheckBox> SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                           const TSaveWithCheckBox& check) override;
+  bool PrinterSetup(platform::PrinterMetrics& printer) override;
   std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
                                                     const std::filesystem::path& start) override;
   int ShowModal(QDialog& dialog) override;

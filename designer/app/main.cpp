@@ -12,6 +12,7 @@
 #include "designer/Child/MDIChild.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
+#include "designer/Dialogs/Tools/PrintingDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
 #include "designer/Main/MainForm.h"
 #include "designer/Main/MainTexts.h"
@@ -21,10 +22,13 @@
 #include "designer/Modulchild/Modulchild.h"
 #include "designer/Modulmenutrans/Modulmenutrans.h"
 #include "designer/Modulpreis/Modulpreis.h"
+#include "designer/Print/PanelOutput.h"
 #include "designer/Prompts/Prompts.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/Installation.h"
+#include "platform/qt/PrintTarget.h"
 #include "platform/qt/ProgramStart.h"
+#include "platform/qt/QtLibrary.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/Registry.h"
 
@@ -82,6 +86,12 @@ int main(int argc, char** argv) {
     if (!mainForm.InstanceWindow().Register(kInstanceName)) qWarning() << "a second start will not find this one";
     TEditOptionsDlg editOptionsDlg(prompts, &mainForm);
     TProgressDlg progressDlg(&mainForm);
+    platform::QtPrinter printer;
+    TPrintingDlg printingDlg(prompts, printer, &mainForm);
+    TAtPrintingDlg atPrintingDlg(&mainForm);
+    TExportDialog exportDialog;
+    platform::QtLibraryLoader exportLoader;
+    TInstallOutputForms outputForms({&printingDlg, &atPrintingDlg, &printer, &exportDialog, &exportLoader});
     DataModuleChild();
     DataModulePreis();
     TInfoDlg infoDlg(prompts, &mainForm);

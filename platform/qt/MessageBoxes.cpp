@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMessageBox>
 
 #include "platform/qt/Translation.h"
@@ -23,10 +25,11 @@ const TTranslation& ButtonTexts() {
   return texts;
 }
 
-// The file dialog of a request; selectedFiles() holds the choice once it was accepted.
-bool RunFileDialog(QWidget* parent, const TFileDialogRequest& fileDialog, bool save, QStringList& chosen) {
-  QFileDialog dialog(parent, Q(fileDialog.Title), QString::fromStdString(fileDialog.InitialFolder.string()),
-                     Q(QtFileFilter(fileDialog.Filter)));
+// The file dialog of a request, ready to run.
+void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& fileDialog, bool save) {
+  dialog.setWindowTitle(Q(fileDialog.Title));
+  if (!fileDialog.InitialFolder.empty()) dialog.setDirectory(QString::fromStdString(fileDialog.InitialFolder.string()));
+  if (!fileDialog.Filter.empty()) dialog.setNameFilter(Q(QtFileFilter(fileDialog.Filter)));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (save)
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -35,6 +38,12 @@ bool RunFileDialog(QWidget* parent, const TFileDialogRequest& fileDialog, bool s
   if (!fileDialog.DefaultExtension.empty()) dialog.setDefaultSuffix(Q(fileDialog.DefaultExtension));
   if (save && !fileDialog.AskBeforeOverwriting) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!fileDialog.FileName.empty()) dialog.selectFile(Q(fileDialog.FileName));
+}
+
+// Runs the file dialog of a request; selectedFiles() holds the choice once it was accepted.
+bool RunFileDialog(QWidget* parent, const TFileDialogRequest& fileDialog, bool save, QStringList& chosen) {
+  QFileDialog dialog(parent);
+  PrepareFileDialog(dialog, fileDialog, save);
   if (dialog.exec() != QDialog::Accepted) return false;
   chosen = dialog.selectedFiles();
   return !chosen.isEmpty();
@@ -102,6 +111,31 @@ std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFil
   QStringList chosen;
   if (!RunFileDialog(parent, fileDialog, true, chosen)) return std::nullopt;
   return std::filesystem::path(chosen.front().toStdString());
+}
+
+std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, const TFileDialogRequest& fileDialog,
+                                                             const TSaveWithCheckBox& check) {
+  QFileDialog dialog(parent);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  PrepareFileDialog(dialog, fileDialog, true);
+  const QStringList filters = dialog.nameFilters();
+  if (check.FilterIndex >= 1 && check.FilterIndex <= filters.size())
+    dialog.selectNameFilter(filters[check.FilterIndex - 1]);
+  auto* box = new QCheckBox(Q(check.CheckBoxCaption), &dialog);
+  box->setObjectName(QStringLiteral("CheckBox"));
+  box->setChecked(check.Checked);
+  // Qt's own dialog lays its controls out in a grid: the box goes below them.
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+  else if (dialog.layout())
+    dialog.layout()->addWidget(box);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  TSaveWithCheckBox chosen = check;
+  chosen.File = dialog.selectedFiles().front().toStdString();
+  chosen.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (chosen.FilterIndex < 1) chosen.FilterIndex = 1;
+  chosen.Checked = box->isChecked();
+  return chosen;
 }
 
 }  // namespace platform

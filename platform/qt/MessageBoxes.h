@@ -26,6 +26,14 @@ struct TFileDialogRequest {
   bool MultiSelect = false;      // open dialogs: several files may be chosen
 };
 
+// What a save dialog with a check box gives and starts from.
+struct TSaveWithCheckBox {
+  std::string CheckBoxCaption;   // the box's caption (UTF-8); given by the caller
+  std::filesystem::path File;    // the chosen file, as typed (no extension added)
+  int FilterIndex = 1;           // the filter entry, from 1
+  bool Checked = false;
+};
+
 namespace platform {
 
 // Qt's filter text ("A (*.x);;B (*.*)") for a filter of the TFileDialogRequest form.
@@ -40,5 +48,10 @@ TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std:
 // save dialog the file chosen, asking before it overwrites one when the request says so.
 std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFileDialogRequest& fileDialog);
 std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogRequest& fileDialog);
+// The save dialog with a check box below its own controls (Qt's own dialog: the desktop's
+// cannot take one), starting from `check`'s filter entry and box state; the chosen file is
+// taken as typed. Nothing when the user cancelled.
+std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, const TFileDialogRequest& fileDialog,
+                                                             const TSaveWithCheckBox& check);
 
 }  // namespace platform

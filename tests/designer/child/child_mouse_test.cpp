@@ -185,7 +185,7 @@ TEST_F(ChildMouseTest, ASelectRectangleSelectsWhatItHoldsAndAZoomClickZoomsIn) {
   EXPECT_GT(doc->Ranges().H, 0);
   EXPECT_EQ(doc->CursorNumber(), 8);
   doc->DocOptions().CrossCursors = true;
-  doc->UpdateCursor();
+  doc->Redraw();
   EXPECT_EQ(doc->CursorNumber(), 9) << "the wire form";
 }
 

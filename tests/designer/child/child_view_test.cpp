@@ -111,6 +111,7 @@ TEST_F(ChildViewTest, CrosshairAndChoiceHighlightAreDrawnOverThePicture) {
   doc->PaintBoxMouseMove({}, mouse);
   EXPECT_EQ(doc->RenderView(), plain);
   doc->DocOptions().CrossCursors = true;
+  doc->Redraw();
   doc->PaintBoxMouseMove({}, mouse);
   QImage cross = doc->RenderView();
   const QPoint onRow(3, mouse.y() - scroll.y()), onColumn(mouse.x() - scroll.x(), cross.height() - 2);

@@ -38,6 +38,25 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override {
     return Next(saveAnswers, fileDialog, "save");
   }
+  std::optional<TSaveWithCheckBox> SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                           const TSaveWithCheckBox& check) override {
+    dialogs.push_back(fileDialog);
+    checkBoxStarts.push_back(check);
+    if (checkBoxAnswers.empty()) {
+      ADD_FAILURE() << "unexpected save dialog with a check box";
+      return std::nullopt;
+    }
+    auto answer = checkBoxAnswers.front();
+    checkBoxAnswers.pop_front();
+    return answer;
+  }
+  bool PrinterSetup(platform::PrinterMetrics& printer) override {
+    if (!printerSetup) {
+      ADD_FAILURE() << "unexpected printer dialog";
+      return false;
+    }
+    return printerSetup(printer);
+  }
   std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path&) override {
     return Next(folderAnswers, TFileDialogRequest{}, "folder");
   }
@@ -55,6 +74,9 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
 
   std::deque<std::optional<std::filesystem::path>> openAnswers, saveAnswers, folderAnswers;
   std::function<int(QDialog&)> modal;  // plays the user of the next modal dialogs
+  std::deque<std::optional<TSaveWithCheckBox>> checkBoxAnswers;
+  std::vector<TSaveWithCheckBox> checkBoxStarts;  // what each save dialog with a box started from
+  std::function<bool(platform::PrinterMetrics&)> printerSetup;  // plays the printer dialog
   bool shellAnswer = true;
   std::vector<TFileDialogRequest> dialogs;
   std::vector<std::string> shell;

@@ -3,7 +3,9 @@
  *   RECORD_OPTIONAL   also has the seven optional entries
  *   RECORD_NO_LINETO  lacks _Export_LineTo
  *   RECORD_NO_INFOS   lacks _Export_GetInfos
- *   RECORD_NAME       description; extension ".rec"
+ *   RECORD_NAME       description
+ *   RECORD_EXT        extension, ".rec" unless given
+ *   RECORD_BEGIN      what _Export_Begin records, "Begin" unless given
  */
 #include <stdarg.h>
 #include <stdio.h>
@@ -12,6 +14,12 @@
 
 #ifndef RECORD_NAME
 #define RECORD_NAME "Recorder"
+#endif
+#ifndef RECORD_BEGIN
+#define RECORD_BEGIN "Begin"
+#endif
+#ifndef RECORD_EXT
+#define RECORD_EXT ".rec"
 #endif
 
 static FILE* out = NULL;
@@ -27,7 +35,7 @@ static void Record(const char* format, ...) {
 }
 
 #ifndef RECORD_NO_INFOS
-static const TExportInfos infos = {".rec", RECORD_NAME, 10.0};
+static const TExportInfos infos = {RECORD_EXT, RECORD_NAME, 10.0};
 
 const TExportInfos* _Export_GetInfos(void) {
   infosAsked = 1;
@@ -38,7 +46,7 @@ const TExportInfos* _Export_GetInfos(void) {
 void _Export_Begin(const char* fileName) {
   out = fopen(fileName, "w");
   if (infosAsked) Record("GetInfos");
-  Record("Begin");
+  Record(RECORD_BEGIN);
 }
 
 void _Export_End(void) {
