@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "designer/Child/ChildDialogs.h"
 #include "designer/Child/MDIChild.h"
+#include "designer/Dialogs/Elements/ChildDialogServices.h"
+#include "designer/Dialogs/Elements/EditKoordDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
 #include "designer/Dialogs/Tools/PrintingDlg.h"
@@ -96,6 +99,13 @@ int main(int argc, char** argv) {
     DataModulePreis();
     TInfoDlg infoDlg(prompts, &mainForm);
     mainForm.SetDialogs({&editOptionsDlg, &infoDlg});
+    // What the document windows open: the coordinates dialog and the panel dialog's material
+    // lookup for prices.
+    TEditKoordDlg editKoordDlg(prompts, &mainForm);
+    TCoordinatesOfDialog coordinates(editKoordDlg);
+    const TInstallCoordinatesDialog installCoordinates(&coordinates);
+    TPanelMaterialsOfFile panelMaterials(prompts);
+    const TInstallPanelMaterials installPanelMaterials(&panelMaterials);
     TProgramServices services(prompts, progressDlg, mainForm);
 
     mainForm.SetCommandLine(arguments);

@@ -84,6 +84,8 @@ const std::vector<TMainForm::TCommand>& TMainForm::Commands() {
       {"FileSaveAsItem", "MenuOrder", "", [](TMainForm& f) { f.FileSaveAsItemClick(); }},
       {"FilePrintItem", "MenuOrder", "Ctrl+P", [](TMainForm& f) { f.PrintBtnClick(); }, true, nullptr,
        [](const TMainForm& f) { return f.printer_ != nullptr; }},
+      {"Vuvorovdateigenerieren1", "MenuOrder", "", [](TMainForm& f) { f.ButtonVuvorovenClick(); }, false, nullptr,
+       [](const TMainForm& f) { return f.CanOrder(); }},
       {"FileExitItem", "MenuOrder", "", [](TMainForm& f) { f.FileExitItemClick(); }, true},
       {"AddFileItem", "MenuInsert", "Ctrl+H", [](TMainForm& f) { f.ActionAddFileExecute(); }, false,
        "PopupAddFile"},
@@ -210,6 +212,7 @@ void TMainForm::SetProfileStore(TProfileStore* profiles) {
   profiles_ = profiles;
   if (profiles_) profiles_->SetDestination(this);
   FillProfileCombo();
+  UpdateCommands();
 }
 
 void TMainForm::SetProfileForm(TProfileForm* form) {
@@ -229,6 +232,11 @@ void TMainForm::SetQuotationPrinter(TQuotationPrinter* printer) {
 
 void TMainForm::SetSendingForms(TSendingForms* forms) {
   sendingForms_ = forms;
+  UpdateCommands();
+}
+
+void TMainForm::SetOrderForms(TOrderForms* forms) {
+  orderForms_ = forms;
   UpdateCommands();
 }
 
@@ -390,7 +398,7 @@ void TMainForm::BuildControls() {
   totals->addWidget(LabelEnd, 2, 1);
   totals->setColumnStretch(1, 1);
   ButtonVuvoroven = Named(new QPushButton, "ButtonVuvoroven");
-  ButtonVuvoroven->setEnabled(false);  // until the order command is there
+  ButtonVuvoroven->setEnabled(false);  // until the forms of the order command are there
   LBError = Named(new QListWidget, "LBError");
   LBError->hide();
   right->addWidget(Label22);
@@ -418,6 +426,8 @@ void TMainForm::BuildControls() {
                    [this] { Guarded("ActionAddFileExecute", [&] { ActionAddFileExecute(); }); });
   QObject::connect(Button2, &QPushButton::clicked, this,
                    [this] { Guarded("EditOptionsItemClick", [&] { EditOptionsItemClick(); }); });
+  QObject::connect(ButtonVuvoroven, &QPushButton::clicked, this,
+                   [this] { Guarded("ButtonVuvorovenClick", [&] { ButtonVuvorovenClick(); }); });
   QObject::connect(Timer1, &QTimer::timeout, this, [this] { Guarded("Timer1Timer", [&] { Timer1Timer(); }); });
 }
 
@@ -466,6 +476,7 @@ void TMainForm::UpdateCommands() {
     if (command.PopupKey)
       if (QAction* popup = Action(command.PopupKey)) popup->setEnabled(enabled);
   }
+  ButtonVuvoroven->setEnabled(CanOrder());
 }
 
 void TMainForm::Translate() {

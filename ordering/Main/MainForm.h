@@ -32,6 +32,7 @@
 #include "order/OtherItems/OtherItems.h"
 #include "order/Versandkosten/Versandkosten.h"
 #include "ordering/Main/ServiceOptions.h"
+#include "ordering/History/HistoryList.h"
 #include "ordering/Main/StartSettings.h"
 #include "ordering/PanelData/PanelDataLink.h"
 #include "ordering/Profile/ProfileStore.h"
@@ -58,6 +59,7 @@ class TProfileForm;
 class TPrompts;
 class TProfileStore;
 struct TSendingForms;
+struct TOrderForms;
 
 // The registry section of the window's placement.
 inline constexpr const char* kMainFormPlacement = "Vuvorov";
@@ -85,6 +87,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   TSendingForms* SendingForms() const { return sendingForms_; }
   // The printer of the quotation; not owned, may be null (nothing can be printed then).
   void SetQuotationPrinter(TQuotationPrinter* printer);
+  // The forms of the order command; not owned, may be null (nothing can be ordered then, nor
+  // without the sending forms and the profile store).
+  void SetOrderForms(TOrderForms* forms);
   // Where the delivery date takes the time from (default: the computer's clock); not owned.
   void SetClock(const TClock* clock) { clock_ = clock ? clock : &SystemClock(); }
   // The program's own arguments, handed to the window itself when it is first shown.
@@ -158,6 +163,11 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void DropWatch1FilesDropped(const std::vector<std::string>& files);
   // Selects the rows (in this order), as the user would.
   void SelectRows(const std::vector<int>& rows);
+
+  // ---- The order command (MainOrder.cpp) ----
+  void ButtonVuvorovenClick();
+  // A price of the order is zero or a line waits for panel data.
+  bool OrderNeedsUpdate();
 
   // ---- Projects and order options (MainProject.cpp) ----
   void UpdateCaption();
@@ -273,6 +283,12 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void StartDesigner(const std::vector<std::string>& arguments);
   TRowTexts RowTexts() const;
   int SingleSelectedRow() const;
+  bool CanOrder() const { return orderForms_ && sendingForms_ && profiles_; }
+  bool ConfirmOrderRows();
+  bool EnsureProfile();
+  void FileOrderForEmail(const std::filesystem::path& orderFile, const std::string& dateStamp,
+                         const std::string& reference);
+  THistoryEntry HistoryEntry() const;
 
   TPrompts& prompts_;
   // The catalogue and the window as the order engine's host, installed while the window lives.
@@ -285,6 +301,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   TGoodsDialog* goodsDialog_ = nullptr;
   TSendingForms* sendingForms_ = nullptr;
   TQuotationPrinter* printer_ = nullptr;
+  TOrderForms* orderForms_ = nullptr;
   const TClock* clock_ = &SystemClock();
   std::vector<std::string> arguments_;
   std::unique_ptr<platform::MessageWindow> instanceWindow_;

@@ -63,6 +63,13 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   bool ResellerOffered() const override { return ResellerOfferedFlag; }
   bool ResellerTicked() const override;
 
+  // The order dialog, made after this form: its profile box, refilled at OK, and how it is
+  // closed when a changed shipping choice ends the order.
+  void SetOrderDialog(QComboBox* profileBox, std::function<void()> close) {
+    env_.OrderProfileBox = profileBox;
+    env_.CloseOrderDialog = std::move(close);
+  }
+
   // The profile box.
   void BuildProfileIndex();
   void FillProfileCombo(QComboBox* box) const;

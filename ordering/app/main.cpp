@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ordering/Bekannt/BekanntInfo.h"
+#include "ordering/Bekannt/HardwareQuery.h"
 #include "ordering/Main/MainForm.h"
 #include "ordering/Dialogs/AddItemDlg.h"
 #include "ordering/History/FormHistory.h"
@@ -25,6 +27,8 @@
 #include "ordering/Transfer/FormTransfer.h"
 #include "ordering/Transfer/OrderSending.h"
 #include "ordering/Transfer/TransferClock.h"
+#include "ordering/Vuvorovdialog/FormVuvoroven.h"
+#include "ordering/Vuvorovdialog/OrderForms.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/Atoms.h"
@@ -99,9 +103,24 @@ int main(int argc, char** argv) {
     TQtQuotationPrinter quotationPrinter(prompts, &mainForm);
     mainForm.SetQuotationPrinter(&quotationPrinter);
 
+    // The order command's questionnaire and order dialog.
+    const LinuxHardwareSource hardware;
+    TFormBekanntInfo questionnaire(profiles, profilePrompts, *stammdaten.BigWarn, hardware, &mainForm);
+    TOrderDialogEnvironment orderEnvironment;
+    orderEnvironment.ConfPath = start.ConfPath;
+    orderEnvironment.SiteCountry = start.SiteCountry();
+    orderEnvironment.LanguageIndex = start.LanguageIndex;
+    orderEnvironment.AgbUrl = start.AgbUrl;
+    orderEnvironment.AgbLabel = start.AgbLabel;
+    orderEnvironment.AgbButton = start.AgbButton;
+    TFormVuvoroven orderDialog(stammdaten, profilePrompts, questionnaire, orderEnvironment, &mainForm);
+    TOrderForms orderForms{stammdaten, profilePrompts, questionnaire, orderDialog};
+    mainForm.SetOrderForms(&orderForms);
+
     mainForm.SetCommandLine(arguments);
     mainForm.show();
     application.exec();
+    mainForm.SetOrderForms(nullptr);
     mainForm.SetQuotationPrinter(nullptr);
     mainForm.SetGoodsDialog(nullptr);
     mainForm.SetSendingForms(nullptr);

@@ -54,3 +54,27 @@ int SelectCutterEntry(QComboBox* combo, int cutterIndex) {
   combo->setCurrentIndex(row);
   return row;
 }
+
+int SelectCutterByName(QComboBox* combo, const TCutter* cutter) {
+  if (!cutter) return combo->currentIndex();
+  const int row = combo->findText(QString::fromStdString(platform::Utf8From1252(cutter->Name(DataLanguage))),
+                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (row < 0) return combo->currentIndex();
+  const QSignalBlocker block(combo);
+  combo->setCurrentIndex(row);
+  return row;
+}
+
+const TCutter* CutterOfText(const QComboBox* combo, const TCutters* table, bool lastWins) {
+  if (!table || combo->currentIndex() < 0) return nullptr;
+  const std::string name = platform::To1252(combo->currentText().toStdString());
+  if (name.empty()) return nullptr;
+  const TCutter* found = nullptr;
+  for (int i = 0; i < table->Count(); ++i) {
+    const TCutter* cutter = table->GetCutter(i);
+    if (cutter->Name(DataLanguage) != name) continue;
+    found = cutter;
+    if (!lastWins) break;
+  }
+  return found;
+}

@@ -27,3 +27,12 @@ const TCutter* SelectedCutter(const QComboBox* combo, const TCutters* table);
 // Selects the entry that stands for table index `cutterIndex`; -1 (no such entry) clears the
 // selection. Returns the row.
 int SelectCutterEntry(QComboBox* combo, int cutterIndex);
+
+// Selects the first entry whose text is `cutter`'s name in the data language; no such entry
+// (or no cutter) changes nothing. Returns the selected row.
+int SelectCutterByName(QComboBox* combo, const TCutter* cutter);
+
+// The cutter of `table` whose name in the data language is the combo's text: the first of
+// equal names, or the last with `lastWins`. Null for no table, an empty text or an unknown
+// name.
+const TCutter* CutterOfText(const QComboBox* combo, const TCutters* table, bool lastWins = false);

@@ -10,6 +10,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -169,6 +170,25 @@ QVBoxLayout* TElementDlg::MakePictureColumn(const char* captionName, QWidget* pi
   column->addWidget(frame, 1);
   if (panel) *panel = frame;
   return column;
+}
+
+QWidget* TElementDlg::MakePictureWithErrorLabel(QWidget* picture, QLabel** label) {
+  auto* both = new QWidget;
+  auto* stack = new QStackedLayout(both);
+  stack->setStackingMode(QStackedLayout::StackAll);
+  QLabel* error = MakeLabel("LabelPreErr");
+  error->setAlignment(Qt::AlignCenter);
+  QFont big(QStringLiteral("Arial"));
+  big.setPixelSize(32);
+  big.setBold(true);
+  error->setFont(big);
+  error->setStyleSheet(QStringLiteral("color: red; background: transparent"));
+  error->setAttribute(Qt::WA_TransparentForMouseEvents);
+  stack->addWidget(error);
+  stack->addWidget(picture);
+  error->hide();
+  if (label) *label = error;
+  return both;
 }
 
 void TElementDlg::ShowIndex(QComboBox* combo, int index) {

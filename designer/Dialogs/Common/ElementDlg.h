@@ -133,6 +133,9 @@ class TElementDlg : public QDialog {
   // Panel1 that holds `picture`; `panel` receives the frame.
   static QVBoxLayout* MakePictureColumn(const char* captionName, QWidget* picture, int minimumSize,
                                         QFrame** panel);
+  // `picture` with the big red "Fehler!" label LabelPreErr (hidden) lying over it; `label`
+  // receives the label. The check shows the label while it fails.
+  static QWidget* MakePictureWithErrorLabel(QWidget* picture, QLabel** label);
   // A combo box shows `index` without running its handlers (changes by code fire none).
   static void ShowIndex(QComboBox* combo, int index);
   // Labels that show the unit combo's current text.

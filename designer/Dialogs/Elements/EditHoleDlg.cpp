@@ -201,25 +201,11 @@ void TEditHoleDlg::BuildControls() {
   left->setRowStretch(row, 1);
   for (QLabel* unit : {LabelKDE, LabelBDE, LabelFTE, LabelSTE, LabelTE}) AddUnitLabel(unit);
 
-  // Side view.
-  // The error label lies over the picture.
-  auto* sideView = new QWidget;
-  auto* view = new QStackedLayout(sideView);
-  view->setStackingMode(QStackedLayout::StackAll);
+  // Side view, the error label lying over it.
   PaintBox = new TPaintBox("PaintBox");
   PaintBox->OnPaint = [this](platform::Canvas& canvas) { PaintBoxPaint(canvas); };
-  LabelPreErr = MakeLabel("LabelPreErr", nullptr);
-  LabelPreErr->setAlignment(Qt::AlignCenter);
-  QFont big(QStringLiteral("Arial"));
-  big.setPixelSize(32);
-  big.setBold(true);
-  LabelPreErr->setFont(big);
-  LabelPreErr->setStyleSheet(QStringLiteral("color: red; background: transparent"));
-  LabelPreErr->setAttribute(Qt::WA_TransparentForMouseEvents);
-  view->addWidget(LabelPreErr);
-  view->addWidget(PaintBox);
-  LabelPreErr->hide();
-  columns->addLayout(MakePictureColumn("LabelSeite", sideView, 240, &Panel1), 1);
+  columns->addLayout(
+      MakePictureColumn("LabelSeite", MakePictureWithErrorLabel(PaintBox, &LabelPreErr), 240, &Panel1), 1);
 
   layout->addWidget(MakeErrorLabel());
   layout->addLayout(MakeButtonRow());
