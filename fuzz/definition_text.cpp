@@ -6,7 +6,6 @@
 #include "fuzz/support/fuzz_target.h"
 #include "fuzz/support/panel_documents.h"
 #include "panel/document/Platte.h"
-#include "panel/elements/Border.h"
 
 std::vector<std::string> qxfuzz::Seeds() {
   return {"B 10 20 3.2 S;D -5 -5 10 8 1 3 45 1;R 20,20,10,5,1,2,0;F 1 1;",
@@ -23,11 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size) std::memcpy(buffer.get(), data, size);
   TPlatte doc;
   doc.SetUndoLimit(3);
-  auto* outline = new TBorder(&doc);
-  outline->Width = 100000;
-  outline->Height = 80000;
-  outline->Recalc();
-  doc.AppendElement(outline);
+  AddOutline(doc, 100000, 80000);
   const bool inserted = doc.InsertFromCommands(std::string_view(buffer.get(), size));
   if (!inserted || doc.GetElementCount() == 1) {
     QX_FUZZ_CHECK(doc.GetElementCount() == 1 && doc.GetUndoCount() == 0, "nothing inserted, nothing to undo");

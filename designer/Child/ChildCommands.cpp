@@ -311,3 +311,17 @@ void TMDIChild::CreateMacroFromSelection() {
   if (TMacroMaker* macros = ChildDialogs().Macros; macros && panelDoc_.GetSelectionCount() == 1)
     macros->CreateMacro(panelDoc_.GetSelection().front());
 }
+
+void TMDIChild::InsertSystemHoles() {
+  TSystemHolesDialog* dialog = ChildDialogs().SystemHoles;
+  if (dialog && dialog->InsertSystemHoles(panelDoc_)) {
+    Changed(true);
+    return;
+  }
+  // Nothing changed; the selection may have been cleared.
+  TakeSelectionBox();
+  UpdateStatusText();
+  host_.UpdateMenuItems();
+  UpdatePriceDisplay();
+  Repaint();
+}

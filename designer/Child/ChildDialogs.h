@@ -123,6 +123,15 @@ class TMacroMaker {
   virtual bool InsertMacroAt(TPlatte& document, int32_t x, int32_t y) = 0;
 };
 
+// The system holes: the user picks a set and what happens to old system holes, and the set's
+// holes go into the document as one undo step.
+class TSystemHolesDialog {
+ public:
+  virtual ~TSystemHolesDialog() = default;
+  // True when the document changed.
+  virtual bool InsertSystemHoles(TPlatte& document) = 0;
+};
+
 // The element dialogs: installs one edit event per element type (TPlatte::SetEditHook) into
 // the document of a new document window, which calls it from its constructor.
 class TElementEditEvents {
@@ -142,6 +151,7 @@ class TChildDialogs : public platform::ServiceSet<TChildDialogs> {
   TElementChoiceDialog* Choice = nullptr;
   TMacroMaker* Macros = nullptr;
   TElementEditEvents* EditEvents = nullptr;
+  TSystemHolesDialog* SystemHoles = nullptr;
 };
 
 using TInstallCoordinatesDialog = platform::ScopedInstall<TChildDialogs, &TChildDialogs::Coordinates>;
@@ -152,5 +162,6 @@ using TInstallPanelMaterials = platform::ScopedInstall<TChildDialogs, &TChildDia
 using TInstallElementChoiceDialog = platform::ScopedInstall<TChildDialogs, &TChildDialogs::Choice>;
 using TInstallMacroMaker = platform::ScopedInstall<TChildDialogs, &TChildDialogs::Macros>;
 using TInstallElementEditEvents = platform::ScopedInstall<TChildDialogs, &TChildDialogs::EditEvents>;
+using TInstallSystemHolesDialog = platform::ScopedInstall<TChildDialogs, &TChildDialogs::SystemHoles>;
 
 inline const TChildDialogs& ChildDialogs() { return TChildDialogs::Current(); }

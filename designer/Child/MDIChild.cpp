@@ -197,13 +197,14 @@ bool TMDIChild::CanRun(TDocCommand command) const {
     case D::Group: return n > 1;
     case D::UnGroup: return n == 1 && panelDoc_.GetSelection().front()->Type == etGroup;
     case D::CreateMacro: return n == 1 && dialogs.Macros;
+    case D::SystemHoles: return outline && dialogs.SystemHoles;
     case D::EditSelected: {
       const TElement* e = n == 1 ? panelDoc_.GetSelection().front() : n == 0 ? outline : nullptr;
       return e && panelDoc_.HasEditHook(e->Type);
     }
     case D::Print: return CanPrintPanel();
     case D::Export: return CanExportPanel();
-    // HPGL files and system holes come with their own windows.
+    // HPGL files come with their own window.
     default: return false;
   }
 }
@@ -234,6 +235,7 @@ void TMDIChild::Run(TDocCommand command) {
     case D::Group:
     case D::UnGroup: PopupGroupClick(); break;
     case D::CreateMacro: CreateMacroFromSelection(); break;
+    case D::SystemHoles: InsertSystemHoles(); break;
     case D::Delete: PopupDelItemClick(); break;
     case D::EditSelected: PopupEditItemClick(); break;
     case D::ShowAll: ZoomAt(0, 0, 0); break;

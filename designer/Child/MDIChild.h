@@ -83,6 +83,7 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   void PopupGroupClick();
   void PopupAlignClick();
   void CreateMacroFromSelection();
+  void InsertSystemHoles();
   void CopyToClipboard();
   void CutToClipboard();
   void PasteFromClipboard();

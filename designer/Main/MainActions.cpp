@@ -35,7 +35,7 @@ bool WithSelection(const TMainForm& f) {
   return doc && const_cast<TDocumentWindow*>(doc)->PanelDoc().GetSelectionCount() > 0;
 }
 bool WithOrderTool(const TMainForm&) { return !OrderToolPath.empty(); }
-bool Never(const TMainForm&) { return false; }
+[[maybe_unused]] bool Never(const TMainForm&) { return false; }
 
 using Handler = void (*)(TMainForm&, QAction*);
 
@@ -74,8 +74,8 @@ const std::vector<TMainForm::TActionRow>& TMainForm::ActionTable() {
       {.Name = "CopyItem", .ShortCut = C | 'C', .Command = D::Copy},
       {.Name = "PasteItem", .ShortCut = C | 'V', .Command = D::Paste},
       {.Name = "HPGLFilesItem", .ShortCut = C | 'H', .Command = D::HpglFiles},
-      // The macro manager comes with its dialog.
-      {.Name = "MacroFilesItem", .ShortCut = C | 'K', .Enabled = Never},
+      {.Name = "MacroFilesItem", .ShortCut = C | 'K',
+       .Run = [](TMainForm& f, QAction*) { f.MacroFilesItemClick(); }},
       {.Name = "EditOptionItem", .ShortCut = C | 'E',
        .Run = [](TMainForm& f, QAction*) { f.EditOptionItemClick(); }},
       // Selection.

@@ -11,6 +11,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "designer/Dialogs/Tools/EditMakroDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
 #include "designer/Main/MainForm.h"
@@ -407,4 +408,8 @@ void TMainForm::HelpContextItemClick() { ::ShowHelpFile(prompts_); }
 
 void TMainForm::HelpAboutItemClick() {
   if (dialogs_.InfoDlg) prompts_.ShowModal(*dialogs_.InfoDlg);
+}
+
+void TMainForm::MacroFilesItemClick() {
+  if (dialogs_.EditMakroDlg) ManageMacroFiles(*dialogs_.EditMakroDlg, prompts_);
 }

@@ -44,6 +44,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TCutters;
+class TEditMakroDlg;
 class TEditOptionsDlg;
 class TFontInfos;
 class TGravurColors;
@@ -66,6 +67,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   struct TDialogs {
     TEditOptionsDlg* EditOptionsDlg = nullptr;
     TInfoDlg* InfoDlg = nullptr;
+    TEditMakroDlg* EditMakroDlg = nullptr;
   };
 
   // Builds the window and loads the settings and tables in their order.
@@ -159,6 +161,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void WindowMinimizeItemClick();
   void HelpContextItemClick();
   void HelpAboutItemClick();
+  void MacroFilesItemClick();
   void RunDocumentCommand(TDocCommand command);
   bool CanRunDocumentCommand(TDocCommand command) const;
 

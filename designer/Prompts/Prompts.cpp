@@ -4,6 +4,8 @@
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
 #include "platform/qt/PrintTarget.h"
@@ -51,6 +53,16 @@ std::optional<std::filesystem::path> TQtPrompts::ChooseFolder(const std::string&
 int TQtPrompts::ShowModal(QDialog& dialog) {
   HideSplash();
   return dialog.exec();
+}
+
+std::optional<std::string> TQtPrompts::InputQuery(const std::string& title, const std::string& prompt,
+                                                  const std::string& value) {
+  HideSplash();
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
+                                             QLineEdit::Normal, QString::fromStdString(value), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
 }
 
 bool TQtPrompts::OpenWithShell(const std::string& target) {

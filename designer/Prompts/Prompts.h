@@ -35,6 +35,10 @@ class TPrompts {
                                                             const std::filesystem::path& start) = 0;
   // Shows one of the program's long-lived dialogs modally; its result (QDialog::result()).
   virtual int ShowModal(QDialog& dialog) = 0;
+  // A line of text asked for in a small box with `title` and `prompt`, proposing `value`;
+  // nothing when the user cancelled.
+  virtual std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
+                                                const std::string& value) = 0;
   // Opens a web or mail address ("http...", "www...", "mailto:...") or a file with the
   // program the desktop has for it; false when the desktop could not.
   virtual bool OpenWithShell(const std::string& target) = 0;
@@ -58,6 +62,8 @@ class TQtPrompts : public TPrompts {
   std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
                                                     const std::filesystem::path& start) override;
   int ShowModal(QDialog& dialog) override;
+  std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
+                                        const std::string& value) override;
   bool OpenWithShell(const std::string& target) override;
 
  private:

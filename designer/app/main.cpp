@@ -13,10 +13,15 @@
 #include "designer/Child/MDIChild.h"
 #include "designer/Dialogs/Elements/ChildDialogServices.h"
 #include "designer/Dialogs/Elements/EditKoordDlg.h"
+#include "designer/Dialogs/Tools/BemerkForm.h"
+#include "designer/Dialogs/Tools/EditMakroDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
+#include "designer/Dialogs/Tools/FormPreisCalc.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
+#include "designer/Dialogs/Tools/InsertSpezialDlg.h"
 #include "designer/Dialogs/Tools/PrintingDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "designer/Dialogs/Tools/ToolWindows.h"
 #include "designer/Main/MainForm.h"
 #include "designer/Main/MainTexts.h"
 #include "designer/Main/ProgramServices.h"
@@ -98,7 +103,8 @@ int main(int argc, char** argv) {
     DataModuleChild();
     DataModulePreis();
     TInfoDlg infoDlg(prompts, &mainForm);
-    mainForm.SetDialogs({&editOptionsDlg, &infoDlg});
+    TEditMakroDlg editMakroDlg(prompts, &mainForm);
+    mainForm.SetDialogs({&editOptionsDlg, &infoDlg, &editMakroDlg});
     // What the document windows open: the coordinates dialog and the panel dialog's material
     // lookup for prices.
     TEditKoordDlg editKoordDlg(prompts, &mainForm);
@@ -107,6 +113,21 @@ int main(int argc, char** argv) {
     TPanelMaterialsOfFile panelMaterials(prompts);
     const TInstallPanelMaterials installPanelMaterials(&panelMaterials);
     TProgramServices services(prompts, progressDlg, mainForm);
+    // The tool windows the document windows reach; the price window prints on the printer.
+    TFormPreisCalc priceForm(prompts, &mainForm);
+    priceForm.PrintTarget = &printer;
+    priceForm.PrinterMetrics = &printer;
+    priceForm.ChoosePrinter = [&] { return platform::ShowPrinterDialog(&priceForm, printer); };
+    TPriceWindowOfForm priceWindow(priceForm, prompts);
+    TBemerkForm notesForm(&mainForm);
+    TNotesWindowOfForm notesWindow(notesForm);
+    TMacroMakerOfDialog macroMaker(editMakroDlg, prompts);
+    TInsertSpezialDlg insertSpezialDlg(prompts, &mainForm);
+    TSystemHolesOfDialog systemHoles(insertSpezialDlg, prompts);
+    const TInstallPriceWindow installPrice(&priceWindow);
+    const TInstallNotesWindow installNotes(&notesWindow);
+    const TInstallMacroMaker installMacros(&macroMaker);
+    const TInstallSystemHolesDialog installSystemHoles(&systemHoles);
 
     mainForm.SetCommandLine(arguments);
     // The ordering tool starts the program minimised to fill panel data.

@@ -222,6 +222,15 @@ void UseShippedConfiguration() {
   static const TInstallLibElementIO installedLibraries(&libraries);
 }
 
+TBorder* AddOutline(TPlatte& doc, int32_t width, int32_t height) {
+  auto* outline = new TBorder(&doc);
+  outline->Width = width;
+  outline->Height = height;
+  outline->Recalc();
+  doc.AppendElement(outline);
+  return outline;
+}
+
 void UseElements(TPlatte& doc) {
   constexpr double kCoarse = 1e9;  // micrometres per piece
   for (TElement* e = doc.GetFirstElement(); e; e = e->Next) {

@@ -8,6 +8,7 @@
 
 #include "panel/files/OptionsRecord.h"
 
+class TBorder;
 class TPlatte;
 
 namespace qxfuzz {
@@ -21,6 +22,9 @@ void UseShippedConfiguration();
 // for several compressed blocks.
 std::vector<std::vector<uint8_t>> SampleFiles();   // as SaveDocument writes them (compressed)
 std::vector<std::vector<uint8_t>> SampleImages();  // memory images: whole documents and selections
+
+// A new panel outline of width x height micrometres, appended to the empty `doc`.
+TBorder* AddOutline(TPlatte& doc, int32_t width, int32_t height);
 
 // What a loaded document is used for: every element drawn, measured, checked and hit, and
 // the whole document drawn.

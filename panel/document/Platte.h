@@ -41,6 +41,13 @@ class Canvas;
 // Opens the dialog of an element; returns true when the user cancelled.
 using TEditElementEvent = std::function<bool(TElement* element)>;
 
+// What an element-definition text did to a document.
+enum class TDefinitionResult : uint8_t {
+  Rejected,   // the text is not a definition text: nothing changed
+  Unchanged,  // nothing to do: nothing changed, nothing recorded
+  Changed,    // one undo step recorded
+};
+
 // What the repeat command does next.
 enum TRepeatKind : uint8_t {
   RepeatNothing = 0,
@@ -264,6 +271,14 @@ class TPlatte : public TElementOwner {
   // element changes nothing and records nothing, and returns true. The selection, the
   // templates and the repeat state stay as they are.
   bool InsertFromCommands(std::string_view text);
+  // The system-hole command as one undo step "System hole": takes the top-level elements of
+  // `remove` out of the document (the outline and elements not in it are left alone), gives
+  // the outline the size `outlineSize` (width, height) when one is given, and inserts the
+  // elements of `text` as InsertFromCommands does, its negative coordinates counted from the
+  // new size; the selection is cleared. A rejected text changes nothing at all. One undo
+  // brings back the removed elements at their places and the outline's size.
+  TDefinitionResult ReplaceFromCommands(const std::vector<TElement*>& remove,
+                                        const std::optional<TPoint>& outlineSize, std::string_view text);
   // Repeats the last insert, move or rotation; true when the document changed.
   bool RepeatLast();
   uint8_t GetRepeatKind() const { return RepeatKind; }
@@ -308,6 +323,12 @@ class TPlatte : public TElementOwner {
   void LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed);
   // A copy of `source` of the same class, owned by this document.
   std::unique_ptr<TElement> CopyElement(TElement* source);
+  // The elements of a definition text, made against a panel of the given size (for the
+  // negative coordinates), not yet in the document; false for a rejected text.
+  bool BuildFromCommands(std::string_view text, int32_t panelWidth, int32_t panelHeight,
+                         std::vector<std::unique_ptr<TElement>>& built);
+  // Inserts built elements through a record of kind ukInsertList, which is returned.
+  std::unique_ptr<TUndoData> InsertBuilt(std::vector<std::unique_ptr<TElement>> built);
   // Runs the edit hook of the element's type; true when the user cancelled (also when no
   // hook is installed for the type).
   bool CallEditHook(TElement* element);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "panel/document/Platte.h"
@@ -47,15 +48,11 @@ std::unique_ptr<TElement> LoadMacroElement(const std::string& fileToken, const s
 
 }  // namespace
 
-bool TPlatte::InsertFromCommands(std::string_view text) {
+bool TPlatte::BuildFromCommands(std::string_view text, int32_t panelWidth, int32_t panelHeight,
+                                std::vector<std::unique_ptr<TElement>>& built) {
   if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
     text = text.substr(0, nul);
   }
-  const auto* outline = dynamic_cast<const TBorder*>(First);
-  const int32_t panelWidth = outline ? outline->Width : 0;
-  const int32_t panelHeight = outline ? outline->Height : 0;
-
-  std::vector<std::unique_ptr<TElement>> built;
   std::string_view cursor = text;
   for (;;) {
     while (!cursor.empty() && (cursor.front() == ' ' || cursor.front() == ';')) {
@@ -138,12 +135,59 @@ bool TPlatte::InsertFromCommands(std::string_view text) {
     if (cursor.empty() || cursor.front() != ';') return false;
     cursor.remove_prefix(1);
   }
+  return true;
+}
 
-  if (built.empty()) return true;
+std::unique_ptr<TUndoData> TPlatte::InsertBuilt(std::vector<std::unique_ptr<TElement>> built) {
   std::vector<TElement*> elements;
   for (const auto& e : built) elements.push_back(e.get());
   auto record = std::make_unique<TUndoData>(this, elements);
   for (auto& e : built) e.release();  // the record's insert hands them to the document
   record->DoInsertList();
-  return EndCommand(std::move(record));
+  return record;
+}
+
+bool TPlatte::InsertFromCommands(std::string_view text) {
+  const auto* outline = dynamic_cast<const TBorder*>(First);
+  std::vector<std::unique_ptr<TElement>> built;
+  if (!BuildFromCommands(text, outline ? outline->Width : 0, outline ? outline->Height : 0, built)) return false;
+  if (built.empty()) return true;
+  return EndCommand(InsertBuilt(std::move(built)));
+}
+
+TDefinitionResult TPlatte::ReplaceFromCommands(const std::vector<TElement*>& remove,
+                                               const std::optional<TPoint>& outlineSize, std::string_view text) {
+  auto* outline = dynamic_cast<TBorder*>(First);
+  const TPoint size = outlineSize && outline ? *outlineSize
+                                             : TPoint{outline ? outline->Width : 0, outline ? outline->Height : 0};
+  // The text is read against the size the panel will have; nothing changes until it is read.
+  std::vector<std::unique_ptr<TElement>> built;
+  if (!BuildFromCommands(text, size.x, size.y, built)) return TDefinitionResult::Rejected;
+
+  // In one walk: the listed elements that are in the document, in list order, once each.
+  const std::unordered_set<const TElement*> wanted(remove.begin(), remove.end());
+  std::vector<TElement*> leaving;
+  for (TElement* e = First; e; e = e->Next) {
+    if (e != outline && wanted.contains(e)) leaving.push_back(e);
+  }
+  ClearSelection();
+  std::vector<std::unique_ptr<TUndoData>> records;
+  if (!leaving.empty()) {
+    records.push_back(std::make_unique<TUndoData>(this, leaving));
+    records.back()->DoDelete();
+  }
+  if (outline && outlineSize && (outline->Width != size.x || outline->Height != size.y)) {
+    records.push_back(std::make_unique<TUndoData>(this, outline));
+    records.back()->DoEdit();
+    outline->Width = size.x;
+    outline->Height = size.y;
+    outline->Recalc();
+  }
+  if (!built.empty()) records.push_back(InsertBuilt(std::move(built)));
+  if (records.empty()) return TDefinitionResult::Unchanged;
+  std::unique_ptr<TUndoData> step = std::move(records.back());
+  records.pop_back();
+  for (auto& earlier : records) step->AddEarlier(std::move(earlier));
+  EndCommand(std::move(step));
+  return TDefinitionResult::Changed;
 }

@@ -134,10 +134,14 @@ void TUndoData::Undo() {
   }
   KindUndone = kind;
   KindDone = ukNothing;
+  for (auto it = Earlier.rbegin(); it != Earlier.rend(); ++it) (*it)->Undo();
 }
 
 void TUndoData::Redo() {
   const uint8_t kind = KindUndone;
+  if (kind != ukNothing) {
+    for (auto& record : Earlier) record->Redo();
+  }
   switch (kind) {
     case ukInsert:
     case ukInsertList:
@@ -570,7 +574,12 @@ void TUndoData::DoUngroup() {
   KindDone = ukUngroup;
 }
 
+void TUndoData::AddEarlier(std::unique_ptr<TUndoData> record) { Earlier.push_back(std::move(record)); }
+
 bool TUndoData::KeepsHpglFile(int index) const {
+  for (const auto& record : Earlier) {
+    if (record->KeepsHpglFile(index)) return true;
+  }
   THpglStore* store = Owner->GetHpglStore();
   if (!store || index < 0 || index >= store->GetCount()) return false;
   THPGLFile* file = store->GetFile(index);

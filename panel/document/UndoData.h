@@ -20,6 +20,7 @@
 // the element list they left, so an undone command leaves the list exactly as it was. New
 // elements (inserts, copies, a new group, the children of a dissolved group) are appended.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,13 @@ class TUndoData {
   // their place in the store, which a deletion before them would shift).
   bool KeepsHpglFile(int index) const;
 
+  // A record of the same command that ran before this one (the system-hole command removes
+  // old holes and resizes the panel before it inserts): the earlier records are undone after
+  // this one, in reverse order, and redone before it, so the whole command is one step. The
+  // record takes `record`, whose Do operation ran.
+  void AddEarlier(std::unique_ptr<TUndoData> record);
+  const std::vector<std::unique_ptr<TUndoData>>& GetEarlier() const { return Earlier; }
+
   uint8_t GetKindDone() const { return KindDone; }
   uint8_t GetKindUndone() const { return KindUndone; }
   const std::vector<TElement*>& GetReferences() const { return References; }
@@ -161,4 +169,5 @@ class TUndoData {
   std::vector<THPGLFile*> SnapshotFiles;  // drawings the snapshot names
   std::vector<int> SavedPlaces;  // list places of the references that left the document
   int GroupPlace = -1;           // list place of a dissolved group
+  std::vector<std::unique_ptr<TUndoData>> Earlier;  // see AddEarlier
 };

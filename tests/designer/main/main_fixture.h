@@ -71,6 +71,17 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     shell.push_back(target);
     return shellAnswer;
   }
+  std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
+                                        const std::string& value) override {
+    inputs.push_back({title, prompt, value});
+    if (inputAnswers.empty()) {
+      ADD_FAILURE() << "unexpected input box: " << prompt;
+      return std::nullopt;
+    }
+    auto answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+  }
 
   std::deque<std::optional<std::filesystem::path>> openAnswers, saveAnswers, folderAnswers;
   std::function<int(QDialog&)> modal;  // plays the user of the next modal dialogs
@@ -80,6 +91,11 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
   bool shellAnswer = true;
   std::vector<TFileDialogRequest> dialogs;
   std::vector<std::string> shell;
+  struct Input {
+    std::string title, prompt, value;
+  };
+  std::deque<std::optional<std::string>> inputAnswers;  // plays the user of the next input boxes
+  std::vector<Input> inputs;
 
  private:
   std::optional<std::filesystem::path> Next(std::deque<std::optional<std::filesystem::path>>& queue,

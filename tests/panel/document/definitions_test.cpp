@@ -251,3 +251,77 @@ TEST_F(MacroDefinitionTest, AMissingOrDamagedMacroIsSkipped) {
 }
 
 }  // namespace
+
+// ---- the system-hole command: old holes out, panel resized, new holes in, as one step
+
+namespace {
+
+std::vector<int32_t> Positions(const TPlatte& doc) {
+  std::vector<int32_t> xs;
+  for (TElement* e = doc.GetFirstElement(); e; e = e->Next) xs.push_back(e->GetPosition().x);
+  return xs;
+}
+
+}  // namespace
+
+TEST_F(DefinitionTest, ReplacingSystemHolesIsOneStepThatUndoesExactly) {
+  ASSERT_TRUE(doc.InsertFromCommands("B 10 10 3;B 20 10 3;"));
+  std::vector<TElement*> old = Inserted();
+  ASSERT_EQ(old.size(), 2u);
+  doc.AddElement(qxtest::NewHole(70000, 10000, 2000, &doc), 70000, 10000);  // after the old holes
+  const std::vector<int32_t> before = Positions(doc);
+  const int steps = doc.GetUndoCount();
+  auto* outline = dynamic_cast<TBorder*>(doc.GetFirstElement());
+
+  // Negative coordinates count from the new size.
+  ASSERT_EQ(doc.ReplaceFromCommands(old, TPoint{120000, 60000}, "B -5 -5 3;"), TDefinitionResult::Changed);
+  EXPECT_EQ(doc.GetUndoCount(), steps + 1);
+  EXPECT_EQ(doc.GetUndoKind(), ukInsertList);
+  EXPECT_EQ(outline->Width, 120000);
+  EXPECT_EQ(outline->Height, 60000);
+  EXPECT_EQ(Positions(doc), (std::vector<int32_t>{0, 50000, 70000, 115000}));
+  EXPECT_EQ(doc.GetLastElement()->GetPosition().y, 55000);
+  EXPECT_EQ(doc.GetSelectionCount(), 0);
+
+  ASSERT_TRUE(doc.UndoLast());
+  EXPECT_EQ(Positions(doc), before) << "the old holes are back at their places";
+  EXPECT_EQ(outline->Width, 100000);
+  EXPECT_EQ(outline->Height, 80000);
+  EXPECT_EQ(doc.GetSelectionCount(), 2) << "the old holes come back selected";
+  ASSERT_TRUE(doc.RedoLast());
+  EXPECT_EQ(Positions(doc), (std::vector<int32_t>{0, 50000, 70000, 115000}));
+  EXPECT_EQ(outline->Width, 120000);
+  ASSERT_TRUE(doc.UndoLast());
+  EXPECT_EQ(Positions(doc), before);
+}
+
+TEST_F(DefinitionTest, ARejectedOrEmptyReplacementChangesNothing) {
+  ASSERT_TRUE(doc.InsertFromCommands("B 10 10 3;"));
+  const std::vector<TElement*> old = Inserted();
+  const std::vector<int32_t> before = Positions(doc);
+  const int steps = doc.GetUndoCount();
+  auto* outline = dynamic_cast<TBorder*>(doc.GetFirstElement());
+
+  EXPECT_EQ(doc.ReplaceFromCommands(old, TPoint{1, 1}, "Q 1 1;"), TDefinitionResult::Rejected);
+  EXPECT_EQ(doc.ReplaceFromCommands(old, TPoint{1, 1}, "B 1 1 3"), TDefinitionResult::Rejected);
+  EXPECT_EQ(Positions(doc), before);
+  EXPECT_EQ(outline->Width, 100000);
+  EXPECT_EQ(doc.GetUndoCount(), steps);
+
+  // Nothing to remove, the size it has, no element: no step.
+  EXPECT_EQ(doc.ReplaceFromCommands({}, TPoint{100000, 80000}, ";"), TDefinitionResult::Unchanged);
+  EXPECT_EQ(doc.GetUndoCount(), steps);
+
+  // Only removing is one step of its own, and elements not in the document or the outline are
+  // never taken.
+  std::unique_ptr<TElement> stranger(qxtest::NewHole(1, 1, 2000, &doc));
+  std::vector<TElement*> remove = old;
+  remove.push_back(stranger.get());
+  remove.push_back(outline);
+  remove.push_back(old[0]);
+  EXPECT_EQ(doc.ReplaceFromCommands(remove, std::nullopt, ""), TDefinitionResult::Changed);
+  EXPECT_EQ(doc.GetElementCount(), 2);
+  EXPECT_EQ(doc.GetUndoKind(), ukDelete);
+  ASSERT_TRUE(doc.UndoLast());
+  EXPECT_EQ(Positions(doc), before);
+}

@@ -1,0 +1,164 @@
+// The tool windows behind the document window's interfaces: the system-hole command, the
+// macro tool and the price command of a real document window.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <filesystem>
+#include <fstream>
+
+#include "designer/Dialogs/Tools/BemerkForm.h"
+#include "designer/Dialogs/Tools/EditMakroDlg.h"
+#include "designer/Dialogs/Tools/FormPreisCalc.h"
+#include "designer/Dialogs/Tools/InsertSpezialDlg.h"
+#include "designer/Dialogs/Tools/ToolWindows.h"
+#include "panel/document/UndoData.h"
+#include "panel/files/MacroFile.h"
+#include "tests/designer/child/child_fixture.h"
+#include "tests/panel/support/element_makers.h"
+
+namespace {
+
+class ToolWindowsWiringTest : public childtest::ChildTest {
+ protected:
+  void Select(QListWidget* list, const char* text) {
+    const auto items = list->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text;
+    list->setCurrentItem(items[0]);
+  }
+  // The document saved, so that it counts as unchanged.
+  void Save(TMDIChild* doc) {
+    prompts_.saveAnswers = {Install() / "Frontplatten" / "Platte.vzk"};
+    ASSERT_TRUE(doc->SavePanelAs());
+    ASSERT_FALSE(doc->Modified());
+  }
+};
+
+TEST_F(ToolWindowsWiringTest, TheSystemHoleCommandInsertsOneStepAndMarksTheDocument) {
+  TMDIChild* doc = Doc();
+  EXPECT_FALSE(doc->CanRun(TDocCommand::SystemHoles)) << "not offered without its dialog";
+  const std::filesystem::path folder = Install() / "System";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "rack.ini") << "[Main]\nName=Rack\n[100x100]\nA=B 10 10 3\nB=B -10 -10 3;\n";
+  GlobalOptions.SpecialPath = folder;
+  TInsertSpezialDlg dialog(prompts_);
+  TSystemHolesOfDialog systemHoles(dialog, prompts_);
+  TInstallSystemHolesDialog installed(&systemHoles);
+  ASSERT_TRUE(doc->CanRun(TDocCommand::SystemHoles));
+  Save(doc);
+
+  prompts_.modal = [&](QDialog&) { return int{mrCancel}; };
+  doc->Run(TDocCommand::SystemHoles);
+  EXPECT_FALSE(doc->Modified()) << "Cancel changes nothing";
+
+  prompts_.modal = [&](QDialog&) {
+    dialog.FormShow();
+    Select(dialog.ListSystem, "Rack");
+    return int{mrOK};
+  };
+  doc->Run(TDocCommand::SystemHoles);
+  EXPECT_TRUE(doc->Modified());
+  EXPECT_EQ(doc->PanelDoc().GetElementCount(), 3);
+  EXPECT_EQ(doc->PanelDoc().GetUndoKind(), ukInsertList);
+  EXPECT_EQ(doc->PanelDoc().GetLastElement()->GetPosition(), (TPoint{90000, 90000}));
+}
+
+TEST_F(ToolWindowsWiringTest, TheMacroToolInsertsAtTheSnappedPointAndMarksTheDocument) {
+  // A macro of one hole in a file of the macro folder.
+  const std::filesystem::path folder = Install() / "Makros";
+  std::filesystem::create_directories(folder);
+  GlobalOptions.MacroPath = folder;
+  {
+    TPlatte scratch;
+    TElement* hole = qxtest::NewHole(0, 0, 3000, &scratch);
+    scratch.AppendElement(hole);
+    scratch.SelectElement(hole, false, true);
+    const std::vector<uint8_t> image = scratch.WriteImage(nullptr);
+    TMacroFile(folder / "Standard.qxm", true);
+    ASSERT_TRUE(TMacroFile(folder / "Standard.qxm", false).AddMacro("Loch", image.data(), int32_t(image.size())));
+  }
+  TEditMakroDlg dialog(prompts_);
+  TMacroMakerOfDialog macros(dialog, prompts_);
+  TInstallMacroMaker installed(&macros);
+
+  TMDIChild* doc = Doc();
+  doc->DocOptions().Snap = true;
+  doc->DocOptions().GridX = doc->DocOptions().GridY = 10000;
+  doc->DocOptions().GridOffsetX = doc->DocOptions().GridOffsetY = 0;
+  doc->DocOptions().OriginX = doc->DocOptions().OriginY = 0;
+  doc->SetMacroMode();
+  prompts_.modal = [&](QDialog&) {
+    dialog.FormShow();
+    EXPECT_EQ(dialog.ListMacros->count(), 1);
+    return dialog.OKBtnClick() ? int{mrOK} : int{mrCancel};
+  };
+  doc->PaintBoxMouseDown(Qt::LeftButton, Qt::NoModifier, Px(doc, 41200, 28900));
+  ASSERT_EQ(doc->PanelDoc().GetElementCount(), 2);
+  EXPECT_EQ(doc->PanelDoc().GetLastElement()->GetPosition(), (TPoint{40000, 30000}));
+  EXPECT_TRUE(doc->Modified());
+
+  // The create-macro command stores the one selected element.
+  doc->PanelDoc().ClearSelection();
+  doc->PanelDoc().SelectElement(doc->PanelDoc().GetLastElement(), false, true);
+  ASSERT_TRUE(doc->CanRun(TDocCommand::CreateMacro));
+  prompts_.modal = [&](QDialog&) {
+    dialog.FormShow();
+    EXPECT_TRUE(dialog.CreateMode);
+    dialog.EditMakroName->setText(QStringLiteral("Zweites Loch"));
+    return dialog.OKBtnClick() ? int{mrOK} : int{mrCancel};
+  };
+  doc->Run(TDocCommand::CreateMacro);
+  EXPECT_GE(TMacroFile(folder / "Standard.qxm", false).FindMacro("Zweites Loch"), 0);
+}
+
+TEST_F(ToolWindowsWiringTest, ThePriceCommandShowsTheQuotationAndAChangedOptionMarksTheDocument) {
+  for (const char* file : {"Preise.ini", "PreiseL.ini", "MaterialL.ini"})
+    std::filesystem::copy_file(std::filesystem::path(QX_SHIPPED_DATA_DIR) / file, Install() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  TFormPreisCalc form(prompts_);
+  TPriceWindowOfForm window(form, prompts_);
+  TInstallPriceWindow installed(&window);
+  TMDIChild* doc = Doc();
+  Hole(doc, 20000, 20000);
+  ASSERT_TRUE(doc->CanRun(TDocCommand::CalcPrice));
+  doc->DocOptions().KdMat = false;
+  Save(doc);
+  double shownPrice = -1;
+  prompts_.modal = [&](QDialog& d) {
+    EXPECT_EQ(&d, &form);
+    const std::vector<std::string> lines = form.Lines();
+    EXPECT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Preisberechnung für die Datei:");
+    shownPrice = form.Price;
+    EXPECT_FALSE(form.CheckKdMat->isChecked());
+    form.CheckKdMat->setChecked(true);
+    form.CheckKdMatClick();
+    return int{mrCancel};
+  };
+  doc->Run(TDocCommand::CalcPrice);
+  EXPECT_GT(shownPrice, 0);
+  EXPECT_TRUE(doc->DocOptions().KdMat);
+  EXPECT_TRUE(doc->Modified());
+}
+
+TEST(NotesWindowOfFormTest, TheDocumentWindowsNotesReachTheForm) {
+  TBemerkForm form;
+  TNotesWindowOfForm notes(form);
+  notes.Clear();
+  notes.AddLine("Nicht auslegen!");
+  notes.AddLine("Benötigte Farben:");
+  notes.Fit();
+  EXPECT_EQ(form.Memo->toPlainText().toStdString(), "Nicht auslegen!\nBenötigte Farben:");
+  EXPECT_FALSE(notes.IsShown());
+  notes.SetShown(true);
+  EXPECT_TRUE(notes.IsShown());
+  EXPECT_TRUE(form.isVisible());
+  notes.SetShown(false);
+  EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace
