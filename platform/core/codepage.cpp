@@ -201,4 +201,16 @@ std::string FromUtf8(std::string_view utf8, CodePage cp) {
   return out;
 }
 
+std::u32string Unrepresentable(std::string_view utf8, CodePage cp) {
+  std::u32string lost;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const size_t start = pos;
+    const char32_t c = DecodeUtf8(utf8, pos);
+    if (c == U'?' || lost.find(c) != std::u32string::npos) continue;
+    // The same conversion decides, so the list names exactly what would be replaced.
+    if (c == 0xFFFD || FromUtf8(utf8.substr(start, pos - start), cp) == "?") lost.push_back(c);
+  }
+  return lost;
+}
+
 }  // namespace platform

@@ -15,6 +15,10 @@ enum class CodePage { Cp1252 = 1252, Cp850 = 850, Cp949 = 949 };
 std::string ToUtf8(std::string_view bytes, CodePage cp);
 std::string FromUtf8(std::string_view utf8, CodePage cp);
 
+// The characters of `utf8` that FromUtf8 would turn into "?" for `cp`, each once, in the
+// order of their first appearance (a malformed sequence counts as U+FFFD).
+std::u32string Unrepresentable(std::string_view utf8, CodePage cp);
+
 // Shorthands for the common case: Windows-1252 engine text.
 inline std::string Utf8From1252(std::string_view bytes) { return ToUtf8(bytes, CodePage::Cp1252); }
 inline std::string To1252(std::string_view utf8) { return FromUtf8(utf8, CodePage::Cp1252); }

@@ -21,6 +21,7 @@
 #include "designer/Prompts/Help.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
+#include "platform/core/codepage.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -194,6 +195,18 @@ QWidget* TElementDlg::MakePictureWithErrorLabel(QWidget* picture, QLabel** label
 void TElementDlg::ShowIndex(QComboBox* combo, int index) {
   const QSignalBlocker block(combo);
   combo->setCurrentIndex(index);
+}
+
+QComboBox* TElementDlg::MakeListCombo(const char* name, int minimumChars) {
+  auto* combo = new QComboBox;
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(minimumChars);
+  return combo;
+}
+
+QString TElementDlg::From1252(const std::string& text) {
+  return QString::fromStdString(platform::Utf8From1252(text));
 }
 
 void TElementDlg::ShowUnitLabels(const QComboBox* unitCombo) {

@@ -138,6 +138,10 @@ class TElementDlg : public QDialog {
   static QWidget* MakePictureWithErrorLabel(QWidget* picture, QLabel** label);
   // A combo box shows `index` without running its handlers (changes by code fire none).
   static void ShowIndex(QComboBox* combo, int index);
+  // A drop-down list named `name`, wide enough for `minimumChars` characters.
+  static QComboBox* MakeListCombo(const char* name, int minimumChars);
+  // Engine text (Windows-1252) as a control shows it.
+  static QString From1252(const std::string& text);
   // Labels that show the unit combo's current text.
   void AddUnitLabel(QLabel* label) { unitLabels_.push_back(label); }
   void ShowUnitLabels(const QComboBox* unitCombo);

@@ -63,6 +63,15 @@ TEST(CodePage, UnrepresentableBecomesQuestionMark) {
   EXPECT_EQ(FromUtf8("\xE2\x82", CodePage::Cp949), "??");  // cut sequence
 }
 
+TEST(CodePage, UnrepresentableNamesWhatBecomesQuestionMarksOnce) {
+  using platform::Unrepresentable;
+  EXPECT_EQ(Unrepresentable("Größe 5 °C", CodePage::Cp850), U"");
+  EXPECT_EQ(Unrepresentable("a€b€?한", CodePage::Cp850), U"€한");
+  EXPECT_EQ(Unrepresentable("x\xFFy", CodePage::Cp850), U"\uFFFD");
+  EXPECT_EQ(Unrepresentable("한€Ωä", CodePage::Cp949), U"ä");  // umlauts are not in 949
+  EXPECT_EQ(Unrepresentable("Ω\u0E01", CodePage::Cp949), U"\u0E01");  // Thai is not in 949
+}
+
 TEST(CodePage, Cp949DoubleBytes) {
   const std::string hangul = "한국어";
   std::string bytes = FromUtf8(hangul, CodePage::Cp949);
