@@ -138,6 +138,10 @@ class TElementEditEvents {
  public:
   virtual ~TElementEditEvents() = default;
   virtual void Install(TDocumentWindow& window) = 0;
+  // The HPGL files dialog on the document's store (the main window's "HPGL-Dateien...");
+  // false when there is none to show.
+  virtual bool CanEditHpglFiles() const { return false; }
+  virtual void EditHpglFiles(TPlatte& document) {}
 };
 
 // The installed dialogs; null while none is installed.

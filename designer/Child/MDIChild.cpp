@@ -204,7 +204,7 @@ bool TMDIChild::CanRun(TDocCommand command) const {
     }
     case D::Print: return CanPrintPanel();
     case D::Export: return CanExportPanel();
-    // HPGL files come with their own window.
+    case D::HpglFiles: return dialogs.EditEvents && dialogs.EditEvents->CanEditHpglFiles();
     default: return false;
   }
 }
@@ -244,6 +244,10 @@ void TMDIChild::Run(TDocCommand command) {
                   [this] { return PaintBoxSize(); }});
       break;
     case D::Export: ExportPanel({host_.Prompts(), panelDoc_, fileName_, {}, {}}); break;
+    case D::HpglFiles:
+      // The store changes at once; what is saved follows the engravings, so nothing is modified.
+      ChildDialogs().EditEvents->EditHpglFiles(panelDoc_);
+      break;
     default: break;
   }
 }

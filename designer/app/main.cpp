@@ -10,11 +10,25 @@
 #include <vector>
 
 #include "designer/Child/ChildDialogs.h"
+#include "designer/Child/EditEvents.h"
 #include "designer/Child/MDIChild.h"
 #include "designer/Dialogs/Elements/ChildDialogServices.h"
+#include "designer/Dialogs/Elements/EditBorderDlg.h"
+#include "designer/Dialogs/Elements/EditDHoleDlg.h"
+#include "designer/Dialogs/Elements/EditGravItemDlg.h"
+#include "designer/Dialogs/Elements/EditGroupDlg.h"
+#include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
+#include "designer/Dialogs/Elements/EditHPGLGravurDlg.h"
+#include "designer/Dialogs/Elements/EditHoleDlg.h"
 #include "designer/Dialogs/Elements/EditKoordDlg.h"
+#include "designer/Dialogs/Elements/EditLibElementDlg.h"
+#include "designer/Dialogs/Elements/EditPlaneDlg.h"
+#include "designer/Dialogs/Elements/EditRectHoleDlg.h"
+#include "designer/Dialogs/Elements/EditTextGravurDlg.h"
+#include "designer/Dialogs/Tools/AlignDlg.h"
 #include "designer/Dialogs/Tools/BemerkForm.h"
 #include "designer/Dialogs/Tools/EditMakroDlg.h"
+#include "designer/Dialogs/Tools/SelectElementDlg.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/FormPreisCalc.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
@@ -112,6 +126,34 @@ int main(int argc, char** argv) {
     const TInstallCoordinatesDialog installCoordinates(&coordinates);
     TPanelMaterialsOfFile panelMaterials(prompts);
     const TInstallPanelMaterials installPanelMaterials(&panelMaterials);
+    // The element dialogs the document windows' edit events show.
+    TEditBorderDlg editBorderDlg(prompts, &mainForm);
+    TEditHoleDlg editHoleDlg(prompts, &mainForm);
+    TEditRectHoleDlg editRectHoleDlg(prompts, &mainForm);
+    TEditPlaneDlg editPlaneDlg(prompts, &mainForm);
+    TEditDHoleDlg editDHoleDlg(prompts, &mainForm);
+    TEditGravItemDlg editGravItemDlg(prompts, &mainForm);
+    TEditLibElementDlg editLibElementDlg(prompts, &mainForm);
+    TEditGroupDlg editGroupDlg(prompts, &mainForm);
+    TEditTextGravurDlg editTextGravurDlg(prompts, &mainForm);
+    TEditHPGLFilesDlg editHPGLFilesDlg(prompts, &mainForm);
+    TEditHPGLGravurDlg editHPGLGravurDlg(prompts, editHPGLFilesDlg, &mainForm);
+    TEditEvents editEvents(prompts, {.Border = &editBorderDlg,
+                                     .Hole = &editHoleDlg,
+                                     .RectHole = &editRectHoleDlg,
+                                     .Plane = &editPlaneDlg,
+                                     .TextGravur = &editTextGravurDlg,
+                                     .HPGLGravur = &editHPGLGravurDlg,
+                                     .HpglFiles = &editHPGLFilesDlg,
+                                     .DHole = &editDHoleDlg,
+                                     .GravItem = &editGravItemDlg,
+                                     .LibElement = &editLibElementDlg,
+                                     .Group = &editGroupDlg});
+    const TInstallElementEditEvents installEditEvents(&editEvents);
+    TAlignDlg alignDlg(prompts, &mainForm);
+    const TInstallAlignDialog installAlign(&alignDlg);
+    TSelectElementDlg selectElementDlg(prompts, &mainForm);
+    const TInstallElementChoiceDialog installChoice(&selectElementDlg);
     TProgramServices services(prompts, progressDlg, mainForm);
     // The tool windows the document windows reach; the price window prints on the printer.
     TFormPreisCalc priceForm(prompts, &mainForm);

@@ -1,0 +1,164 @@
+// The document window with the program's real element, align and choice dialogs, each
+// driven through its handlers by the scripted user.
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+
+#include "designer/Child/EditEvents.h"
+#include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
+#include "designer/Dialogs/Elements/EditHoleDlg.h"
+#include "panel/Hpglfile/HpglFiles.h"
+#include "designer/Dialogs/Tools/AlignDlg.h"
+#include "designer/Dialogs/Tools/SelectElementDlg.h"
+#include "tests/designer/child/child_fixture.h"
+
+namespace {
+
+using childtest::ChildTest;
+
+class ChildDialogsTest : public ChildTest {
+ protected:
+  void Click(TMDIChild* doc, QPoint at) {
+    doc->PaintBoxMouseDown(Qt::LeftButton, {}, at);
+    doc->PaintBoxMouseUp(Qt::LeftButton, {}, at);
+  }
+};
+
+TEST_F(ChildDialogsTest, AClickWithTheHoleToolRunsTheHoleDialog) {
+  TEditHoleDlg holeDlg(prompts_);
+  TEditEvents events(prompts_, {.Hole = &holeDlg});
+  const TInstallElementEditEvents install(&events);
+  TMDIChild* doc = Doc();
+  Form().Action("HoleBtn")->trigger();
+  struct Case {
+    double diameter;
+    bool ok;
+    int added;
+  };
+  for (const Case c : {Case{6, true, 1}, Case{8, false, 0}}) {
+    int32_t thickness = 0;
+    prompts_.modal = [&](QDialog& d) {
+      auto& dialog = dynamic_cast<TEditHoleDlg&>(d);
+      thickness = dialog.Thickness;
+      dialog.FormShow();
+      dialog.EditD->setValue(c.diameter);
+      (c.ok ? dialog.OKBtn : dialog.CancelBtn)->click();
+      return d.result();
+    };
+    const int before = doc->PanelDoc().GetElementCount();
+    const int undo = doc->PanelDoc().GetUndoCount();
+    Click(doc, Px(doc, 30000, 40000));
+    EXPECT_EQ(thickness, 2000);
+    ASSERT_EQ(doc->PanelDoc().GetElementCount(), before + c.added);
+    EXPECT_EQ(doc->PanelDoc().GetUndoCount(), undo + c.added);
+  }
+  auto* hole = dynamic_cast<THole*>(doc->PanelDoc().GetLastElement());
+  ASSERT_NE(hole, nullptr);
+  EXPECT_EQ(hole->Diameter, 6000);
+  EXPECT_EQ(hole->GetExtentSize(), (TPoint{6000, 6000}));
+  EXPECT_EQ(doc->PanelDoc().GetSelection(), std::vector<TElement*>{hole});
+  EXPECT_TRUE(doc->Modified());
+}
+
+TEST_F(ChildDialogsTest, TheHpglFilesCommandOpensItsDialogOnTheDocumentsStore) {
+  TMDIChild* bare = Doc();
+  EXPECT_FALSE(bare->CanRun(TDocCommand::HpglFiles));
+  TEditHPGLFilesDlg filesDlg(prompts_);
+  TEditEvents events(prompts_, {.HpglFiles = &filesDlg});
+  const TInstallElementEditEvents install(&events);
+  TMDIChild* doc = Doc();
+  ASSERT_TRUE(doc->CanRun(TDocCommand::HpglFiles));
+  int shows = 0;
+  prompts_.modal = [&](QDialog& d) {
+    EXPECT_EQ(&d, &filesDlg);
+    EXPECT_EQ(filesDlg.Document, &doc->PanelDoc());
+    EXPECT_EQ(static_cast<THpglStore*>(filesDlg.HpglFiles), doc->PanelDoc().GetHpglStore());
+    ++shows;
+    return static_cast<int>(mrOK);
+  };
+  const bool modified = doc->Modified();
+  Form().RunDocumentCommand(TDocCommand::HpglFiles);
+  EXPECT_EQ(shows, 1);
+  EXPECT_EQ(doc->Modified(), modified);
+}
+
+TEST_F(ChildDialogsTest, TheAlignCommandAlignsOrDistributesAsTheDialogSays) {
+  TAlignDlg alignDlg(prompts_);
+  const TInstallAlignDialog install(&alignDlg);
+  TMDIChild* doc = Doc();
+  TElement* a = Hole(doc, 20000, 20000);
+  TElement* b = Hole(doc, 50000, 60000);
+  TElement* c = Hole(doc, 90000, 30000);
+  doc->PanelDoc().SelectList({a, b, c});
+  prompts_.modal = [](QDialog& d) {
+    auto& dialog = dynamic_cast<TAlignDlg&>(d);
+    dialog.FormShow();
+    EXPECT_TRUE(dialog.DistributeTabShown());
+    dialog.CheckHorzLeft->click();
+    dialog.OKBtn->click();
+    return d.result();
+  };
+  Form().RunDocumentCommand(TDocCommand::Align);
+  EXPECT_EQ(b->GetPosition().x, 20000);
+  EXPECT_EQ(c->GetPosition().x, 20000);
+  EXPECT_EQ(b->GetPosition().y, 60000);
+  EXPECT_TRUE(doc->Modified());
+  // The distribute page: equal gaps between the middles, the selection's own range.
+  prompts_.modal = [](QDialog& d) {
+    auto& dialog = dynamic_cast<TAlignDlg&>(d);
+    dialog.FormShow();
+    dialog.PageType->setCurrentWidget(dialog.TabDistribute);
+    dialog.CheckDisVertMiddle->click();
+    dialog.OKBtn->click();
+    return d.result();
+  };
+  Form().RunDocumentCommand(TDocCommand::Align);
+  EXPECT_EQ(a->GetPosition().y, 20000);
+  EXPECT_EQ(c->GetPosition().y, 40000);
+  EXPECT_EQ(b->GetPosition().y, 60000);
+  EXPECT_EQ(b->GetPosition().x, 20000);
+}
+
+TEST_F(ChildDialogsTest, TheChoiceWindowListsTheHitsAndEndsTheChoice) {
+  TSelectElementDlg choiceDlg(prompts_);
+  const TInstallElementChoiceDialog install(&choiceDlg);
+  TMDIChild* doc = Doc();
+  Hole(doc, 40000, 40000);
+  TElement* b = Hole(doc, 40000, 40000);
+  Hole(doc, 40000, 40000);
+  doc->PanelDoc().ClearSelection();
+  const QPoint at = Px(doc, 40000, 40000);
+  Click(doc, at);
+  ASSERT_TRUE(doc->ChoiceActive());
+  EXPECT_TRUE(choiceDlg.isVisible());
+  ASSERT_EQ(choiceDlg.ListElement->count(), 3);
+  EXPECT_EQ(choiceDlg.ListElement->item(2)->text().toStdString(), "Bohrung");
+  EXPECT_EQ(choiceDlg.ListElement->currentRow(), 0);
+  EXPECT_EQ(doc->CandidateIndex(), 0);
+  // The right button moves the candidate and the list follows.
+  doc->PaintBoxMouseDown(Qt::RightButton, {}, at);
+  doc->PaintBoxMouseUp(Qt::RightButton, {}, at);
+  EXPECT_EQ(choiceDlg.ListElement->currentRow(), 1);
+  choiceDlg.OKBtn->click();
+  EXPECT_FALSE(doc->ChoiceActive());
+  EXPECT_FALSE(choiceDlg.isVisible());
+  EXPECT_EQ(doc->PanelDoc().GetSelection(), std::vector<TElement*>{b});
+  // Escape in the list cancels: the selection stays.
+  doc->PaintBoxMouseDown(Qt::LeftButton, Qt::ShiftModifier, at);
+  ASSERT_TRUE(doc->ChoiceActive());
+  choiceDlg.ListElement->setCurrentRow(2);
+  EXPECT_EQ(doc->CandidateIndex(), 2);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(choiceDlg.ListElement, &escape);
+  EXPECT_FALSE(doc->ChoiceActive());
+  EXPECT_FALSE(choiceDlg.isVisible());
+  EXPECT_EQ(doc->PanelDoc().GetSelection(), std::vector<TElement*>{b});
+}
+
+}  // namespace
