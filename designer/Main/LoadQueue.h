@@ -45,8 +45,24 @@ class TLoadQueue {
 
   explicit TLoadQueue(THandlers handlers) : handlers_(std::move(handlers)) {}
 
-  // Appends the request and, unless a loop is working the queue already, works it.
+  // Appends the request and, unless a loop is working the queue already or a hold is on,
+  // works it.
   void QueueLoadFile(TLoadFile request);
+
+  // Held while a document loads outside the queue (File>Open lets window messages run):
+  // requests arriving meanwhile wait, so none is served from a half-loaded window; the last
+  // hold to end works them.
+  class THold {
+   public:
+    explicit THold(TLoadQueue& queue) : queue_(&queue) { ++queue_->holds_; }
+    ~THold();
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+
+   private:
+    TLoadQueue* queue_;
+  };
+  THold Hold() { return THold(*this); }
 
   bool QueueBusy() const { return busy_; }
   size_t Pending() const { return queue_.size(); }
@@ -55,4 +71,7 @@ class TLoadQueue {
   THandlers handlers_;
   std::deque<TLoadFile> queue_;
   bool busy_ = false;
+  int holds_ = 0;
+
+  void Work();
 };

@@ -59,7 +59,12 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
                   if (platform::EqualsNoCaseUtf8(doc->FileName(), path)) return doc;
                 return nullptr;
               },
-          .Open = [this](const TLoadFile& r) { return OpenDocument(r.Path, r.CreateNew, r.Sizes); },
+          .Open =
+              [this](const TLoadFile& r) {
+                qCInfo(lcExchange).noquote() << (r.CreateNew ? "new panel" : "load document")
+                                             << QString::fromStdString(r.Path);
+                return OpenDocument(r.Path, r.CreateNew, r.Sizes);
+              },
           .BringToFront =
               [this](TDocumentWindow* doc) {
                 if (QMdiSubWindow* sub = SubWindowOf(doc)) {
@@ -69,10 +74,7 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
                   if (isMinimized()) frontWindow_ = sub;
                 }
               },
-          .Finish =
-              [this](const TLoadFile& r, TDocumentWindow*) {
-                if (r.Mode == LoadActivate) ActivateApplication();
-              },
+          .Finish = [this](const TLoadFile& r, TDocumentWindow* doc) { FinishLoad(r, doc); },
       }) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowIcon(ProgramIcon());
@@ -280,6 +282,8 @@ TOptions& TMainForm::CurrentOptions() {
 
 TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew,
                                          const std::optional<TPanelSizes>& sizes) {
+  // The window is listed while its document loads; requests for it wait until it is loaded.
+  const TLoadQueue::THold hold = loadQueue_.Hold();
   TDocumentWindow* doc = documents_.Create(*this);
   QMdiSubWindow* sub = MDIArea->addSubWindow(doc->Widget());
   sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -311,6 +315,8 @@ intptr_t TMainForm::Dispatch(const platform::WindowMessage& message) {
   try {
     switch (message.message) {
       case MSG_OPEN_FILE: MsgOpenFile(message); break;
+      case MSG_FILE_INFOS: MsgFileInfos(); break;
+      case MSG_FILE_CREATE: MsgFileCreate(); break;
       case MSG_ACTIVATE: ActivateApplication(); break;
       default: break;
     }

@@ -96,6 +96,16 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   // The message map of the exchange and its handlers.
   intptr_t Dispatch(const platform::WindowMessage& message);
   void MsgOpenFile(const platform::WindowMessage& message);
+  // "/I": every record of the panel-data area is queued (mode 2); "/C": every record of the
+  // panel-creation area makes a new panel (mode 3). MainPanelData.cpp.
+  void MsgFileInfos();
+  void MsgFileCreate();
+  // Answers panel-data record `index` from the window (null: the document could not be
+  // opened) and tells the ordering tool once every record is answered.
+  void FillFileInfo(TDocumentWindow* window, int32_t index);
+  // Inserts the element-definition text of panel-creation record `index` into the window's
+  // new panel.
+  void InsertFileCreateElements(TDocumentWindow* window, int32_t index);
   void ActivateApplication();
   void QueueLoadFile(TLoadFile request);
   bool QueueBusy() const { return loadQueue_.QueueBusy(); }
@@ -212,6 +222,8 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void ChangeOptions(void (*change)(TOptions&), bool redraw);
   QMdiSubWindow* SubWindowOf(TDocumentWindow* window) const;
   void ReportRefusedArguments(const std::vector<int>& refused);
+  // The request's mode once its window is open or found (null: none).
+  void FinishLoad(const TLoadFile& request, TDocumentWindow* window);
   // An error that ended a command: shown in a message box, the program goes on.
   void ReportError(const std::string& what);
   std::string Text(std::string_view key) const;

@@ -49,6 +49,7 @@
 #include "platform/qt/Atoms.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/PrintTarget.h"
+#include "platform/qt/ProgramStart.h"
 #include "platform/qt/QtLibrary.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/Registry.h"
@@ -171,7 +172,11 @@ int main(int argc, char** argv) {
     const TInstallSystemHolesDialog installSystemHoles(&systemHoles);
 
     mainForm.SetCommandLine(arguments);
-    mainForm.show();
+    // The ordering tool starts the program minimised to fill panel data.
+    if (platform::TakeStartMinimizedHint())
+      mainForm.showMinimized();
+    else
+      mainForm.show();
     splash.raise();
     // The splash stays at least its time; messages posted meanwhile are served.
     if (const qint64 rest = kSplashMilliseconds - shown.elapsed(); rest > 0) {

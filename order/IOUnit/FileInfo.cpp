@@ -27,6 +27,10 @@ void SetText(std::span<uint8_t, kFileInfoSize> r, size_t at, size_t slot, const 
 void EncodeFileInfo(const TFileInfo& info, std::span<uint8_t, kFileInfoSize> record) {
   SetText(record, kFileInfoPathOffset, kFileInfoPathSlot, info.Path);
   SetInt32(record, kFileInfoLineOffset, info.LineIndex);
+  EncodeFileInfoAnswer(info, record);
+}
+
+void EncodeFileInfoAnswer(const TFileInfo& info, std::span<uint8_t, kFileInfoSize> record) {
   SetInt32(record, kFileInfoMaterialOffset, info.MaterialNumber);
   SetInt32(record, kFileInfoColourOffset, info.ColourNumber);
   SetInt32(record, kFileInfoHeightOffset, info.HeightUm);

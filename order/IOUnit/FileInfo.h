@@ -57,6 +57,10 @@ struct TFileInfo {
 // Writes the whole record. Texts longer than their slot are cut so that the terminating
 // NUL always fits; a text is also cut at a NUL of its own.
 void EncodeFileInfo(const TFileInfo& info, std::span<uint8_t, kFileInfoSize> record);
+// Writes what the design program answers: the fields from the material number to the flags,
+// then the status, so a reader that sees the status finds the data in place. The path and
+// the line index stay as the ordering tool wrote them.
+void EncodeFileInfoAnswer(const TFileInfo& info, std::span<uint8_t, kFileInfoSize> record);
 // Reads the whole record. A text slot without NUL is taken whole (never read beyond it).
 TFileInfo DecodeFileInfo(std::span<const uint8_t, kFileInfoSize> record);
 

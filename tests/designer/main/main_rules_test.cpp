@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,91 @@ TEST_F(LoadQueueTest, AFailedLoadLeavesTheQueueWorkable) {
   log_.clear();
   queue_.QueueLoadFile({.Path = "a.vzk"});
   EXPECT_EQ(log_.back(), "mode 0 none");
+}
+
+// Mixed queues against a fake opener: requests that arrive while the first one opens its
+// document are worked after it, each with its own mode, index, new-document flag and sizes.
+TEST(LoadQueueMixTest, EachRequestIsWorkedWithItsOwnModeFlagAndSizesInArrivalOrder) {
+  const TPanelSizes large{100000, 80000, 2000};
+  const TPanelSizes small{50000, 40000, 0};
+  auto create = [](std::string path, int32_t index, TPanelSizes sizes) {
+    return TLoadFile{.Path = std::move(path), .Mode = LoadCreateElements, .Index = index, .CreateNew = true,
+                     .Sizes = sizes};
+  };
+  auto data = [](std::string path, int32_t index) {
+    return TLoadFile{.Path = std::move(path), .Mode = LoadFillFileInfo, .Index = index, .CreateNew = false,
+                     .Sizes = std::nullopt};
+  };
+  struct Case {
+    const char* name;
+    TLoadFile first;
+    std::vector<TLoadFile> duringFirstOpen;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"panel data arriving during a creation run",
+       create("C1.vzk", 0, large),
+       {data("p.vzk", 0), create("C2.vzk", 1, small)},
+       {"open C1.vzk new 100000x80000 r2000", "mode 3 #0 window", "find p.vzk", "open p.vzk", "mode 2 #0 window",
+        "open C2.vzk new 50000x40000 r0", "mode 3 #1 window"}},
+      {"creation arriving during a panel-data run",
+       data("p.vzk", 0),
+       {create("open.vzk", 0, small), data("open.vzk", 1), data("missing.vzk", 2)},
+       {"find p.vzk", "open p.vzk", "mode 2 #0 window", "open open.vzk new 50000x40000 r0", "mode 3 #0 window",
+        "find open.vzk", "front", "mode 2 #1 window", "find missing.vzk", "open missing.vzk", "mode 2 #2 none"}},
+      {"a creation that made no panel reaches no window",
+       create("cancelled.vzk", 0, large),
+       {data("p.vzk", 0)},
+       {"open cancelled.vzk new 100000x80000 r2000", "mode 3 #0 none", "find p.vzk", "open p.vzk",
+        "mode 2 #0 window"}},
+  };
+  int window = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> log;
+    std::vector<TLoadFile> arriving = c.duringFirstOpen;
+    TLoadQueue* self = nullptr;
+    TLoadQueue queue({.FindOpen = [&](const std::string& path) -> TDocumentWindow* {
+                        log.push_back("find " + path);
+                        return path == "open.vzk" ? reinterpret_cast<TDocumentWindow*>(&window) : nullptr;
+                      },
+                      .Open = [&](const TLoadFile& r) -> TDocumentWindow* {
+                        std::string line = "open " + r.Path;
+                        if (r.CreateNew) line += " new";
+                        if (r.Sizes)
+                          line += " " + std::to_string(r.Sizes->Height) + "x" + std::to_string(r.Sizes->Width) +
+                                  " r" + std::to_string(r.Sizes->Radius);
+                        log.push_back(line);
+                        // Loading lets messages run: the others arrive now, once.
+                        for (TLoadFile& request : std::exchange(arriving, {})) self->QueueLoadFile(std::move(request));
+                        const bool made = r.Path != "cancelled.vzk" && r.Path != "missing.vzk";
+                        return made ? reinterpret_cast<TDocumentWindow*>(&window) : nullptr;
+                      },
+                      .BringToFront = [&](TDocumentWindow*) { log.push_back("front"); },
+                      .Finish = [&](const TLoadFile& r, TDocumentWindow* w) {
+                        log.push_back("mode " + std::to_string(r.Mode) + " #" + std::to_string(r.Index) +
+                                      (w ? " window" : " none"));
+                      }});
+    self = &queue;
+    queue.QueueLoadFile(c.first);
+    EXPECT_EQ(log, c.expected) << c.name;
+    EXPECT_EQ(queue.Pending(), 0u) << c.name;
+    EXPECT_FALSE(queue.QueueBusy()) << c.name;
+  }
+}
+
+TEST_F(LoadQueueTest, RequestsWaitWhileADocumentLoadsOutsideTheQueue) {
+  {
+    const TLoadQueue::THold hold = queue_.Hold();
+    queue_.QueueLoadFile({.Path = "open.vzk", .Mode = 2, .Index = 0, .CreateNew = false, .Sizes = std::nullopt});
+    {
+      const TLoadQueue::THold nested = queue_.Hold();
+    }
+    EXPECT_TRUE(log_.empty()) << "served only after the load";
+    EXPECT_EQ(queue_.Pending(), 1u);
+  }
+  const std::vector<std::string> expected = {"find open.vzk", "front", "mode 2 window"};
+  EXPECT_EQ(log_, expected);
+  EXPECT_EQ(queue_.Pending(), 0u);
 }
 
 }  // namespace
