@@ -65,6 +65,11 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
   // The order list's column of a line's total: after position, name, quantity, price and
   // discount.
   static constexpr size_t kTotalColumn = 5;
+  // The technical columns the design program's data fill.
+  static constexpr size_t kPriceColumn = 3;
+  static constexpr size_t kWeightColumn = 7;
+  static constexpr size_t kWidthColumn = 8;
+  static constexpr size_t kMaterialColumn = 13;
 
   static std::string Joined(const std::vector<std::string>& cells) {
     std::string all;
@@ -258,6 +263,23 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   ASSERT_TRUE(ordering.WaitFor({"rows", "dxTL"}, [&](const qxtest::ProgramDriver::Reply& r) {
     return r.ok && r.Field(0).find("Frontplatte100x50") != std::string::npos;
   })) << ordering.Call({"rows", "dxTL"}).Field(0);
+  // The design program delivers the panel's data over the exchange: the line shows the price
+  // of its price window, the size, the material and a weight.
+  std::vector<std::string> panel;
+  ASSERT_TRUE(qxtest::PumpUntil(
+      [&] {
+        const auto rows = ordering.Rows("dxTL");
+        if (rows.empty() || rows[0].at(0).find('*') != std::string::npos) return false;
+        panel = rows[0];
+        return true;
+      },
+      qxtest::kProgramPatienceMs))
+      << Joined(ordering.Rows("dxTL").at(0));
+  EXPECT_NEAR(Amount(panel.at(kPriceColumn)), quoted, 0.005) << Joined(panel);
+  EXPECT_GT(Amount(panel.at(kWeightColumn)), 0) << Joined(panel);
+  EXPECT_NE(panel.at(kWidthColumn).find("100"), std::string::npos) << Joined(panel);
+  EXPECT_NE(panel.at(kMaterialColumn).find("Alu"), std::string::npos) << Joined(panel);
+
   // The design program was not asked to save again: the document is as it was saved.
   EXPECT_EQ(designer.Modal().Field(0), "none");
 
@@ -309,13 +331,7 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   EXPECT_GT(shipping["Filiale"], shipping["Werkstatt"]);
   Picture(ordering, "dxTL", "vuvorov.png");
 
-  // The order goes online to the order service: first the panel line, whose data the design
-  // program has not delivered, is taken out of the order; the article is ordered.
-  ASSERT_TRUE(ordering.Call({"cell", "dxTL", "0", "1"}).ok);
-  ASSERT_TRUE(ordering.Trigger("RemoveFileItem"));
-  ASSERT_TRUE(ordering.WaitForModal("QMessageBox"));
-  ASSERT_TRUE(ordering.Call({"answer", "Ja"}).ok);
-  ASSERT_TRUE(qxtest::PumpUntil([&] { return ordering.Rows("dxTL").size() == 1; }, qxtest::kProgramPatienceMs));
+  // The order goes online to the order service, the panel and the article.
   const std::string total = ordering.Text("LabelEnd");
 
   OrderOnline(ordering, total);
@@ -368,6 +384,8 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   ASSERT_TRUE(ordering.WaitForModal("FormHistory"));
   ASSERT_TRUE(qxtest::PumpUntil([&] { return std::filesystem::exists(project); }, qxtest::kProgramPatienceMs));
   EXPECT_EQ(qxtest::ReadAll(project).compare(0, 4, "QA20"), 0);
+  const std::filesystem::path extractedDocument = dir_.path() / "home" / "VZK_4711" / saved.filename();
+  EXPECT_EQ(qxtest::ReadAll(extractedDocument), qxtest::ReadAll(saved)) << extractedDocument;
   ASSERT_TRUE(ordering.Click("ButtonClose"));
   ASSERT_TRUE(ordering.WaitForNoModal());
 }
