@@ -205,8 +205,14 @@ double TMDIChild::CalcPanelPrice(bool silent, std::string* discountScale) {
   if (options_.PriceKey != GlobalOptions.Pricekey) options_.PriceKey = GlobalOptions.Pricekey;
   const double price = panelDoc_.CalcPrice(options_.GravurAus, options_.KdMat, &lines, discountScale);
   if (!dialogs.Price) return price;
+  if (silent) {
+    // A silent run wants the figure only. The window keeps no pointer to this document,
+    // which may be gone (a closed window, a copy read from the saved file) before the
+    // window is next shown.
+    dialogs.Price->SetDocument(price, nullptr, nullptr, fileName_);
+    return dialogs.Price->Price();
+  }
   dialogs.Price->SetDocument(price, &options_, &panelDoc_, fileName_);
-  if (silent) return dialogs.Price->Price();
   dialogs.Price->ShowModal();
   // Only an option changed in this showing of the window counts as a change of the document.
   if (dialogs.Price->OptionsChanged()) {

@@ -162,6 +162,7 @@ TEST_F(ChildCommandsTest, WeightAndPriceOfThePanel) {
   doc->CalcPanelPrice(false, &scale);
   EXPECT_EQ(doc->DocOptions().PriceKey, 1400) << "an old price key gives way to the current one";
   EXPECT_EQ(price_.shows, 1);
+  EXPECT_EQ(price_.document, &doc->PanelDoc()) << "a shown window works on the document";
   ASSERT_GE(price_.lines.size(), 3u);
   EXPECT_EQ(price_.lines[0], "Preisberechnung f\xfcr die Datei:");
   EXPECT_EQ(price_.lines[1], "Unbenannt1");
@@ -174,6 +175,9 @@ TEST_F(ChildCommandsTest, WeightAndPriceOfThePanel) {
   doc->CalcPanelPrice(true, nullptr);
   EXPECT_EQ(price_.shows, 1);
   EXPECT_FALSE(doc->Modified());
+  // Nor does it leave the window pointing at a document that may close before its next showing.
+  EXPECT_EQ(price_.document, nullptr);
+  EXPECT_EQ(price_.options, nullptr);
 }
 
 TEST_F(ChildCommandsTest, CopyAndPasteIntoASecondWindowAndCut) {

@@ -65,9 +65,10 @@ class FakeNotes : public TNotesWindow {
 class FakePrice : public TPriceWindow {
  public:
   std::vector<std::string>& TextLines() override { return lines; }
-  void SetDocument(double p, TOptions* o, TPlatte*, const std::string& file) override {
+  void SetDocument(double p, TOptions* o, TPlatte* d, const std::string& file) override {
     price = p;
     options = o;
+    document = d;
     fileName = file;
     changed = false;
   }
@@ -80,6 +81,7 @@ class FakePrice : public TPriceWindow {
   std::vector<std::string> lines;
   double price = 0;
   TOptions* options = nullptr;
+  TPlatte* document = nullptr;
   std::string fileName;
   bool changed = false;
   int shows = 0;
