@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "designer/Child/ChildDialogs.h"
-#include "designer/Child/EditEvents.h"
+#include "designer/Dialogs/Elements/EditEvents.h"
 #include "designer/Child/MDIChild.h"
 #include "designer/Dialogs/Elements/ChildDialogServices.h"
 #include "designer/Dialogs/Elements/EditBorderDlg.h"

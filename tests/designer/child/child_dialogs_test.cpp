@@ -9,7 +9,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 
-#include "designer/Child/EditEvents.h"
+#include "designer/Dialogs/Elements/EditEvents.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"

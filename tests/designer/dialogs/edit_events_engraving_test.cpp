@@ -4,7 +4,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
-#include "designer/Child/EditEvents.h"
+#include "designer/Dialogs/Elements/EditEvents.h"
 #include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
 #include "designer/Dialogs/Elements/EditHPGLGravurDlg.h"
 #include "designer/Dialogs/Elements/EditTextGravurDlg.h"

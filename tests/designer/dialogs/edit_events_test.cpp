@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "designer/Child/EditEvents.h"
+#include "designer/Dialogs/Elements/EditEvents.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Elements/EditBorderDlg.h"
 #include "designer/Dialogs/Elements/EditDHoleDlg.h"

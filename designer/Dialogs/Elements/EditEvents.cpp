@@ -1,4 +1,4 @@
-#include "designer/Child/EditEvents.h"
+#include "designer/Dialogs/Elements/EditEvents.h"
 
 #include <QtCore/QCoreApplication>
 
