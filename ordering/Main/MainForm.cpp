@@ -26,6 +26,7 @@
 #include "designer/exchange/PanelDataArea.h"
 #include "designer/exchange/RegistryKeys.h"
 #include "ordering/Drwatch/DropWatch.h"
+#include "ordering/Dialogs/Captions.h"
 #include "ordering/Main/MainFormParts.h"
 #include "ordering/Main/MainTexts.h"
 #include "ordering/OrderList/OrderListModel.h"
@@ -36,7 +37,6 @@
 #include "platform/qt/Translation.h"
 
 using mainform::FromEngine;
-using mainform::Named;
 
 namespace {
 

@@ -14,12 +14,6 @@ inline QString FromEngine(const std::string& text1252) {
 
 inline std::string ToEngine(const QString& text) { return platform::To1252(text.toStdString()); }
 
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
 // The combo box shows `index` without firing the handlers of a user's choice.
 inline void ShowIndex(QComboBox* box, int index) {
   if (box->currentIndex() == index) return;

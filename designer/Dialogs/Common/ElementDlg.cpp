@@ -21,6 +21,8 @@
 #include "designer/Prompts/Help.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
+#include "panel/files/GravurColors.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtCanvas.h"
@@ -207,6 +209,13 @@ QComboBox* TElementDlg::MakeListCombo(const char* name, int minimumChars) {
 
 QString TElementDlg::From1252(const std::string& text) {
   return QString::fromStdString(platform::Utf8From1252(text));
+}
+
+void TElementDlg::ListEngravingColors(QComboBox* combo) {
+  const QSignalBlocker block(combo);
+  combo->clear();
+  if (GravurColors)
+    for (const TGravurColor& colour : GravurColors->Items()) combo->addItem(From1252(colour.Name(DataLanguage)));
 }
 
 void TElementDlg::ShowUnitLabels(const QComboBox* unitCombo) {

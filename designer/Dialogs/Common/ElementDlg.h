@@ -142,6 +142,9 @@ class TElementDlg : public QDialog {
   static QComboBox* MakeListCombo(const char* name, int minimumChars);
   // Engine text (Windows-1252) as a control shows it.
   static QString From1252(const std::string& text);
+  // The combo box lists the engraving colours of the run's table in the data language (none
+  // without a table), without running its handlers.
+  static void ListEngravingColors(QComboBox* combo);
   // Labels that show the unit combo's current text.
   void AddUnitLabel(QLabel* label) { unitLabels_.push_back(label); }
   void ShowUnitLabels(const QComboBox* unitCombo);

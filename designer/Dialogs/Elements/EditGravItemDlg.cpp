@@ -198,13 +198,7 @@ void TEditGravItemDlg::WriteControls(int unit) {
 void TEditGravItemDlg::FormShow() {
   Ready = false;
   if (!Element) return;
-  {
-    const QSignalBlocker block(ComboFarbe);
-    ComboFarbe->clear();
-    if (GravurColors)
-      for (const TGravurColor& colour : GravurColors->Items())
-        ComboFarbe->addItem(QString::fromStdString(platform::Utf8From1252(colour.Name(DataLanguage))));
-  }
+  ListEngravingColors(ComboFarbe);
   Item->Assign(Element);
   CheckAutoF->setChecked(Item->AutoCutter);
   CheckFill->setChecked(Item->Fill);

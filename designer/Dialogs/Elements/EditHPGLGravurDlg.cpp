@@ -279,12 +279,7 @@ void TEditHPGLGravurDlg::Translate() {
 void TEditHPGLGravurDlg::FormShow() {
   Ready = false;
   ShowGridHeader();
-  {
-    const QSignalBlocker block(ComboFarbe);
-    ComboFarbe->clear();
-    if (GravurColors)
-      for (const TGravurColor& colour : GravurColors->Items()) ComboFarbe->addItem(From1252(colour.Name(DataLanguage)));
-  }
+  ListEngravingColors(ComboFarbe);
   ListCutters(ComboBoxF, Cutters, kCutterEngraving);
   if (!Element) return;
   CheckReference(Element->ReferenceMode);

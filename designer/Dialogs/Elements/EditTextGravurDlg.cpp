@@ -298,13 +298,8 @@ void TEditTextGravurDlg::FormShow() {
     ComboBoxFont->setCurrentIndex(selected);
   }
 
-  {
-    const QSignalBlocker block(ComboFarbe);
-    ComboFarbe->clear();
-    if (GravurColors)
-      for (const TGravurColor& colour : GravurColors->Items()) ComboFarbe->addItem(From1252(colour.Name(DataLanguage)));
-    ComboFarbe->setCurrentIndex(TGravurColors::Resolve(Element->ColorName, Element->ColorNumber));
-  }
+  ListEngravingColors(ComboFarbe);
+  ShowIndex(ComboFarbe, TGravurColors::Resolve(Element->ColorName, Element->ColorNumber));
 
   {
     const QSignalBlocker block(CheckAutoF);
