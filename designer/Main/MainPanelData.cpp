@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kOrderToolClass = "Ordnix3.0";
-
 // Calls `read` with the bytes of the named area while it is mapped read-only; false, without
 // calling it, when there is no such area.
 template <class Read>
@@ -133,7 +131,7 @@ void TMainForm::FillFileInfo(TDocumentWindow* window, int32_t index) {
   area.Close();
   // The ordering tool takes the records over with its timer; the message tells it that
   // everything is there.
-  if (const auto tool = platform::FindWindowByClass(kOrderToolClass)) {
+  if (const auto tool = platform::FindWindowByClass(kOrderingWindowClass)) {
     qCInfo(lcExchange) << "panel data ready";
     platform::SendWindowMessage(*tool, MSG_INFOS_READY, 0, 0);
   }

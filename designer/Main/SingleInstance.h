@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "designer/exchange/InstanceHandover.h"
+#include "designer/exchange/Messages.h"
 
-inline constexpr const char* kInstanceName = "Quellix2.0";
+inline constexpr const char* kInstanceName = kDesignerWindowClass;
 
 // Hands the arguments (without the program name) to the transport's window: paths as
 // MSG_OPEN_FILE with lParam = its position from 1 (load mode 0), "/I" as MSG_FILE_INFOS and

@@ -7,6 +7,11 @@
 
 inline constexpr uint32_t WM_APP = 0x8000;
 
+// The window classes under which each program's running instance is found: the design
+// program's and the ordering tool's. Each program registers its own and looks for the other.
+inline constexpr const char* kDesignerWindowClass = "Quellix2.0";
+inline constexpr const char* kOrderingWindowClass = "Ordnix3.0";
+
 // wParam: the sender's application window handle; lParam: the argument index in bits 0-23
 // (the high 8 bits a load mode, 0 when the ordering tool sends). The receiver opens the
 // path in the named argument block.

@@ -23,6 +23,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
+#include "designer/exchange/Messages.h"
 #include "designer/exchange/PanelDataArea.h"
 #include "designer/exchange/RegistryKeys.h"
 #include "ordering/Drwatch/DropWatch.h"
@@ -35,6 +36,7 @@
 #include "platform/core/numformat.h"
 #include "platform/qt/FormPlacement.h"
 #include "platform/qt/Translation.h"
+#include "platform/qt/WindowMessages.h"
 
 using mainform::FromEngine;
 
@@ -105,7 +107,9 @@ const std::vector<TMainForm::TCommand>& TMainForm::Commands() {
 }
 
 TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget* parent)
-    : QMainWindow(parent), prompts_(prompts), link_(kPanelDataAreaName) {
+    : QMainWindow(parent),
+      prompts_(prompts),
+      link_(kPanelDataAreaName, [] { return platform::FindWindowByClass(kDesignerWindowClass).has_value(); }) {
   BuildControls();
   BuildMenus();
   instanceWindow_ = std::make_unique<platform::MessageWindow>(

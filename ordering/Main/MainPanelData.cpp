@@ -114,10 +114,12 @@ void TMainForm::Timer1Timer() {
       ForceForeground(this);
       break;
     case TPanelDataLink::TTickResult::TimedOut:
+    case TPanelDataLink::TTickResult::DesignerClosed:
       // The lines keep needing data; the next request asks for them again.
       RenumberRows(-1);
       RecalcOrder();
-      LogError(Text("PanelDataTimeout"));
+      LogError(Text(tick.Result == TPanelDataLink::TTickResult::TimedOut ? "PanelDataTimeout"
+                                                                          : "PanelDataDesignerClosed"));
       break;
     default:
       break;

@@ -94,6 +94,11 @@ const TTranslation& MainTexts() {
        "werden sie erneut angefordert.",
        "Varnoth did not deliver the data of the front panels. \"Update Prices\" asks for them "
        "again."},
+      {"PanelDataDesignerClosed",
+       "Varnoth wurde beendet, bevor es die Daten der Frontplatten geliefert hat. Mit "
+       "\"Preise Aktualisieren\" werden sie erneut angefordert.",
+       "Varnoth was closed before it delivered the data of the front panels. \"Update Prices\" "
+       "asks for them again."},
       {"PanelDataBusy",
        "Varnoth arbeitet noch an einer früheren Anfrage. Bitte fordern Sie die Daten später mit "
        "\"Preise Aktualisieren\" an.",

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "designer/exchange/InstanceHandover.h"
+#include "designer/exchange/Messages.h"
 
-inline constexpr const char* kInstanceName = "Ordnix3.0";
+inline constexpr const char* kInstanceName = kOrderingWindowClass;
 
 // Hands the arguments (without the program name) to a main window of the ordering tool:
 // paths as MSG_OPEN_FILE, or MSG_ADD_ORDER from a switch "/A" on, each with lParam = its
