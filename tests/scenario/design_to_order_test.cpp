@@ -432,4 +432,76 @@ TEST_F(DesignToOrderTest, AnOrderWhoseServiceIsDownIsKeptAndNotReportedAsSent) {
   ASSERT_TRUE(ordering.WaitForNoModal());
 }
 
+// A new panel of 80 x 40 mm anodised aluminium, 2 mm, saved under `path` through the file
+// dialog.
+void NewPanelSavedAs(qxtest::ProgramDriver& designer, const std::filesystem::path& path) {
+  ASSERT_TRUE(designer.Trigger("FileNewItem"));
+  ASSERT_TRUE(designer.WaitForModal("EditBorderDlg"));
+  for (const auto& [command, field, value] : std::vector<std::tuple<QString, QString, QString>>{
+           {"set", "EditB", "80"}, {"set", "EditH", "40"}, {"choose", "ComboMat", "Aluminium eloxiert"},
+           {"choose", "ComboD", "2,00"}})
+    ASSERT_TRUE(designer.Call({command, field, value}).ok) << field.toStdString();
+  ASSERT_TRUE(designer.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
+  ASSERT_TRUE(designer.Click("OKBtn"));
+  ASSERT_TRUE(designer.WaitForNoModal());
+  ASSERT_TRUE(designer.WaitForWidget("PaintBox"));
+  ASSERT_TRUE(designer.Trigger("FileSaveAsItem"));
+  ASSERT_TRUE(designer.WaitForModal("QFileDialog"));
+  ASSERT_TRUE(designer.Call({"file", QString::fromStdString(path.string())}).ok);
+  ASSERT_TRUE(designer.WaitForNoModal());
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return std::filesystem::exists(path); }, qxtest::kProgramPatienceMs));
+}
+
+// The user closes the design program while the ordering tool waits for its panel data (the
+// design program that the ordering tool starts for the request is held at its start, so
+// nothing answers): the ordering tool says so instead of waiting on, the line still needs
+// its data, and "Preise Aktualisieren" gets it from the design program started anew.
+TEST_F(DesignToOrderTest, TheDesignProgramClosedWhileTheOrderingToolWaitsIsReportedAndAskedAgain) {
+  QProcess quellix;
+  Start(quellix, {});
+  qxtest::ProgramDriver designer;
+  ASSERT_TRUE(designer.Connect(driverDir_, "Quellix"));
+  ASSERT_TRUE(designer.WaitForWidget("MDIArea"));
+  const std::filesystem::path saved = Install() / "Frontplatten" / "Geschlossen.vzk";
+  NewPanelSavedAs(designer, saved);
+  if (HasFatalFailure()) return;
+
+  // The next start of the design program waits at its start until the test lets it go.
+  const std::filesystem::path hold = driverDir_ / "hold-Quellix";
+  dir_.Write("driver/hold-Quellix", "");
+  ASSERT_TRUE(designer.Trigger("OrderPanelItem"));
+  qxtest::ProgramDriver ordering;
+  ASSERT_TRUE(ordering.Connect(driverDir_, "Vuvorov"));
+  // The ordering tool asked for the panel's data and started the design program for it.
+  ASSERT_TRUE(Wait([&] { return !qxtest::ReadAll(hold).empty(); }));
+
+  // The user closes the running design program before it answered.
+  ASSERT_TRUE(designer.Trigger("FileExitItem"));
+  ASSERT_TRUE(quellix.waitForFinished(qxtest::kProgramPatienceMs));
+
+  ASSERT_TRUE(ordering.WaitForModal("QMessageBox")) << ordering.Modal().Field(1);
+  EXPECT_EQ(ordering.Modal().Field(3),
+            "Varnoth wurde beendet, bevor es die Daten der Frontplatten geliefert hat. Mit \"Preise "
+            "Aktualisieren\" werden sie erneut angefordert.");
+  ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+  ASSERT_TRUE(ordering.WaitForNoModal());
+  auto rows = ordering.Rows("dxTL");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].at(0).find('*'), std::string::npos) << Joined(rows[0]);
+  EXPECT_NE(Joined(rows[0]).find("Geschlossen"), std::string::npos) << Joined(rows[0]);
+
+  // Let go, the held design program starts; asked again, the design program delivers.
+  std::filesystem::remove(hold);
+  ASSERT_TRUE(ordering.Click("RefreshBtn"));
+  ASSERT_TRUE(qxtest::PumpUntil(
+      [&] {
+        rows = ordering.Rows("dxTL");
+        return rows.size() == 1 && rows[0].at(0).find('*') == std::string::npos;
+      },
+      qxtest::kProgramPatienceMs))
+      << Joined(ordering.Rows("dxTL").at(0));
+  EXPECT_GT(Amount(rows[0].at(kPriceColumn)), 0) << Joined(rows[0]);
+  EXPECT_EQ(ordering.Modal().Field(0), "none") << ordering.Modal().Field(3);
+}
+
 }  // namespace

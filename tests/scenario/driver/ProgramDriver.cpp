@@ -23,7 +23,14 @@
 //   cell <name> <row> <column>   ok                   (left click on a cell of an item view)
 //   rows <name>                  ok <row>\x1e<row>... (cells of an item view or combo box, \x1f between)
 //   grab <name> <png>            ok                   (the window of the widget, as it is drawn)
+//
+// Holding a start: when the file "hold-" + the executable's file name (for example
+// "hold-Quellix") exists in QX_DRIVER_DIR as the plug-in loads, the program writes its
+// process id into that file and waits, sleeping in steps of 100 ms, until the file is gone
+// (at most 120 s) before its start goes on. So a test sees a program that another program
+// started, and chooses when it may run: delete the file to let it go.
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QGenericPlugin>
@@ -47,7 +54,9 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QDoubleSpinBox>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -93,12 +102,23 @@ QWidget* Front() {
   return nullptr;
 }
 
+// Waits while the hold file of this program exists (see the header).
+void WaitWhileHeld(const QString& folder, const QString& program) {
+  QFile hold(folder + QStringLiteral("/hold-") + program);
+  if (!hold.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly)) return;
+  hold.write(QByteArray::number(QCoreApplication::applicationPid()));
+  hold.close();
+  for (int step = 0; step < 1200 && hold.exists(); ++step) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 class Driver : public QObject {
  public:
   explicit Driver(QObject* parent) : QObject(parent) {
     const QString folder = qEnvironmentVariable("QX_DRIVER_DIR");
     if (folder.isEmpty()) return;
-    const QString name = folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    WaitWhileHeld(folder, program);
+    const QString name = folder + QLatin1Char('/') + program;
     // A second start of the same program ends at once: the first one keeps the socket. A
     // socket left by a killed program answers no one and is taken over.
     if (!server_.listen(name)) {
@@ -281,8 +301,10 @@ class DriverPlugin : public QGenericPlugin {
   Q_OBJECT
   Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "driver.json")
  public:
+  // The application deletes what a generic plug-in created when it ends, so the driver has no
+  // parent that would delete it first.
   QObject* create(const QString& key, const QString&) override {
-    return key.compare(QLatin1String("qxdriver"), Qt::CaseInsensitive) == 0 ? new Driver(qApp) : nullptr;
+    return key.compare(QLatin1String("qxdriver"), Qt::CaseInsensitive) == 0 ? new Driver(nullptr) : nullptr;
   }
 };
 
