@@ -4,7 +4,6 @@
 
 #include "designer/Child/ChildTexts.h"
 #include "designer/Child/MDIChild.h"
-#include "designer/Main/MainTexts.h"
 #include "designer/Modulpreis/Modulpreis.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/elements/Border.h"
@@ -167,9 +166,7 @@ bool TMDIChild::OrderPanel() {
   }
   if (OrderToolPath.empty()) return false;
   if (platform::StartProgram(OrderToolPath, {"/A", fileName_}, platform::ShowMode::Normal)) return true;
-  host_.Prompts().MessageBox(MainTexts().GetText("OrderToolFailed1") + OrderToolPath.string() +
-                                 MainTexts().GetText("OrderToolFailed2"),
-                             MainTexts().GetText("MainForm"), TMessageIcon::Error, TMessageButtons::Ok);
+  host_.OrderToolNotStarted();
   return false;
 }
 

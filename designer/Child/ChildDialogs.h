@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/Main/DocumentWindow.h"
+#include "designer/Child/DocumentWindow.h"
 #include "panel/files/OptionsRecord.h"
 #include "platform/core/scoped.h"
 

@@ -27,7 +27,7 @@
 
 #include "designer/Child/ChildDialogs.h"
 #include "designer/Child/ViewRules.h"
-#include "designer/Main/DocumentWindow.h"
+#include "designer/Child/DocumentWindow.h"
 #include "panel/document/Platte.h"
 
 class QMdiSubWindow;

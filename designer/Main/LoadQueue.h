@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "designer/Main/DocumentWindow.h"
+#include "designer/Child/DocumentWindow.h"
 
 // What follows the opening of a request's document.
 enum TLoadMode : uint8_t {

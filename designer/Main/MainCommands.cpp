@@ -321,9 +321,12 @@ void TMainForm::FileRecentItemClick(int entry) {
 
 void TMainForm::OrderOpenPrgItemClick() {
   if (OrderToolPath.empty()) return;
-  if (!platform::StartProgram(OrderToolPath, {}, platform::ShowMode::Normal))
-    prompts_.MessageBox(Text("OrderToolFailed1") + OrderToolPath.string() + Text("OrderToolFailed2"),
-                        Text("MainForm"), TMessageIcon::Error, TMessageButtons::Ok);
+  if (!platform::StartProgram(OrderToolPath, {}, platform::ShowMode::Normal)) OrderToolNotStarted();
+}
+
+void TMainForm::OrderToolNotStarted() {
+  prompts_.MessageBox(Text("OrderToolFailed1") + OrderToolPath.string() + Text("OrderToolFailed2"), Text("MainForm"),
+                      TMessageIcon::Error, TMessageButtons::Ok);
 }
 
 void TMainForm::EditOptionItemClick() {

@@ -24,10 +24,10 @@
 #include <string_view>
 #include <vector>
 
-#include "designer/Main/DocumentWindow.h"
+#include "designer/Child/DocumentWindow.h"
 #include "designer/Main/LoadQueue.h"
 #include "designer/Main/MainRules.h"
-#include "designer/Main/Pictures.h"
+#include "designer/Pictures/Pictures.h"
 #include "designer/Settings/Settings.h"
 #include "panel/files/PanelServices.h"
 #include "platform/qt/MessageBoxes.h"
@@ -183,6 +183,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   QCursor DocumentCursor(int number) const override;
   void SelectTool() override { SelectModeItemClick(); }
   void BringToFront() override;
+  void OrderToolNotStarted() override;
   QMenu* Menu(std::string_view name) const;
   QMdiArea* MDIArea = nullptr;
   QToolBar* ToolBarInsert = nullptr;

@@ -25,10 +25,6 @@ inline constexpr int kGridOffEntry = 10;  // "Aus": no snapping
 // else the first preset of that spacing. -1 (no entry) without a document.
 int GridComboEntry(const TOptions* options);
 
-// Grid spacings doubled beyond this stay at it (1 m): a spacing doubled again and again
-// never overflows into negative or zero spacings.
-inline constexpr int32_t kMaxGridSpacing = 1000000;
-
 // A grid spacing halved (factor 0.5) or doubled (2), rounded half away from zero; the
 // result never goes beyond kMaxGridSpacing either way, and a spacing already beyond it
 // (read from a file) is not changed by doubling.

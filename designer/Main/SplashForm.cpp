@@ -6,7 +6,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 
-#include "designer/Main/Pictures.h"
+#include "designer/Pictures/Pictures.h"
 #include "designer/Prompts/Prompts.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "designer/Dialogs/Tools/PrintingDlg.h"
+#include "designer/Print/PrintingDlg.h"
 #include "designer/Modulchild/Modulchild.h"
 #include "designer/Print/PageLayout.h"
 #include "designer/Prompts/Prompts.h"

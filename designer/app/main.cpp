@@ -33,7 +33,7 @@
 #include "designer/Dialogs/Tools/FormPreisCalc.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
 #include "designer/Dialogs/Tools/InsertSpezialDlg.h"
-#include "designer/Dialogs/Tools/PrintingDlg.h"
+#include "designer/Print/PrintingDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
 #include "designer/Dialogs/Tools/ToolWindows.h"
 #include "designer/Main/MainForm.h"

@@ -22,6 +22,11 @@
 #include <cstdint>
 #include <string_view>
 
+// The largest grid spacing the program sets (1 m): a spacing doubled again and again stays
+// at it and never overflows into negative or zero spacings, and the options dialog takes
+// none larger.
+inline constexpr int32_t kMaxGridSpacing = 1000000;
+
 struct TOptions {
   int32_t GridX = 0;          // grid spacing, micrometres
   int32_t GridY = 0;

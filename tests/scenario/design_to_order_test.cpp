@@ -10,16 +10,22 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "designer/Main/SingleInstance.h"
+#include "order/IOUnit/Auftrag.h"
+#include "order/IOUnit/AuftragZeile.h"
+#include "order/IOUnit/RabattStaffel.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Element.h"
 #include "panel/files/OptionsRecord.h"
+#include "panel/files/PanelServices.h"
+#include "panel/Hpglfile/HpglFiles.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/program_driver.h"
 #include "tests/support/program_process.h"
@@ -65,6 +71,7 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
   // The order list's column of a line's total: after position, name, quantity, price and
   // discount.
   static constexpr size_t kTotalColumn = 5;
+  static constexpr size_t kDiscountColumn = 4;
   // The technical columns the design program's data fill.
   static constexpr size_t kPriceColumn = 3;
   static constexpr size_t kWeightColumn = 7;
@@ -78,11 +85,12 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
   }
 
   // Inserts an element with the tool of `action` by a click at the view's pixel (x, y); where
-  // the element's dialog opens, it is taken as it comes. True once the price shown (`price`)
-  // went up.
-  static bool Insert(qxtest::ProgramDriver& designer, const QString& action, int x, int y, std::string& price) {
+  // the element's dialog opens, `fill` fills it (false when it could not) before OK. Empty
+  // once the price shown (`price`) went up, else what went wrong.
+  static std::string Insert(qxtest::ProgramDriver& designer, const QString& action, int x, int y, std::string& price,
+                            const std::function<bool()>& fill = {}) {
     const double before = Amount(price);
-    if (!designer.Trigger(action) || !designer.Mouse("PaintBox", x, y)) return false;
+    if (!designer.Trigger(action) || !designer.Mouse("PaintBox", x, y)) return "no tool or no click";
     bool dialog = false;
     auto added = [&] {
       price = designer.Text("PreisBtn");
@@ -90,9 +98,29 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
     };
     if (!qxtest::PumpUntil([&] { return added() || (dialog = designer.Modal().Field(0) != "none"); },
                            qxtest::kProgramPatienceMs))
-      return false;
-    if (dialog && (!designer.Click("OKBtn") || !designer.WaitForNoModal())) return false;
-    return qxtest::PumpUntil(added, qxtest::kProgramPatienceMs);
+      return "neither a dialog nor a price";
+    if (dialog) {
+      const std::string shown = designer.Modal().Field(1);
+      if (fill && !fill()) return shown + " could not be filled";
+      if (!designer.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }))
+        return shown + ": OK stays disabled";
+      if (!designer.Click("OKBtn") || !designer.WaitForNoModal()) return shown + " does not close";
+    }
+    return qxtest::PumpUntil(added, qxtest::kProgramPatienceMs) ? "" : "the price stays";
+  }
+
+  // An HPGL drawing imported into the active document through the drawings dialog.
+  static void ImportDrawing(qxtest::ProgramDriver& designer, const std::filesystem::path& file) {
+    ASSERT_TRUE(designer.Trigger("HPGLFilesItem"));
+    ASSERT_TRUE(designer.WaitForModal("EditHPGLFilesDlg"));
+    ASSERT_TRUE(designer.Click("LoadBtn"));
+    ASSERT_TRUE(designer.WaitForModal("QFileDialog"));
+    ASSERT_TRUE(designer.Call({"file", QString::fromStdString(file.string())}).ok);
+    ASSERT_TRUE(designer.WaitFor({"rows", "ListBoxFiles"}, [&](const qxtest::ProgramDriver::Reply& r) {
+      return r.Field(0).find(file.stem().string()) != std::string::npos;
+    })) << designer.Modal().Field(0) << " " << designer.Modal().Field(3);
+    ASSERT_TRUE(designer.Click("OKBtn"));
+    ASSERT_TRUE(designer.WaitForNoModal());
   }
 
   struct Address {
@@ -172,13 +200,15 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
   qxtest::ScopedEnv tmp_{"tmp", (dir_.path() / "tmp").string()};
 };
 
-// The design program makes a panel with two holes and a cut-out clicked into it, prices it,
-// saves it under the name the user types and hands it to the ordering tool with the order
-// command; the ordering tool, started by the design program, shows the document as a line of
-// the order; the user adds a catalogue article through the goods dialog and enters a German
-// and a US customer profile, between which shipping, tax and the totals follow; the order is
-// sent to the order service, which gets the order file byte for byte, and shows in the history
-// under the service's reference number.
+// The design program makes a panel with two holes, a cut-out, a text, an HPGL engraving and a
+// library part placed with their tools, prices it, saves it under the name the user types,
+// prints it and hands it to the ordering tool with the order command; the ordering tool,
+// started by the design program, shows the document as a line of the order, ten of them at the
+// design program's discount; the user adds a catalogue article through the goods dialog and
+// enters a German and a US customer profile, between which shipping, tax and the totals
+// follow; the order is sent to the order service, which gets the order file byte for byte with
+// the design program's figures, and shows in the history under the service's reference
+// number; extracted again, it gives back the saved document.
 TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrderService) {
   QProcess quellix;
   Start(quellix, {});
@@ -201,12 +231,27 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   std::string bare;
   ASSERT_TRUE(qxtest::PumpUntil([&] { return !(bare = designer.Text("PreisBtn")).empty(); }, qxtest::kProgramPatienceMs));
 
-  // Two holes and a cut-out clicked into the panel with their tools; each adds to the price.
+  // Two holes and a cut-out clicked into the panel with their tools, a text in the font the
+  // text dialog offers first, an HPGL drawing and a part of the shipped library; each adds to
+  // the price.
+  ImportDrawing(designer, dir_.Write("home/Pfeil.plt", "IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0;PU0,0;PD400,400;PU;"));
+  if (HasFatalFailure()) return;
   std::string priced = bare;
-  for (const auto& [tool, x, y] : std::vector<std::tuple<QString, int, int>>{
-           {"InsertHoleItem", 300, 300}, {"InsertHoleItem", 400, 300}, {"InsertRectHoleItem", 350, 200}}) {
+  const auto typeText = [&] { return designer.Call({"set", "Memo", "POWER"}).ok; };
+  const auto firstPart = [&] { return designer.Call({"cell", "ListElement", "0", "0"}).ok; };
+  const auto theDrawing = [&] {
+    const auto names = designer.Rows("ComboFiles");
+    return names.size() == 1 && designer.Call({"choose", "ComboFiles", QString::fromStdString(names[0].at(0))}).ok;
+  };
+  for (const auto& [tool, x, y, fill] : std::vector<std::tuple<QString, int, int, std::function<bool()>>>{
+           {"InsertHoleItem", 300, 300, {}},
+           {"InsertHoleItem", 400, 300, {}},
+           {"InsertRectHoleItem", 350, 200, {}},
+           {"InsertTextGravurItem", 120, 420, typeText},
+           {"InsertHPGLGravurItem", 600, 120, theDrawing},
+           {"InsertLibElementItem", 620, 380, firstPart}}) {
     const std::string before = priced;
-    ASSERT_TRUE(Insert(designer, tool, x, y, priced)) << tool.toStdString() << ": " << before << " -> " << priced;
+    ASSERT_EQ(Insert(designer, tool, x, y, priced, fill), "") << tool.toStdString() << ": " << before << " -> " << priced;
   }
   // The price window shows the quotation: the panel's price with the quantity discounts below.
   ASSERT_TRUE(designer.Trigger("FileCalcItem"));
@@ -217,7 +262,15 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   const std::string sumLine = quotation.substr(sumAt, quotation.find("\\n", sumAt) - sumAt);
   const double quoted = Amount(sumLine);
   EXPECT_GT(quoted, 0) << sumLine;
-  EXPECT_NE(quotation.find("Rabatt"), std::string::npos) << quotation;
+  // The discount table below: the price of one panel from 10 pieces.
+  const size_t stepsAt = quotation.find("\\nPreis  |");
+  ASSERT_NE(stepsAt, std::string::npos) << quotation;
+  const std::string steps = quotation.substr(stepsAt + 2, quotation.find("\\n", stepsAt + 2) - stepsAt - 2);
+  ASSERT_NE(quotation.find("| 10-24 Stück |"), std::string::npos) << quotation;
+  size_t column = 0;
+  for (int bar = 0; bar < 2; ++bar) column = steps.find('|', column) + 1;
+  const double fromTen = Amount(steps.substr(column, steps.find('|', column) - column));
+  EXPECT_NEAR(fromTen, quoted * 0.9, 0.005) << steps;
   ASSERT_TRUE(designer.Click("OKBtn"));
   ASSERT_TRUE(designer.WaitForNoModal());
 
@@ -230,16 +283,18 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   // Written to a temporary file and renamed: once it is there, it is whole.
   ASSERT_TRUE(qxtest::PumpUntil([&] { return std::filesystem::exists(saved); }, qxtest::kProgramPatienceMs));
 
+  // The document keeps the drawing it engraves.
+  const TInstallDocumentServices services{{.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }}};
   TPlatte document;
   TOptionsRecord record;
   ASSERT_NE(document.LoadDocument(saved, &record), nullptr);
-  int holes = 0, cutOuts = 0;
-  for (TElement* e = document.GetFirstElement(); e; e = e->Next) {
-    if (e->Type == etHole) ++holes;
-    if (e->Type == etRectHole) ++cutOuts;
-  }
-  EXPECT_EQ(holes, 2);
-  EXPECT_EQ(cutOuts, 1);
+  std::map<int, int> kinds;
+  for (TElement* e = document.GetFirstElement(); e; e = e->Next) ++kinds[e->Type];
+  EXPECT_EQ(kinds[etHole], 2);
+  EXPECT_EQ(kinds[etRectHole], 1);
+  EXPECT_EQ(kinds[etTextGravur], 1);
+  EXPECT_EQ(kinds[etHPGLGravur], 1);
+  EXPECT_EQ(kinds[etLibElement], 1);
   Picture(designer, "MDIArea", "quellix.png");
 
   // Printed: without a printer installed, the print dialog's OK asks for a PDF file.
@@ -282,6 +337,14 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
 
   // The design program was not asked to save again: the document is as it was saved.
   EXPECT_EQ(designer.Modal().Field(0), "none");
+
+  // Ten panels: the line takes the discount of the design program's table.
+  ASSERT_TRUE(ordering.Call({"edit", "dxTL", "0", "2", "10"}).ok);
+  ASSERT_TRUE(qxtest::PumpUntil([&] { return (panel = ordering.Rows("dxTL").at(0)).at(2) == "10"; },
+                                qxtest::kProgramPatienceMs))
+      << Joined(panel);
+  EXPECT_EQ(panel.at(kDiscountColumn), "10,0%") << Joined(panel);
+  EXPECT_NEAR(Amount(panel.at(kTotalColumn)), 10 * fromTen, 0.05) << Joined(panel);
 
   // A catalogue article through the goods dialog: the first article of the catalogue, one
   // piece at its price.
@@ -362,6 +425,24 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   ASSERT_NE(at, std::string::npos) << "the order file travels byte for byte";
   EXPECT_EQ(post.body.compare(at - 4, 4, "\r\n\r\n"), 0);
   EXPECT_EQ(post.body.compare(at + orderFile.size(), 2, "\r\n"), 0);
+
+  // The order file carries the design program's figures: the price of its price window, the
+  // size, the weight and the discount steps of its table.
+  const std::filesystem::path copy = dir_.Write("check/Auftrag.vza", orderFile);
+  TProject sent(copy.string(), true);
+  ASSERT_TRUE(sent.ReadOrderFile(copy.string()));
+  ASSERT_EQ(sent.Lines.size(), 2u);
+  ASSERT_EQ(sent.Lines[0]->Kind, kLinePanel);
+  const auto& line = static_cast<const TFile&>(*sent.Lines[0]);
+  EXPECT_EQ(line.Price, std::lround(quoted * 100));
+  EXPECT_EQ(line.Quantity, 10);
+  EXPECT_EQ(line.Factor, 90000);
+  EXPECT_EQ(line.WidthUm, 100000);
+  EXPECT_EQ(line.HeightUm, 50000);
+  EXPECT_EQ(line.ThicknessUm, 2000);
+  EXPECT_GT(line.WeightFigure, 0);
+  ASSERT_NE(line.Discounts, nullptr);
+  EXPECT_EQ(line.Discounts->Thresholds(), (std::vector<int32_t>{1, 5, 10, 25, 50}));
 
   // The order is in the history, with its reference number and total.
   ASSERT_TRUE(ordering.Trigger("AuftragsHistory1"));

@@ -14,7 +14,7 @@
 #include "designer/Dialogs/Elements/EditPlaneDlg.h"
 #include "designer/Dialogs/Elements/EditRectHoleDlg.h"
 #include "designer/Dialogs/Elements/EditTextGravurDlg.h"
-#include "designer/Main/DocumentWindow.h"
+#include "designer/Child/DocumentWindow.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"

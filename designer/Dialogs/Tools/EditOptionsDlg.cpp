@@ -15,12 +15,12 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "designer/Main/MainRules.h"
 #include "designer/Prompts/Help.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/Units.h"
+#include "panel/files/OptionsRecord.h"
 #include "panel/files/PanelServices.h"
 #include "platform/qt/ModalResult.h"
 

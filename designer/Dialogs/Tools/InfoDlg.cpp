@@ -9,7 +9,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "designer/Main/Pictures.h"
+#include "designer/Pictures/Pictures.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "platform/qt/ModalResult.h"

@@ -10,7 +10,7 @@
 
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
-#include "designer/Main/Pictures.h"
+#include "designer/Pictures/Pictures.h"
 #include "designer/Main/SplashForm.h"
 #include "main_fixture.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/Dialogs/Tools/PrintingDlg.h"
+#include "designer/Print/PrintingDlg.h"
 #include "designer/Print/PanelOutput.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"

@@ -13,7 +13,7 @@
 //   text <name>                  ok <text>            (label, button, field, calendar date, action, window title)
 //   trigger <action>             ok | error disabled
 //   click <name>                 ok
-//   set <name> <text>            ok                   (line edit or spin box, as typed)
+//   set <name> <text>            ok                   (line edit, spin box or text box, as typed)
 //   choose <name> <text>         ok                   (combo box entry, as picked by the user)
 //   mouse <name> <x> <y>         ok                   (left click at widget pixels)
 //   modal                        ok <class> <name> <title> <text>   | ok none
@@ -21,6 +21,7 @@
 //   type <text>                  ok                   (typed into the field of the modal dialog in front)
 //   file <path>                  ok                   (the file dialog in front takes the path)
 //   cell <name> <row> <column>   ok                   (left click on a cell of an item view)
+//   edit <name> <row> <column> <text>  ok             (opens the cell's editor, types, Enter)
 //   rows <name>                  ok <row>\x1e<row>... (cells of an item view or combo box, \x1f between)
 //   grab <name> <png>            ok                   (the window of the widget, as it is drawn)
 //
@@ -230,6 +231,12 @@ class Driver : public QObject {
     }
     if (command == QLatin1String("set")) {
       const QString value = f.value(2);
+      if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, value);
+        return QStringLiteral("ok");
+      }
       QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
       if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) edit = spin->findChild<QLineEdit*>();
       if (!edit) return QStringLiteral("error\tnot a field");
@@ -270,6 +277,24 @@ class Driver : public QObject {
       Later([viewport = QPointer<QWidget>(view->viewport()), at] {
         if (viewport) QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
       });
+      return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("edit")) {
+      auto* view = qobject_cast<QAbstractItemView*>(widget);
+      if (!view || !view->model()) return QStringLiteral("error\tnot an item view");
+      const QModelIndex index = view->model()->index(f.value(2).toInt(), f.value(3).toInt());
+      if (!index.isValid()) return QStringLiteral("error\tno such cell");
+      view->scrollTo(index);
+      view->setCurrentIndex(index);
+      view->edit(index);
+      QWidget* editor = view->indexWidget(index);
+      if (!editor) return QStringLiteral("error\tthe cell has no editor");
+      QLineEdit* field = qobject_cast<QLineEdit*>(editor);
+      if (!field) field = editor->findChild<QLineEdit*>();
+      if (!field) return QStringLiteral("error\tthe editor has no field");
+      field->selectAll();
+      QTest::keyClicks(field, f.value(4));
+      QTest::keyClick(field, Qt::Key_Return);
       return QStringLiteral("ok");
     }
     if (command == QLatin1String("rows")) {

@@ -115,6 +115,8 @@ class TDocumentHost {
   virtual void SelectTool() = 0;
   // Brings the main window to the front.
   virtual void BringToFront() = 0;
+  // Tells the user that the ordering tool could not be started.
+  virtual void OrderToolNotStarted() = 0;
 };
 
 class TDocumentWindowFactory {

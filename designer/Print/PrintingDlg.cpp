@@ -1,4 +1,4 @@
-#include "designer/Dialogs/Tools/PrintingDlg.h"
+#include "designer/Print/PrintingDlg.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QShowEvent>

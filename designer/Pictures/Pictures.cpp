@@ -1,4 +1,4 @@
-#include "designer/Main/Pictures.h"
+#include "designer/Pictures/Pictures.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
