@@ -539,6 +539,12 @@ void NewPanelSavedAs(qxtest::ProgramDriver& designer, const std::filesystem::pat
 // its data, and "Preise Aktualisieren" gets it from the design program started anew.
 TEST_F(DesignToOrderTest, TheDesignProgramClosedWhileTheOrderingToolWaitsIsReportedAndAskedAgain) {
   QProcess quellix;
+  // The programs that the design program starts, and those they start in turn, write where it
+  // writes: into a file, which stays when the design program ends (a pipe to this test would
+  // close with it).
+  const QString output = QString::fromStdString((dir_.path() / "programs.log").string());
+  quellix.setStandardOutputFile(output, QIODevice::Append);
+  quellix.setStandardErrorFile(output, QIODevice::Append);
   Start(quellix, {});
   qxtest::ProgramDriver designer;
   ASSERT_TRUE(designer.Connect(driverDir_, "Quellix"));
@@ -554,7 +560,9 @@ TEST_F(DesignToOrderTest, TheDesignProgramClosedWhileTheOrderingToolWaitsIsRepor
   qxtest::ProgramDriver ordering;
   ASSERT_TRUE(ordering.Connect(driverDir_, "Vuvorov"));
   // The ordering tool asked for the panel's data and started the design program for it.
-  ASSERT_TRUE(Wait([&] { return !qxtest::ReadAll(hold).empty(); }));
+  std::string held;
+  ASSERT_TRUE(Wait([&] { return !(held = qxtest::ReadAll(hold)).empty(); }));
+  const int64_t heldPid = std::stoll(held);
 
   // The user closes the running design program before it answered.
   ASSERT_TRUE(designer.Trigger("FileExitItem"));
@@ -571,8 +579,9 @@ TEST_F(DesignToOrderTest, TheDesignProgramClosedWhileTheOrderingToolWaitsIsRepor
   EXPECT_NE(rows[0].at(0).find('*'), std::string::npos) << Joined(rows[0]);
   EXPECT_NE(Joined(rows[0]).find("Geschlossen"), std::string::npos) << Joined(rows[0]);
 
-  // Let go, the held design program starts; asked again, the design program delivers.
+  // Let go, the held design program becomes the running one; asked again, it delivers.
   std::filesystem::remove(hold);
+  ASSERT_TRUE(Wait([&] { return Registered(heldPid); }));
   ASSERT_TRUE(ordering.Click("RefreshBtn"));
   ASSERT_TRUE(qxtest::PumpUntil(
       [&] {
