@@ -109,6 +109,30 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
     return qxtest::PumpUntil(added, qxtest::kProgramPatienceMs) ? "" : "the price stays";
   }
 
+  // A new panel of `width` x `height` mm anodised aluminium, 2 mm, through the panel dialog.
+  static void NewPanel(qxtest::ProgramDriver& designer, const QString& width, const QString& height) {
+    ASSERT_TRUE(designer.Trigger("FileNewItem"));
+    ASSERT_TRUE(designer.WaitForModal("EditBorderDlg"));
+    for (const auto& [command, field, value] : std::vector<std::tuple<QString, QString, QString>>{
+             {"set", "EditB", width}, {"set", "EditH", height}, {"choose", "ComboMat", "Aluminium eloxiert"},
+             {"choose", "ComboD", "2,00"}})
+      ASSERT_TRUE(designer.Call({command, field, value}).ok) << field.toStdString();
+    ASSERT_TRUE(designer.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
+    ASSERT_TRUE(designer.Click("OKBtn"));
+    ASSERT_TRUE(designer.WaitForNoModal());
+    ASSERT_TRUE(designer.WaitForWidget("PaintBox"));
+  }
+
+  // The active document saved under `path`, typed into the file dialog. It is written to a
+  // temporary file and renamed: once it is there, it is whole.
+  static void SaveAs(qxtest::ProgramDriver& designer, const std::filesystem::path& path) {
+    ASSERT_TRUE(designer.Trigger("FileSaveAsItem"));
+    ASSERT_TRUE(designer.WaitForModal("QFileDialog"));
+    ASSERT_TRUE(designer.Call({"file", QString::fromStdString(path.string())}).ok);
+    ASSERT_TRUE(designer.WaitForNoModal());
+    ASSERT_TRUE(qxtest::PumpUntil([&] { return std::filesystem::exists(path); }, qxtest::kProgramPatienceMs));
+  }
+
   // An HPGL drawing imported into the active document through the drawings dialog.
   static void ImportDrawing(qxtest::ProgramDriver& designer, const std::filesystem::path& file) {
     ASSERT_TRUE(designer.Trigger("HPGLFilesItem"));
@@ -216,18 +240,9 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
   ASSERT_TRUE(designer.Connect(driverDir_, "Quellix"));
   ASSERT_TRUE(designer.WaitForWidget("MDIArea"));
 
-  // A new panel; its price shows on the price button.
-  // A new panel of 100 x 50 mm anodised aluminium, 2 mm, through the panel dialog.
-  ASSERT_TRUE(designer.Trigger("FileNewItem"));
-  ASSERT_TRUE(designer.WaitForModal("EditBorderDlg"));
-  ASSERT_TRUE(designer.Call({"set", "EditB", "100"}).ok);
-  ASSERT_TRUE(designer.Call({"set", "EditH", "50"}).ok);
-  ASSERT_TRUE(designer.Call({"choose", "ComboMat", "Aluminium eloxiert"}).ok);
-  ASSERT_TRUE(designer.Call({"choose", "ComboD", "2,00"}).ok);
-  ASSERT_TRUE(designer.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
-  ASSERT_TRUE(designer.Click("OKBtn"));
-  ASSERT_TRUE(designer.WaitForNoModal());
-  ASSERT_TRUE(designer.WaitForWidget("PaintBox"));
+  // A new panel of 100 x 50 mm; its price shows on the price button.
+  NewPanel(designer, "100", "50");
+  if (HasFatalFailure()) return;
   std::string bare;
   ASSERT_TRUE(qxtest::PumpUntil([&] { return !(bare = designer.Text("PreisBtn")).empty(); }, qxtest::kProgramPatienceMs));
 
@@ -276,12 +291,8 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
 
   // Saved under a name typed into the file dialog.
   const std::filesystem::path saved = Install() / "Frontplatten" / "Frontplatte100x50.vzk";
-  ASSERT_TRUE(designer.Trigger("FileSaveAsItem"));
-  ASSERT_TRUE(designer.WaitForModal("QFileDialog"));
-  ASSERT_TRUE(designer.Call({"file", QString::fromStdString(saved.string())}).ok);
-  ASSERT_TRUE(designer.WaitForNoModal());
-  // Written to a temporary file and renamed: once it is there, it is whole.
-  ASSERT_TRUE(qxtest::PumpUntil([&] { return std::filesystem::exists(saved); }, qxtest::kProgramPatienceMs));
+  SaveAs(designer, saved);
+  if (HasFatalFailure()) return;
 
   // The document keeps the drawing it engraves.
   const TInstallDocumentServices services{{.MakeHpglStore = [] { return std::make_unique<THPGLFiles>(); }}};
@@ -513,26 +524,6 @@ TEST_F(DesignToOrderTest, AnOrderWhoseServiceIsDownIsKeptAndNotReportedAsSent) {
   ASSERT_TRUE(ordering.WaitForNoModal());
 }
 
-// A new panel of 80 x 40 mm anodised aluminium, 2 mm, saved under `path` through the file
-// dialog.
-void NewPanelSavedAs(qxtest::ProgramDriver& designer, const std::filesystem::path& path) {
-  ASSERT_TRUE(designer.Trigger("FileNewItem"));
-  ASSERT_TRUE(designer.WaitForModal("EditBorderDlg"));
-  for (const auto& [command, field, value] : std::vector<std::tuple<QString, QString, QString>>{
-           {"set", "EditB", "80"}, {"set", "EditH", "40"}, {"choose", "ComboMat", "Aluminium eloxiert"},
-           {"choose", "ComboD", "2,00"}})
-    ASSERT_TRUE(designer.Call({command, field, value}).ok) << field.toStdString();
-  ASSERT_TRUE(designer.WaitFor({"find", "OKBtn"}, [](const qxtest::ProgramDriver::Reply& r) { return r.Field(2) == "1"; }));
-  ASSERT_TRUE(designer.Click("OKBtn"));
-  ASSERT_TRUE(designer.WaitForNoModal());
-  ASSERT_TRUE(designer.WaitForWidget("PaintBox"));
-  ASSERT_TRUE(designer.Trigger("FileSaveAsItem"));
-  ASSERT_TRUE(designer.WaitForModal("QFileDialog"));
-  ASSERT_TRUE(designer.Call({"file", QString::fromStdString(path.string())}).ok);
-  ASSERT_TRUE(designer.WaitForNoModal());
-  ASSERT_TRUE(qxtest::PumpUntil([&] { return std::filesystem::exists(path); }, qxtest::kProgramPatienceMs));
-}
-
 // The user closes the design program while the ordering tool waits for its panel data (the
 // design program that the ordering tool starts for the request is held at its start, so
 // nothing answers): the ordering tool says so instead of waiting on, the line still needs
@@ -550,7 +541,9 @@ TEST_F(DesignToOrderTest, TheDesignProgramClosedWhileTheOrderingToolWaitsIsRepor
   ASSERT_TRUE(designer.Connect(driverDir_, "Quellix"));
   ASSERT_TRUE(designer.WaitForWidget("MDIArea"));
   const std::filesystem::path saved = Install() / "Frontplatten" / "Geschlossen.vzk";
-  NewPanelSavedAs(designer, saved);
+  NewPanel(designer, "80", "40");
+  if (HasFatalFailure()) return;
+  SaveAs(designer, saved);
   if (HasFatalFailure()) return;
 
   // The next start of the design program waits at its start until the test lets it go.
