@@ -21,6 +21,7 @@
 #include "designer/Sprachen/Sprachen.h"
 #include "platform/core/rounding.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/Named.h"
 #include "platform/qt/PrintTarget.h"
 #include "platform/qt/QtCanvas.h"
 
@@ -66,12 +67,6 @@ const TTranslation& AtTexts() {
       {"CancelBtn", "&Abbrechen", "&Cancel"},
   });
   return texts;
-}
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
 }
 
 // Every child whose object name is a key of `t` gets that text.

@@ -5,14 +5,9 @@
 // boxes).
 #include <QtCore/QString>
 
+#include "platform/qt/Named.h"
+
 class QWidget;
 class TTranslation;
-
-// The control with its object name set.
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 void TranslateControls(QWidget& form, const TTranslation& texts);

@@ -30,6 +30,7 @@
 #include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/Named.h"
 
 namespace {
 
@@ -94,12 +95,6 @@ const TTranslation& Texts() {
 }
 
 constexpr const char* kExtension = ".qxm";
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 

@@ -23,6 +23,7 @@
 #include "panel/files/OptionsRecord.h"
 #include "panel/files/PanelServices.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/Named.h"
 
 namespace {
 
@@ -117,12 +118,6 @@ constexpr TLengthField kLengths[] = {
 constexpr double kMaxOffsetMicrons = 10000000;  // 10 m either way
 
 uint8_t UnitOf(double unitFactor) { return unitFactor == 1.0 ? UnitMillimetre : UnitInch; }
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // A combo box shows `index` without running its change handler.
 void ShowIndex(QComboBox* box, int index) {

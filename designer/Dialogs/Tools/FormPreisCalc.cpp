@@ -25,6 +25,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/safefile.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/Named.h"
 
 namespace {
 
@@ -53,12 +54,6 @@ const TTranslation& Texts() {
 constexpr const char* kPrintHeader = "Preiskalkulation für: ";
 constexpr const char* kPrintPage = "Seite ";
 constexpr const char* kPrintTitle = "Preisberechnung - ";
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 }  // namespace
 
