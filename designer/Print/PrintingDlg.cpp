@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "designer/Dialogs/Common/ButtonRow.h"
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Prompts/Help.h"
@@ -181,16 +182,7 @@ TPrintingDlg::TPrintingDlg(TPrompts& prompts, platform::PrinterMetrics& printer,
   body->addWidget(preview, 0, Qt::AlignTop);
   layout->addLayout(body);
 
-  auto* buttons = new QHBoxLayout;
-  OKBtn = Named(new QPushButton, "OKBtn");
-  OKBtn->setDefault(true);
-  CancelBtn = Named(new QPushButton, "CancelBtn");
-  HelpBtn = Named(new QPushButton, "HelpBtn");
-  buttons->addStretch(1);
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  buttons->addWidget(HelpBtn);
-  layout->addLayout(buttons);
+  layout->addLayout(MakeButtonRow(OKBtn, CancelBtn, &HelpBtn));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(EditScale, &QDoubleSpinBox::valueChanged, this, [this] { UpdateLayout(); });

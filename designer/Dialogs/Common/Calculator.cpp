@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "designer/Dialogs/Common/ButtonRow.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/files/PanelServices.h"
@@ -190,16 +191,7 @@ TCalculatorDlg::TCalculatorDlg(TPrompts& prompts, QWidget* parent) : QDialog(par
     grid->addWidget(button, b.Row, b.Column);
   }
   layout->addLayout(grid);
-  auto* row = new QHBoxLayout;
-  OKBtn = new QPushButton;
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton;
-  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  row->addStretch(1);
-  row->addWidget(OKBtn);
-  row->addWidget(CancelBtn);
-  layout->addLayout(row);
+  layout->addLayout(MakeButtonRow(OKBtn, CancelBtn));
   connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
   Translate();

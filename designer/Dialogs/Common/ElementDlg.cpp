@@ -16,6 +16,7 @@
 
 #include <exception>
 
+#include "designer/Dialogs/Common/ButtonRow.h"
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Prompts/Help.h"
@@ -123,18 +124,7 @@ QLabel* TElementDlg::MakeErrorLabel() {
 }
 
 QHBoxLayout* TElementDlg::MakeButtonRow() {
-  auto* row = new QHBoxLayout;
-  OKBtn = new QPushButton;
-  OKBtn->setObjectName(QStringLiteral("OKBtn"));
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton;
-  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  HelpBtn = new QPushButton;
-  HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-  row->addStretch(1);
-  row->addWidget(OKBtn);
-  row->addWidget(CancelBtn);
-  row->addWidget(HelpBtn);
+  QHBoxLayout* row = ::MakeButtonRow(OKBtn, CancelBtn, &HelpBtn);
   connect(OKBtn, &QPushButton::clicked, this, Handler([this] {
             if (!OKBtn->isEnabled()) return;
             OKBtnClick();

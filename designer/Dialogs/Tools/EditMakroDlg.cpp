@@ -16,6 +16,7 @@
 #include <exception>
 #include <system_error>
 
+#include "designer/Dialogs/Common/ButtonRow.h"
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Common/PaintBox.h"
@@ -178,14 +179,7 @@ TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(paren
   red.setColor(QPalette::WindowText, Qt::red);
   LabelError->setPalette(red);
   layout->addWidget(LabelError, 2, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  OKBtn = Named(new QPushButton, "OKBtn");
-  OKBtn->setDefault(true);
-  CancelBtn = Named(new QPushButton, "CancelBtn");
-  HelpBtn = Named(new QPushButton, "HelpBtn");
-  buttons->addStretch(1);
-  for (QPushButton* b : {OKBtn, CancelBtn, HelpBtn}) buttons->addWidget(b);
-  layout->addLayout(buttons, 3, 0, 1, 3);
+  layout->addLayout(MakeButtonRow(OKBtn, CancelBtn, &HelpBtn), 3, 0, 1, 3);
   layout->setColumnStretch(0, 1);
   layout->setColumnStretch(1, 1);
 
