@@ -2,7 +2,7 @@
 // first NUL within the block, or nothing; a text taken encodes to a block that gives it back.
 #include <array>
 
-#include "designer/exchange/ArgumentBlock.h"
+#include "exchange/ArgumentBlock.h"
 #include "fuzz/support/fuzz_target.h"
 
 std::vector<std::string> qxfuzz::Seeds() {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/PanelDataArea.h"
 #include "fuzz/support/fuzz_target.h"
 #include "platform/core/record.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/PanelDataArea.h"
 #include "fuzz/support/fuzz_target.h"
 #include "platform/core/record.h"
 

@@ -2,7 +2,7 @@
 // scrambled stream) and the profile.ini they start from. The input is the size text, a line
 // feed, then the stream's bytes cut into chunks as the store keeps them. A stored list is
 // loaded whole or refused with no lines; a loaded list stores and loads back the same.
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 #include "fuzz/support/fuzz_target.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "platform/qt/Registry.h"

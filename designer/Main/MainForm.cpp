@@ -20,15 +20,16 @@
 #include "designer/Main/SingleInstance.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/Foreground.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/Foreground.h"
+#include "exchange/Messages.h"
 #include "panel/elements/Units.h"
 #include "panel/files/ConfigFiles.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/GravurColors.h"
 #include "panel/files/LibElementIO.h"
 #include "panel/shxfont/FontInfos.h"
+#include "platform/core/site.h"
 #include "platform/core/text.h"
 #include "platform/qt/FormPlacement.h"
 
@@ -168,8 +169,8 @@ void TMainForm::LoadImageLists() {
   Images.Normal.clear();
   Images.Disabled.clear();
   for (int i = 0; i < kToolImageCount; ++i) {
-    Images.Normal.push_back(ToolImage(i, false, SiteCountry));
-    Images.Disabled.push_back(ToolImage(i, true, SiteCountry));
+    Images.Normal.push_back(ToolImage(i, false, platform::SiteCountry()));
+    Images.Disabled.push_back(ToolImage(i, true, platform::SiteCountry()));
   }
   ApplyImages();
   SetGravItemImage(kImageGravLine);

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "designer/Main/MainForm.h"
-#include "designer/exchange/Messages.h"
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/Messages.h"
+#include "exchange/PanelDataArea.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "platform/qt/SharedMapping.h"

@@ -1,8 +1,8 @@
 #include "designer/Main/SingleInstance.h"
 
 #include "designer/Main/MainTexts.h"
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/Messages.h"
 
 TForwardOutcome ForwardCommandLine(const std::vector<std::string>& arguments,
                                    TMessageTransport& transport, bool send) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "designer/exchange/InstanceHandover.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/InstanceHandover.h"
+#include "exchange/Messages.h"
 
 inline constexpr const char* kInstanceName = kDesignerWindowClass;
 

@@ -6,6 +6,7 @@
 #include "designer/Sprachen/Sprachen.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/site.h"
 #include "platform/core/text.h"
 #include "platform/qt/Registry.h"
 
@@ -153,8 +154,7 @@ bool TMainSettings::RefreshPaths() {
 void TMainSettings::ReadSiteCode() {
   const auto file = platform::FindFileNoCase(GlobalOptions.ConfPath, "vuvorov.ini");
   const platform::IniFile ini = file ? platform::IniFile(*file) : platform::IniFile();
-  SiteCode = ini.ReadString("misc", "Standort", "DE01");
-  SiteCountry = SiteCode.substr(0, 2);
+  platform::SetSiteCode(ini.ReadString("misc", "Standort", "DE01"));
 }
 
 bool TMainSettings::EnterDocumentFolder() {

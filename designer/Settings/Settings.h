@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 #include "panel/files/OptionsRecord.h"
 #include "panel/files/PanelServices.h"
 

@@ -2,18 +2,13 @@
 
 #include "order/Meklib/Meklib.h"
 #include "platform/core/ini.h"
+#include "platform/core/site.h"
 
 namespace {
 
-struct SiteTexts {
-  std::string siteCode;
-  std::string siteCountry;
-  std::string languageCode;
-};
-
-SiteTexts& Site() {
-  static SiteTexts texts;
-  return texts;
+std::string& Language() {
+  static std::string code;
+  return code;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -41,15 +36,11 @@ std::string LanguageCodeFromIndex(int languageIndex) {
 }
 
 void SetSiteTexts(std::string_view siteCode, int languageIndex) {
-  SiteTexts& s = Site();
-  s.siteCode = siteCode;
-  s.siteCountry = std::string(siteCode.substr(0, 2));
-  s.languageCode = LanguageCodeFromIndex(languageIndex);
+  platform::SetSiteCode(siteCode);
+  Language() = LanguageCodeFromIndex(languageIndex);
 }
 
-const std::string& SiteCode() { return Site().siteCode; }
-const std::string& SiteCountry() { return Site().siteCountry; }
-const std::string& LanguageCode() { return Site().languageCode; }
+const std::string& LanguageCode() { return Language(); }
 
 std::string NextListItem(std::string& list) {
   size_t comma = list.find(',');
@@ -64,7 +55,7 @@ std::string NextListItem(std::string& list) {
 }
 
 TItem::TItem(const platform::IniFile& ini, std::string_view section)
-    : TItem(ini, section, SiteCode(), LanguageCode()) {}
+    : TItem(ini, section, platform::SiteCode(), LanguageCode()) {}
 
 TItem::TItem(const platform::IniFile& ini, std::string_view section, std::string_view siteCode,
              std::string_view languageCode)
@@ -147,7 +138,7 @@ double TItem::Price(int32_t quantity, TParameterValues& values) const {
 int32_t TItem::Factor(int32_t quantity) const { return FindStaffel(quantity).Factor; }
 
 TItems LoadCatalogue(const platform::IniFile& ini) {
-  return LoadCatalogue(ini, SiteCode(), LanguageCode());
+  return LoadCatalogue(ini, platform::SiteCode(), LanguageCode());
 }
 
 TItems LoadCatalogue(const platform::IniFile& ini, std::string_view siteCode,

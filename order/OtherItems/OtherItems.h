@@ -35,10 +35,9 @@ class IniFile;
 // "DE" for 0, "EN" for 1, "FR" for 2, "DE" for any other language index.
 std::string LanguageCodeFromIndex(int languageIndex);
 
-// Set once by the main window before the catalogue is read.
+// Set once by the main window before the catalogue is read: the site (platform/core/site.h)
+// and the language of the article texts.
 void SetSiteTexts(std::string_view siteCode, int languageIndex);
-const std::string& SiteCode();      // for example "DE01" or "US01"
-const std::string& SiteCountry();   // the first two characters of the site code
 const std::string& LanguageCode();  // "DE", "EN" or "FR"
 
 // ---- Catalogue -------------------------------------------------------------------------

@@ -23,9 +23,9 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-#include "designer/exchange/Messages.h"
-#include "designer/exchange/PanelDataArea.h"
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/Messages.h"
+#include "exchange/PanelDataArea.h"
+#include "exchange/RegistryKeys.h"
 #include "ordering/Drwatch/DropWatch.h"
 #include "ordering/Dialogs/Captions.h"
 #include "ordering/Main/MainFormParts.h"

@@ -2,8 +2,8 @@
 // the panel-data link with its timer and the refresh command.
 #include <QtCore/QTimer>
 
-#include "designer/exchange/Foreground.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/Foreground.h"
+#include "exchange/Messages.h"
 #include "ordering/Main/MainForm.h"
 #include "ordering/Main/MainTexts.h"
 #include "ordering/Main/SingleInstance.h"

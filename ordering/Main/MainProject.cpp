@@ -5,7 +5,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <cstdio>
 
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 #include "ordering/Main/MainForm.h"
 #include "ordering/Main/MainFormParts.h"
 #include "ordering/Main/MainTexts.h"

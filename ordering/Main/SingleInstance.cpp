@@ -1,6 +1,6 @@
 #include "ordering/Main/SingleInstance.h"
 
-#include "designer/exchange/Messages.h"
+#include "exchange/Messages.h"
 
 bool ForwardCommandLine(const std::vector<std::string>& arguments, TMessageTransport& transport,
                         bool send) {

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 #include "order/Meklib/Meklib.h"
 #include "order/OtherItems/OtherItems.h"
 #include "platform/core/codepage.h"

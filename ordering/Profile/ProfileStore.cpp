@@ -6,12 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 #include "order/OtherItems/OtherItems.h"
 #include "ordering/Profile/ProfileTexts.h"
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/site.h"
 #include "platform/core/text.h"
 
 using platform::RegistryData;
@@ -218,7 +219,7 @@ void TProfileStore::SelectActiveProfile() {
   const bool invoiceAddress = GetProfileValue("qXRaddr") == "1";
   std::string country = GetProfileValue(invoiceAddress ? "RLandISO" : "LandISO");
   const std::string state = GetProfileValue(invoiceAddress ? "RStateISO" : "StateISO");
-  if (country.empty()) country = SiteCountry();
+  if (country.empty()) country = platform::SiteCountry();
   destination_->SetShippingDestination(country, GetProfileValue("PLZ"));
   destination_->UpdateTaxRate(country, state, GetProfileValue("TaxNr"));
 }

@@ -1,6 +1,6 @@
 #include "ordering/Settings/VuvorovSettings.h"
 
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 
 TVuvorovSettings::TVuvorovSettings()
     : TVuvorovSettings(platform::RegistryStore(platform::RegistryRoot::CurrentUser)) {}

@@ -25,6 +25,7 @@
 #include "panel/files/HpglStore.h"
 #include "platform/core/numformat.h"
 #include "platform/core/scoped.h"
+#include "platform/core/site.h"
 
 class TCutters;
 class TElement;
@@ -52,8 +53,6 @@ struct TGlobalOptions {
 
 inline TGlobalOptions GlobalOptions;
 
-inline std::string SiteCode;                 // vuvorov.ini [misc] "Standort", default "DE01"
-inline std::string SiteCountry;              // first two characters of SiteCode
 inline std::filesystem::path OrderToolPath;  // the ordering tool beside the program, or empty
 inline int32_t DataLanguage = 0;             // names from data files: 0 German, 1 English
 inline int32_t CurrentLanguage = 0;          // language last given to SwitchLanguage
@@ -63,8 +62,7 @@ inline int32_t CurrentLanguage = 0;          // language last given to SwitchLan
 class TScopedSettings {
  private:
   platform::ScopedValue<TGlobalOptions> options_{GlobalOptions};
-  platform::ScopedValue<std::string> siteCode_{SiteCode};
-  platform::ScopedValue<std::string> siteCountry_{SiteCountry};
+  platform::ScopedSite site_;
   platform::ScopedValue<std::filesystem::path> orderTool_{OrderToolPath};
   platform::ScopedValue<int32_t> dataLanguage_{DataLanguage};
   platform::ScopedValue<int32_t> currentLanguage_{CurrentLanguage};

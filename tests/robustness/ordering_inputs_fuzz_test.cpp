@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/RegistryKeys.h"
 #include "ordering/Main/ServiceOptions.h"
 #include "ordering/Main/StartSettings.h"
 #include "ordering/Profile/ProfileStore.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/CommandLine.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/CommandLine.h"
 
 namespace qxtest {
 

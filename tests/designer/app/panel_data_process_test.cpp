@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "designer/Main/SingleInstance.h"
-#include "designer/exchange/Messages.h"
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/Messages.h"
+#include "exchange/PanelDataArea.h"
 #include "panel/Preis/PreisFraes.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/OptionsRecord.h"
-#include "tests/designer/exchange/panel_areas.h"
+#include "tests/exchange/panel_areas.h"
 #include "panel/files/PanelServices.h"
 #include "platform/core/record.h"
 #include "platform/qt/ProgramStart.h"

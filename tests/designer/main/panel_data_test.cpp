@@ -8,12 +8,12 @@
 #include <map>
 #include <utility>
 
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/Messages.h"
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/Messages.h"
+#include "exchange/PanelDataArea.h"
 #include "main_fixture.h"
 #include "panel/elements/Hole.h"
-#include "tests/designer/exchange/panel_areas.h"
+#include "tests/exchange/panel_areas.h"
 
 namespace {
 

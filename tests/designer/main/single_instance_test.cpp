@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "designer/Main/SingleInstance.h"
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/Messages.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/RuntimeDir.h"

@@ -34,8 +34,7 @@ class SettingsTest : public ::testing::Test {
     std::filesystem::create_directories(install / "Frontplatten");
     std::filesystem::create_directories(bin);
     GlobalOptions = TGlobalOptions{};
-    SiteCode.clear();
-    SiteCountry.clear();
+    platform::SetSiteCode("");
     OrderToolPath.clear();
     SwitchLanguage(0);
   }
@@ -80,8 +79,8 @@ TEST_F(SettingsTest, FirstStartWritesDefaultsAndSecondStartReadsThemBack) {
   EXPECT_EQ(GlobalOptions.Language, 0);
   EXPECT_EQ(GlobalOptions.Pricekey, 1400);
   EXPECT_EQ(GlobalOptions.Admin, 0);
-  EXPECT_EQ(SiteCode, "DE01");
-  EXPECT_EQ(SiteCountry, "DE");
+  EXPECT_EQ(platform::SiteCode(), "DE01");
+  EXPECT_EQ(platform::SiteCountry(), "DE");
   EXPECT_TRUE(OrderToolPath.empty());
   EXPECT_EQ(std::filesystem::current_path(), install / "Frontplatten");
 
@@ -105,8 +104,8 @@ TEST_F(SettingsTest, FirstStartWritesDefaultsAndSecondStartReadsThemBack) {
   EXPECT_EQ(GlobalOptions.UndoLevels, 7);
   EXPECT_EQ(GlobalOptions.Language, 1);
   EXPECT_EQ(DataLanguage, 1);
-  EXPECT_EQ(SiteCode, "GB02");
-  EXPECT_EQ(SiteCountry, "GB");
+  EXPECT_EQ(platform::SiteCode(), "GB02");
+  EXPECT_EQ(platform::SiteCountry(), "GB");
   EXPECT_EQ(OrderToolPath, bin / "Vuvorov");
   EXPECT_EQ(second.LastFontPath, GlobalOptions.FontPath);
 }

@@ -5,6 +5,7 @@
 
 #include "order/Meklib/Meklib.h"
 #include "platform/core/ini.h"
+#include "platform/core/site.h"
 #include "tests/order/support/recording_error_display.h"
 
 using ::testing::ElementsAre;
@@ -205,8 +206,8 @@ TEST(SiteTexts, LanguageCodesAndCountry) {
   EXPECT_EQ(LanguageCodeFromIndex(-1), "DE");
 
   SetSiteTexts("US01", 1);
-  EXPECT_EQ(SiteCode(), "US01");
-  EXPECT_EQ(SiteCountry(), "US");
+  EXPECT_EQ(platform::SiteCode(), "US01");
+  EXPECT_EQ(platform::SiteCountry(), "US");
   EXPECT_EQ(LanguageCode(), "EN");
   // The article reads the process-wide texts.
   auto ini = platform::IniFile::FromText("[A]\r\nName:EN=Knob\r\nAvalability=US01\r\n");
@@ -216,9 +217,9 @@ TEST(SiteTexts, LanguageCodesAndCountry) {
   EXPECT_EQ(LoadCatalogue(ini).size(), 1u);
 
   SetSiteTexts("D", 0);
-  EXPECT_EQ(SiteCountry(), "D");
+  EXPECT_EQ(platform::SiteCountry(), "D");
   SetSiteTexts("", 0);
-  EXPECT_EQ(SiteCountry(), "");
+  EXPECT_EQ(platform::SiteCountry(), "");
   EXPECT_FALSE(TItem(ini, "A").Available);
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "designer/exchange/Messages.h"
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/Messages.h"
+#include "exchange/PanelDataArea.h"
 #include "order/IOUnit/FileInfo.h"
 #include "ordering/Main/SingleInstance.h"
 #include "platform/core/record.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/Registry.h"

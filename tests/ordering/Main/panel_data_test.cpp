@@ -3,7 +3,7 @@
 // design program that never answers, and a block that is still held.
 #include <QtCore/QStringList>
 
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/PanelDataArea.h"
 #include "ordering/Main/SingleInstance.h"
 #include "platform/qt/SharedMapping.h"
 #include "window_fixture.h"

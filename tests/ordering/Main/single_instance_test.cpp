@@ -2,8 +2,8 @@
 // exchange messages.
 #include <memory>
 
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/Messages.h"
 #include "main_fixture.h"
 #include "ordering/Main/MainForm.h"
 #include "ordering/Main/SingleInstance.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/PanelDataArea.h"
 #include "order/IOUnit/Auftrag.h"
 #include "order/IOUnit/FileInfo.h"
 #include "platform/qt/RuntimeDir.h"

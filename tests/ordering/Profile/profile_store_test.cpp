@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 #include "order/OtherItems/OtherItems.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "platform/core/scramble.h"

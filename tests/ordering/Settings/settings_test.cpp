@@ -9,7 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-#include "designer/exchange/RegistryKeys.h"
+#include "exchange/RegistryKeys.h"
 #include "ordering/Settings/EditSettingsDlg.h"
 #include "ordering/Settings/ProxyPasswdDlg.h"
 #include "ordering/Settings/VuvorovSettings.h"

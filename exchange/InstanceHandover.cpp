@@ -1,10 +1,10 @@
-#include "designer/exchange/InstanceHandover.h"
+#include "exchange/InstanceHandover.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QThread>
 
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/Messages.h"
 #include "platform/qt/Atoms.h"
 
 TForwardOutcome ForwardArguments(const std::vector<std::string>& arguments,

@@ -1,10 +1,10 @@
-#include "designer/exchange/CommandLine.h"
+#include "exchange/CommandLine.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QString>
 
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/Messages.h"
 
 Q_LOGGING_CATEGORY(lcExchange, "qx.exchange", QtWarningMsg)
 

@@ -1,4 +1,4 @@
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/PanelDataArea.h"
 
 #include <algorithm>
 

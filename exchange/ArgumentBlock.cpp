@@ -1,4 +1,4 @@
-#include "designer/exchange/ArgumentBlock.h"
+#include "exchange/ArgumentBlock.h"
 
 #include <algorithm>
 #include <map>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "designer/exchange/CommandLine.h"
+#include "exchange/CommandLine.h"
 #include "platform/qt/WindowMessages.h"
 
 // What a switch of the command line does (the rule is the program's own).

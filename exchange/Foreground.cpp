@@ -1,4 +1,4 @@
-#include "designer/exchange/Foreground.h"
+#include "exchange/Foreground.h"
 
 #include <QtWidgets/QWidget>
 

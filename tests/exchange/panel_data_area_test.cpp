@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/PanelDataArea.h"
 #include "platform/core/record.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/exchange/PanelDataArea.h"
+#include "exchange/PanelDataArea.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/files/OptionsRecord.h"

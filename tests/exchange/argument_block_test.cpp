@@ -4,10 +4,10 @@
 #include <QtWidgets/QWidget>
 #include <vector>
 
-#include "designer/exchange/ArgumentBlock.h"
-#include "designer/exchange/CommandLine.h"
-#include "designer/exchange/Foreground.h"
-#include "designer/exchange/Messages.h"
+#include "exchange/ArgumentBlock.h"
+#include "exchange/CommandLine.h"
+#include "exchange/Foreground.h"
+#include "exchange/Messages.h"
 #include "platform/qt/RuntimeDir.h"
 #include "platform/qt/SharedMapping.h"
 #include "tests/support/recording_transport.h"
