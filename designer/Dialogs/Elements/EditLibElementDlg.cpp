@@ -19,6 +19,7 @@
 #include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/rounding.h"
+#include "platform/qt/FitToContent.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const TTranslation& Texts() {
 QListWidget* MakeList(const char* name) {
   auto* list = new QListWidget;
   list->setObjectName(QString::fromLatin1(name));
+  FitWidthToEntries(list);
   return list;
 }
 

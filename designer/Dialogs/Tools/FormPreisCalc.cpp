@@ -24,6 +24,7 @@
 #include "panel/files/OptionsRecord.h"
 #include "platform/core/codepage.h"
 #include "platform/core/safefile.h"
+#include "platform/qt/FitToContent.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
 
@@ -49,6 +50,10 @@ const TTranslation& Texts() {
   });
   return texts;
 }
+
+// The quotation is laid out in 80 columns of a fixed-pitch font; the price stands in the
+// last of them.
+constexpr qsizetype kQuoteColumns = 80;
 
 // The header of a printed page: these German texts in both languages.
 constexpr const char* kPrintHeader = "Preiskalkulation für: ";
@@ -99,6 +104,7 @@ TFormPreisCalc::TFormPreisCalc(TPrompts& prompts, QWidget* parent) : QDialog(par
   TextBox->setFont(mono);
   TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
   TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FitWidthToColumns(TextBox, kQuoteColumns);
   layout->addWidget(TextBox, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -133,7 +139,7 @@ TFormPreisCalc::TFormPreisCalc(TPrompts& prompts, QWidget* parent) : QDialog(par
 
   Translate();
   languageListener_ = AddLanguageListener([this](int) { Translate(); });
-  resize(618, 572);
+  resize(QSize(618, 572).expandedTo(minimumSizeHint()));
 }
 
 TFormPreisCalc::~TFormPreisCalc() { RemoveLanguageListener(languageListener_); }
@@ -182,7 +188,13 @@ bool TFormPreisCalc::Recalculate() {
 
 void TFormPreisCalc::ShowLines(const std::vector<std::string>& lines) {
   QStringList text;
-  for (const std::string& line : lines) text << QString::fromStdString(platform::Utf8From1252(line));
+  qsizetype columns = kQuoteColumns;
+  for (const std::string& line : lines) {
+    text << QString::fromStdString(platform::Utf8From1252(line));
+    columns = std::max(columns, text.back().size());
+  }
+  // A line that a wide price made longer is shown whole too.
+  FitWidthToColumns(TextBox, static_cast<int>(columns));
   TextBox->setPlainText(text.join(QLatin1Char('\n')));
 }
 

@@ -1,0 +1,68 @@
+#include "platform/qt/FitToContent.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Calls `refit` at once and whenever the view's entries change (also for a model set later).
+template <typename F>
+void OnEntriesChanged(QAbstractItemView* view, F refit) {
+  refit();
+  QAbstractItemModel* model = view->model();
+  if (!model) return;
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    QObject::connect(model, signal, view, refit);
+  QObject::connect(model, &QAbstractItemModel::modelReset, view, refit);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, view, refit);
+  QObject::connect(model, &QAbstractItemModel::layoutChanged, view, refit);
+}
+
+QHeaderView* ColumnHeader(QAbstractItemView* view) {
+  if (auto* tree = qobject_cast<QTreeView*>(view)) return tree->header();
+  if (auto* table = qobject_cast<QTableView*>(view)) return table->horizontalHeader();
+  return nullptr;
+}
+
+}  // namespace
+
+void FitWidthToEntries(QListView* list, int designWidth) {
+  OnEntriesChanged(list, [list, designWidth] {
+    // The scroll bar is counted even where it is not shown, so that it can come and go
+    // without cutting an entry.
+    const int wanted = list->sizeHintForColumn(list->modelColumn()) + 2 * list->frameWidth() +
+                       list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(std::max(designWidth, wanted));
+  });
+}
+
+void FitColumnsToEntries(QAbstractItemView* view) {
+  QHeaderView* header = ColumnHeader(view);
+  if (!header) return;
+  auto designed = std::make_shared<std::vector<int>>();
+  OnEntriesChanged(view, [view, header, designed] {
+    const int count = header->count();
+    for (int c = static_cast<int>(designed->size()); c < count; ++c) designed->push_back(header->sectionSize(c));
+    for (int c = 0; c < count; ++c) {
+      if (header->isSectionHidden(c)) continue;
+      const int wanted = std::max({(*designed)[c], header->sectionSizeHint(c), view->sizeHintForColumn(c)});
+      if (header->sectionSize(c) < wanted) header->resizeSection(c, wanted);
+    }
+  });
+}
+
+void FitWidthToColumns(QPlainTextEdit* box, int columns) {
+  const QFontMetricsF metrics(box->font());
+  const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(QString(columns, QLatin1Char('0')))));
+  const int margins = static_cast<int>(std::ceil(2 * box->document()->documentMargin())) + box->cursorWidth();
+  box->setMinimumWidth(text + margins + 2 * box->frameWidth() + box->verticalScrollBar()->sizeHint().width());
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Sizes that follow what a control shows in its own font. The sizes a form is designed with
+// stay the minimum; where the texts of this desktop's fonts need more, the control asks for
+// more and the layout grows the window.
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTreeView>
+
+// The list asks for the width of its widest entry (beside its vertical scroll bar), at least
+// `designWidth`, now and whenever its entries change.
+void FitWidthToEntries(QListView* list, int designWidth = 0);
+
+// Every column of the tree or table is at least as wide as its caption and its entries ask,
+// and at least the width it has now; again whenever the entries change.
+void FitColumnsToEntries(QAbstractItemView* view);
+
+// The text box asks for the width of `columns` characters of its (fixed-pitch) font beside
+// its vertical scroll bar.
+void FitWidthToColumns(QPlainTextEdit* box, int columns);

@@ -1,0 +1,268 @@
+// Every window and dialog of the design program shows its texts whole, in both languages, on
+// the fonts of the machine that runs the test: no caption, list entry or column is cut, and the
+// price window shows a quotation line of 80 columns without sideways scrolling.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabWidget>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "designer/Dialogs/Common/Calculator.h"
+#include "designer/Dialogs/Elements/EditBorderDlg.h"
+#include "designer/Dialogs/Elements/EditDHoleDlg.h"
+#include "designer/Dialogs/Elements/EditEvents.h"
+#include "designer/Dialogs/Elements/EditGravItemDlg.h"
+#include "designer/Dialogs/Elements/EditGroupDlg.h"
+#include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
+#include "designer/Dialogs/Elements/EditHPGLGravurDlg.h"
+#include "designer/Dialogs/Elements/EditHoleDlg.h"
+#include "designer/Dialogs/Elements/EditKoordDlg.h"
+#include "designer/Dialogs/Elements/EditLibElementDlg.h"
+#include "designer/Dialogs/Elements/EditPlaneDlg.h"
+#include "designer/Dialogs/Elements/EditRectHoleDlg.h"
+#include "designer/Dialogs/Elements/EditTextGravurDlg.h"
+#include "designer/Dialogs/Tools/AlignDlg.h"
+#include "designer/Dialogs/Tools/BemerkForm.h"
+#include "designer/Dialogs/Tools/EditMakroDlg.h"
+#include "designer/Dialogs/Tools/EditOptionsDlg.h"
+#include "designer/Dialogs/Tools/FormPreisCalc.h"
+#include "designer/Dialogs/Tools/InfoDlg.h"
+#include "designer/Dialogs/Tools/InsertSpezialDlg.h"
+#include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "designer/Dialogs/Tools/SelectElementDlg.h"
+#include "designer/Main/SplashForm.h"
+#include "designer/Print/PrintingDlg.h"
+#include "panel/document/Platte.h"
+#include "panel/elements/Element.h"
+#include "tests/designer/child/child_fixture.h"
+#include "tests/designer/print/print_fixture.h"
+#include "tests/support/fit_check.h"
+
+namespace {
+
+using qxtest::CutWidget;
+using qxtest::CutWidgets;
+
+class WindowFitTest;
+
+struct FitCase {
+  const char* name;
+  std::function<std::vector<CutWidget>(WindowFitTest&)> run;
+};
+
+class WindowFitTest : public childtest::ChildTest, public ::testing::WithParamInterface<std::tuple<FitCase, int>> {
+ public:
+  using ChildTest::Doc;
+  using WindowTest::Form;
+  using WindowTest::prompts_;
+
+  // The window as the program shows it, then what of it is cut.
+  static std::vector<CutWidget> Shown(QWidget& window) {
+    window.show();
+    return CutWidgets(window);
+  }
+  // Every page of a tab widget in turn.
+  static std::vector<CutWidget> EveryPage(QWidget& window, QTabWidget* pages) {
+    window.show();
+    std::vector<CutWidget> cut;
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      for (CutWidget& c : CutWidgets(window)) cut.push_back(std::move(c));
+    }
+    return cut;
+  }
+  // What of `dialog` is cut when the document opens it through its edit events (`open`).
+  std::vector<CutWidget> OpenedDialog(QDialog& dialog, const std::function<void(TMDIChild&)>& open) {
+    std::vector<CutWidget> cut;
+    bool opened = false;
+    prompts_.modal = [&](QDialog& d) {
+      opened = true;
+      EXPECT_EQ(&d, &dialog);
+      cut = Shown(d);
+      return int{mrCancel};
+    };
+    open(*Doc());
+    EXPECT_TRUE(opened) << "the dialog was not opened";
+    return cut;
+  }
+  // The element dialog `D` as the document opens it for a new element of `type`.
+  template <class D>
+  std::vector<CutWidget> NewElementDialog(uint8_t type, D* TEditDialogs::*slot) {
+    D dialog(prompts_);
+    TEditDialogs dialogs;
+    dialogs.*slot = &dialog;
+    return OpenedDialog(dialog, [&](TMDIChild& doc) {
+      InstallEditEvents({doc.PanelDoc(), doc.DocOptions(), prompts_, [] {}}, dialogs);
+      doc.PanelDoc().NewElement(type, 0, 30000, 30000, true);
+    });
+  }
+
+ protected:
+  // The shipped libraries and macros as a user's installation has them.
+  void SetUp() override {
+    ChildTest::SetUp();
+    const std::filesystem::path shipped = QX_SHIPPED_DATA_DIR;
+    for (const char* folder : {"QXLib", "Makros"})
+      std::filesystem::copy(shipped / folder, Install() / folder, std::filesystem::copy_options::recursive);
+  }
+};
+
+template <class D>
+FitCase ElementCase(const char* name, uint8_t type, D* TEditDialogs::*slot) {
+  return {name, [type, slot](WindowFitTest& t) { return t.NewElementDialog<D>(type, slot); }};
+}
+
+const std::vector<FitCase>& AllCases() {
+  static const std::vector<FitCase> cases = {
+      {"MainForm", [](WindowFitTest& t) {
+         t.Doc();
+         return WindowFitTest::Shown(t.Form());
+       }},
+      {"Splash", [](WindowFitTest& t) {
+         TSplashForm splash(t.prompts_);
+         return WindowFitTest::Shown(splash);
+       }},
+      {"EditBorderDlg", [](WindowFitTest& t) {
+         TEditBorderDlg dialog(t.prompts_);
+         TEditDialogs dialogs;
+         dialogs.Border = &dialog;
+         return t.OpenedDialog(dialog, [&](TMDIChild& doc) {
+           InstallEditEvents({doc.PanelDoc(), doc.DocOptions(), t.prompts_, [] {}}, dialogs);
+           doc.PanelDoc().EditElement(doc.PanelDoc().GetFirstElement());
+         });
+       }},
+      ElementCase("EditHoleDlg", etHole, &TEditDialogs::Hole),
+      ElementCase("EditRectHoleDlg", etRectHole, &TEditDialogs::RectHole),
+      ElementCase("EditPlaneDlg", etPlane, &TEditDialogs::Plane),
+      ElementCase("EditTextGravurDlg", etTextGravur, &TEditDialogs::TextGravur),
+      ElementCase("EditDHoleDlg", etDHole, &TEditDialogs::DHole),
+      ElementCase("EditGravItemDlg", etGravurItem, &TEditDialogs::GravItem),
+      ElementCase("EditLibElementDlg", etLibElement, &TEditDialogs::LibElement),
+      {"EditHPGLGravurDlg", [](WindowFitTest& t) {
+         TEditHPGLFilesDlg files(t.prompts_);
+         TEditHPGLGravurDlg dialog(t.prompts_, files);
+         TEditDialogs dialogs;
+         dialogs.HPGLGravur = &dialog;
+         dialogs.HpglFiles = &files;
+         return t.OpenedDialog(dialog, [&](TMDIChild& doc) {
+           InstallEditEvents({doc.PanelDoc(), doc.DocOptions(), t.prompts_, [] {}}, dialogs);
+           doc.PanelDoc().NewElement(etHPGLGravur, 0, 30000, 30000, true);
+         });
+       }},
+      {"EditHPGLFilesDlg", [](WindowFitTest& t) {
+         TEditHPGLFilesDlg dialog(t.prompts_);
+         return t.OpenedDialog(dialog, [&](TMDIChild& doc) { EditHpglFiles(dialog, doc.PanelDoc()); });
+       }},
+      {"EditKoordDlg", [](WindowFitTest& t) {
+         TEditKoordDlg dialog(t.prompts_);
+         std::vector<CutWidget> cut;
+         for (bool point : {false, true}) {
+           dialog.PointEntry = point;
+           dialog.FormShow();
+           for (CutWidget& c : WindowFitTest::Shown(dialog)) cut.push_back(std::move(c));
+         }
+         return cut;
+       }},
+      {"AlignDlg", [](WindowFitTest& t) {
+         TAlignDlg dialog(t.prompts_);
+         dialog.SelectionCount = 3;
+         dialog.FormShow();
+         return WindowFitTest::Shown(dialog);
+       }},
+      {"SelectElementDlg", [](WindowFitTest& t) {
+         TSelectElementDlg dialog(t.prompts_);
+         return WindowFitTest::Shown(dialog);
+       }},
+      {"EditOptionsDlg", [](WindowFitTest& t) {
+         TEditOptionsDlg dialog(t.prompts_);
+         TOptions edited = t.Form().Settings.DefaultOptions;
+         dialog.EditedOptions = &edited;
+         dialog.Defaults = &t.Form().Settings.DefaultOptions;
+         dialog.show();
+         dialog.FormShow();
+         return WindowFitTest::EveryPage(dialog, dialog.PageControl);
+       }},
+      {"InfoDlg", [](WindowFitTest& t) {
+         TInfoDlg dialog(t.prompts_);
+         return WindowFitTest::Shown(dialog);
+       }},
+      {"EditMakroDlg", [](WindowFitTest& t) {
+         t.Form();
+         TEditMakroDlg dialog(t.prompts_);
+         dialog.FormShow();
+         return WindowFitTest::Shown(dialog);
+       }},
+      {"InsertSpezialDlg", [](WindowFitTest& t) {
+         TInsertSpezialDlg dialog(t.prompts_);
+         dialog.FormShow();
+         return WindowFitTest::Shown(dialog);
+       }},
+      {"FormPreisCalc", [](WindowFitTest& t) {
+         TFormPreisCalc window(t.prompts_);
+         return WindowFitTest::Shown(window);
+       }},
+      {"BemerkForm", [](WindowFitTest&) {
+         TBemerkForm window;
+         return WindowFitTest::Shown(window);
+       }},
+      {"ProgressDlg", [](WindowFitTest&) {
+         TProgressDlg dialog;
+         return WindowFitTest::Shown(dialog);
+       }},
+      {"CalculatorDlg", [](WindowFitTest& t) {
+         TCalculatorDlg dialog(t.prompts_);
+         return WindowFitTest::Shown(dialog);
+       }},
+      {"PrintingDlg", [](WindowFitTest& t) {
+         printtest::RecordingPrinter printer;
+         TPrintingDlg dialog(t.prompts_, printer);
+         dialog.PanelWidth = 483000;
+         dialog.PanelHeight = 177000;
+         dialog.FormShow();
+         return WindowFitTest::Shown(dialog);
+       }},
+      {"AtPrintingDlg", [](WindowFitTest&) {
+         TAtPrintingDlg dialog;
+         return WindowFitTest::Shown(dialog);
+       }},
+  };
+  return cases;
+}
+
+TEST_P(WindowFitTest, NoTextIsCut) {
+  const auto& [c, language] = GetParam();
+  SwitchLanguage(language);
+  const std::vector<CutWidget> cut = c.run(*this);
+  EXPECT_TRUE(cut.empty()) << c.name << " cuts:\n" << qxtest::Describe(cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest,
+                         ::testing::Combine(::testing::ValuesIn(AllCases()),
+                                            ::testing::Values(kLanguageGerman, kLanguageEnglish)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == kLanguageGerman ? "_German" : "_English");
+                         });
+
+// The quotation's lines have 80 columns of a fixed-pitch font; the window shows all of them
+// beside its scroll bar.
+class PriceWindowFitTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PriceWindowFitTest, AQuotationLineOfEightyColumnsNeedsNoSidewaysScrolling) {
+  SwitchLanguage(GetParam());
+  designertest::ScriptedPrompts prompts;
+  TFormPreisCalc window(prompts);
+  window.ShowLines({std::string(60, 'x') + std::string(20, '9'), "Summe"});
+  window.show();
+  EXPECT_TRUE(qxtest::ShowsWholeLines(*window.TextBox));
+  EXPECT_TRUE(window.TextBox->verticalScrollBar()->isVisible());
+  SwitchLanguage(kLanguageGerman);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PriceWindowFitTest, ::testing::Values(kLanguageGerman, kLanguageEnglish));
+
+}  // namespace

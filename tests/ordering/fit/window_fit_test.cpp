@@ -1,0 +1,179 @@
+// Every window and dialog of the ordering tool shows its texts whole, in both languages, on the
+// fonts of the machine that runs the test: no caption, list entry or column is cut. The
+// windows are made and wired as the program makes them, on the shipped installation.
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ordering/Bekannt/BekanntInfo.h"
+#include "ordering/Bekannt/HardwareQuery.h"
+#include "ordering/Dialogs/AddItemDlg.h"
+#include "ordering/Dialogs/Bigwarning.h"
+#include "ordering/History/FormHistory.h"
+#include "ordering/Main/MainForm.h"
+#include "ordering/Profile/PasswordDialogs.h"
+#include "ordering/Profile/ProfilePrompts.h"
+#include "ordering/Profile/ProfileStore.h"
+#include "ordering/Profile/Stammdaten.h"
+#include "ordering/Prompts/ModalDialogs.h"
+#include "ordering/Settings/EditSettingsDlg.h"
+#include "ordering/Settings/ProxyPasswdDlg.h"
+#include "ordering/Settings/VuvorovSettings.h"
+#include "ordering/Transfer/FormTransfer.h"
+#include "ordering/Transfer/HttpClient.h"
+#include "ordering/Transfer/TransferClock.h"
+#include "ordering/Vuvorovdialog/FormVuvoroven.h"
+#include "platform/qt/Translation.h"
+#include "tests/ordering/Main/main_fixture.h"
+#include "tests/support/fit_check.h"
+
+namespace {
+
+using qxtest::CutWidget;
+using qxtest::CutWidgets;
+
+// The tool's windows, made and wired in the program's order.
+struct Program {
+  Program(TPrompts& prompts, const std::filesystem::path& install)
+      : mainForm(prompts, {install, "/bin/true"}),
+        profilePrompts(&mainForm),
+        stammdaten(profiles, profilePrompts, prompts, ProfileEnvironment(), &mainForm),
+        editSettingsDlg(proxySettings, prompts, &mainForm),
+        formTransfer({prompts, dialogs, http, SystemTransferClock(), proxySettings, editSettingsDlg, proxyPasswdDlg},
+                     &mainForm),
+        formHistory(mainForm.Settings().ConfPath, mainForm.Settings().ProjectPath, prompts, &mainForm),
+        addItemDlg(mainForm.Catalogue, dialogs, &mainForm),
+        questionnaire(profiles, profilePrompts, *stammdaten.BigWarn, hardware, &mainForm),
+        orderDialog(stammdaten, profilePrompts, questionnaire, OrderEnvironment(), &mainForm),
+        passwordDlg(profilePrompts),
+        formPasswd(prompts) {
+    mainForm.Timer1->stop();
+    mainForm.SetProfileStore(&profiles);
+    mainForm.SetProfileForm(&stammdaten);
+    mainForm.SetGoodsDialog(&addItemDlg);
+  }
+  ~Program() {
+    mainForm.SetGoodsDialog(nullptr);
+    mainForm.SetProfileForm(nullptr);
+    mainForm.SetProfileStore(nullptr);
+  }
+  TStammdatenEnvironment ProfileEnvironment() {
+    profiles.LoadAtStart(mainForm.Settings().ConfPath);
+    profiles.SelectActiveProfile();
+    const TStartSettings& start = mainForm.Settings();
+    TStammdatenEnvironment env;
+    env.ConfPath = start.ConfPath;
+    env.SiteCode = start.SiteCode;
+    env.LanguageIndex = start.LanguageIndex;
+    env.PrivacyLine1 = start.PpLabel1;
+    env.PrivacyLine2 = start.PpLabel2;
+    env.PrivacyButton = start.PpButton;
+    env.PrivacyUrl = start.PpUrl;
+    env.TaxNumberLabel = start.TaxNumberLabel;
+    env.Destination = &mainForm;
+    env.ShippingSnapshot = [this] {
+      return (mainForm.LVersandkosten->text() + mainForm.ComboVersand->currentText()).toStdString();
+    };
+    return env;
+  }
+  TOrderDialogEnvironment OrderEnvironment() const {
+    const TStartSettings& start = mainForm.Settings();
+    TOrderDialogEnvironment env;
+    env.ConfPath = start.ConfPath;
+    env.SiteCountry = start.SiteCountry();
+    env.LanguageIndex = start.LanguageIndex;
+    env.AgbUrl = start.AgbUrl;
+    env.AgbLabel = start.AgbLabel;
+    env.AgbButton = start.AgbButton;
+    return env;
+  }
+
+  TMainForm mainForm;
+  TProfileStore profiles;
+  TQtProfilePrompts profilePrompts;
+  TStammdaten stammdaten;
+  TVuvorovSettings proxySettings;
+  TQtModalDialogs dialogs;
+  TEditSettingsDlg editSettingsDlg;
+  TProxyPasswdDlg proxyPasswdDlg;
+  TQtHttpClient http;
+  TFormTransfer formTransfer;
+  TFormHistory formHistory;
+  TAddItemDlg addItemDlg;
+  LinuxHardwareSource hardware;
+  TFormBekanntInfo questionnaire;
+  TFormVuvoroven orderDialog;
+  TPasswordDlg passwordDlg;
+  TFormPasswd formPasswd;
+  TBigWarn bigWarn;
+};
+
+struct FitCase {
+  const char* name;
+  std::function<std::vector<CutWidget>(Program&)> run;
+};
+
+// The window as the program shows it, then what of it is cut.
+std::vector<CutWidget> Shown(QWidget& window) {
+  window.show();
+  std::vector<CutWidget> cut = CutWidgets(window);
+  window.hide();
+  return cut;
+}
+
+const std::vector<FitCase>& AllCases() {
+  static const std::vector<FitCase> cases = {
+      {"MainForm", [](Program& p) { return Shown(p.mainForm); }},
+      {"Stammdaten", [](Program& p) { return Shown(p.stammdaten); }},
+      {"FormBekanntInfo", [](Program& p) { return Shown(p.questionnaire); }},
+      {"FormVuvoroven", [](Program& p) { return Shown(p.orderDialog); }},
+      {"AddItemDlg", [](Program& p) { return Shown(p.addItemDlg); }},
+      {"FormHistory", [](Program& p) { return Shown(p.formHistory); }},
+      {"EditSettingsDlg", [](Program& p) { return Shown(p.editSettingsDlg); }},
+      {"ProxyPasswdDlg", [](Program& p) { return Shown(p.proxyPasswdDlg); }},
+      // Shown, the upload form starts sending: it is laid out as shown instead.
+      {"FormTransfer", [](Program& p) {
+         p.formTransfer.FormShow();
+         return CutWidgets(p.formTransfer);
+       }},
+      {"PasswordDlg", [](Program& p) { return Shown(p.passwordDlg); }},
+      {"FormPasswd", [](Program& p) { return Shown(p.formPasswd); }},
+      {"BigWarn", [](Program& p) { return Shown(p.bigWarn); }},
+  };
+  return cases;
+}
+
+class WindowFitTest : public mainftest::MainTest, public ::testing::WithParamInterface<std::tuple<FitCase, int>> {
+ protected:
+  // The shipped installation, as the program runs from it out of the box.
+  void SetUp() override {
+    std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
+  }
+  void TearDown() override { SetActiveTranslationLanguage(kLanguageGerman); }
+};
+
+TEST_P(WindowFitTest, NoTextIsCut) {
+  const auto& [c, language] = GetParam();
+  SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+  SetActiveTranslationLanguage(language);
+  Program program(prompts_, Install());
+  const std::vector<CutWidget> cut = c.run(program);
+  EXPECT_TRUE(cut.empty()) << c.name << " cuts:\n" << qxtest::Describe(cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest,
+                         ::testing::Combine(::testing::ValuesIn(AllCases()),
+                                            ::testing::Values(kLanguageGerman, kLanguageEnglish)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == kLanguageGerman ? "_German" : "_English");
+                         });
+
+}  // namespace

@@ -1,0 +1,219 @@
+#pragma once
+// Whether a window shows its texts whole. Every visible label, button, check box, group-box
+// title, tab, combo-box entry, list entry and list column is measured with its own font and
+// the style's margins (what the style asks around a text) and compared with the room the
+// layout gave it. The measure comes from the fonts this machine has, so it holds everywhere.
+#include <QtCore/QCoreApplication>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+struct CutWidget {
+  std::string name;  // objectName, or the class where a widget has none
+  std::string text;  // the text that does not fit
+  int needed = 0;    // pixels the text needs
+  int given = 0;     // pixels the widget gives it
+};
+
+namespace fitdetail {
+
+inline std::string NameOf(const QObject* w) {
+  const QString name = w->objectName();
+  return (name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name).toStdString();
+}
+
+// The widest line of `text` in `metrics`, with a mnemonic's "&" taken out.
+inline int TextWidth(const QFontMetrics& metrics, const QString& text, bool mnemonic = true) {
+  QString shown = text;
+  if (mnemonic) shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+  int widest = 0;
+  for (const QString& line : shown.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  return widest;
+}
+
+inline void Check(std::vector<CutWidget>& cut, const QObject* w, const QString& text, int needed, int given) {
+  if (needed > given) cut.push_back({NameOf(w), text.toStdString(), needed, given});
+}
+
+inline void CheckLabel(std::vector<CutWidget>& cut, const QLabel* label) {
+  if (label->wordWrap() || label->text().isEmpty()) return;
+  QString text = label->text();
+  if (Qt::mightBeRichText(text) && label->textFormat() != Qt::PlainText) {
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    doc.setDocumentMargin(0);
+    doc.setHtml(text);
+    text = doc.toPlainText();
+  }
+  const int needed = TextWidth(label->fontMetrics(), text, label->buddy() != nullptr);
+  const int indent = std::max(0, label->indent());
+  Check(cut, label, text, needed + indent, label->contentsRect().width() - 2 * label->margin());
+}
+
+// The room a button's style leaves for the text: the button's size minus what the style puts
+// around a text of zero width (frame, margins, indicator and its spacing, icon).
+inline void CheckButton(std::vector<CutWidget>& cut, QAbstractButton* button) {
+  if (button->text().isEmpty()) return;
+  const QFontMetrics metrics = button->fontMetrics();
+  const int text = TextWidth(metrics, button->text());
+  const QSize hint = button->sizeHint();
+  // sizeHint() is text + style around it, but a push button's hint has a minimum width of its
+  // own: take the style's part from a text of zero width instead.
+  int around = 0;
+  if (auto* push = qobject_cast<QPushButton*>(button)) {
+    QStyleOptionButton opt;
+    opt.initFrom(push);
+    opt.features = push->isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+    if (push->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    if (push->isFlat()) opt.features |= QStyleOptionButton::Flat;
+    opt.icon = push->icon();
+    opt.iconSize = push->iconSize();
+    const int iconWidth = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+    around = push->style()->sizeFromContents(QStyle::CT_PushButton, &opt, QSize(iconWidth, metrics.height()), push).width();
+  } else if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+    around = hint.width() - text;
+  } else if (auto* tool = qobject_cast<QToolButton*>(button)) {
+    if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return;
+    around = hint.width() - text;
+  } else {
+    around = hint.width() - text;
+  }
+  Check(cut, button, button->text(), text + around, button->width());
+}
+
+inline void CheckGroupBox(std::vector<CutWidget>& cut, QGroupBox* box) {
+  if (box->title().isEmpty()) return;
+  QStyleOptionGroupBox opt;
+  opt.initFrom(box);
+  opt.text = box->title();
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QFontMetrics metrics = box->fontMetrics();
+  int width = TextWidth(metrics, box->title()) + metrics.horizontalAdvance(QLatin1Char(' '));
+  if (box->isCheckable()) {
+    opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+    width += box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, box) +
+             box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, box);
+  }
+  const int needed = box->style()->sizeFromContents(QStyle::CT_GroupBox, &opt, QSize(width, metrics.height()), box).width();
+  Check(cut, box, box->title(), needed, box->width());
+}
+
+inline void CheckTabs(std::vector<CutWidget>& cut, const QTabBar* tabs) {
+  for (int i = 0; i < tabs->count(); ++i) {
+    const QRect rect = tabs->tabRect(i);
+    // A tab that is narrower than it asks, or lies partly outside the bar, is cut.
+    const int given = rect.intersected(tabs->rect()).width();
+    Check(cut, tabs, tabs->tabText(i), tabs->tabSizeHint(i).width(), given);
+  }
+}
+
+inline void CheckCombo(std::vector<CutWidget>& cut, const QComboBox* combo) {
+  if (combo->isEditable() || combo->count() == 0) return;
+  QStyleOptionComboBox opt;
+  opt.initFrom(combo);
+  opt.editable = false;
+  const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+  const QFontMetrics metrics = combo->fontMetrics();
+  for (int i = 0; i < combo->count(); ++i) {
+    const QString text = combo->itemText(i);
+    int needed = metrics.horizontalAdvance(text);
+    if (!combo->itemIcon(i).isNull()) needed += combo->iconSize().width() + 4;
+    Check(cut, combo, text, needed, field.width());
+  }
+}
+
+// A list entry is cut where the widest entry needs more than the list shows without scrolling.
+inline void CheckListView(std::vector<CutWidget>& cut, const QListView* list) {
+  if (!list->model() || list->viewMode() == QListView::IconMode || list->isWrapping()) return;
+  const int rows = list->model()->rowCount(list->rootIndex());
+  const int column = list->modelColumn();
+  for (int row = 0; row < rows; ++row) {
+    const QModelIndex index = list->model()->index(row, column, list->rootIndex());
+    if (list->isRowHidden(row)) continue;
+    const int needed = list->sizeHintForIndex(index).width();
+    Check(cut, list, index.data().toString(), needed, list->viewport()->width());
+  }
+}
+
+// Every column of a table or tree is as wide as its caption and its entries ask.
+inline void CheckColumns(std::vector<CutWidget>& cut, const QAbstractItemView* view, const QHeaderView* header) {
+  if (!view->model() || !header) return;
+  const int columns = header->count();
+  for (int c = 0; c < columns; ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const int given = header->sectionSize(c);
+    const QString caption = view->model()->headerData(c, header->orientation()).toString();
+    if (header->isVisible()) Check(cut, view, caption, header->sectionSizeHint(c), given);
+    Check(cut, view, caption + QStringLiteral(" (entries)"), view->sizeHintForColumn(c), given);
+  }
+}
+
+}  // namespace fitdetail
+
+// Every widget below and including `root` whose text is cut, shown or not: the window is
+// laid out first, and a widget counts when it would be visible with the window.
+inline std::vector<CutWidget> CutWidgets(QWidget& root) {
+  using namespace fitdetail;
+  root.ensurePolished();
+  if (root.layout()) root.layout()->activate();
+  QCoreApplication::processEvents();
+  std::vector<CutWidget> cut;
+  QList<QWidget*> widgets = root.findChildren<QWidget*>();
+  widgets.prepend(&root);
+  for (QWidget* w : widgets) {
+    if (w != &root && !w->isVisibleTo(&root)) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) CheckLabel(cut, label);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w)) CheckButton(cut, button);
+    else if (auto* box = qobject_cast<QGroupBox*>(w)) CheckGroupBox(cut, box);
+    else if (auto* tabs = qobject_cast<QTabBar*>(w)) CheckTabs(cut, tabs);
+    else if (auto* combo = qobject_cast<QComboBox*>(w)) CheckCombo(cut, combo);
+    else if (auto* list = qobject_cast<QListView*>(w)) CheckListView(cut, list);
+    else if (auto* tree = qobject_cast<QTreeView*>(w)) {
+      CheckColumns(cut, tree, tree->header());
+    } else if (auto* table = qobject_cast<QTableView*>(w)) {
+      CheckColumns(cut, table, table->horizontalHeader());
+    }
+  }
+  return cut;
+}
+
+// One line per cut widget, for a test's failure message.
+inline std::string Describe(const std::vector<CutWidget>& cut) {
+  std::string out;
+  for (const CutWidget& c : cut)
+    out += c.name + " \"" + c.text + "\": needs " + std::to_string(c.needed) + ", has " + std::to_string(c.given) + "\n";
+  return out;
+}
+
+// Whether the text box shows its longest line and has no horizontal scrolling to do.
+inline bool ShowsWholeLines(QPlainTextEdit& box) {
+  if (box.parentWidget() && box.window()->layout()) box.window()->layout()->activate();
+  QCoreApplication::processEvents();
+  return box.horizontalScrollBar()->maximum() == 0;
+}
+
+}  // namespace qxtest
