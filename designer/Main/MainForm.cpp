@@ -195,7 +195,7 @@ void TMainForm::BuildStatusBar() {
   UnitBtn->setObjectName(QStringLiteral("UnitBtn"));
   UnitBtn->setAutoRaise(true);
   UnitBtn->setText(QStringLiteral("mm"));
-  UnitBtn->setFixedSize(26, 21);
+  UnitBtn->setMinimumSize(26, 21);
   connect(UnitBtn, &QToolButton::clicked, this, [this] { UnitBtnClick(); });
   firstLayout->addWidget(statusPanels_[0], 1);
   firstLayout->addWidget(UnitBtn);

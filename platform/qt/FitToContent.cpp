@@ -1,7 +1,9 @@
 #include "platform/qt/FitToContent.h"
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
@@ -14,17 +16,20 @@
 
 namespace {
 
-// Calls `refit` at once and whenever the view's entries change (also for a model set later).
+// Calls `refit` at once and, on the next turn of the event loop, whenever the view's entries
+// change. Deferred, because a view that is being destroyed still clears its entries, and
+// because a refill changes many rows at once.
 template <typename F>
 void OnEntriesChanged(QAbstractItemView* view, F refit) {
   refit();
   QAbstractItemModel* model = view->model();
   if (!model) return;
+  auto later = [view, refit] { QTimer::singleShot(0, view, refit); };
   for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    QObject::connect(model, signal, view, refit);
-  QObject::connect(model, &QAbstractItemModel::modelReset, view, refit);
-  QObject::connect(model, &QAbstractItemModel::dataChanged, view, refit);
-  QObject::connect(model, &QAbstractItemModel::layoutChanged, view, refit);
+    QObject::connect(model, signal, view, later);
+  QObject::connect(model, &QAbstractItemModel::modelReset, view, later);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, view, later);
+  QObject::connect(model, &QAbstractItemModel::layoutChanged, view, later);
 }
 
 QHeaderView* ColumnHeader(QAbstractItemView* view) {
@@ -41,7 +46,9 @@ void FitWidthToEntries(QListView* list, int designWidth) {
     // without cutting an entry.
     const int wanted = list->sizeHintForColumn(list->modelColumn()) + 2 * list->frameWidth() +
                        list->verticalScrollBar()->sizeHint().width();
-    list->setMinimumWidth(std::max(designWidth, wanted));
+    // No wider than the screen, where an entry (a long path) would need more.
+    const int screen = list->screen() ? list->screen()->availableGeometry().width() * 3 / 4 : wanted;
+    list->setMinimumWidth(std::max(designWidth, std::min(wanted, screen)));
   });
 }
 

@@ -123,11 +123,16 @@ inline void CheckGroupBox(std::vector<CutWidget>& cut, QGroupBox* box) {
 }
 
 inline void CheckTabs(std::vector<CutWidget>& cut, const QTabBar* tabs) {
+  QStyleOptionTab opt;
+  opt.initFrom(tabs);
+  const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, tabs);
+  const QFontMetrics metrics = tabs->fontMetrics();
   for (int i = 0; i < tabs->count(); ++i) {
-    const QRect rect = tabs->tabRect(i);
+    opt.text = tabs->tabText(i);
+    const QSize text(TextWidth(metrics, opt.text) + space, metrics.height());
+    const int needed = tabs->style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, text, tabs).width();
     // A tab that is narrower than it asks, or lies partly outside the bar, is cut.
-    const int given = rect.intersected(tabs->rect()).width();
-    Check(cut, tabs, tabs->tabText(i), tabs->tabSizeHint(i).width(), given);
+    Check(cut, tabs, opt.text, needed, tabs->tabRect(i).intersected(tabs->rect()).width());
   }
 }
 
@@ -179,6 +184,7 @@ inline void CheckColumns(std::vector<CutWidget>& cut, const QAbstractItemView* v
 inline std::vector<CutWidget> CutWidgets(QWidget& root) {
   using namespace fitdetail;
   root.ensurePolished();
+  QCoreApplication::processEvents();  // sizes that follow the entries, then the layout
   if (root.layout()) root.layout()->activate();
   QCoreApplication::processEvents();
   std::vector<CutWidget> cut;

@@ -18,6 +18,7 @@
 #include "panel/files/CodeStream.h"
 #include "panel/files/Progress.h"
 #include "platform/core/codepage.h"
+#include "platform/qt/FitToContent.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ TEditHPGLFilesDlg::TEditHPGLFilesDlg(TPrompts& prompts, QWidget* parent)
   layout->addLayout(columns, 1);
   ListBoxFiles = new QListWidget;
   ListBoxFiles->setObjectName(QStringLiteral("ListBoxFiles"));
-  ListBoxFiles->setMinimumSize(360, 180);
+  ListBoxFiles->setMinimumHeight(180);
+  FitWidthToEntries(ListBoxFiles, 360);
   ListBoxFiles->installEventFilter(this);
   caption->setBuddy(ListBoxFiles);
   columns->addWidget(ListBoxFiles, 1);

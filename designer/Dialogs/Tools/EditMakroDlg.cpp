@@ -32,6 +32,7 @@
 #include "platform/core/text.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
+#include "platform/qt/FitToContent.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(paren
   };
   ListFiles = Named(new QListWidget, "ListFiles");
   ListMacros = Named(new QListWidget, "ListMacros");
-  ListFiles->setMinimumWidth(170);
-  ListMacros->setMinimumWidth(170);
+  FitWidthToEntries(ListFiles, 170);
+  FitWidthToEntries(ListMacros, 170);
   auto* lists = new QVBoxLayout;
   lists->addWidget(label("LabelFiles", ListFiles));
   lists->addWidget(ListFiles, 1);

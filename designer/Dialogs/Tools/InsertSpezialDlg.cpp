@@ -23,6 +23,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/numformat.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/FitToContent.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TInsertSpezialDlg::TInsertSpezialDlg(TPrompts& prompts, QWidget* parent) : QDial
   LabelSystem->setObjectName(QStringLiteral("LabelSystem"));
   ListSystem = new QListWidget;
   ListSystem->setObjectName(QStringLiteral("ListSystem"));
+  FitWidthToEntries(ListSystem);
   LabelSystem->setBuddy(ListSystem);
   layout->addWidget(LabelSystem);
   layout->addWidget(ListSystem, 1);

@@ -12,6 +12,7 @@
 #include "designer/Modulchild/Modulchild.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/elements/Element.h"
+#include "platform/qt/FitToContent.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TSelectElementDlg::~TSelectElementDlg() = default;
 void TSelectElementDlg::BuildControls() {
   ListElement = new QListWidget;
   ListElement->setObjectName(QStringLiteral("ListElement"));
+  FitWidthToEntries(ListElement);
   LabelHelp = MakeLabel("LabelHelp");
   OKBtn = MakeButton("OKBtn");
   CancelBtn = MakeButton("CancelBtn");
