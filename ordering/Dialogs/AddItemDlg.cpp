@@ -16,6 +16,7 @@
 #include "ordering/Prompts/ModalDialogs.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/FitToContent.h"
 
 const TTranslation& AddItemTexts() {
   static const TTranslation texts("AddItem", {
@@ -146,6 +147,7 @@ void TAddItemDlg::FormShow() {
     GridItems->setItem(static_cast<int>(i), 1, new QTableWidgetItem(FromEngine(item.Name)));
     if (&item == Item) selected = static_cast<int>(i);
   }
+  FitColumnsToEntries(GridItems);
   filling_ = false;
 
   // Nothing to choose: the fields stay hidden and OK cannot be given.

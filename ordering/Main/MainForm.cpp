@@ -542,7 +542,8 @@ void TMainForm::WidenFirstBand() {
 
   for (int column = kFirstTechnicalColumn; column < kOrderColumnCount; ++column)
     if (!dxTL->isColumnHidden(column))
-      dxTL->setColumnWidth(column, column == TColBemerk ? 220 : column == TColMat ? 170 : 90);
+      dxTL->setColumnWidth(column, std::max(column == TColBemerk ? 220 : column == TColMat ? 170 : 90,
+                                            dxTL->header()->sectionSizeHint(column)));
 }
 
 void TMainForm::Guarded(const char* what, const std::function<void()>& handler) {

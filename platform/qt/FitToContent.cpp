@@ -8,11 +8,10 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -55,16 +54,17 @@ void FitWidthToEntries(QListView* list, int designWidth) {
 void FitColumnsToEntries(QAbstractItemView* view) {
   QHeaderView* header = ColumnHeader(view);
   if (!header) return;
-  auto designed = std::make_shared<std::vector<int>>();
-  OnEntriesChanged(view, [view, header, designed] {
-    const int count = header->count();
-    for (int c = static_cast<int>(designed->size()); c < count; ++c) designed->push_back(header->sectionSize(c));
-    for (int c = 0; c < count; ++c) {
-      if (header->isSectionHidden(c)) continue;
-      const int wanted = std::max({(*designed)[c], header->sectionSizeHint(c), view->sizeHintForColumn(c)});
-      if (header->sectionSize(c) < wanted) header->resizeSection(c, wanted);
-    }
-  });
+  int total = 0;
+  for (int c = 0; c < header->count(); ++c) {
+    if (header->isSectionHidden(c)) continue;
+    const int wanted = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+    // A stretched last section is as wide as the view lets it be, not as it asks.
+    const bool stretched = header->stretchLastSection() && c == header->count() - 1;
+    if (header->sectionSize(c) < wanted) header->resizeSection(c, wanted);
+    total += stretched ? wanted : header->sectionSize(c);
+  }
+  const int wanted = total + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+  view->setMinimumWidth(std::max(view->minimumWidth(), wanted));
 }
 
 void FitWidthToColumns(QPlainTextEdit* box, int columns) {

@@ -4,14 +4,15 @@
 // more and the layout grows the window.
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QTreeView>
+#include <QtWidgets/QAbstractItemView>
 
 // The list asks for the width of its widest entry (beside its vertical scroll bar), at least
 // `designWidth`, now and whenever its entries change.
 void FitWidthToEntries(QListView* list, int designWidth = 0);
 
-// Every column of the tree or table is at least as wide as its caption and its entries ask,
-// and at least the width it has now; again whenever the entries change.
+// Widens every column of the tree or table to what its caption and its entries ask (never
+// narrower than it is); the view then asks for the width of all its columns beside its
+// vertical scroll bar. Called after the view is filled.
 void FitColumnsToEntries(QAbstractItemView* view);
 
 // The text box asks for the width of `columns` characters of its (fixed-pitch) font beside

@@ -51,7 +51,11 @@ inline int TextWidth(const QFontMetrics& metrics, const QString& text, bool mnem
   QString shown = text;
   if (mnemonic) shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
   int widest = 0;
-  for (const QString& line : shown.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  // Blanks at the end of a line show nothing.
+  for (QString line : shown.split(QLatin1Char('\n'))) {
+    while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
   return widest;
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct FitCase {
   const char* name;
   std::function<std::vector<CutWidget>(WindowFitTest&)> run;
 };
+
+// A case shows by its name in the test's messages.
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowFitTest : public childtest::ChildTest, public ::testing::WithParamInterface<std::tuple<FitCase, int>> {
  public:

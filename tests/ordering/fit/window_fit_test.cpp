@@ -3,11 +3,13 @@
 // windows are made and wired as the program makes them, on the shipped installation.
 #include <gtest/gtest.h>
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +121,9 @@ struct FitCase {
   const char* name;
   std::function<std::vector<CutWidget>(Program&)> run;
 };
+
+// A case shows by its name in the test's messages.
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 // The window as the program shows it, then what of it is cut.
 std::vector<CutWidget> Shown(QWidget& window) {
