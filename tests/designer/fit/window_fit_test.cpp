@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@
 #include "designer/Print/PrintingDlg.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Element.h"
+#include "panel/elements/Group.h"
+#include "panel/elements/Hole.h"
 #include "tests/designer/child/child_fixture.h"
 #include "tests/designer/print/print_fixture.h"
 #include "tests/support/fit_check.h"
@@ -149,6 +152,26 @@ const std::vector<FitCase>& AllCases() {
       ElementCase("EditDHoleDlg", etDHole, &TEditDialogs::DHole),
       ElementCase("EditGravItemDlg", etGravurItem, &TEditDialogs::GravItem),
       ElementCase("EditLibElementDlg", etLibElement, &TEditDialogs::LibElement),
+      {"EditGroupDlg", [](WindowFitTest& t) {
+         TEditGroupDlg dialog(t.prompts_);
+         TEditDialogs dialogs;
+         dialogs.Group = &dialog;
+         return t.OpenedDialog(dialog, [&](TMDIChild& doc) {
+           TPlatte& panel = doc.PanelDoc();
+           auto group = std::make_unique<TGroup>(&panel);
+           for (int x : {20000, 40000}) {
+             auto* hole = new THole(&panel);
+             hole->Position = {x, 20000};
+             hole->Recalc();
+             group->AddChild(hole);
+           }
+           group->Recalc();
+           TGroup* shown = group.get();
+           panel.AppendElement(group.release());
+           InstallEditEvents({panel, doc.DocOptions(), t.prompts_, [] {}}, dialogs);
+           panel.EditElement(shown);
+         });
+       }},
       {"EditHPGLGravurDlg", [](WindowFitTest& t) {
          TEditHPGLFilesDlg files(t.prompts_);
          TEditHPGLGravurDlg dialog(t.prompts_, files);

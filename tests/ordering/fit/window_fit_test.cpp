@@ -140,7 +140,22 @@ const std::vector<FitCase>& AllCases() {
       {"FormBekanntInfo", [](Program& p) { return Shown(p.questionnaire); }},
       {"FormVuvoroven", [](Program& p) { return Shown(p.orderDialog); }},
       {"AddItemDlg", [](Program& p) { return Shown(p.addItemDlg); }},
-      {"FormHistory", [](Program& p) { return Shown(p.formHistory); }},
+      {"FormHistory", [](Program& p) {
+         for (const char* reference : {"4711", "0505031425"}) {
+           THistoryEntry e;
+           e.ProjectName = "Gehäuse Verstärker";
+           e.Reference = reference;
+           e.OrderFile = p.mainForm.Settings().ProjectPath / (std::string(reference) + ".vza");
+           e.ProfileText = "Brekkel Tomvald";
+           e.UserName = "Mek";
+           e.ServiceText = "Standard";
+           e.DeliveryText = "DHL Paket";
+           e.PriceText = "1.234,50 EUR";
+           e.Online = reference[0] == '4';
+           p.formHistory.AddEntry(e);
+         }
+         return Shown(p.formHistory);
+       }},
       {"EditSettingsDlg", [](Program& p) { return Shown(p.editSettingsDlg); }},
       {"ProxyPasswdDlg", [](Program& p) { return Shown(p.proxyPasswdDlg); }},
       // Shown, the upload form starts sending: it is laid out as shown instead.
