@@ -262,6 +262,11 @@ void TMainForm::BuildControls() {
   QObject::connect(dxTL->header(), &QHeaderView::sectionResized, this, [this] {
     if (!wideningBand_) columnsSized_ = true;
   });
+  // New or changed lines may need wider columns (until the user sizes them).
+  const auto widenLater = [this] { QTimer::singleShot(0, this, [this] { WidenFirstBand(); }); };
+  QObject::connect(model_, &QAbstractItemModel::rowsInserted, this, widenLater);
+  QObject::connect(model_, &QAbstractItemModel::dataChanged, this, widenLater);
+  QObject::connect(model_, &QAbstractItemModel::modelReset, this, widenLater);
   model_->QuantityEdited = [this](int row, const QString& text) {
     Guarded("TColMengeChange", [&] { TColMengeChange(row, text); });
   };
@@ -534,8 +539,11 @@ void TMainForm::WidenFirstBand() {
                 {TColSum, 190}};
   int used = 0;
   for (const auto& s : shares) {
-    // The last column takes what the rounding left, so the band ends at the list's edge.
-    const int w = s.column == TColSum ? width - used : width * s.share / 1000;
+    // The last column takes what the rounding left, so the band ends at the list's edge; a
+    // column whose caption or entries need more gets that, and the band grows past the edge.
+    const int share = s.column == TColSum ? width - used : width * s.share / 1000;
+    const int w = std::max({share, dxTL->header()->sectionSizeHint(s.column),
+                               static_cast<const QAbstractItemView*>(dxTL)->sizeHintForColumn(s.column)});
     dxTL->setColumnWidth(s.column, w);
     used += w;
   }

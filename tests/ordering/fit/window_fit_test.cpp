@@ -135,7 +135,10 @@ std::vector<CutWidget> Shown(QWidget& window) {
 
 const std::vector<FitCase>& AllCases() {
   static const std::vector<FitCase> cases = {
-      {"MainForm", [](Program& p) { return Shown(p.mainForm); }},
+      {"MainForm", [](Program& p) {
+         p.mainForm.AddPanelLine("/tmp/Frontplatte für den Vorverstärker mit Klangregelung.vzk");
+         return Shown(p.mainForm);
+       }},
       {"Stammdaten", [](Program& p) { return Shown(p.stammdaten); }},
       {"FormBekanntInfo", [](Program& p) { return Shown(p.questionnaire); }},
       {"FormVuvoroven", [](Program& p) { return Shown(p.orderDialog); }},
