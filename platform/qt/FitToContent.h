@@ -2,9 +2,9 @@
 // Sizes that follow what a control shows in its own font. The sizes a form is designed with
 // stay the minimum; where the texts of this desktop's fonts need more, the control asks for
 // more and the layout grows the window.
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QAbstractItemView>
 
 // The list asks for the width of its widest entry (beside its vertical scroll bar), at least
 // `designWidth`, now and whenever its entries change.
