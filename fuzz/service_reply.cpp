@@ -15,9 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qxfuzz;
   const std::string_view reply = Text(data, size);
   if (const auto reference = ReferenceOfReply(reply)) {
-    QX_FUZZ_CHECK(*reference == reply && !reply.empty() &&
-                      reply.find_first_not_of("0123456789") == std::string_view::npos,
-                  "a reference is the whole reply, all digits");
+    QX_FUZZ_CHECK(*reference == reply && !reply.empty() && reply != "-1",
+                  "a reference is the whole reply, never \"-1\"");
   }
   const std::string page = ErrorPageText(reply, "http://h/x/112.php3");
   QX_FUZZ_CHECK(page.find('<') == std::string::npos, "every \"<\" opens a tag");

@@ -103,7 +103,10 @@ bool ReadChunks(std::istream& in, uint64_t size, bool orderFile, bool originalNa
   const std::string magic = file.Bytes(4);
   if (magic != std::string_view(kMagic, 4)) return false;
   const int32_t count = file.Int32();
-  if (count > 0 && static_cast<uint64_t>(count) > file.Remaining() / kChunkHeaderSize)
+  // Head and dates (and an order file's customer block) are always there; a count that does
+  // not match the chunks the file holds makes it damaged, so a short count never drops lines.
+  const int32_t fixedChunks = orderFile ? 3 : 2;
+  if (count < fixedChunks || static_cast<uint64_t>(count) > file.Remaining() / kChunkHeaderSize)
     throw TOrderFileError("the chunk count " + std::to_string(count) +
                           " does not fit the file's " + std::to_string(size) + " bytes");
   for (int32_t k = 0; k < count; ++k) {
@@ -148,6 +151,9 @@ bool ReadChunks(std::istream& in, uint64_t size, bool orderFile, bool originalNa
         break;  // unknown chunk: its body is stepped over by its length
     }
   }
+  if (!file.AtEnd())
+    throw TOrderFileError("the chunk count " + std::to_string(count) + " leaves " +
+                          std::to_string(file.Remaining()) + " bytes of the file unread");
   return true;
 }
 

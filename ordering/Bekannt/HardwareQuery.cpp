@@ -4,6 +4,7 @@
 #include <QtGui/QScreen>
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <thread>
@@ -77,8 +78,18 @@ TStringList CollectHardwareLines(const THardwareSource& source) {
 
 void StoreHardwareLines(TStringList& profiles, const TStringList& lines) {
   for (const std::string& line : lines) {
+    // Split here rather than with GetField, which gives a value beginning with "=" back whole
+    // ("Ext== kB" would store "= kB" and grow by a field at every later query).
     const std::string s = "HW_" + line;
-    SetListValue(profiles, GetField(s, 1, '='), 2, GetField(s, 2, '='));
+    const size_t separator = s.find('=');
+    const std::string key = s.substr(0, separator);
+    std::string value = separator == std::string::npos ? std::string() : s.substr(separator + 1);
+    value.erase(std::min(value.find('='), value.size()));
+    // The whole line is replaced, so a line stored with more fields by an older query heals.
+    std::string stored = key + "=" + value;
+    const int i = FindKeyLine(profiles, key);
+    if (i < 0) profiles.push_back(std::move(stored));
+    else profiles[static_cast<size_t>(i)] = std::move(stored);
   }
 }
 

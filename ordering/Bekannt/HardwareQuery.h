@@ -54,9 +54,9 @@ class THardwareSource {
 // lines when its description could be read, each text line only when present.
 TStringList CollectHardwareLines(const THardwareSource& source);
 
-// Stores each line as "HW_" + key = value, replacing a line of the same key. A line
+// Stores each line as "HW_" + key = value, replacing the whole line of the same key. A line
 // without "=" gives its whole text as key and an empty value; a value holding "=" keeps
-// only the part before it.
+// only the part before it ("Ext== kB" is stored as "HW_Ext=").
 void StoreHardwareLines(TStringList& profiles, const TStringList& lines);
 
 // ---- The running system ----------------------------------------------------------------

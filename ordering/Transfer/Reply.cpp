@@ -1,18 +1,12 @@
 #include "ordering/Transfer/Reply.h"
 
-#include <cstdint>
-
 #include "platform/core/codepage.h"
+#include "platform/core/ini.h"
 #include "platform/core/text.h"
 
 std::optional<std::string> ReferenceOfReply(std::string_view reply) {
-  if (reply.empty() || reply.size() > 10) return std::nullopt;
-  int64_t value = 0;
-  for (const char c : reply) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value <= 0 || value > INT32_MAX) return std::nullopt;
+  // -1 is both the conversion's default and the service's own "not accepted".
+  if (platform::StrToIntDef(reply, -1) == -1) return std::nullopt;
   return std::string(reply);
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-// The reference number of an accepted order: a reply that is nothing but a positive decimal
-// number within 32 bits ("4711"). Anything else ("-1", "0", "4711\n", " 4711", an HTML
-// page) is no reference.
+// The reference number of an accepted order: the whole reply when all of it converts to a
+// 32-bit integer as StrToIntDef reads one ("4711", "0", "-5", " 4711"), unless that is -1.
+// Anything else ("-1", "4711\n", an HTML page) is no reference.
 std::optional<std::string> ReferenceOfReply(std::string_view reply);
 
 // An HTML reply reduced to plain text: a line feed becomes a blank, tags vanish except that a

@@ -7,7 +7,6 @@
 #include "panel/elements/Border.h"
 #include "panel/elements/Units.h"
 #include "panel/files/ConfigFiles.h"
-#include "panel/files/GravurColors.h"
 #include "platform/core/ini.h"
 #include "platform/core/numformat.h"
 #include "platform/core/rounding.h"
@@ -114,12 +113,11 @@ void TPreis::AddEngravingExtras() {
   AddQuotationLine(PriceText("Other"), kNoPosition, PriceText("GravurAus"),
                    list_.AuslegenBasis + infillLength_ * 0.001 * list_.AuslegenStrecke +
                        infillArea_ * list_.AuslegenFlaeche);
-  // Only real colours of the run's colour table count; "no fill" and numbers the table does
-  // not know are no colour to change to.
-  int n = 0;
-  for (int32_t colour : usedColours_) {
-    if (colour >= 0 && GravurColors && GravurColors->FindByNumber(colour) >= 0) ++n;
-  }
+  // Every colour the engravings use counts, whether or not this installation's colour table
+  // knows its number (the document may come from another one). Negative numbers are no
+  // colour: -1 "no fill", TPenAssign::NoColor a pen without engraving colour.
+  const int n = static_cast<int>(std::count_if(usedColours_.begin(), usedColours_.end(),
+                                               [](int32_t colour) { return colour >= 0; }));
   if (n >= 2) {
     AddQuotationLine(PriceText("Other"), kNoPosition,
                      PriceText("MultiColor1") + std::to_string(n) + PriceText("MultiColor2"),
@@ -203,7 +201,9 @@ void TPreis::PrintDiscountTable() {
     rows.push_back({amount + pieces, Shown("#,##0.00 ", step.Price) + list_.Currency,
                     Shown("0.0%", step.Discount)});
   }
-  if (table.Request > 0) {
+  // The request column stands for any request quantity the file names; only a quantity
+  // above 0 also bounds the last step (and goes into the discount scale).
+  if (table.Request != 0) {
     rows.push_back({PriceText("From") + std::to_string(table.Request) + pieces,
                     PriceText("Request"), ""});
   }

@@ -227,7 +227,7 @@ int THole::CheckGeometry(TCutters* cutters) {
     if (cutters->FindThreadCutter(mean, Pitch) < 0) return CheckNoThreadCutter;
   }
   if (CountersinkKind == 0) return CheckOk;
-  if (!HasUsableConeAngle()) return CheckConeAngle;
+  if (ConeAngle < 0 || ConeAngle > MaxConeAngle) return CheckConeAngle;
   if (FlatDepth < 0) return CheckFlatDepth;
   return CheckOk;
 }

@@ -6,10 +6,11 @@
 // Units: lengths in micrometres, the cone angle in 1/1000 degree (the full angle of the
 // cone). Depths are measured from the panel surface downwards.
 //
-// A cone angle is usable only strictly between 0 and 180 degrees. Any other value (also the
+// A cone angle has a cone only strictly between 0 and 180 degrees. Any other value (also the
 // 0 that a countersink gets before its table lookup succeeded) has no cone: the cone depth is
-// 0, the countersink is a flat step of the cone diameter down to the flat depth, and
-// CheckGeometry refuses it with CheckConeAngle.
+// 0 and the countersink is a flat step of the cone diameter down to the flat depth. CheckGeometry
+// accepts 0 to 180 degrees inclusive (180 is a flat counterbore; 0, a cone that never narrows,
+// is drawn and measured as the same step) and refuses any other angle with CheckConeAngle.
 #include <cstdint>
 
 #include "panel/elements/Element.h"
@@ -25,13 +26,15 @@ class THole : public TElement {
   // The depth is stored in 24 signed bits.
   static constexpr int32_t MinStoredDepth = -8388608;
   static constexpr int32_t MaxStoredDepth = 8388607;
+  // The largest cone angle (a flat counterbore).
+  static constexpr int32_t MaxConeAngle = 180000;
 
   // Results of CheckGeometry.
   enum : int {
     CheckOk = 0,
     CheckNoMillingCutter = -2,  // no milling cutter fits into the bore
     CheckNoThreadCutter = -3,   // no thread cutter for the thread
-    CheckConeAngle = -4,        // cone angle not strictly between 0 and 180 degrees
+    CheckConeAngle = -4,        // cone angle below 0 or above 180 degrees
     CheckFlatDepth = -5,        // negative flat depth
   };
 
@@ -74,7 +77,7 @@ class THole : public TElement {
   int ConeDepthAt(int d);
 
   // True when the cone angle has a cone (strictly between 0 and 180 degrees).
-  bool HasUsableConeAngle() const { return ConeAngle > 0 && ConeAngle < 180000; }
+  bool HasUsableConeAngle() const { return ConeAngle > 0 && ConeAngle < MaxConeAngle; }
 
   int32_t Diameter = 3000;       // nominal diameter
   int32_t Pitch = 0;             // thread pitch; 0 = look it up

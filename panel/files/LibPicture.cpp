@@ -112,15 +112,16 @@ std::optional<TPreparedPicture> PrepareLibraryPicture(std::span<uint8_t> picture
 
   Survey s = Walk(picture);
 
-  // Placeable units per window unit; the window extent is a size, whatever the origin.
+  // Placeable units per window unit; the window extent is a size, whatever the origin. The
+  // ratio only sizes the new placeable box: how large the picture is played, not the part.
   const auto ratio = [](int placeable, int extent, bool haveExtent) {
     return haveExtent && extent != 0 ? std::fabs(static_cast<double>(placeable) / extent) : 1.0;
   };
   const double fx = ratio(int{header.Right} - header.Left, s.extX, s.haveExt);
   const double fy = ratio(int{header.Bottom} - header.Top, s.extY, s.haveExt);
-  // Micrometres per window unit along the unturned axes.
-  double sx = fx * 25400.0 / header.Inch;
-  double sy = fy * 25400.0 / header.Inch;
+  // Micrometres per drawing unit along the unturned axes.
+  double sx = 25400.0 / header.Inch;
+  double sy = sx;
   if (nominal) {
     // An axis without extent cannot take the nominal size and keeps its own scale.
     if (s.unturned.Width() > 0) sx = static_cast<double>(nominalWidth) / s.unturned.Width();

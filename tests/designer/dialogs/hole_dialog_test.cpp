@@ -211,6 +211,10 @@ TEST_F(HoleDialogTest, TheCheckShowsItsMessageRedAndBlocksOkUntilTheValueIsGood)
   const Case cases[] = {
       {"cone angle 181", [](TEditHoleDlg& d) { d.EditKWinkel->setValue(181); },
        "Fehler: Der Kegelwinkel der Senkung ist nicht im zulässigen Bereich (0°<=x<=180°)"},
+      {"cone angle -1", [](TEditHoleDlg& d) { d.EditKWinkel->setValue(-1); },
+       "Fehler: Der Kegelwinkel der Senkung ist nicht im zulässigen Bereich (0°<=x<=180°)"},
+      {"cone angle 180, a flat counterbore", [](TEditHoleDlg& d) { d.EditKWinkel->setValue(180); }, ""},
+      {"cone angle 0", [](TEditHoleDlg& d) { d.EditKWinkel->setValue(0); }, ""},
       {"negative flat depth", [](TEditHoleDlg& d) { d.EditFlachT->setValue(-0.5); },
        "Fehler: Negative Flachsenkungen sind nicht möglich!"},
       {"bore below every cutter", [](TEditHoleDlg& d) { d.EditBDurch->setValue(0.5); },

@@ -722,6 +722,48 @@ TEST_F(OrderFileTest, DamagedProjectsAreRefusedWithAClearMessage) {
   }
 }
 
+TEST_F(OrderFileTest, AChunkCountThatDoesNotMatchTheChunksIsDamage) {
+  // Three lines: head, dates and three line chunks, count 5 (an order file adds its customer
+  // block: 6). Any other count leaves chunks unread or reads beyond them.
+  TAuftrag good((dir / "P.vzp").string());
+  for (const char* name : {"a.vzk", "b.vzk", "c.vzk"}) good.AddPanelFile((dir / name).string());
+  ASSERT_TRUE(good.WriteOrderFile(false));
+  good.OrderFilePath = (dir / "full.vza").string();
+  ASSERT_TRUE(good.WriteOrderFile(true));
+  const std::string project = ReadAll(dir / "P.vzp");
+  const std::string order = ReadAll(dir / "full.vza");
+  ASSERT_EQ(Get32(project, 4), 5);
+  ASSERT_EQ(Get32(order, 4), 6);
+
+  host.answer = false;  // a save asks before it replaces the unread file, and is refused
+  for (int32_t count : {3, 4, 1, 0, -1, 6, INT32_MIN}) {
+    SCOPED_TRACE(count);
+    errors.shown.clear();
+    std::string bytes = project;
+    bytes.replace(4, 4, Bytes().I32(count).str());
+    const auto path = dir.Write("D.vzp", bytes);
+    TAuftrag read(path.string());
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_THAT(errors.shown[0], HasSubstr("cannot be read"));
+    EXPECT_TRUE(read.ProjectUnreadable());
+    EXPECT_THAT(read.Lines, IsEmpty());
+    read.Modified = true;
+    EXPECT_FALSE(read.WriteOrderFile(false));
+    EXPECT_EQ(ReadAll(path), bytes);
+
+    std::string sent = order;
+    sent.replace(4, 4, Bytes().I32(count == 6 ? 7 : count).str());
+    dir.Write("in/D.vza", sent);
+    errors.shown.clear();
+    TProject extracted((dir / "in" / "D.vza").string(), true);
+    extracted.ExtractAll();
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_THAT(errors.shown[0], HasSubstr("damaged"));
+    EXPECT_THAT(FilesIn(dir / "in"), ElementsAre("D.vza"));
+    EXPECT_THAT(extracted.Lines, IsEmpty());
+  }
+}
+
 // ---- Saving -------------------------------------------------------------------------------
 
 TEST_F(OrderFileTest, AnUnreadableProjectIsReplacedOnlyWhenTheUserAgrees) {

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -33,7 +35,7 @@ class FakeHardware : public THardwareSource {
  public:
   std::optional<TVersion> Version() const override {
     if (!versionReadable) return std::nullopt;
-    return TVersion{6, 1, 55, 3, "#1 SMP"};
+    return TVersion{6, 1, 55, 3, ext};
   }
   TMemory Memory() const override { return {16000000000ull, 8000000000ull, 1000000000ull, 140737488355328ull}; }
   TScreen Screen() const override { return {1920, 1080, 24}; }
@@ -48,6 +50,7 @@ class FakeHardware : public THardwareSource {
   }
 
   bool versionReadable = true;
+  std::string ext = "#1 SMP";
   std::optional<TProcessor> processor =
       TProcessor{2600, "Intel64 Family 6 Model 158 Stepping 10", "GenuineIntel", "  Intel(R) Core(TM) i7"};
   mutable int queries = 0;
@@ -229,6 +232,21 @@ TEST_F(BekanntTest, TheHardwareLinesAreStoredInOrderAndReplaced) {
   form.QueryHardware(working);
   EXPECT_EQ(working.size(), 15u);
   EXPECT_EQ(working.back(), "ProcLevel=6");
+}
+
+TEST_F(BekanntTest, AValueHoldingTheSeparatorKeepsThePartBeforeItAndNeverGrows) {
+  // A line that an earlier query stored with more fields is replaced whole.
+  store.Profiles.push_back("HW_Ext== kB= kB");
+  for (const char* ext : {"= kB", "= kB", "2=3", "2=3"}) {
+    SCOPED_TRACE(ext);
+    hardware.ext = ext;
+    Load();
+    form.Button1Click();
+    const std::string expected = std::string("HW_Ext=") + (*ext == '=' ? "" : "2");
+    EXPECT_EQ(std::count(store.Profiles.begin(), store.Profiles.end(), expected), 1);
+    EXPECT_EQ(HardwareLines().size(), 19u);
+    EXPECT_THAT(errors.shown, ::testing::IsEmpty());
+  }
 }
 
 TEST_F(BekanntTest, WhyShowsTheExplanationAndTheFormReadsInBothLanguages) {

@@ -81,6 +81,21 @@ TEST_F(TransferTest, TheOrderGoesOutByteForByteAndTheReplyIsItsReference) {
   EXPECT_THAT(errors_.shown, ::testing::IsEmpty());
 }
 
+TEST_F(TransferTest, AReferenceOfZeroOrBelowIsAnAcceptedOrderToo) {
+  for (const char* reference : {"0", "-17"}) {
+    SCOPED_TRACE(reference);
+    prompts.boxes.clear();
+    prompts.answers = {mrOK};
+    service.answer = [reference](const Request& r) { return Reply(r.method == "GET" ? "OK" : reference); };
+    ShowAndRun();
+    EXPECT_EQ(form.Result(), reference);
+    EXPECT_EQ(Status(), T("StatusOK") + reference);
+    EXPECT_EQ(Buttons(), "0101");
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].text, T("TransOK1") + reference + T("TransOK2"));
+  }
+}
+
 TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
   const std::string cut = service.Url("/vuvorov/");  // the upload address without "112.php3"
   const struct {

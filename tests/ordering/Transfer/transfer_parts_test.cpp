@@ -51,15 +51,17 @@ TEST(MultiPartBody, AnOrderFileThatCannotBeReadIsNamed) {
   EXPECT_THROW(body.WriteFileFromPath("file1", tmp.path(), "x"), EOrderFileRead) << "a folder";
 }
 
-TEST(ServiceReplies, OnlyAPositiveDecimalNumberIsAReference) {
+TEST(ServiceReplies, AReplyThatIsAWholeIntegerOtherThanMinusOneIsAReference) {
   const struct {
     const char* reply;
     const char* reference;  // null: none
   } cases[] = {
-      {"4711", "4711"}, {"1", "1"}, {"2147483647", "2147483647"}, {"-1", nullptr},
-      {"0", nullptr},   {"4711\n", nullptr}, {" 4711", nullptr}, {"+4711", nullptr},
-      {"$1A", nullptr}, {"2147483648", nullptr}, {"", nullptr},  {"<html>4711</html>", nullptr},
-      {"00012", "00012"}, {"99999999999", nullptr},
+      {"4711", "4711"},     {"1", "1"},         {"2147483647", "2147483647"},
+      {"0", "0"},           {"-5", "-5"},       {"-2147483648", "-2147483648"},
+      {" 4711", " 4711"},   {"+4711", "+4711"}, {"00012", "00012"},
+      {"-1", nullptr},      {"-01", nullptr},   {"4711\n", nullptr},
+      {"4711 ", nullptr},   {"2147483648", nullptr}, {"99999999999", nullptr},
+      {"", nullptr},        {"-", nullptr},     {"<html>4711</html>", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);

@@ -117,6 +117,16 @@ TEST_F(Discounts, TheLastStepWithoutARequestQuantityHasNoUpperBound) {
                                    W("Preis  | 1.900,00 €  | 1.800,00 € ")));
 }
 
+TEST_F(Discounts, ANegativeRequestQuantityStillPrintsTheRequestColumn) {
+  // It bounds no step and stays out of the scale, but the table shows what the file says.
+  TPreis price = Finished("[Rabatt]\nMenge1=10\nRabatt1=5\nAnfrage=-3\n", 100);
+  EXPECT_EQ(price.GetDiscountScale(), "1=0\n10=5000");
+  EXPECT_THAT(Table(), ElementsAre(W("Menge  | ab 10 Stück | ab -3 Stück"),
+                                   "-------+-------------+------------",
+                                   "Rabatt |    5,0%     |            ",
+                                   W("Preis  |   95,00 €   | auf Anfrage")));
+}
+
 TEST_F(Discounts, WithoutStepsOnlyTheHeaderColumnIsPrinted) {
   Finished("", 10);
   EXPECT_THAT(Table(), ElementsAre("Menge ", "------", "Rabatt", "Preis "));

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "panel/Hpglfile/HpglFile.h"
 #include "panel/files/ConfigFiles.h"
 #include "panel/files/GravurColors.h"
 #include "platform/core/ini.h"
@@ -256,6 +257,19 @@ TEST_F(InfillTest, InfillAndMulticolourLines) {
   // 3.00 + 100 mm x 0.001 x 15.00 = 4.50
   EXPECT_THAT(Body(lines), testing::Contains(
                                "Sonstiges    | ------------- | Gravuren mit Farbe auslegen          |    4,50 \x80"));
+  // 5.00 + 2 x 2.50
+  EXPECT_THAT(Body(lines), testing::Contains(
+                               "Sonstiges    | ------------- | Mehrfarbzuschlag (3 Farben)          |   10,00 \x80"));
+  EXPECT_DOUBLE_EQ(price.GetTotal(), 14.5);
+}
+
+TEST_F(InfillTest, ColoursTheLocalTableDoesNotKnowCountToo) {
+  // A document from another installation: none of its colour numbers is in this Gravur.ini.
+  // "No fill" and a pen without engraving colour are no colour.
+  TPreisFraes price(outline, &lines, false, nullptr, List(list_));
+  Engrave(price, true);
+  for (int32_t colour : {17, -1, int32_t{TPenAssign::NoColor}, 23}) price.AddUsedColour(colour);
+  price.AddEngravingExtras();
   EXPECT_THAT(Body(lines), testing::Contains(
                                "Sonstiges    | ------------- | Mehrfarbzuschlag (2 Farben)          |    7,50 \x80"));
   EXPECT_DOUBLE_EQ(price.GetTotal(), 12.0);

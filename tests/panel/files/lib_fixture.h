@@ -26,9 +26,10 @@ struct Marker {
 };
 
 // A picture whose drawing is the filled rectangle (x0, y0)-(x1, y1) in picture units, with
-// a window and placeable box over the same rectangle, and a marker cross at `marker`.
+// a window over the same rectangle, a placeable box `boxScale` times its size and a marker
+// cross at `marker`.
 inline std::string RectPicture(int x0, int y0, int x1, int y1, uint16_t inch,
-                               std::optional<Marker> marker = std::nullopt) {
+                               std::optional<Marker> marker = std::nullopt, int boxScale = 1) {
   libgen::MetafileWriter w;
   w.Add(wmf::SetWindowOrg, {y0, x0});
   w.Add(wmf::SetWindowExt, {y1 - y0, x1 - x0});
@@ -43,8 +44,9 @@ inline std::string RectPicture(int x0, int y0, int x1, int y1, uint16_t inch,
     w.Add(wmf::Polyline, {2, marker->x, marker->y - 5, marker->x, marker->y + 5});
     w.Add(wmf::Polyline, {2, marker->x - 5, marker->y, marker->x + 5, marker->y});
   }
-  return w.Finish(static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1),
-                  static_cast<int16_t>(y1), inch, 3);
+  return w.Finish(static_cast<int16_t>(x0), static_cast<int16_t>(y0),
+                  static_cast<int16_t>(x0 + (x1 - x0) * boxScale),
+                  static_cast<int16_t>(y0 + (y1 - y0) * boxScale), inch, 3);
 }
 
 // An element showing `picture` as both its outline and its colour picture.

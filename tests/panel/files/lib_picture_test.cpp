@@ -161,6 +161,29 @@ TEST(LibPicture, NominalSizeAtAnyAngleIsNotDistorted) {
               static_cast<double>(p->RotatedWidth) / p->RotatedHeight, 0.01);
 }
 
+TEST(LibPicture, SizesComeFromTheDrawingUnitsNotFromThePlaceableBox) {
+  // 1000 x 500 units of 1/1000 inch (25.4 mm x 12.7 mm), marker at the centre, in a
+  // placeable box twice the drawing's size: the box says how large the picture is played,
+  // not how large the part is.
+  for (int angle : {0, 90000}) {
+    SCOPED_TRACE(angle);
+    std::string picture = RectPicture(0, 0, 1000, 500, 1000, Marker{500, 250}, 2);
+    const auto p = Prepare(picture, angle);
+    ASSERT_TRUE(p);
+    const bool across = angle == 90000;
+    EXPECT_EQ(p->Width, 25400);
+    EXPECT_EQ(p->Height, 12700);
+    EXPECT_EQ(p->RotatedWidth, across ? 12700 : 25400);
+    EXPECT_EQ(p->RotatedHeight, across ? 25400 : 12700);
+    EXPECT_EQ(p->RefX, across ? 6350 : 12700);
+    EXPECT_EQ(p->RefY, across ? 12700 : 6350);
+    // The new box keeps the ratio of box to window: twice the turned drawing.
+    const auto h = wmf::PlaceableHeader::Read(reinterpret_cast<const uint8_t*>(picture.data()));
+    EXPECT_EQ(h.Right, across ? 1000 : 2000);
+    EXPECT_EQ(h.Bottom, across ? 2000 : 1000);
+  }
+}
+
 TEST(LibPicture, TheWindowOriginDoesNotChangeTheScale) {
   // Window (500, 500) + (1000, 500) over a placeable box of the same size: one window unit
   // is one placeable unit.

@@ -245,20 +245,35 @@ TEST(Hole, DiameterAndConeDepthAtDepth) {
   EXPECT_EQ(h->ConeDepthAt(1000), 250);
 }
 
-// Cone angles without a cone give no undefined value anywhere: no cone depth, a flat step of
-// the cone diameter down to the flat depth, and the check refuses them.
-TEST_F(CutterTableTest, ConeAnglesWithoutAConeAreDefinedAndRefused) {
-  for (int angle : {0, 180000, -90000, 270000, 360000, INT32_MIN, INT32_MAX}) {
-    SCOPED_TRACE(angle);
+// Cone angles without a cone give no undefined value anywhere: no cone depth and a flat step
+// of the cone diameter down to the flat depth. The check accepts the two ends of 0 to 180
+// degrees (180 is a flat counterbore) and refuses the angles beyond them.
+TEST_F(CutterTableTest, ConeAnglesWithoutAConeAreDefinedAndRefusedBeyondTheRange) {
+  const struct {
+    int angle;
+    int check;
+  } cases[] = {
+      {0, THole::CheckOk},
+      {180000, THole::CheckOk},
+      {-1, THole::CheckConeAngle},
+      {180001, THole::CheckConeAngle},
+      {-90000, THole::CheckConeAngle},
+      {270000, THole::CheckConeAngle},
+      {360000, THole::CheckConeAngle},
+      {INT32_MIN, THole::CheckConeAngle},
+      {INT32_MAX, THole::CheckConeAngle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
     auto h = Make(3000, 1);
     h->FreeCountersink = true;
-    h->ConeAngle = angle;
+    h->ConeAngle = c.angle;
     h->Recalc();
     EXPECT_EQ(h->ConeDepth, 0);
     EXPECT_EQ(h->DiameterAtDepth(100), 6000);
     EXPECT_EQ(h->DiameterAtDepth(250), 3200);
     EXPECT_EQ(h->ConeDepthAt(100), -150);
-    EXPECT_EQ(h->CheckGeometry(cutters.get()), THole::CheckConeAngle);
+    EXPECT_EQ(h->CheckGeometry(cutters.get()), c.check);
     LoggingArea area;
     area.Depth = 100;
     h->Draw(&area, true);
