@@ -2,15 +2,17 @@
 // (bench_documents.h).
 //
 // Each benchmark runs one command (or the undo or redo of it) on documents of the three sizes
-// in the same iteration and reports each size's time and the ratio of the largest to the
+// in the same iteration and reports each size's fastest time and the ratio of the largest to the
 // middle size ("walk" is one bare pass over the document, the floor of every command, whose
 // own ratio shows what the memory of the larger document costs): a command that touches every
 // element and walks the document once costs about four times as much at 200,000 as at
 // 50,000; one that walks it once per element, sixteen times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -102,19 +104,20 @@ double TimeCommand(Command command, Phase phase, int n) {
 void BM_Edit(benchmark::State& state) {
   const auto command = static_cast<Command>(state.range(0));
   const auto phase = static_cast<Phase>(state.range(1));
-  std::array<double, kSizes.size()> total{};
+  // The fastest run of each size: on a busy machine a slow run says more about the machine.
+  std::array<double, kSizes.size()> fastest;
+  fastest.fill(std::numeric_limits<double>::infinity());
   for (auto _ : state) {
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
       const double seconds = TimeCommand(command, phase, kSizes[i]);
-      total[i] += seconds;
+      fastest[i] = std::min(fastest[i], seconds);
       if (i + 1 == kSizes.size()) state.SetIterationTime(seconds);
     }
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["ms_10k"] = total[0] / runs * 1e3;
-  state.counters["ms_50k"] = total[1] / runs * 1e3;
-  state.counters["ms_200k"] = total[2] / runs * 1e3;
-  state.counters["ratio_200k_50k"] = total[2] / total[1];
+  state.counters["ms_10k"] = fastest[0] * 1e3;
+  state.counters["ms_50k"] = fastest[1] * 1e3;
+  state.counters["ms_200k"] = fastest[2] * 1e3;
+  state.counters["ratio_200k_50k"] = fastest[2] / fastest[1];
   static constexpr const char* kNames[] = {"append", "insert", "paste", "delete", "group", "ungroup", "walk"};
   static constexpr const char* kPhases[] = {"do", "undo", "redo"};
   state.SetLabel(std::string(kNames[command]) + " " + kPhases[phase]);
@@ -123,7 +126,7 @@ BENCHMARK(BM_Edit)
     ->ArgsProduct({{kWalk, kAppend, kPaste}, {kDo}})
     ->ArgsProduct({{kInsert, kDelete, kGroup, kUngroup}, {kDo, kUndo, kRedo}})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
@@ -131,20 +130,19 @@ int TPlatte::IndexOfElement(const TElement* element) const {
 }
 
 std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements) {
-  std::unordered_map<const TElement*, std::size_t> wanted;
-  wanted.reserve(elements.size());
-  for (std::size_t i = 0; i < elements.size(); ++i) wanted.emplace(elements[i], i);
+  // Each element carries its place in `elements` while the list is walked once; the first of
+  // repeated references gets the place in the list.
+  for (std::size_t i = elements.size(); i-- > 0;) elements[i]->BatchIndex = static_cast<int32_t>(i);
   std::vector<int> places(elements.size(), -1);
-  std::size_t left = wanted.size();
+  std::size_t left = elements.size();
   TElement* previous = nullptr;
   int index = 0;
   for (TElement* e = First; e && left > 0; ++index) {
     TElement* next = e->Next;
-    const auto it = wanted.find(e);
-    if (it == wanted.end()) {
+    if (e->BatchIndex < 0) {
       previous = e;
     } else {
-      places[it->second] = index;
+      places[static_cast<std::size_t>(e->BatchIndex)] = index;
       --left;
       if (previous) {
         previous->Next = next;
@@ -158,7 +156,8 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
     e = next;
   }
   // Elements outside the document are no longer under the cursor; their owner may free them.
-  std::erase_if(HitList, [&](const TElement* e) { return wanted.contains(e); });
+  std::erase_if(HitList, [](const TElement* e) { return e->BatchIndex >= 0; });
+  for (TElement* e : elements) e->BatchIndex = -1;
   return places;
 }
 
@@ -323,6 +322,8 @@ void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
 
 void TPlatte::SelectList(const std::vector<TElement*>& elements) {
   ClearSelection();
+  Selection.reserve(elements.size());
+  SelectedSet.reserve(elements.size());
   for (TElement* e : elements) {
     if (e != First) SelectElement(e, false, false);
   }
