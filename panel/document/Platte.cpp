@@ -133,6 +133,8 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
   // Each element carries its place in `elements` while the list is walked once; the first of
   // repeated references gets the place in the list.
   for (std::size_t i = elements.size(); i-- > 0;) elements[i]->BatchIndex = static_cast<int32_t>(i);
+  // Elements outside the document are no longer under the cursor; their owner may free them.
+  std::erase_if(HitList, [](const TElement* e) { return e->BatchIndex >= 0; });
   std::vector<int> places(elements.size(), -1);
   std::size_t left = elements.size();
   TElement* previous = nullptr;
@@ -143,6 +145,7 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
       previous = e;
     } else {
       places[static_cast<std::size_t>(e->BatchIndex)] = index;
+      e->BatchIndex = -1;
       --left;
       if (previous) {
         previous->Next = next;
@@ -155,9 +158,10 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
     }
     e = next;
   }
-  // Elements outside the document are no longer under the cursor; their owner may free them.
-  std::erase_if(HitList, [](const TElement* e) { return e->BatchIndex >= 0; });
-  for (TElement* e : elements) e->BatchIndex = -1;
+  // Only references outside the list (or repeated) are still marked.
+  if (left > 0) {
+    for (TElement* e : elements) e->BatchIndex = -1;
+  }
   return places;
 }
 
@@ -220,14 +224,18 @@ void TPlatte::WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int
 }
 
 void TPlatte::Changed() {
+  // One walk for the extent and the drawings in use (MarkUsedHpglFiles).
+  ClearHpglMarks();
   if (First) {
     const TPoint start = First->GetPosition();
     int64_t minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
-    for (TElement* e = First; e; e = e->Next) WidenByExtent(e, minX, minY, maxX, maxY);
+    for (TElement* e = First; e; e = e->Next) {
+      WidenByExtent(e, minX, minY, maxX, maxY);
+      MarkFileUsed(e);
+    }
     ExtentOrigin = {Clamp32(minX), Clamp32(minY)};
     ExtentSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
   }
-  MarkUsedHpglFiles();
   FitToWindow();
 }
 
@@ -311,7 +319,7 @@ void TPlatte::ClearSelection() {
 bool TPlatte::IsSelected(const TElement* element) const { return SelectedSet.contains(element); }
 
 void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
-  if (SelectedSet.insert(element).second) {
+  if (SelectedSet.insert(element)) {
     Selection.push_back(element);
   } else if (toggle) {
     SelectedSet.erase(element);
@@ -553,11 +561,15 @@ void TPlatte::NumberHpglFiles(bool selectionOnly) {
   }
 }
 
-void TPlatte::MarkUsedHpglFiles() {
+void TPlatte::ClearHpglMarks() {
   if (HpglStore) {
     HpglStore->ClearUsed();
     HpglStore->ClearPenMarks();
   }
+}
+
+void TPlatte::MarkUsedHpglFiles() {
+  ClearHpglMarks();
   for (TElement* e = First; e; e = e->Next) MarkFileUsed(e);
 }
 
