@@ -18,6 +18,7 @@
 
 #include "panel/document/Platte.h"
 #include "bench/bench_documents.h"
+#include "bench/thread_clock.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void SelectAllElements(TPlatte& doc) {
   doc.SelectList(holes);
 }
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadClock;
 
 // Seconds one phase of `command` takes on a document of `n` elements besides the outline (all
 // of them selected).

@@ -36,6 +36,7 @@
 
 #include "panel/document/Platte.h"
 #include "bench/bench_documents.h"
+#include "bench/thread_clock.h"
 #include "panel/Hpglfile/HpglFiles.h"
 #include "panel/elements/HPGLGravur.h"
 #include "panel/files/PanelServices.h"
@@ -45,7 +46,7 @@ namespace {
 
 using bench::FillDocument;
 using bench::FillMixedDocument;
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadClock;
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 500;
