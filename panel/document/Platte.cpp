@@ -132,7 +132,9 @@ int TPlatte::IndexOfElement(const TElement* element) const {
 std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements) {
   // Each element carries its place in `elements` while the list is walked once; the first of
   // repeated references gets the place in the list.
-  for (std::size_t i = elements.size(); i-- > 0;) elements[i]->BatchIndex = static_cast<int32_t>(i);
+  for (std::size_t i = elements.size(); i-- > 0;) {
+    if (elements[i]) elements[i]->BatchIndex = static_cast<int32_t>(i);
+  }
   // Elements outside the document are no longer under the cursor; their owner may free them.
   std::erase_if(HitList, [](const TElement* e) { return e->BatchIndex >= 0; });
   std::vector<int> places(elements.size(), -1);
@@ -160,7 +162,9 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
   }
   // Only references outside the list (or repeated) are still marked.
   if (left > 0) {
-    for (TElement* e : elements) e->BatchIndex = -1;
+    for (TElement* e : elements) {
+      if (e) e->BatchIndex = -1;
+    }
   }
   return places;
 }
