@@ -17,12 +17,15 @@
 #include "panel/Grafik/DrawArea.h"
 #include "panel/document/Platte.h"
 #include "bench/bench_documents.h"
+#include "bench/thread_clock.h"
 
 namespace {
 
 using bench::FillDocument;
+using bench::FillMixedDocument;
 std::atomic<long long> g_current{0};
 std::atomic<long long> g_peak{0};
+std::atomic<long long> g_allocations{0};
 
 }  // namespace
 
@@ -31,6 +34,7 @@ void* operator new(std::size_t size) {
   auto* p = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
   if (!p) throw std::bad_alloc();
   *p = size;
+  ++g_allocations;
   long long now = g_current += static_cast<long long>(size);
   long long peak = g_peak.load();
   while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
@@ -83,26 +87,30 @@ void BM_LoadDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Saving and loading a document against zlib compressing and uncompressing the same record
-// bytes (the uncompressed memory image of the document) in the same iteration: the format's
-// own work beyond compression is the difference. "ratio_to_zlib" is (save + load) / (compress
-// + uncompress).
+// Saving and loading the mixed document (bench_documents.h) against zlib compressing and
+// uncompressing the same record bytes (the uncompressed memory image of the document) in the
+// same iteration: the format's own work beyond compression is the difference.
+// "ratio_to_zlib" is (save + load) / (compress + uncompress); "load_allocations_per_element"
+// counts the heap blocks a load takes, over the elements it reads.
 void BM_SaveLoadAgainstZlib(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
+  using Clock = bench::ThreadClock;
   TPlatte doc;
-  FillDocument(doc, static_cast<int>(state.range(0)));
+  FillMixedDocument(doc, static_cast<int>(state.range(0)));
   const std::vector<uint8_t> image = doc.WriteImage(nullptr);
   const auto file = std::filesystem::temp_directory_path() / "qx_bench_saveload.vzk";
   std::vector<Bytef> packed(compressBound(static_cast<uLong>(image.size())));
   std::vector<Bytef> unpacked(image.size());
   double document = 0, zlib = 0, save = 0;
+  long long loadAllocations = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     doc.SaveDocument(file, nullptr);
     const double saveSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     {
       TPlatte loaded;
+      const long long before = g_allocations.load();
       loaded.LoadDocument(file, nullptr);
+      loadAllocations = g_allocations.load() - before;
       benchmark::DoNotOptimize(loaded.GetElementCount());
     }
     const double documentSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -119,9 +127,12 @@ void BM_SaveLoadAgainstZlib(benchmark::State& state) {
     state.SetIterationTime(documentSeconds);
   }
   state.counters["zlib_ms"] = zlib / static_cast<double>(state.iterations()) * 1e3;
-  // The save ends in a flush to the disk before the old file is replaced.
+  // The save ends in a flush to the disk before the old file is replaced; the wait for the
+  // disk is not the thread's processor time and is not counted.
   state.counters["save_ms"] = save / static_cast<double>(state.iterations()) * 1e3;
   state.counters["ratio_to_zlib"] = document / zlib;
+  state.counters["load_allocations_per_element"] =
+      static_cast<double>(loadAllocations) / static_cast<double>(state.range(0));
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_SaveLoadAgainstZlib)

@@ -1,40 +1,46 @@
-// The editing commands at 1,000, 10,000 and 100,000 elements.
+// The editing commands at 10,000, 50,000 and 200,000 elements of the mixed document
+// (bench_documents.h).
 //
 // Each benchmark runs one command (or the undo or redo of it) on documents of the three sizes
-// in the same iteration and reports each size's time and the ratio of the largest to the
+// in the same iteration and reports each size's fastest time and the ratio of the largest to the
 // middle size ("walk" is one bare pass over the document, the floor of every command, whose
-// own ratio shows what the memory of the larger document costs): a command that touches every element and walks the document once costs about
-// ten times as much at 100,000 as at 10,000; one that walks it once per element, a hundred.
+// own ratio shows what the memory of the larger document costs): a command that touches every
+// element and walks the document once costs about four times as much at 200,000 as at
+// 50,000; one that walks it once per element, sixteen times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "panel/document/Platte.h"
 #include "bench/bench_documents.h"
+#include "bench/thread_clock.h"
 
 namespace {
 
-using bench::FillDocument;
-using bench::MakeHole;
+using bench::FillMixedDocument;
+using bench::MakeMixedElement;
 enum Command { kAppend, kInsert, kPaste, kDelete, kGroup, kUngroup, kWalk };
 enum Phase { kDo, kUndo, kRedo };
 
-constexpr std::array<int, 3> kSizes{1000, 10000, 100000};
+constexpr std::array<int, 3> kSizes{10000, 50000, 200000};
 
 
 
-void SelectAllHoles(TPlatte& doc) {
+void SelectAllElements(TPlatte& doc) {
   std::vector<TElement*> holes;
   for (TElement* e = doc.GetFirstElement()->Next; e; e = e->Next) holes.push_back(e);
   doc.SelectList(holes);
 }
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadClock;
 
-// Seconds one phase of `command` takes on a document of `n` holes (all of them selected).
+// Seconds one phase of `command` takes on a document of `n` elements besides the outline (all
+// of them selected).
 double TimeCommand(Command command, Phase phase, int n) {
   auto doc = std::make_unique<TPlatte>();
   doc->SetUndoLimit(10);
@@ -42,12 +48,12 @@ double TimeCommand(Command command, Phase phase, int n) {
   if (command == kAppend) {
     // Building the document is the command; it has no undo step.
     const auto start = Clock::now();
-    FillDocument(*doc, n);
+    FillMixedDocument(*doc, n);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     benchmark::DoNotOptimize(doc->GetElementCount());
     return seconds;
   }
-  FillDocument(*doc, n);
+  FillMixedDocument(*doc, n);
   if (command == kWalk) {
     // The floor of every command: one walk over the document (extent and HPGL marks).
     const auto start = Clock::now();
@@ -56,19 +62,19 @@ double TimeCommand(Command command, Phase phase, int n) {
   }
   std::vector<uint8_t> image;
   if (command == kPaste) {
-    SelectAllHoles(*doc);
+    SelectAllElements(*doc);
     image = doc->WriteImage(nullptr);
     doc->ClearSelection();
   } else if (command == kUngroup) {
-    SelectAllHoles(*doc);
+    SelectAllElements(*doc);
     doc->GroupSelection();
     doc->ClearUndo();
   }
-  if (command != kPaste && command != kInsert) SelectAllHoles(*doc);
+  if (command != kPaste && command != kInsert) SelectAllElements(*doc);
 
   const auto run = [&] {
     switch (command) {
-      case kInsert: doc->AddElement(MakeHole(*doc, n), 5000, 5000); break;
+      case kInsert: doc->AddElement(MakeMixedElement(*doc, n), 5000, 5000); break;
       case kPaste: doc->ReadFromBuffer(image.data(), static_cast<int32_t>(image.size()), nullptr); break;
       case kDelete: doc->DeleteSelected(); break;
       case kGroup:
@@ -99,19 +105,20 @@ double TimeCommand(Command command, Phase phase, int n) {
 void BM_Edit(benchmark::State& state) {
   const auto command = static_cast<Command>(state.range(0));
   const auto phase = static_cast<Phase>(state.range(1));
-  std::array<double, kSizes.size()> total{};
+  // The fastest run of each size: on a busy machine a slow run says more about the machine.
+  std::array<double, kSizes.size()> fastest;
+  fastest.fill(std::numeric_limits<double>::infinity());
   for (auto _ : state) {
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
       const double seconds = TimeCommand(command, phase, kSizes[i]);
-      total[i] += seconds;
+      fastest[i] = std::min(fastest[i], seconds);
       if (i + 1 == kSizes.size()) state.SetIterationTime(seconds);
     }
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["ms_1k"] = total[0] / runs * 1e3;
-  state.counters["ms_10k"] = total[1] / runs * 1e3;
-  state.counters["ms_100k"] = total[2] / runs * 1e3;
-  state.counters["ratio_100k_10k"] = total[2] / total[1];
+  state.counters["ms_10k"] = fastest[0] * 1e3;
+  state.counters["ms_50k"] = fastest[1] * 1e3;
+  state.counters["ms_200k"] = fastest[2] * 1e3;
+  state.counters["ratio_200k_50k"] = fastest[2] / fastest[1];
   static constexpr const char* kNames[] = {"append", "insert", "paste", "delete", "group", "ungroup", "walk"};
   static constexpr const char* kPhases[] = {"do", "undo", "redo"};
   state.SetLabel(std::string(kNames[command]) + " " + kPhases[phase]);
@@ -120,7 +127,7 @@ BENCHMARK(BM_Edit)
     ->ArgsProduct({{kWalk, kAppend, kPaste}, {kDo}})
     ->ArgsProduct({{kInsert, kDelete, kGroup, kUngroup}, {kDo, kUndo, kRedo}})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

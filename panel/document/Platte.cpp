@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
@@ -131,20 +130,24 @@ int TPlatte::IndexOfElement(const TElement* element) const {
 }
 
 std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements) {
-  std::unordered_map<const TElement*, std::size_t> wanted;
-  wanted.reserve(elements.size());
-  for (std::size_t i = 0; i < elements.size(); ++i) wanted.emplace(elements[i], i);
+  // Each element carries its place in `elements` while the list is walked once; the first of
+  // repeated references gets the place in the list.
+  for (std::size_t i = elements.size(); i-- > 0;) {
+    if (elements[i]) elements[i]->BatchIndex = static_cast<int32_t>(i);
+  }
+  // Elements outside the document are no longer under the cursor; their owner may free them.
+  std::erase_if(HitList, [](const TElement* e) { return e->BatchIndex >= 0; });
   std::vector<int> places(elements.size(), -1);
-  std::size_t left = wanted.size();
+  std::size_t left = elements.size();
   TElement* previous = nullptr;
   int index = 0;
   for (TElement* e = First; e && left > 0; ++index) {
     TElement* next = e->Next;
-    const auto it = wanted.find(e);
-    if (it == wanted.end()) {
+    if (e->BatchIndex < 0) {
       previous = e;
     } else {
-      places[it->second] = index;
+      places[static_cast<std::size_t>(e->BatchIndex)] = index;
+      e->BatchIndex = -1;
       --left;
       if (previous) {
         previous->Next = next;
@@ -157,8 +160,12 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
     }
     e = next;
   }
-  // Elements outside the document are no longer under the cursor; their owner may free them.
-  std::erase_if(HitList, [&](const TElement* e) { return wanted.contains(e); });
+  // Only references outside the list (or repeated) are still marked.
+  if (left > 0) {
+    for (TElement* e : elements) {
+      if (e) e->BatchIndex = -1;
+    }
+  }
   return places;
 }
 
@@ -221,14 +228,18 @@ void TPlatte::WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int
 }
 
 void TPlatte::Changed() {
+  // One walk for the extent and the drawings in use (MarkUsedHpglFiles).
+  ClearHpglMarks();
   if (First) {
     const TPoint start = First->GetPosition();
     int64_t minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
-    for (TElement* e = First; e; e = e->Next) WidenByExtent(e, minX, minY, maxX, maxY);
+    for (TElement* e = First; e; e = e->Next) {
+      WidenByExtent(e, minX, minY, maxX, maxY);
+      MarkFileUsed(e);
+    }
     ExtentOrigin = {Clamp32(minX), Clamp32(minY)};
     ExtentSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
   }
-  MarkUsedHpglFiles();
   FitToWindow();
 }
 
@@ -312,7 +323,7 @@ void TPlatte::ClearSelection() {
 bool TPlatte::IsSelected(const TElement* element) const { return SelectedSet.contains(element); }
 
 void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
-  if (SelectedSet.insert(element).second) {
+  if (SelectedSet.insert(element)) {
     Selection.push_back(element);
   } else if (toggle) {
     SelectedSet.erase(element);
@@ -323,6 +334,8 @@ void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
 
 void TPlatte::SelectList(const std::vector<TElement*>& elements) {
   ClearSelection();
+  Selection.reserve(elements.size());
+  SelectedSet.reserve(elements.size());
   for (TElement* e : elements) {
     if (e != First) SelectElement(e, false, false);
   }
@@ -552,11 +565,15 @@ void TPlatte::NumberHpglFiles(bool selectionOnly) {
   }
 }
 
-void TPlatte::MarkUsedHpglFiles() {
+void TPlatte::ClearHpglMarks() {
   if (HpglStore) {
     HpglStore->ClearUsed();
     HpglStore->ClearPenMarks();
   }
+}
+
+void TPlatte::MarkUsedHpglFiles() {
+  ClearHpglMarks();
   for (TElement* e = First; e; e = e->Next) MarkFileUsed(e);
 }
 

@@ -20,11 +20,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "panel/Grafik/Point.h"
+#include "panel/document/ElementSet.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/ElementOwner.h"
 #include "panel/files/PanelServices.h"
@@ -299,6 +299,10 @@ class TPlatte : public TElementOwner {
   // true: the document changed.
   bool EndCommand(std::unique_ptr<TUndoData> record);
 
+  // Every drawing of the store not in use and its pen marks cleared (MarkUsedHpglFiles then
+  // marks the drawings the elements use).
+  void ClearHpglMarks();
+
   // While Paint draws: the document rectangle whose elements can reach the window's pixels;
   // elements whose extent lies wholly outside it are not drawn.
   struct TPaintWindow {
@@ -343,7 +347,7 @@ class TPlatte : public TElementOwner {
   TElement* Last = nullptr;
   std::unique_ptr<THpglStore> HpglStore;
   std::vector<TElement*> Selection;  // references in selection order
-  std::unordered_set<const TElement*> SelectedSet;  // the same references, for look-ups
+  TElementSet SelectedSet;  // the same references, for look-ups
   int32_t DocumentVersion = 0;
   std::vector<TElement*> HitList;
   TCutters* Cutters = nullptr;  // one of the global tables, never freed here

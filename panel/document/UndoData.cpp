@@ -412,12 +412,16 @@ void TUndoData::ReinsertElements() {
   // Back to the places they left: in rising order of place, each insertion finds the list as
   // it was up to that place.
   std::vector<std::pair<int, TElement*>> places;
+  places.reserve(References.size());
   for (std::size_t i = 0; i < References.size(); ++i) {
     const int place = i < SavedPlaces.size() ? SavedPlaces[i] : -1;
     places.emplace_back(place < 0 ? INT_MAX : place, References[i]);
   }
-  std::stable_sort(places.begin(), places.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto byPlace = [](const auto& a, const auto& b) { return a.first < b.first; };
+  // Elements taken out in the order of the list come back without sorting.
+  if (!std::is_sorted(places.begin(), places.end(), byPlace)) {
+    std::stable_sort(places.begin(), places.end(), byPlace);
+  }
   for (auto& entry : places) {
     if (entry.first == INT_MAX) entry.first = -1;
   }

@@ -134,4 +134,8 @@ class TElement {
   int32_t Angle = 0;
   TElementPen Pen;
   TElementBrush Brush;
+  // Scratch of the document's operations on many elements at once: the element's place in
+  // the batch being worked on, so that a walk over the list finds it without a look-up
+  // table; -1 outside such an operation.
+  int32_t BatchIndex = -1;
 };

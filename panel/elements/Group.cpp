@@ -77,6 +77,7 @@ void TGroup::AddChild(TElement* element) {
 }
 
 void TGroup::TakeElements(const std::vector<TElement*>& elements) {
+  children_.reserve(children_.size() + elements.size());
   for (TElement* e : elements) {
     if (!e) continue;
     if (Owner) Owner->RemoveElement(e);

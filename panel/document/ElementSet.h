@@ -1,0 +1,87 @@
+#pragma once
+// A set of element references for look-ups beside the selection list: open addressing in one
+// flat table, so that selecting a hundred thousand elements allocates one table instead of a
+// node each, and clearing releases it at once. The elements themselves are never touched
+// (references to freed elements may be erased and looked up like any other).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TElement;
+
+class TElementSet {
+ public:
+  bool contains(const TElement* element) const {
+    if (size_ == 0) return false;
+    for (std::size_t i = Home(element);; i = Next(i)) {
+      if (slots_[i] == element) return true;
+      if (!slots_[i]) return false;
+    }
+  }
+
+  // False when the element was in the set already.
+  bool insert(const TElement* element) {
+    if ((size_ + 1) * 2 > slots_.size()) Grow(size_ + 1);
+    std::size_t i = Home(element);
+    for (; slots_[i]; i = Next(i)) {
+      if (slots_[i] == element) return false;
+    }
+    slots_[i] = element;
+    ++size_;
+    return true;
+  }
+
+  void erase(const TElement* element) {
+    if (size_ == 0) return;
+    std::size_t i = Home(element);
+    for (; slots_[i] != element; i = Next(i)) {
+      if (!slots_[i]) return;
+    }
+    // Shift back the entries behind the gap that cannot be found past it any more.
+    for (std::size_t j = Next(i);; j = Next(j)) {
+      if (!slots_[j]) break;
+      const std::size_t home = Home(slots_[j]);
+      // The entry at j may fill the gap at i unless its home lies cyclically in (i, j].
+      const bool homeBetween = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (homeBetween) continue;
+      slots_[i] = slots_[j];
+      i = j;
+    }
+    slots_[i] = nullptr;
+    --size_;
+  }
+
+  void clear() {
+    size_ = 0;
+    slots_ = {};
+  }
+
+  // Room for `count` elements without growing.
+  void reserve(std::size_t count) {
+    if (count * 2 > slots_.size()) Grow(count);
+  }
+
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t Home(const TElement* element) const {
+    // Fibonacci hashing of the address; elements are at least 8-byte aligned.
+    const auto bits = reinterpret_cast<std::uintptr_t>(element) >> 3;
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 32) & (slots_.size() - 1);
+  }
+  std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+
+  void Grow(std::size_t count) {
+    std::size_t capacity = 16;
+    while (capacity < count * 2) capacity *= 2;
+    std::vector<const TElement*> old(capacity, nullptr);
+    old.swap(slots_);
+    size_ = 0;
+    for (const TElement* e : old) {
+      if (e) insert(e);
+    }
+  }
+
+  std::vector<const TElement*> slots_;
+  std::size_t size_ = 0;
+};
