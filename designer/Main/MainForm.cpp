@@ -89,6 +89,11 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
   TimerSubIcon->setInterval(250);
   TimerSubIcon->setSingleShot(false);
   connect(TimerSubIcon, &QTimer::timeout, this, [this] { TimerSubIconTimer(); });
+  StatusMessageTimer = new QTimer(this);
+  StatusMessageTimer->setObjectName(QStringLiteral("StatusMessageTimer"));
+  StatusMessageTimer->setInterval(5000);
+  StatusMessageTimer->setSingleShot(true);
+  connect(StatusMessageTimer, &QTimer::timeout, this, [this] { StatusMessageTimerTimer(); });
   instanceWindow_ = std::make_unique<platform::MessageWindow>(
       [this](const platform::WindowMessage& m) { return Dispatch(m); }, this);
 
@@ -412,7 +417,27 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::SetStatusText(int panel, const std::string& text) {
   if (panel < 0 || panel > 3 || panel == 2) return;  // panel 2 holds the grid selector
+  if (panel == 3 && StatusMessageTimer->isActive()) {
+    // The refresh after a command repeats the text that was there: the message stands.
+    if (text == textUnderMessage_) return;
+    StatusMessageTimer->stop();
+  }
   statusPanels_[panel]->setText(QString::fromStdString(text));
+}
+
+void TMainForm::ShowStatusMessage(const std::string& text) {
+  if (!StatusMessageTimer->isActive()) textUnderMessage_ = StatusText(3);
+  statusPanels_[3]->setText(QString::fromStdString(text));
+  StatusMessageTimer->start();
+}
+
+void TMainForm::StatusMessageTimerTimer() {
+  StatusMessageTimer->stop();
+  // The window that was active may be gone; the text is the current one's.
+  if (TDocumentWindow* doc = ActiveDocument())
+    doc->UpdateStatusText();
+  else
+    statusPanels_[3]->clear();
 }
 
 std::string TMainForm::StatusText(int panel) const {
