@@ -16,6 +16,8 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+
 #include "designer/Main/MainTexts.h"
 #include "designer/Main/SingleInstance.h"
 #include "designer/Prompts/Prompts.h"
@@ -42,6 +44,23 @@ std::unique_ptr<TCutters> ReadCutters(const char* file, std::vector<std::string>
   } catch (const TConfigError& e) {
     problems.push_back(e.what());
     return std::make_unique<TCutters>();
+  }
+}
+
+// A document frame's system menu closes the frame on the platform's Close keys, Ctrl+W
+// among them on Linux. Ctrl+W belongs to the outline mode here, and a key that two actions
+// share runs neither of them; the frame closes on Ctrl+F4, as document windows always did.
+void CloseFrameOnCtrlF4(QMdiSubWindow* frame) {
+  QMenu* menu = frame->systemMenu();
+  if (!menu) return;
+  const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+  const QList<QKeySequence> platformClose = QKeySequence::keyBindings(QKeySequence::Close);
+  for (QAction* action : menu->actions()) {
+    const QList<QKeySequence> keys = action->shortcuts();
+    const bool closes = std::any_of(keys.begin(), keys.end(), [&](const QKeySequence& key) {
+      return key == ctrlW || platformClose.contains(key);
+    });
+    if (closes) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
   }
 }
 
@@ -294,6 +313,7 @@ TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew
   QMdiSubWindow* sub = MDIArea->addSubWindow(doc->Widget());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(windowIcon());
+  CloseFrameOnCtrlF4(sub);
   bool made;
   if (createNew) {
     doc->DocOptions() = Settings.DefaultOptions;
