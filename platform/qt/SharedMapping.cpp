@@ -34,6 +34,12 @@ struct MappingObject {
   MappingObject& operator=(const MappingObject&) = delete;
   ~MappingObject() {
     if (!fd.valid()) return;
+    // A runtime folder that went (a temporary one) took the object's file with it.
+    std::error_code ec;
+    if (!std::filesystem::exists(guardFile.parent_path(), ec)) {
+      fd.Reset();
+      return;
+    }
     try {
       FileLock guard(guardFile);
       // Our own shared lock converts to an exclusive one only when no other descriptor,
