@@ -104,7 +104,7 @@ TEST_F(IpcTest, MappingsOfDeadHoldersAreRemovedAndNoneIsReadableByOthers) {
   { std::ofstream(dir / "other-file") << "not a mapping"; }
 
   SharedMapping::RemoveAbandoned();
-  EXPECT_FALSE(fs::exists(dir / "m-Quellix4711")) << "the dead peer's alone";
+  EXPECT_FALSE(fs::exists(dir / "m-Quellix4711")) << "held by the killed peer only";
   EXPECT_TRUE(fs::exists(dir / "m-QxShared")) << "held here";
   EXPECT_TRUE(fs::exists(dir / "m-QxOwn"));
   EXPECT_FALSE(fs::exists(dir / "m-QxWide"));
