@@ -13,12 +13,15 @@ struct HeldBlock {
   std::string Text;
 };
 
-// The blocks this process sent, by name. Never closed: like the handles of a Windows
-// program they go with the process, whose end releases their locks, so a receiver can read
-// them until then (also while static objects are being destroyed).
+// The blocks this process sent, by name. Like the handles of a Windows program they are
+// held until the process ends, so a receiver can read them as long as the sender lives
+// (a posted message is read after the sender went on). Their handles close when the
+// process exits; a block whose last holder that was is removed with its path. The blocks of
+// a process that died without exiting are removed by the next start
+// (SharedMapping::RemoveAbandoned).
 std::map<std::string, HeldBlock>& SentBlocks() {
-  static auto* blocks = new std::map<std::string, HeldBlock>;
-  return *blocks;
+  static std::map<std::string, HeldBlock> blocks;
+  return blocks;
 }
 
 }  // namespace

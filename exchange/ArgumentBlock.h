@@ -7,7 +7,9 @@
 //
 // The sender creates the block, writes the text and keeps its handle open until the sending
 // process ends, so the block outlives the message that names it. The receiver opens the
-// block by the name it builds from the message, copies the text and closes its handle.
+// block by the name it builds from the message, copies the text and closes its handle. The
+// block, with the path in it, is gone once both have closed their handles (the sender's
+// close at its exit); only its user can read it while it lives.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

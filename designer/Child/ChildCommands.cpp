@@ -115,7 +115,7 @@ bool TMDIChild::SavePanel() {
   }
   untitled_ = false;
   modified_ = false;
-  host_.SetStatusText(3, WindowText("SaveOK"));
+  host_.ShowStatusMessage(WindowText("SaveOK"));
   return true;
 }
 

@@ -95,6 +95,9 @@ class TDocumentHost {
   virtual TPrompts& Prompts() = 0;
   // Text of status panel 0 (position), 1 (drag distance) or 3 (tool and messages).
   virtual void SetStatusText(int panel, const std::string& text) = 0;
+  // A message in panel 3 that the refresh ending the command leaves standing: it stays
+  // until panel 3 is given a text other than the one it replaced, or for a few seconds.
+  virtual void ShowStatusMessage(const std::string& text) = 0;
   virtual void AddRecentFile(const std::string& path) = 0;
   virtual void RemoveRecentFile(const std::string& path) = 0;
   // The save dialog of documents, as the main window keeps it.

@@ -16,6 +16,8 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+
 #include "designer/Main/MainTexts.h"
 #include "designer/Main/SingleInstance.h"
 #include "designer/Prompts/Prompts.h"
@@ -42,6 +44,23 @@ std::unique_ptr<TCutters> ReadCutters(const char* file, std::vector<std::string>
   } catch (const TConfigError& e) {
     problems.push_back(e.what());
     return std::make_unique<TCutters>();
+  }
+}
+
+// A document frame's system menu closes the frame on the platform's Close keys, Ctrl+W
+// among them on Linux. Ctrl+W belongs to the outline mode here, and a key that two actions
+// share runs neither of them; the frame closes on Ctrl+F4, as document windows always did.
+void CloseFrameOnCtrlF4(QMdiSubWindow* frame) {
+  QMenu* menu = frame->systemMenu();
+  if (!menu) return;
+  const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+  const QList<QKeySequence> platformClose = QKeySequence::keyBindings(QKeySequence::Close);
+  for (QAction* action : menu->actions()) {
+    const QList<QKeySequence> keys = action->shortcuts();
+    const bool closes = std::any_of(keys.begin(), keys.end(), [&](const QKeySequence& key) {
+      return key == ctrlW || platformClose.contains(key);
+    });
+    if (closes) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
   }
 }
 
@@ -89,6 +108,11 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
   TimerSubIcon->setInterval(250);
   TimerSubIcon->setSingleShot(false);
   connect(TimerSubIcon, &QTimer::timeout, this, [this] { TimerSubIconTimer(); });
+  StatusMessageTimer = new QTimer(this);
+  StatusMessageTimer->setObjectName(QStringLiteral("StatusMessageTimer"));
+  StatusMessageTimer->setInterval(5000);
+  StatusMessageTimer->setSingleShot(true);
+  connect(StatusMessageTimer, &QTimer::timeout, this, [this] { StatusMessageTimerTimer(); });
   instanceWindow_ = std::make_unique<platform::MessageWindow>(
       [this](const platform::WindowMessage& m) { return Dispatch(m); }, this);
 
@@ -289,6 +313,7 @@ TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew
   QMdiSubWindow* sub = MDIArea->addSubWindow(doc->Widget());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(windowIcon());
+  CloseFrameOnCtrlF4(sub);
   bool made;
   if (createNew) {
     doc->DocOptions() = Settings.DefaultOptions;
@@ -412,7 +437,27 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::SetStatusText(int panel, const std::string& text) {
   if (panel < 0 || panel > 3 || panel == 2) return;  // panel 2 holds the grid selector
+  if (panel == 3 && StatusMessageTimer->isActive()) {
+    // The refresh after a command repeats the text that was there: the message stands.
+    if (text == textUnderMessage_) return;
+    StatusMessageTimer->stop();
+  }
   statusPanels_[panel]->setText(QString::fromStdString(text));
+}
+
+void TMainForm::ShowStatusMessage(const std::string& text) {
+  if (!StatusMessageTimer->isActive()) textUnderMessage_ = StatusText(3);
+  statusPanels_[3]->setText(QString::fromStdString(text));
+  StatusMessageTimer->start();
+}
+
+void TMainForm::StatusMessageTimerTimer() {
+  StatusMessageTimer->stop();
+  // The window that was active may be gone; the text is the current one's.
+  if (TDocumentWindow* doc = ActiveDocument())
+    doc->UpdateStatusText();
+  else
+    statusPanels_[3]->clear();
 }
 
 std::string TMainForm::StatusText(int panel) const {

@@ -171,7 +171,10 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   // TDocumentHost.
   TPrompts& Prompts() override { return prompts_; }
   void SetStatusText(int panel, const std::string& text) override;
+  void ShowStatusMessage(const std::string& text) override;
   std::string StatusText(int panel) const;
+  // The end of a status message's time: panel 3 shows the active document's text again.
+  void StatusMessageTimerTimer();
   void AddRecentFile(const std::string& path) override;
   void RemoveRecentFile(const std::string& path) override;
   TFileDialogRequest SaveDialogRequest() const override;
@@ -190,6 +193,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   QToolButton* UnitBtn = nullptr;
   QComboBox* ComboGrid = nullptr;
   QTimer* TimerSubIcon = nullptr;
+  QTimer* StatusMessageTimer = nullptr;  // runs while a status message stands
   QMenu* PopupEdit = nullptr;
   QMenu* PopupGravItems = nullptr;
   QMenu* PopupGrid = nullptr;
@@ -243,6 +247,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   std::vector<QAction*> recentItems_;
   QAction* recentSeparator_ = nullptr;
   QLabel* statusPanels_[4] = {};
+  std::string textUnderMessage_;  // panel 3's text that the standing message replaced
   std::unique_ptr<TCutters> millingCutters_;
   std::unique_ptr<TCutters> laserCutters_;
   std::unique_ptr<TGravurColors> gravurColors_;

@@ -66,6 +66,10 @@ double PreviewScale(const TPageLayout& layout, int width, int height) {
                   (width - 1.0) / layout.PageWidth / layout.TileColumns);
 }
 
+int TilePageNumber(const TPageLayout& layout, int column, int row) {
+  return ClampToInt32(static_cast<int64_t>(row) * layout.TileColumns + column + 1);
+}
+
 TPrintPages::TPrintPages(const TPageLayout& layout, double scalePercent, int resolution)
     : Layout(layout), Scale(scalePercent * 0.01), MicronsPerPixel(resolution > 0 ? 25400.0 / resolution : 0) {}
 
@@ -73,7 +77,7 @@ TPrintPage TPrintPages::Page(int index) const {
   TPrintPage page;
   page.Column = index % Layout.TileColumns;
   page.Row = index / Layout.TileColumns;
-  page.Number = index + 1;
+  page.Number = TilePageNumber(Layout, page.Column, page.Row);
   if (MicronsPerPixel <= 0 || Scale <= 0) return page;
   const double u = MicronsPerPixel;
   page.Width = RoundHalfAway(Layout.PageWidth / u);

@@ -57,9 +57,14 @@ TFitScale FitScale(int32_t panelWidth, int32_t panelHeight, const platform::Prin
 // Preview pixels per micrometre for a box of `width` x `height` pixels; 0 for an empty page.
 double PreviewScale(const TPageLayout& layout, int width, int height);
 
+// The number (from 1) of the page on which the tile in `column` (0: left) and `row` (0: the
+// bottom of the panel) is printed: pages run left to right, rows from the bottom upwards.
+// The preview labels its tiles with it, so a label names the page that comes out.
+int TilePageNumber(const TPageLayout& layout, int column, int row);
+
 // One page of the print in printer pixels: what TPlatte::SetFixedView takes.
 struct TPrintPage {
-  int Number = 0;          // from 1, row by row
+  int Number = 0;          // TilePageNumber of the tile
   int Column = 0;
   int Row = 0;             // 0: the bottom of the panel
   int Width = 0;           // pixels of the page

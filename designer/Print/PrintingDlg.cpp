@@ -288,7 +288,8 @@ void TPrintingDlg::PaintBoxPaint(platform::Canvas& canvas) {
                    RoundHalfAway((static_cast<double>(l.OffsetX) + l.PrintWidth) * ps) + mx + 1,
                    RoundHalfAway((static_cast<double>(l.OffsetY) + l.PrintHeight) * ps) + my + 1);
 
-  // The pages, numbered row by row from 1.
+  // The pages, each labelled with the number of the page it is printed on. The preview's
+  // top row shows the top of the panel, which is printed last.
   canvas.SetPen({kRed, 1, platform::psSolid});
   canvas.SetBrush({kWhite, platform::bsClear});
   platform::CanvasFont font = canvas.GetFont();
@@ -301,7 +302,7 @@ void TPrintingDlg::PaintBoxPaint(platform::Canvas& canvas) {
       const int y1 = RoundHalfAway(i * static_cast<double>(l.PageHeight) * ps + my);
       canvas.Rectangle(x1, y1, RoundHalfAway((j + 1) * static_cast<double>(l.PageWidth) * ps + mx) + 1,
                        RoundHalfAway((i + 1) * static_cast<double>(l.PageHeight) * ps + my) + 1);
-      canvas.TextOut(x1 + 3, y1 + 3, std::to_string(i * l.TileColumns + j + 1));
+      canvas.TextOut(x1 + 3, y1 + 3, std::to_string(TilePageNumber(l, j, l.TileRows - 1 - i)));
     }
   }
 }

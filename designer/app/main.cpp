@@ -53,6 +53,7 @@
 #include "platform/qt/QtLibrary.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/Registry.h"
+#include "platform/qt/SharedMapping.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Varnoth"));
   TQtPrompts prompts;
 
+  // Shared blocks left by processes that died (forwarded paths among them) go first.
+  platform::SharedMapping::RemoveAbandoned();
   const THandover handover = HandOverToRunningInstance(arguments);
   if (handover.HandedOver) {
     if (!handover.Refused.empty()) {

@@ -366,6 +366,13 @@ void TMainForm::BuildControls() {
   Label3 = Named(new QLabel, "Label3");
   MonthCalendar1 = Named(new QCalendarWidget, "MonthCalendar1");
   MonthCalendar1->setEnabled(false);
+  // The calendar only shows the delivery range, from its selected first day on. Disabled, it
+  // would paint that day in the grey of a disabled selection; it is marked as the rest.
+  QPalette calendarColours = MonthCalendar1->palette();
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    for (const QPalette::ColorGroup group : {QPalette::Disabled, QPalette::Inactive})
+      calendarColours.setBrush(group, role, calendarColours.brush(QPalette::Active, role));
+  MonthCalendar1->setPalette(calendarColours);
   MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   MonthCalendar1->setNavigationBarVisible(true);
   // As small as its days allow: the room above goes to the order list.

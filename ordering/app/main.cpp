@@ -33,12 +33,15 @@
 #include "platform/qt/Installation.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/ProgramStart.h"
+#include "platform/qt/SharedMapping.h"
 
 int main(int argc, char** argv) {
   // The arguments as given, before Qt takes its own options out of argv.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   QApplication application(argc, argv);
 
+  // Shared blocks left by processes that died (forwarded paths among them) go first.
+  platform::SharedMapping::RemoveAbandoned();
   if (HandOverToRunningInstance(arguments)) return 0;
   platform::AddGlobalAtom(kInstanceName);
 

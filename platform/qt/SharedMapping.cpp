@@ -34,6 +34,12 @@ struct MappingObject {
   MappingObject& operator=(const MappingObject&) = delete;
   ~MappingObject() {
     if (!fd.valid()) return;
+    // A runtime folder that went (a temporary one) took the object's file with it.
+    std::error_code ec;
+    if (!std::filesystem::exists(guardFile.parent_path(), ec)) {
+      fd.Reset();
+      return;
+    }
     try {
       FileLock guard(guardFile);
       // Our own shared lock converts to an exclusive one only when no other descriptor,
@@ -60,13 +66,16 @@ struct Location {
   std::filesystem::path guardFile;
 };
 
+constexpr std::string_view kFilePrefix = "m-";
+constexpr const char* kGuardFile = "mappings.lock";
+
 // Throws std::runtime_error when the name or the runtime folder is unusable.
 Location Locate(std::string_view name) {
   std::string encoded = ipc_detail::EncodeObjectName(name);
   if (encoded.empty())
     throw std::runtime_error("unusable shared memory name \"" + std::string(name) + "\"");
   std::filesystem::path dir = RuntimeDir();
-  return {dir / ("m-" + encoded), dir / "mappings.lock"};
+  return {dir / (std::string(kFilePrefix) + encoded), dir / kGuardFile};
 }
 
 void Warn(std::string_view what, std::string_view name, const std::string& why) {
@@ -137,8 +146,9 @@ SharedMapping SharedMapping::Create(std::string_view name, size_t size) {
     size_t actual = size;
     if (LockFile(fd.get(), LockKind::Exclusive, false)) {
       // No holder: a new object, or the file of one whose holders died. Either way it
-      // starts from zeroed memory of the asked size.
-      if (::ftruncate(fd.get(), 0) != 0 || ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0)
+      // starts from zeroed memory of the asked size, readable by this user only.
+      if (::ftruncate(fd.get(), 0) != 0 || ::ftruncate(fd.get(), static_cast<off_t>(size)) != 0 ||
+          ::fchmod(fd.get(), 0600) != 0)
         throw std::runtime_error(ipc_detail::ErrnoText(errno));
       // Not atomic, but nobody can look while the guard is held.
       if (!LockFile(fd.get(), LockKind::Shared, false))
@@ -190,6 +200,24 @@ SharedMapping SharedMapping::Open(std::string_view name, MappingAccess access) {
     handle = SharedMapping();
   }
   return handle;
+}
+
+void SharedMapping::RemoveAbandoned() {
+  try {
+    const std::filesystem::path dir = RuntimeDir();
+    FileLock guard(dir / kGuardFile);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      const std::string file = entry.path().filename().string();
+      if (file.rfind(kFilePrefix, 0) != 0) continue;
+      Fd fd = ipc_detail::OpenFile(entry.path(), O_RDONLY);
+      // Every holder keeps a shared lock: an exclusive one is had only when none is left.
+      if (fd.valid() && LockFile(fd.get(), LockKind::Exclusive, false)) ::unlink(entry.path().c_str());
+    }
+    if (ec) throw std::runtime_error(ec.message());
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "cannot remove abandoned shared memory:" << e.what();
+  }
 }
 
 size_t SharedMapping::Size() const { return object_ ? object_->size : 0; }

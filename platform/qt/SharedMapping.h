@@ -5,7 +5,8 @@
 // holders all died (a crashed process) counts as gone: it is cleaned, never reopened
 // with its old contents.
 //
-// Each object is a file under RuntimeDir() that every holder maps shared (mmap). Every
+// Each object is a file under RuntimeDir() (a folder of the user's own), readable and
+// writable by the user only (0600), that every holder maps shared (mmap). Every
 // handle keeps a shared flock on its own descriptor; a file whose lock can be taken
 // exclusively therefore has no live holder. Creation, opening and the last close are
 // serialised between processes by one lock file.
@@ -76,6 +77,11 @@ class SharedMapping {
   // OpenFileMapping: a handle to the live object `name`, or a closed handle when there is
   // none (never created, closed by every holder, or left by processes that died).
   static SharedMapping Open(std::string_view name, MappingAccess access);
+
+  // Removes the files of every object whose holders all died without closing it, so that
+  // what they held does not stay in the runtime folder. For the start of a program; the
+  // reason of a failure goes to the Qt warning log.
+  static void RemoveAbandoned();
 
   bool IsOpen() const { return object_ != nullptr; }
   explicit operator bool() const { return IsOpen(); }

@@ -143,7 +143,7 @@ TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(paren
   auto* angleRow = new QHBoxLayout;
   EditW = new TNumberEdit("EditW");
   EditW->setRange(-360, 360);
-  EditW->SetFormat(4, 15);
+  EditW->SetFormat(2, 15);
   CalcWBtn = Named(new QToolButton, "CalcWBtn");
   CalcWBtn->setText(QStringLiteral("\u2211"));
   CalcWBtn->setAutoRaise(true);

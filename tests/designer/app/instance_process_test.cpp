@@ -1,14 +1,18 @@
 // The real program on a copy of the shipped installation: it starts and ends cleanly, a second
 // start hands its command line to the first and ends with code 0, and an atom left by a
-// killed instance delays a start by the wait only and is gone after the next one ends.
+// killed instance delays a start by the wait only and is gone after the next one ends; the
+// blocks that carry the paths go with their last holder, or at the next start after a crash.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "designer/Main/SingleInstance.h"
 #include "panel/elements/Border.h"
@@ -43,6 +47,20 @@ class QuellixProcessTest : public qxtest::ProgramProcessTest {
     PackOptions(BuiltInDefaultOptions(), record);
     doc.SaveDocument(file, &record);
     return file;
+  }
+
+  // The shared blocks in the runtime folder, by file name.
+  std::vector<std::string> Blocks() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("m-", 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string BlockOf(QProcess& process, int index) {
+    return "m-Quellix" + std::to_string(process.processId()) + std::to_string(index);
   }
 
   std::string log_;
@@ -98,6 +116,42 @@ TEST_F(QuellixProcessTest, SecondStartHandsItsPathsToTheFirstAndEnds) {
   EXPECT_EQ(first.state(), QProcess::Running);
   Close(first);
   EXPECT_EQ(first.exitCode(), 0) << log_;
+}
+
+TEST_F(QuellixProcessTest, TheBlocksOfForwardedPathsGoWithTheirLastHolder) {
+  const std::filesystem::path a = Document("A.vzk");
+  QProcess first;
+  Start(first, {QString::fromStdString(a.string())});
+  ASSERT_TRUE(Wait([&] { return Log(first).find("open document " + a.string()) != std::string::npos; })) << log_;
+  // The program hands its own path to itself: its block lives with it, for its user only.
+  const std::string firstBlock = BlockOf(first, 1);
+  ASSERT_EQ(Blocks(), std::vector<std::string>{firstBlock});
+  EXPECT_EQ(std::filesystem::status(runtime_ / firstBlock).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(runtime_).permissions(), std::filesystem::perms::owner_all);
+
+  // A second start's block goes when it ends, after the first has read the path.
+  const std::filesystem::path b = Document("B.vzk");
+  QProcess second;
+  Start(second, {QString::fromStdString(b.string())});
+  ASSERT_TRUE(second.waitForFinished(kPatienceMs));
+  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_TRUE(Wait([&] { return Log(first).find("open document " + b.string()) != std::string::npos; })) << log_;
+  EXPECT_EQ(Blocks(), std::vector<std::string>{firstBlock});
+
+  // A program that dies leaves its block; the next start removes it, and its own goes
+  // when it is closed.
+  qxtest::CrashProgram(first);
+  ASSERT_EQ(Blocks(), std::vector<std::string>{firstBlock});
+  QProcess next;
+  Start(next, {QString::fromStdString(b.string())});
+  ASSERT_TRUE(Wait([&] {
+    Log(next);
+    return Blocks() == std::vector<std::string>{BlockOf(next, 1)};
+  })) << log_;
+  Close(next);
+  EXPECT_EQ(next.exitCode(), 0) << log_;
+  EXPECT_EQ(Blocks(), std::vector<std::string>{});
 }
 
 TEST_F(QuellixProcessTest, AnAtomOfAKilledInstanceDelaysTheNextStartAndIsGoneAfterIt) {

@@ -1,6 +1,7 @@
 // The document window's commands: load and save errors, the close question, ordering, price
 // and weight, the clipboard, undo and redo, and the notes window.
 #include <QtCore/QMimeData>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QMdiArea>
@@ -115,6 +116,42 @@ TEST_F(ChildCommandsTest, SavingFailsLoudlyStaysModifiedAndTheCloseQuestionAsks)
   EXPECT_TRUE(doc->FormCloseQuery());
   EXPECT_TRUE(std::filesystem::exists(good));
   EXPECT_EQ(Form().StatusText(3), "Datei wurde gespeichert.");
+}
+
+TEST_F(ChildCommandsTest, TheSavedMessageOutlastsTheRefreshUntilTheStatusChanges) {
+  struct Case {
+    int language;
+    const char* saved;
+    const char* selected;
+  };
+  for (const Case& c : {Case{kLanguageGerman, "Datei wurde gespeichert.", "Bohrung ausgewählt"},
+                        Case{kLanguageEnglish, "File saved.", "Thru-Hole selected"}}) {
+    SCOPED_TRACE(c.language);
+    SwitchLanguage(c.language);
+    TMDIChild* doc = Doc();
+    TElement* hole = Hole(doc, 10000, 10000);
+    prompts_.saveAnswers = {dir_.path() / ("saved" + std::to_string(c.language) + ".vzk")};
+    Form().RunDocumentCommand(TDocCommand::SaveAs);
+    ASSERT_FALSE(doc->Modified());
+    EXPECT_EQ(Form().StatusText(3), c.saved);
+    // Commands that leave the status as it was leave the message standing.
+    Form().Action("ShowGridViewItem")->trigger();
+    Form().RunDocumentCommand(TDocCommand::Save);
+    EXPECT_EQ(Form().StatusText(3), c.saved);
+    // A new status text takes its place.
+    doc->PanelDoc().SelectList({hole});
+    Form().UpdateMenuItems();
+    EXPECT_EQ(Form().StatusText(3), c.selected);
+    Form().UpdateMenuItems();
+    EXPECT_EQ(Form().StatusText(3), c.selected);
+    // After its time the document's text shows again.
+    Form().RunDocumentCommand(TDocCommand::Save);
+    EXPECT_EQ(Form().StatusText(3), c.saved);
+    EXPECT_TRUE(Form().StatusMessageTimer->isActive());
+    Form().StatusMessageTimerTimer();
+    EXPECT_EQ(Form().StatusText(3), c.selected);
+    EXPECT_FALSE(Form().StatusMessageTimer->isActive());
+  }
 }
 
 TEST_F(ChildCommandsTest, OrderingSavesFirstAndStartsTheToolWithTheDocument) {

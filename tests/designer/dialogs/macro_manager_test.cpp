@@ -374,6 +374,9 @@ TEST_F(MacroManagerTest, LooksRightInBothLanguages) {
     SwitchLanguage(language);
     const QImage picture = qxtest::FormPicture(dialog_, language ? "macro_manager_en" : "macro_manager_de");
     EXPECT_FALSE(Items(dialog_.ListFiles).empty());
+    // Two decimals, as every angle field of the program.
+    EXPECT_EQ(dialog_.EditW->ShownDecimals(), 2);
+    EXPECT_EQ(dialog_.EditW->text().toStdString(), language ? "0.00" : "0,00");
     // The preview draws the cut-out: something not white in the paint box.
     const QImage box = dialog_.PaintBox->grab().toImage();
     bool drawn = false;

@@ -1,6 +1,7 @@
 // The main window driven through its handlers: grid selector, tools, production flags,
 // option commands, files, exchange messages, help and the ordering tool.
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiArea>
@@ -282,6 +283,23 @@ TEST_F(MainFormTest, OptionCommandsActOnTheActiveDocumentOrTheDefaults) {
   EXPECT_EQ(doc->DocOptions().GridX, 2);
   EXPECT_EQ(doc->DocOptions().GridY, 4);
   EXPECT_EQ(form.Settings.DefaultOptions.GridX, 500);
+}
+
+TEST_F(MainFormTest, CtrlWTogglesTheOutlineModeAndCtrlF4ClosesTheDocument) {
+  TMainForm& form = Form();
+  TMDIChild* doc = NewDocument();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  // Keys reach the shortcuts as typed into the document.
+  QTest::keyClick(doc, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(doc->DocOptions().OutlineMode);
+  EXPECT_TRUE(form.Action("ShowWireModeItem")->isChecked());
+  QTest::keyClick(doc, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(doc->DocOptions().OutlineMode);
+  ASSERT_EQ(WindowCount(), 1) << "Ctrl+W does not close the document";
+  prompts_.answers = {mrNo};  // not saved
+  QTest::keyClick(doc, Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_TRUE(designertest::Pump([&] { return WindowCount() == 0; }));
 }
 
 TEST_F(MainFormTest, DocumentCommandsAreOfferedAsTheActiveWindowCanRunThem) {

@@ -7,6 +7,8 @@
 #include <QtWidgets/QSpinBox>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
@@ -139,19 +141,38 @@ TEST_F(PrintingDlgTest, CopiesAndThePrinterDialogReachThePrinter) {
   EXPECT_EQ(d.EditCopies->value(), 2);
 }
 
-TEST_F(PrintingDlgTest, PreviewNumbersThePagesRowByRow) {
-  TPrintingDlg& d = Show(409946, 584022, true);  // 2 x 2 pages
-  ASSERT_EQ(d.Layout.PageCount, 4);
+TEST_F(PrintingDlgTest, PreviewLabelsEachTileWithThePageItIsPrintedOn) {
+  TPrintingDlg& d = Show(409946, 876033, true);  // 2 columns, 3 rows
+  ASSERT_EQ(d.Layout.TileColumns, 2);
+  ASSERT_EQ(d.Layout.TileRows, 3);
   qxtest::RecordingCanvas canvas;
   d.PaintBoxPaint(canvas);
-  ASSERT_EQ(canvas.Texts.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(canvas.Texts[i].text, std::to_string(i + 1));
-  EXPECT_EQ(canvas.Texts[0].y, canvas.Texts[1].y);
-  EXPECT_LT(canvas.Texts[0].x, canvas.Texts[1].x);
-  EXPECT_EQ(canvas.Texts[0].x, canvas.Texts[2].x);
-  EXPECT_LT(canvas.Texts[0].y, canvas.Texts[2].y);
-  EXPECT_EQ(canvas.Texts[3].x, canvas.Texts[1].x);
-  EXPECT_EQ(canvas.Texts[3].y, canvas.Texts[2].y);
+  ASSERT_EQ(canvas.Texts.size(), 6u);
+  // The labels' places: columns from the left, rows from the top of the preview.
+  std::set<int> xs, ys;
+  for (const auto& t : canvas.Texts) {
+    xs.insert(t.x);
+    ys.insert(t.y);
+  }
+  ASSERT_EQ(xs.size(), 2u);
+  ASSERT_EQ(ys.size(), 3u);
+  const std::vector<int> columns(xs.begin(), xs.end()), rows(ys.begin(), ys.end());
+  auto labelAt = [&](int column, int rowFromTop) {
+    for (const auto& t : canvas.Texts)
+      if (t.x == columns[column] && t.y == rows[rowFromTop]) return t.text;
+    return std::string("<none>");
+  };
+  // The print loop's pages: each tile's label is the number of the page that prints it, and
+  // the first page out is the bottom left tile of the preview.
+  const TPrintPages pages(d.Layout, d.Scale(), 600);
+  for (int index = 0; index < pages.Count(); ++index) {
+    SCOPED_TRACE(index);
+    const TPrintPage page = pages.Page(index);
+    EXPECT_EQ(page.Number, index + 1);
+    EXPECT_EQ(labelAt(page.Column, 2 - page.Row), std::to_string(page.Number));
+  }
+  EXPECT_EQ(labelAt(0, 2), "1");
+  EXPECT_EQ(labelAt(1, 0), "6");
   EXPECT_EQ(canvas.Texts[0].font.PixelHeight, 10);
   EXPECT_EQ(canvas.Texts[0].font.Color, 0x0000FF);
 }

@@ -5,6 +5,7 @@
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTableView>
 
 #include "window_fixture.h"
 
@@ -163,6 +164,47 @@ TEST_F(TotalsTest, TheDeliveryDateFromTheClock) {
   form->RecalcOrder();
   EXPECT_EQ(form->Order->DeliveryDate, form->Order->OrderDate + 7);
   form->SetProfileStore(nullptr);
+}
+
+// The colour of a day's cell in the shown calendar, beside its number: the first cell of the
+// month's page that shows `day` (pages show days of the neighbouring months too: use days
+// from 8 to 21, which occur once).
+QColor DayColour(QCalendarWidget& calendar, const QImage& picture, int day) {
+  auto* view = calendar.findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+  if (!view) return {};
+  QAbstractItemModel* model = view->model();
+  for (int row = 1; row < model->rowCount(); ++row)
+    for (int column = 0; column < model->columnCount(); ++column) {
+      const QModelIndex index = model->index(row, column);
+      if (model->data(index).toInt() != day) continue;
+      const QRect cell = view->visualRect(index);
+      const QPoint probe = view->viewport()->mapTo(&calendar, QPoint(cell.left() + 2, cell.center().y()));
+      return picture.pixelColor(probe);
+    }
+  return {};
+}
+
+TEST_F(TotalsTest, EveryDayOfTheDeliveryRangeLooksAlike) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    SetLanguage(language);
+    auto form = Make();
+    form->show();
+    auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Werkstatt", "000LandISO=DE", "000PLZ=70173"});
+    form->SetProfileStore(profiles.get());
+    PanelWithData(*form, "a.vzk", 10000);
+    clock_.now = At(2026, 6, 5, 10);
+    form->Order->OrderDate = static_cast<int32_t>(At(2026, 6, 1, 0));
+    profiles->SelectActiveProfile();
+    ASSERT_EQ(form->MonthCalendar1->selectedDate(), QDate(2026, 6, 11));  // the range: 11 to 16
+    const QImage picture = form->MonthCalendar1->grab().toImage();
+    const QColor first = DayColour(*form->MonthCalendar1, picture, 11);
+    ASSERT_TRUE(first.isValid());
+    for (int day : {12, 15, 16}) EXPECT_EQ(DayColour(*form->MonthCalendar1, picture, day), first) << day;
+    EXPECT_NE(DayColour(*form->MonthCalendar1, picture, 10), first) << "outside the range";
+    EXPECT_NE(DayColour(*form->MonthCalendar1, picture, 17), first) << "outside the range";
+    form->SetProfileStore(nullptr);
+  }
 }
 
 TEST_F(TotalsTest, TheSiteBiasMovesTheCutOff) {

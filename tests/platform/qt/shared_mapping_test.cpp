@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "ipc_fixture.h"
 
@@ -83,6 +84,42 @@ TEST_F(IpcTest, MappingLeftByAKilledProcessIsNotReused) {
   ASSERT_TRUE(again);
   EXPECT_FALSE(again.AlreadyExisted());
   EXPECT_TRUE(AllZero(again.Map()));
+}
+
+TEST_F(IpcTest, MappingsOfDeadHoldersAreRemovedAndNoneIsReadableByOthers) {
+  namespace fs = std::filesystem;
+  const fs::path dir = dir_.path();
+  Peer peer;
+  ASSERT_EQ(peer.Command("createmap Quellix4711 1024 /home/user/secret.vzk"), "new -");
+  ASSERT_EQ(peer.Command("createmap QxShared 64 kept"), "new -");
+  SharedMapping kept = SharedMapping::Open("QxShared", MappingAccess::ReadOnly);
+  ASSERT_TRUE(kept);
+  SharedMapping own = SharedMapping::Create("QxOwn", 64);
+  ASSERT_TRUE(own);
+  peer.Kill();
+  // A file of an object left with wider rights, whose holders are gone.
+  { std::ofstream(dir / "m-QxWide") << "left"; }
+  fs::permissions(dir / "m-QxWide", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+  { std::ofstream(dir / "other-file") << "not a mapping"; }
+
+  SharedMapping::RemoveAbandoned();
+  EXPECT_FALSE(fs::exists(dir / "m-Quellix4711")) << "held by the killed peer only";
+  EXPECT_TRUE(fs::exists(dir / "m-QxShared")) << "held here";
+  EXPECT_TRUE(fs::exists(dir / "m-QxOwn"));
+  EXPECT_FALSE(fs::exists(dir / "m-QxWide"));
+  EXPECT_TRUE(fs::exists(dir / "other-file"));
+  EXPECT_EQ(Text(kept.Map()), "kept");
+
+  // Objects are the user's alone, also where a left file had other rights.
+  { std::ofstream(dir / "m-QxWide") << "left"; }
+  fs::permissions(dir / "m-QxWide", fs::perms::all);
+  SharedMapping wide = SharedMapping::Create("QxWide", 64);
+  ASSERT_TRUE(wide);
+  for (const char* file : {"m-QxShared", "m-QxOwn", "m-QxWide"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(fs::status(dir / file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 TEST_F(IpcTest, MappingLivesWhileAHandleOrViewIsOpen) {
