@@ -18,6 +18,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/files.h"
 #include "platform/core/safefile.h"
+#include "platform/core/tempfiles.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ TFormHistory::TFormHistory(const std::filesystem::path& confPath, const std::fil
     std::filesystem::create_directories(HistoryFolder, ec);
     if (ec) ShowError("FolderNotCreated", HistoryFolder.string() + "\r\n" + ec.message());
   }
+  // The history and the filed order files: what killed saves left of them goes.
+  platform::RemoveLeftTemporariesIn(HistoryFolder);
   if (std::filesystem::exists(HistoryFile, ec)) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(HistoryFile);
     if (bytes) {

@@ -126,6 +126,7 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
 
   // Language, site and the design program's document folder.
   settings_.LoadUserValues(VuvorovIni);
+  settings_.RemoveInterruptedSaves();
   SetSiteTexts(settings_.SiteCode, settings_.LanguageIndex);
   TOrderSettings& engine = OrderSettings();
   engine.ConfPath = settings_.ConfPath;

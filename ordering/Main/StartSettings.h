@@ -68,6 +68,10 @@ struct TStartSettings {
   // "Language" and "Standort" (with vuvorov.ini as the fallback of the site), and the
   // document folder from the design program's recent-file list.
   void LoadUserValues(const platform::IniFile& vuvorovIni);
+  // Removes what killed saves left in the folders this program writes: the user's settings,
+  // ProjectPath, AuftragPath and DocumentFolder (platform/core/tempfiles.h; the order history
+  // cleans its own folder).
+  void RemoveInterruptedSaves() const;
   // The site's values of vuvorov.ini.
   void ReadIniValues(const platform::IniFile& vuvorovIni);
   // The currency text of ConfPath/Preise.ini; empty without the file or key.

@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <streambuf>
 #include <system_error>
 
 #include "platform/core/codepage.h"
+#include "platform/core/tempfiles.h"
 
 namespace platform {
 namespace {
@@ -58,22 +58,6 @@ class FileBuffer : public std::streambuf {
   char buffer_[1 << 16];
 };
 
-// A new file beside `target`, created exclusively so that two writers (or a file left by a
-// crashed one) never share it. -1 with errno when none can be made.
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-    temporary = target;
-    temporary += suffix;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 void SetReason(std::string* reason, const char* what, int error) {
   if (reason) *reason = std::string(what) + ": " + std::strerror(error);
 }
@@ -92,22 +76,27 @@ std::filesystem::path ReplacedPath(const std::filesystem::path& target) {
 ReplaceResult ReplaceFile(const std::filesystem::path& requested,
                           const std::function<void(std::ostream&)>& write, std::string* reason) {
   const std::filesystem::path target = ReplacedPath(requested);
+  // What killed saves of this file left goes first: it may be the space this one needs.
+  RemoveLeftTemporaries(target);
   std::filesystem::path temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
+  const int fd = CreateLockedTemporary(target, temporary);
   if (fd < 0) {
     SetReason(reason, "cannot create a temporary file beside it", errno);
     return ReplaceResult::CannotCreate;
   }
-  // Removes the temporary file on every way out but the rename.
+  // Removes the temporary file on every way out but the rename. A second descriptor keeps the
+  // lock (tempfiles.h) until the file is renamed or removed, after `fd` was closed.
   struct Discard {
     const std::filesystem::path& file;
     int fd;
+    int lock;
     bool keep = false;
     ~Discard() {
       if (fd >= 0) ::close(fd);
       if (!keep) ::unlink(file.c_str());
+      if (lock >= 0) ::close(lock);
     }
-  } discard{temporary, fd};
+  } discard{temporary, fd, ::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
 
   FileBuffer buffer(fd);
   std::ostream out(&buffer);

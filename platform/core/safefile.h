@@ -3,7 +3,9 @@
 // temporary file beside the target, which is flushed to the disk and renamed over the target
 // only when every byte was written. On failure the temporary file is removed and the old
 // target stays. Every writer of the programs' files (documents, order files, projects, the
-// registry store, the atom table, desktop entries) saves through here.
+// registry store, the atom table, desktop entries) saves through here. The temporary files
+// are named and locked as tempfiles.h says; a save first removes what killed saves of the same
+// target left.
 #include <filesystem>
 #include <functional>
 #include <ostream>
