@@ -56,7 +56,7 @@ void TStartSettings::LoadFolders(const std::filesystem::path& programFolder,
   ProjectPath = platform::WithTrailingSeparator(FolderValue(machine, "ProjectPath").value_or(ConfPath / "Project"));
   std::error_code ec;
   std::filesystem::create_directories(ProjectPath, ec);
-  if (ec) Problems.push_back({"ProjectFolderNotCreated", ProjectPath.string() + ": " + ec.message()});
+  if (ec) Problems.push_back({"ProjectFolderNotCreated", ProjectPath.string(), ec.value()});
   AuftragPath = platform::WithTrailingSeparator(FolderValue(machine, "AuftragPath").value_or(ConfPath / "Auftrag"));
 }
 

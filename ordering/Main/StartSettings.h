@@ -23,6 +23,7 @@ platform::IniFile OpenConfFile(const std::filesystem::path& confPath, std::strin
 struct TStartProblem {
   std::string TextKey;  // key of the message in the main window's texts
   std::string Detail;   // UTF-8
+  int SystemError = 0;  // errno of a failed file operation, told after the detail; 0: none
 };
 
 struct TStartSettings {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/scoped.h"
+
 namespace platform {
 
 // Calls `write` with a stream on the temporary file. An exception of `write` or a failed
@@ -43,5 +45,29 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target,
 // The same with the whole new content at hand.
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
                           std::string* reason = nullptr);
+
+// What failed, for callers that tell the user in the user's language: the step and the
+// system's error number.
+struct ReplaceFailure {
+  ReplaceResult Result = ReplaceResult::Written;
+  int Error = 0;  // errno; 0 when the writer gave up without one (a stream it set bad)
+};
+
+// ReplaceFile, telling what failed in `failure` (left as it is on success).
+ReplaceResult ReplaceFile(const std::filesystem::path& target,
+                          const std::function<void(std::ostream&)>& write, ReplaceFailure& failure);
+ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
+                          ReplaceFailure& failure);
+
+// The message WriteFileReplacing gives for a failed write of `file` (Windows-1252). The
+// programs install one in their language for their run (ScopedWriteFailureWords); the
+// default is EnglishWriteFailure.
+using WriteFailureWords = std::string (*)(const std::filesystem::path& file, const ReplaceFailure& failure);
+extern WriteFailureWords InstalledWriteFailureWords;
+using ScopedWriteFailureWords = ScopedGlobal<InstalledWriteFailureWords>;
+
+// "The file could not be written: <file>" (or "cannot be created", "could not be replaced"),
+// then the system's reason on a line of its own.
+std::string EnglishWriteFailure(const std::filesystem::path& file, const ReplaceFailure& failure);
 
 }  // namespace platform

@@ -351,7 +351,8 @@ TEST_F(HistoryTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
   prompts.answers = {mrOK};
   THistoryEntry second = Entry("P", "2", folder() / "2.vza");
   EXPECT_FALSE(form->AddEntry(second));
-  EXPECT_THAT(prompts.boxes[0].text, ::testing::StartsWith(T("HistoryNotSaved")));
+  EXPECT_EQ(prompts.boxes[0].text,
+            T("HistoryNotSaved") + form->HistoryFile.string() + "\r\nEin Teil des Pfades ist kein Ordner.");
   EXPECT_EQ(qxtest::ReadAll(tmp / "weg" / "Vuvorov.hst"), before);
 }
 
