@@ -16,6 +16,7 @@
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Profile/Stammdaten.h"
 #include "ordering/Prompts/Prompts.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/core/ini.h"
 #include "platform/qt/Registry.h"
 
@@ -90,21 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int page : {0, 1}) form.ShowPage(page);
     for (int i = -1; i < std::min(form.ComboLand->count(), kPicks); ++i) {
       form.ComboLand->setCurrentIndex(i);
-      emit form.ComboLand->activated(i);
+      form.ComboLand->activated(i);
       for (int s = -1; s < std::min(form.ComboStaat->count(), kPicks); ++s) {
         form.ComboStaat->setCurrentIndex(s);
-        emit form.ComboStaat->activated(s);
+        form.ComboStaat->activated(s);
       }
       form.ShowPage(0);
     }
     form.CheckBoxXtraAddresse->setChecked(true);
-    emit form.CheckBoxXtraAddresse->clicked(true);
+    form.CheckBoxXtraAddresse->clicked(true);
     for (int i = -1; i < std::min(form.ComboRLand->count(), kPicks); ++i) {
       form.ComboRLand->setCurrentIndex(i);
-      emit form.ComboRLand->activated(i);
+      form.ComboRLand->activated(i);
       for (int s = -1; s < std::min(form.ComboRStaat->count(), kPicks); ++s) {
         form.ComboRStaat->setCurrentIndex(s);
-        emit form.ComboRStaat->activated(s);
+        form.ComboRStaat->activated(s);
       }
       form.ShowPage(1);
     }
