@@ -27,6 +27,8 @@ std::vector<std::string> qxfuzz::Seeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qxfuzz;
   const std::filesystem::path home = FreshDir("home");
+  std::filesystem::create_directories(Package(home).parent_path());
+  std::filesystem::create_directories(home / "applications");
   WriteFile(Package(home), Text(data, size));
   WriteFile(home / "applications" / kDesktopEntryName, "[Desktop Entry]\n");
   const bool registered = DocumentFileTypeRegistered(home);

@@ -7,7 +7,6 @@
 #include <QComboBox>
 
 #include <cstdlib>
-#include <memory>
 
 #include "fuzz/support/fuzz_target.h"
 #include "order/Meklib/Meklib.h"
@@ -37,20 +36,26 @@ class NoPrompts : public TProfilePrompts, public TPrompts {
   std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest&) override { return {}; }
 };
 
+// The application lives to the end of the process and is never destroyed: destroying it in
+// the exit handlers runs after parts of Qt it needs have ended.
 void StartQt() {
-  static std::unique_ptr<QApplication> application;
+  static QApplication* application = nullptr;
   if (application) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "fuzz_nations_ini";
   static char* argv[] = {name, nullptr};
-  application = std::make_unique<QApplication>(argc, argv);
+  application = new QApplication(argc, argv);
 }
 
 // The most picks tried per box, so that a long list costs no more than a short one.
 constexpr int kPicks = 12;
 
 }  // namespace
+
+// The font configuration that the widgets load once keeps its caches to the end of the
+// process without a pointer LeakSanitizer knows of; they are no leak of the form.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 std::vector<std::string> qxfuzz::Seeds() {
   return {Shipped("nations.ini"),

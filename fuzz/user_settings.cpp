@@ -50,6 +50,7 @@ std::vector<std::string> qxfuzz::Seeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qxfuzz;
   static const bool environment = [] {
+    std::filesystem::create_directories(PrivateDir() / "registry");
     setenv(platform::kRegistryDirVariable, (PrivateDir() / "registry").c_str(), 1);
     return true;
   }();
