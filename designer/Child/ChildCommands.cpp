@@ -12,6 +12,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/rounding.h"
 #include "platform/qt/ProgramStart.h"
+#include "platform/qt/WriteFailures.h"
 
 using platform::ClampToInt32;
 using platform::RoundHalfAway;
@@ -110,6 +111,7 @@ bool TMDIChild::SavePanel() {
     std::string message;
     if (e.Code == TSaveError::CannotCreate) message = WindowText("SaveOpen") + fileName_ + "'";
     if (e.Code == TSaveError::WriteFailed) message = WindowText("SaveWrite") + fileName_ + "'";
+    message += "\n" + SystemErrorText(e.SystemError);
     host_.Prompts().MessageBox(message, WindowText("SaveError"), TMessageIcon::Error, TMessageButtons::Ok);
     return false;
   }

@@ -32,6 +32,7 @@
 #include "panel/files/PanelServices.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/WindowMessages.h"
+#include "platform/qt/WriteFailures.h"
 
 class QAction;
 class QActionGroup;
@@ -207,6 +208,8 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Failed writes of the engines are told in the program's language while the window lives.
+  platform::ScopedWriteFailureWords writeFailureWords_{&WriteFailureText1252};
   struct TActionRow;
   static const std::vector<TActionRow>& ActionTable();
   void BuildActions();

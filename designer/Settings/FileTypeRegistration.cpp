@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/core/safefile.h"
+#include "platform/qt/WriteFailures.h"
 
 namespace {
 
@@ -59,10 +60,10 @@ bool WriteAtomically(const std::filesystem::path& file, const QByteArray& bytes,
     error = "Cannot create the folder \"" + file.parent_path().string() + "\": " + ec.message();
     return false;
   }
-  std::string why;
+  platform::ReplaceFailure failure;
   if (platform::ReplaceFile(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                            &why) != platform::ReplaceResult::Written) {
-    error = "Cannot write \"" + file.string() + "\": " + why;
+                            failure) != platform::ReplaceResult::Written) {
+    error = WriteFailureText(file, failure);
     return false;
   }
   return true;

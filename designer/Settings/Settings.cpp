@@ -7,6 +7,7 @@
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/core/site.h"
+#include "platform/core/tempfiles.h"
 #include "platform/core/text.h"
 #include "platform/qt/Registry.h"
 
@@ -48,6 +49,7 @@ void TMainSettings::LoadAtStart(const std::filesystem::path& installFolder,
   FindOrderTool(executableFolder);
   RefreshPaths();
   ReadSiteCode();
+  RemoveInterruptedSaves();
   EnterDocumentFolder();
   RegisterFileType(programFile);
 }
@@ -166,6 +168,18 @@ bool TMainSettings::EnterDocumentFolder() {
     return false;
   }
   return true;
+}
+
+void TMainSettings::RemoveInterruptedSaves() const {
+  std::vector<std::filesystem::path> folders = {
+      platform::RegistryFile(RegistryRoot::CurrentUser).parent_path(),
+      platform::RegistryFile(RegistryRoot::LocalMachine).parent_path(), GlobalOptions.DocPath,
+      GlobalOptions.MacroPath};
+  for (const std::string& file : RecentFiles) folders.push_back(std::filesystem::path(file).parent_path());
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const auto& folder : folders)
+    if (!folder.empty()) platform::RemoveLeftTemporariesIn(folder);
 }
 
 void TMainSettings::RegisterFileType(const std::filesystem::path& programFile) {

@@ -58,6 +58,9 @@ class TMainSettings {
   bool RefreshPaths();
   void ReadSiteCode();          // ConfPath vuvorov.ini [misc] Standort, default "DE01"
   bool EnterDocumentFolder();   // current directory := DocPath
+  // Removes what killed saves left in the folders this program writes: both settings roots,
+  // DocPath, MacroPath and the folders of the recent files (platform/core/tempfiles.h).
+  void RemoveInterruptedSaves() const;
   // The desktop registration of ".vzk" (into UserDataHome()) and, at first start (no "DocPath"
   // in the machine root), WritePaths.
   void RegisterFileType(const std::filesystem::path& programFile);

@@ -18,6 +18,8 @@
 #include "platform/core/datetime.h"
 #include "platform/core/files.h"
 #include "platform/core/safefile.h"
+#include "platform/core/tempfiles.h"
+#include "platform/qt/WriteFailures.h"
 
 namespace {
 
@@ -98,8 +100,10 @@ TFormHistory::TFormHistory(const std::filesystem::path& confPath, const std::fil
   std::error_code ec;
   if (!std::filesystem::is_directory(HistoryFolder, ec)) {
     std::filesystem::create_directories(HistoryFolder, ec);
-    if (ec) ShowError("FolderNotCreated", HistoryFolder.string() + "\r\n" + ec.message());
+    if (ec) ShowError("FolderNotCreated", HistoryFolder.string() + "\r\n" + SystemErrorText(ec.value()));
   }
+  // The history and the filed order files: what killed saves left of them goes.
+  platform::RemoveLeftTemporariesIn(HistoryFolder);
   if (std::filesystem::exists(HistoryFile, ec)) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(HistoryFile);
     if (bytes) {
@@ -129,10 +133,10 @@ bool TFormHistory::Save() {
     ShowError("HistoryUnreadable", HistoryFile.string());
     return false;
   }
-  std::string reason;
-  if (platform::ReplaceFile(HistoryFile, History.Bytes(), &reason) == platform::ReplaceResult::Written)
+  platform::ReplaceFailure failure;
+  if (platform::ReplaceFile(HistoryFile, History.Bytes(), failure) == platform::ReplaceResult::Written)
     return true;
-  ShowError("HistoryNotSaved", HistoryFile.string() + "\r\n" + platform::Utf8From1252(reason));
+  ShowError("HistoryNotSaved", HistoryFile.string() + "\r\n" + SystemErrorText(failure.Error));
   return false;
 }
 
@@ -229,7 +233,8 @@ void TFormHistory::ButtonExtractClick() {
 void TFormHistory::DeleteFiledOrderFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (!DirectlyInside(file, HistoryFolder) || !std::filesystem::is_regular_file(file, ec)) return;
-  if (!std::filesystem::remove(file, ec) && ec) ShowError("FileNotDeleted", file.string() + "\r\n" + ec.message());
+  if (!std::filesystem::remove(file, ec) && ec)
+    ShowError("FileNotDeleted", file.string() + "\r\n" + SystemErrorText(ec.value()));
 }
 
 void TFormHistory::ButtonClearEntryClick() {

@@ -37,6 +37,7 @@
 #include "platform/qt/FormPlacement.h"
 #include "platform/qt/Translation.h"
 #include "platform/qt/WindowMessages.h"
+#include "platform/qt/WriteFailures.h"
 
 using mainform::FromEngine;
 
@@ -126,6 +127,7 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
 
   // Language, site and the design program's document folder.
   settings_.LoadUserValues(VuvorovIni);
+  settings_.RemoveInterruptedSaves();
   SetSiteTexts(settings_.SiteCode, settings_.LanguageIndex);
   TOrderSettings& engine = OrderSettings();
   engine.ConfPath = settings_.ConfPath;
@@ -519,8 +521,11 @@ void TMainForm::Translate() {
 }
 
 void TMainForm::ShowProblems() {
-  for (const TStartProblem& problem : settings_.Problems)
-    LogError(Text(problem.TextKey.c_str()) + platform::To1252(problem.Detail));
+  for (const TStartProblem& problem : settings_.Problems) {
+    std::string detail = problem.Detail;
+    if (problem.SystemError != 0) detail += "\r\n" + SystemErrorText(problem.SystemError);
+    LogError(Text(problem.TextKey.c_str()) + platform::To1252(detail));
+  }
   settings_.Problems.clear();
 }
 

@@ -38,6 +38,7 @@
 #include "ordering/Profile/ProfileStore.h"
 #include "platform/core/ini.h"
 #include "platform/qt/WindowMessages.h"
+#include "platform/qt/WriteFailures.h"
 
 class QAction;
 class QCalendarWidget;
@@ -260,6 +261,8 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Failed writes of the engines are told in the program's language while the window lives.
+  platform::ScopedWriteFailureWords writeFailureWords_{&WriteFailureText1252};
   struct TCommand;
   static const std::vector<TCommand>& Commands();
   void BuildControls();

@@ -8,6 +8,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/core/tempfiles.h"
 #include "platform/qt/Registry.h"
 
 using platform::RegistryData;
@@ -55,7 +56,7 @@ void TStartSettings::LoadFolders(const std::filesystem::path& programFolder,
   ProjectPath = platform::WithTrailingSeparator(FolderValue(machine, "ProjectPath").value_or(ConfPath / "Project"));
   std::error_code ec;
   std::filesystem::create_directories(ProjectPath, ec);
-  if (ec) Problems.push_back({"ProjectFolderNotCreated", ProjectPath.string() + ": " + ec.message()});
+  if (ec) Problems.push_back({"ProjectFolderNotCreated", ProjectPath.string(), ec.value()});
   AuftragPath = platform::WithTrailingSeparator(FolderValue(machine, "AuftragPath").value_or(ConfPath / "Auftrag"));
 }
 
@@ -82,6 +83,12 @@ void TStartSettings::LoadUserValues(const platform::IniFile& vuvorovIni) {
   if (recent && !recent->empty())
     DocumentFolder = platform::WithTrailingSeparator(std::filesystem::path(*recent).parent_path());
   if (DocumentFolder.empty()) DocumentFolder = ConfPath;
+}
+
+void TStartSettings::RemoveInterruptedSaves() const {
+  for (const auto& folder : {platform::RegistryFile(RegistryRoot::CurrentUser).parent_path(), ProjectPath,
+                             AuftragPath, DocumentFolder})
+    if (!folder.empty()) platform::RemoveLeftTemporariesIn(folder);
 }
 
 void TStartSettings::ReadIniValues(const platform::IniFile& ini) {

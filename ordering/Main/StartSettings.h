@@ -23,6 +23,7 @@ platform::IniFile OpenConfFile(const std::filesystem::path& confPath, std::strin
 struct TStartProblem {
   std::string TextKey;  // key of the message in the main window's texts
   std::string Detail;   // UTF-8
+  int SystemError = 0;  // errno of a failed file operation, told after the detail; 0: none
 };
 
 struct TStartSettings {
@@ -68,6 +69,10 @@ struct TStartSettings {
   // "Language" and "Standort" (with vuvorov.ini as the fallback of the site), and the
   // document folder from the design program's recent-file list.
   void LoadUserValues(const platform::IniFile& vuvorovIni);
+  // Removes what killed saves left in the folders this program writes: the user's settings,
+  // ProjectPath, AuftragPath and DocumentFolder (platform/core/tempfiles.h; the order history
+  // cleans its own folder).
+  void RemoveInterruptedSaves() const;
   // The site's values of vuvorov.ini.
   void ReadIniValues(const platform::IniFile& vuvorovIni);
   // The currency text of ConfPath/Preise.ini; empty without the file or key.

@@ -33,6 +33,7 @@
 #include "platform/core/files.h"
 #include "platform/core/numformat.h"
 #include "platform/core/safefile.h"
+#include "platform/qt/WriteFailures.h"
 
 namespace {
 
@@ -228,13 +229,14 @@ void TFormTransfer::ButtonSpeichernClick() {
   if (!target) return;
   // A copy through a temporary file: a failed copy leaves any file of that name as it was.
   std::string reason;
+  platform::ReplaceFailure failure;
   const std::optional<std::string> content = platform::ReadFileBytes(OrderFilePath);
   if (!content) {
     reason = Text("OrderFileUnreadable") + OrderFilePath.string();
-  } else if (platform::ReplaceFile(*target, *content, &reason) == platform::ReplaceResult::Written) {
+  } else if (platform::ReplaceFile(*target, *content, failure) == platform::ReplaceResult::Written) {
     return;
   } else {
-    reason = target->string() + "\r\n" + platform::Utf8From1252(reason);
+    reason = target->string() + "\r\n" + SystemErrorText(failure.Error);
   }
   prompts_.MessageBox(Text("CopyFailed") + reason, Text("CopyFailedTitle"), TMessageIcon::Error,
                       TMessageButtons::Ok);

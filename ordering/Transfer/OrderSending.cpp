@@ -11,6 +11,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/safefile.h"
+#include "platform/qt/WriteFailures.h"
 
 std::filesystem::path FiledOrderPath(const TFormHistory& history, const std::string& dateStamp,
                                      const std::string& reference) {
@@ -30,9 +31,9 @@ bool FileOrder(const std::filesystem::path& source, const std::filesystem::path&
     reason = source.string();
     return false;
   }
-  std::string why;
-  if (platform::ReplaceFile(target, *bytes, &why) != platform::ReplaceResult::Written) {
-    reason = target.string() + "\r\n" + platform::Utf8From1252(why);
+  platform::ReplaceFailure failure;
+  if (platform::ReplaceFile(target, *bytes, failure) != platform::ReplaceResult::Written) {
+    reason = target.string() + "\r\n" + SystemErrorText(failure.Error);
     return false;
   }
   if (move) std::filesystem::remove(source, ec);

@@ -178,8 +178,8 @@ class TPlatte : public TElementOwner {
   TElement* LoadElements(TCodeRead* reader, TOptionsRecord* options);
   // Writes the whole document as a compressed file with `options` (669 zero bytes for null)
   // through a temporary file beside `fileName`, which replaces the old file only when every
-  // byte was written. Raises TSaveError 1 (cannot be created) or 10 (writing failed); the
-  // old file is then unchanged. Returns 0.
+  // byte was written. Raises TSaveError 1 (cannot be created) or 10 (writing failed) with
+  // the system's error number; the old file is then unchanged. Returns 0.
   int32_t SaveDocument(const std::filesystem::path& fileName, const TOptionsRecord* options);
 
   // Memory images: the selection when something is selected (never with options), else the

@@ -61,6 +61,7 @@ TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
 }
 
 int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOptionsRecord* options) {
+  platform::ReplaceFailure failure;
   const platform::ReplaceResult result = platform::ReplaceFile(fileName, [&](std::ostream& out) {
     TCodeWrite writer(out, ElementCount, true);
     const TOptionsRecord zeros;
@@ -70,18 +71,20 @@ int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOpti
     if (HpglStore) HpglStore->Write(&writer);
     for (TElement* e = First; e; e = e->Next) WriteElement(&writer, e);
     writer.Finish();
-    if (writer.Failed()) throw TSaveError(TSaveError::WriteFailed);
-  });
+    // A stream that failed tells the system's reason through the result; any other failure
+    // of the writer is raised here.
+    if (writer.Failed() && out) throw TSaveError(TSaveError::WriteFailed);
+  }, failure);
   switch (result) {
     case platform::ReplaceResult::Written:
       return 0;
     case platform::ReplaceResult::CannotCreate:
-      throw TSaveError(TSaveError::CannotCreate);
+      throw TSaveError(TSaveError::CannotCreate, failure.Error);
     case platform::ReplaceResult::WriteFailed:
     case platform::ReplaceResult::CannotReplace:
       break;
   }
-  throw TSaveError(TSaveError::WriteFailed);
+  throw TSaveError(TSaveError::WriteFailed, failure.Error);
 }
 
 int32_t TPlatte::GetImageSize() {

@@ -34,7 +34,8 @@ int32_t PositiveCount(int32_t count) {
 
 TLoadError::TLoadError(int32_t code) : std::runtime_error(LoadErrorText(code)), Code(code) {}
 
-TSaveError::TSaveError(int32_t code) : std::runtime_error(SaveErrorText(code)), Code(code) {}
+TSaveError::TSaveError(int32_t code, int systemError)
+    : std::runtime_error(SaveErrorText(code)), Code(code), SystemError(systemError) {}
 
 // ----------------------------------------------------------------------------------------
 // Reading

@@ -59,8 +59,9 @@ class TSaveError : public std::runtime_error {
   static constexpr int32_t CannotCreate = 1;
   static constexpr int32_t WriteFailed = 10;
 
-  explicit TSaveError(int32_t code);
+  explicit TSaveError(int32_t code, int systemError = 0);
   int32_t Code;
+  int SystemError;  // errno of the failed step; 0 when none is known
 };
 
 struct DocumentHeader {

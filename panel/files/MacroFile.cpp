@@ -201,13 +201,14 @@ bool TMacroFile::Compact() {
 
 void TMacroFile::WriteFile(std::vector<uint8_t> content) {
   const std::string_view bytes(reinterpret_cast<const char*>(content.data()), content.size());
-  switch (platform::ReplaceFile(FileName, bytes)) {
+  platform::ReplaceFailure failure;
+  switch (platform::ReplaceFile(FileName, bytes, failure)) {
     case platform::ReplaceResult::Written:
       break;
     case platform::ReplaceResult::CannotCreate:
-      throw TSaveError(TSaveError::CannotCreate);
+      throw TSaveError(TSaveError::CannotCreate, failure.Error);
     default:
-      throw TSaveError(TSaveError::WriteFailed);
+      throw TSaveError(TSaveError::WriteFailed, failure.Error);
   }
   Image = std::move(content);
   Index = ParseMacroIndex(Image);

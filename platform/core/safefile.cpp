@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <streambuf>
 #include <system_error>
 
 #include "platform/core/codepage.h"
+#include "platform/core/tempfiles.h"
 
 namespace platform {
 namespace {
@@ -58,24 +58,9 @@ class FileBuffer : public std::streambuf {
   char buffer_[1 << 16];
 };
 
-// A new file beside `target`, created exclusively so that two writers (or a file left by a
-// crashed one) never share it. -1 with errno when none can be made.
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-    temporary = target;
-    temporary += suffix;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-void SetReason(std::string* reason, const char* what, int error) {
-  if (reason) *reason = std::string(what) + ": " + std::strerror(error);
+ReplaceResult Failed(ReplaceFailure& failure, ReplaceResult result, int error) {
+  failure = {result, error};
+  return result;
 }
 
 // The file a save really replaces: the file a symbolic link points to, so that the link
@@ -90,84 +75,96 @@ std::filesystem::path ReplacedPath(const std::filesystem::path& target) {
 }  // namespace
 
 ReplaceResult ReplaceFile(const std::filesystem::path& requested,
-                          const std::function<void(std::ostream&)>& write, std::string* reason) {
+                          const std::function<void(std::ostream&)>& write, ReplaceFailure& failure) {
   const std::filesystem::path target = ReplacedPath(requested);
+  // What killed saves of this file left goes first: it may be the space this one needs.
+  RemoveLeftTemporaries(target);
   std::filesystem::path temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0) {
-    SetReason(reason, "cannot create a temporary file beside it", errno);
-    return ReplaceResult::CannotCreate;
-  }
-  // Removes the temporary file on every way out but the rename.
+  const int fd = CreateLockedTemporary(target, temporary);
+  if (fd < 0) return Failed(failure, ReplaceResult::CannotCreate, errno);
+  // Removes the temporary file on every way out but the rename. A second descriptor keeps the
+  // lock (tempfiles.h) until the file is renamed or removed, after `fd` was closed.
   struct Discard {
     const std::filesystem::path& file;
     int fd;
+    int lock;
     bool keep = false;
     ~Discard() {
       if (fd >= 0) ::close(fd);
       if (!keep) ::unlink(file.c_str());
+      if (lock >= 0) ::close(lock);
     }
-  } discard{temporary, fd};
+  } discard{temporary, fd, ::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
 
   FileBuffer buffer(fd);
   std::ostream out(&buffer);
   write(out);
   out.flush();
-  if (!out) {
-    SetReason(reason, "writing failed", buffer.Error() ? buffer.Error() : EIO);
-    return ReplaceResult::WriteFailed;
-  }
+  if (!out) return Failed(failure, ReplaceResult::WriteFailed, buffer.Error());
   // On the disk before the rename, so that a crash never leaves the target empty.
-  if (::fsync(fd) != 0) {
-    SetReason(reason, "writing failed", errno);
-    return ReplaceResult::WriteFailed;
-  }
+  if (::fsync(fd) != 0) return Failed(failure, ReplaceResult::WriteFailed, errno);
   // The new file keeps the access rights of the one it replaces.
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
   discard.fd = -1;
-  if (::close(fd) != 0) {
-    SetReason(reason, "writing failed", errno);
-    return ReplaceResult::WriteFailed;
-  }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    SetReason(reason, "cannot rename the temporary file over it", errno);
-    return ReplaceResult::CannotReplace;
-  }
+  if (::close(fd) != 0) return Failed(failure, ReplaceResult::WriteFailed, errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return Failed(failure, ReplaceResult::CannotReplace, errno);
   discard.keep = true;
   return ReplaceResult::Written;
 }
 
+ReplaceResult ReplaceFile(const std::filesystem::path& target,
+                          const std::function<void(std::ostream&)>& write, std::string* reason) {
+  ReplaceFailure failure;
+  const ReplaceResult result = ReplaceFile(target, write, failure);
+  if (result != ReplaceResult::Written && reason) {
+    const char* what = result == ReplaceResult::CannotCreate    ? "cannot create a temporary file beside it"
+                       : result == ReplaceResult::CannotReplace ? "cannot rename the temporary file over it"
+                                                                : "writing failed";
+    *reason = std::string(what) + ": " + std::strerror(failure.Error ? failure.Error : EIO);
+  }
+  return result;
+}
+
+namespace {
+
+std::function<void(std::ostream&)> Writer(std::string_view content) {
+  return [content](std::ostream& out) { out.write(content.data(), static_cast<std::streamsize>(content.size())); };
+}
+
+}  // namespace
+
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
                           std::string* reason) {
-  return ReplaceFile(
-      target,
-      [&](std::ostream& out) { out.write(content.data(), static_cast<std::streamsize>(content.size())); },
-      reason);
+  return ReplaceFile(target, Writer(content), reason);
 }
+
+ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
+                          ReplaceFailure& failure) {
+  return ReplaceFile(target, Writer(content), failure);
+}
+
+std::string EnglishWriteFailure(const std::filesystem::path& file, const ReplaceFailure& failure) {
+  const char* what = failure.Result == ReplaceResult::CannotCreate    ? "The file cannot be created: "
+                     : failure.Result == ReplaceResult::CannotReplace ? "The file could not be replaced: "
+                                                                      : "The file could not be written: ";
+  std::string text = what + Shown(file);
+  if (failure.Error != 0) text += std::string("\n") + std::strerror(failure.Error);
+  return text;
+}
+
+WriteFailureWords InstalledWriteFailureWords = &EnglishWriteFailure;
 
 bool WriteFileReplacing(const std::filesystem::path& target,
                         const std::function<void(std::ostream&)>& write, std::string& error) {
-  ReplaceResult result;
+  ReplaceFailure failure;
   try {
-    result = ReplaceFile(target, write);
+    if (ReplaceFile(target, write, failure) == ReplaceResult::Written) return true;
   } catch (const std::exception& e) {
-    error = "The file could not be written: " + Shown(target) + "\n" + e.what();
+    error = InstalledWriteFailureWords(target, {ReplaceResult::WriteFailed, 0}) + "\n" + e.what();
     return false;
   }
-  switch (result) {
-    case ReplaceResult::Written:
-      return true;
-    case ReplaceResult::CannotCreate:
-      error = "The file cannot be created: " + Shown(target);
-      return false;
-    case ReplaceResult::WriteFailed:
-      error = "The file could not be written: " + Shown(target);
-      return false;
-    case ReplaceResult::CannotReplace:
-      error = "The file could not be replaced: " + Shown(target);
-      return false;
-  }
+  error = InstalledWriteFailureWords(target, failure);
   return false;
 }
 

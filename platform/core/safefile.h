@@ -3,12 +3,16 @@
 // temporary file beside the target, which is flushed to the disk and renamed over the target
 // only when every byte was written. On failure the temporary file is removed and the old
 // target stays. Every writer of the programs' files (documents, order files, projects, the
-// registry store, the atom table, desktop entries) saves through here.
+// registry store, the atom table, desktop entries) saves through here. The temporary files
+// are named and locked as tempfiles.h says; a save first removes what killed saves of the same
+// target left.
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "platform/core/scoped.h"
 
 namespace platform {
 
@@ -41,5 +45,29 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target,
 // The same with the whole new content at hand.
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
                           std::string* reason = nullptr);
+
+// What failed, for callers that tell the user in the user's language: the step and the
+// system's error number.
+struct ReplaceFailure {
+  ReplaceResult Result = ReplaceResult::Written;
+  int Error = 0;  // errno; 0 when the writer gave up without one (a stream it set bad)
+};
+
+// ReplaceFile, telling what failed in `failure` (left as it is on success).
+ReplaceResult ReplaceFile(const std::filesystem::path& target,
+                          const std::function<void(std::ostream&)>& write, ReplaceFailure& failure);
+ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
+                          ReplaceFailure& failure);
+
+// The message WriteFileReplacing gives for a failed write of `file` (Windows-1252). The
+// programs install one in their language for their run (ScopedWriteFailureWords); the
+// default is EnglishWriteFailure.
+using WriteFailureWords = std::string (*)(const std::filesystem::path& file, const ReplaceFailure& failure);
+extern WriteFailureWords InstalledWriteFailureWords;
+using ScopedWriteFailureWords = ScopedGlobal<InstalledWriteFailureWords>;
+
+// "The file could not be written: <file>" (or "cannot be created", "could not be replaced"),
+// then the system's reason on a line of its own.
+std::string EnglishWriteFailure(const std::filesystem::path& file, const ReplaceFailure& failure);
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "platform/core/safefile.h"
 #include "platform/qt/FileLock.h"
 #include "platform/qt/Installation.h"
+#include "platform/qt/WriteFailures.h"
 
 namespace platform {
 
@@ -402,9 +403,8 @@ void RegistryStore::Change(const std::function<void(RegistryData&)>& change) {
   change(data);
   const std::string text = data.Serialize();
 
-  std::string why;
-  if (ReplaceFile(file_, text, &why) != ReplaceResult::Written)
-    throw RegistryError("Cannot write the registry file \"" + file_.string() + "\": " + why);
+  ReplaceFailure failure;
+  if (ReplaceFile(file_, text, failure) != ReplaceResult::Written) throw RegistryError(WriteFailureText(file_, failure));
 }
 
 void RegistryStore::CreateKey(std::string_view key) {

@@ -33,8 +33,16 @@
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
 #include "platform/qt/FitToContent.h"
+#include "platform/qt/WriteFailures.h"
 
 namespace {
+
+// What the user is told of a failed change of a macro file: the system's reason of a failed
+// write in the user's language, else the error's own text.
+std::string Reason(const std::exception& e) {
+  if (const auto* save = dynamic_cast<const TSaveError*>(&e)) return SystemErrorText(save->SystemError);
+  return e.what();
+}
 
 const TTranslation& Texts() {
   static const TTranslation texts("EditMakroDlg", {
@@ -460,7 +468,7 @@ void TEditMakroDlg::NewFileBtnClick() {
       try {
         TMacroFile created(NewFileOf(name), true);
       } catch (const std::exception& e) {
-        Tell(Text("ErrCreateFile") + NewFileOf(name).string() + "\n" + e.what(), Text("NewFileTitle"));
+        Tell(Text("ErrCreateFile") + NewFileOf(name).string() + "\n" + Reason(e), Text("NewFileTitle"));
         FillFiles(LastFile);
         ListFilesClick();
         return;
@@ -492,7 +500,7 @@ void TEditMakroDlg::RenFileBtnClick() {
       macroFile_.reset();  // the file is not held open while it is renamed
       std::filesystem::rename(oldPath, NewFileOf(name), error);
       if (error) {
-        Tell(Text("ErrRenameFile") + oldPath.string() + "\n" + error.message(), Text("RenFileTitle"));
+        Tell(Text("ErrRenameFile") + oldPath.string() + "\n" + SystemErrorText(error.value()), Text("RenFileTitle"));
         FillFiles(old);
       } else {
         LastFile = name;
@@ -515,7 +523,7 @@ void TEditMakroDlg::DelFileBtnClick() {
   macroFile_.reset();
   std::error_code error;
   if (!std::filesystem::remove(path, error) || error) {
-    Tell(Text("ErrDeleteFile") + path.string() + (error ? "\n" + error.message() : std::string()),
+    Tell(Text("ErrDeleteFile") + path.string() + (error ? "\n" + SystemErrorText(error.value()) : std::string()),
          Text("DelFileTitle"));
     FillFiles(name);
   } else {
@@ -560,7 +568,7 @@ void TEditMakroDlg::RenMacroBtnClick() {
       try {
         if (macroFile_->RenameMacro(platform::To1252(old), stored)) LastMacro = name;
       } catch (const std::exception& e) {
-        Tell(Text("ErrChangeMacro") + macroFile_->GetFileName().string() + "\n" + e.what(), Text("RenFileTitle"));
+        Tell(Text("ErrChangeMacro") + macroFile_->GetFileName().string() + "\n" + Reason(e), Text("RenFileTitle"));
         macroFile_->ReadIndex();
       }
       RefreshMacroList();
@@ -579,7 +587,7 @@ void TEditMakroDlg::DelMacroBtnClick() {
   try {
     macroFile_->DeleteMacro(platform::To1252(name));
   } catch (const std::exception& e) {
-    Tell(Text("ErrChangeMacro") + macroFile_->GetFileName().string() + "\n" + e.what(), Text("DelMacroTitle"));
+    Tell(Text("ErrChangeMacro") + macroFile_->GetFileName().string() + "\n" + Reason(e), Text("DelMacroTitle"));
     macroFile_->ReadIndex();
   }
   // The list shows what the file holds; the first macro is chosen.
@@ -612,8 +620,9 @@ bool TEditMakroDlg::OKBtnClick() {
     bool added = false;
     try {
       added = macroFile_->AddMacro(stored, image_.data(), static_cast<int32_t>(image_.size()));
-    } catch (const std::exception&) {
-      added = false;
+    } catch (const std::exception& e) {
+      LabelError->setText(QString::fromStdString(Text("ErrAdd") + "\n" + Reason(e)));
+      return false;
     }
     if (!added) return refuse("ErrAdd");
     LastMacro = name;

@@ -24,6 +24,7 @@
 #include "panel/files/PanelServices.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
+#include "platform/qt/WriteFailures.h"
 
 namespace {
 
@@ -467,7 +468,7 @@ bool TEditOptionsDlg::CheckFolders() {
       return stay();
     std::filesystem::create_directories(text, ec);
     if (ec) {
-      prompts_.MessageBox(Text("FolderMissing1") + text + Text("FolderFailed2") + ec.message(),
+      prompts_.MessageBox(Text("FolderMissing1") + text + Text("FolderFailed2") + SystemErrorText(ec.value()),
                           Text("EditOptionsDlg"), TMessageIcon::Error, TMessageButtons::Ok);
       return stay();
     }

@@ -27,6 +27,7 @@
 #include "platform/qt/FitToContent.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
+#include "platform/qt/WriteFailures.h"
 
 namespace {
 
@@ -230,16 +231,9 @@ bool TFormPreisCalc::SaveBtnClick() {
     if (i > 0) content += "\r\n";
     content += platform::To1252(lines[i]);
   }
-  std::string reason;
-  platform::ReplaceResult result = platform::ReplaceResult::CannotCreate;
-  try {
-    result = platform::ReplaceFile(*file, [&](std::ostream& out) { out.write(content.data(), content.size()); },
-                                   &reason);
-  } catch (const std::exception& e) {
-    reason = e.what();
-  }
-  if (result == platform::ReplaceResult::Written) return true;
-  prompts_.MessageBox(t.GetText("SaveFailed") + file->string() + "\n" + platform::Utf8From1252(reason),
+  platform::ReplaceFailure failure;
+  if (platform::ReplaceFile(*file, content, failure) == platform::ReplaceResult::Written) return true;
+  prompts_.MessageBox(t.GetText("SaveFailed") + file->string() + "\n" + SystemErrorText(failure.Error),
                       t.GetText("FormPreisCalc"), TMessageIcon::Error, TMessageButtons::Ok);
   return false;
 }

@@ -8,11 +8,13 @@
 #include <QtWidgets/QMdiSubWindow>
 
 #include <fstream>
+#include <optional>
 
 #include "panel/elements/GravurItem.h"
 #include "panel/files/GravurColors.h"
 #include "platform/core/codepage.h"
 #include "tests/designer/child/child_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ TEST_F(ChildCommandsTest, SavingFailsLoudlyStaysModifiedAndTheCloseQuestionAsks)
   prompts_.answers = {mrOK};
   Form().RunDocumentCommand(TDocCommand::SaveAs);
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_EQ(prompts_.boxes[0].text, "Fehler beim öffnen der Datei: '" + nowhere.string() + "'");
+  EXPECT_EQ(prompts_.boxes[0].text, "Fehler beim öffnen der Datei: '" + nowhere.string() + "'\nDer Ordner ist nicht vorhanden.");
   EXPECT_EQ(prompts_.boxes[0].title, "Datei kann nicht gesichert werden!");
   EXPECT_TRUE(doc->Modified());
   EXPECT_TRUE(doc->Untitled());
@@ -152,6 +154,42 @@ TEST_F(ChildCommandsTest, TheSavedMessageOutlastsTheRefreshUntilTheStatusChanges
     EXPECT_EQ(Form().StatusText(3), c.selected);
     EXPECT_FALSE(Form().StatusMessageTimer->isActive());
   }
+}
+
+// A save that fails tells the system's reason, in the program's language.
+TEST_F(ChildCommandsTest, AFailedSaveTellsWhyInTheProgramsLanguage) {
+  TMDIChild* doc = Doc();
+  Hole(doc, 10000, 10000);
+  const auto nowhere = dir_.path() / "no such folder" / "panel.vzk";
+  const auto large = dir_.path() / "large.vzk";
+  struct Case {
+    int language;
+    std::filesystem::path file;
+    bool limited;  // the file may not grow beyond a few bytes
+    std::string text;
+  } cases[] = {
+      {kLanguageGerman, nowhere, false,
+       "Fehler beim öffnen der Datei: '" + nowhere.string() + "'\nDer Ordner ist nicht vorhanden."},
+      {kLanguageEnglish, nowhere, false,
+       "Error while opening the file: '" + nowhere.string() + "'\nThe folder does not exist."},
+      {kLanguageGerman, large, true, "Fehler beim schreiben der Datei: '" + large.string() + "'\nDie Datei ist zu groß."},
+      {kLanguageEnglish, large, true, "Error while writing the file: '" + large.string() + "'\nThe file is too large."},
+  };
+  for (const Case& c : cases) {
+    SwitchLanguage(c.language);
+    prompts_.boxes.clear();
+    prompts_.saveAnswers = {c.file};
+    prompts_.answers = {mrOK};
+    {
+      std::optional<qxtest::FileSizeLimit> limit;
+      if (c.limited) limit.emplace(16);
+      Form().RunDocumentCommand(TDocCommand::SaveAs);
+    }
+    ASSERT_EQ(prompts_.boxes.size(), 1u) << c.text;
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_FALSE(std::filesystem::exists(c.file));
+  }
+  SwitchLanguage(kLanguageGerman);
 }
 
 TEST_F(ChildCommandsTest, OrderingSavesFirstAndStartsTheToolWithTheDocument) {

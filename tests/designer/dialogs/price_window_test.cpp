@@ -160,6 +160,7 @@ TEST_F(PriceWindowTest, SaveWritesTheLinesJoinedByCrLfAndReportsAFileThatCannotB
   EXPECT_FALSE(window_.SaveBtnClick());
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_THAT(prompts_.boxes[0].text, ::testing::HasSubstr("kann nicht gespeichert werden"));
+  EXPECT_THAT(prompts_.boxes[0].text, ::testing::EndsWith("\nDer Ordner ist nicht vorhanden."));
   EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
 }
 

@@ -110,6 +110,21 @@ TEST_F(SettingsTest, FirstStartWritesDefaultsAndSecondStartReadsThemBack) {
   EXPECT_EQ(second.LastFontPath, GlobalOptions.FontPath);
 }
 
+// What killed saves left in the folders the program writes goes at start; a temporary file
+// that may still be written by an earlier version stays.
+TEST_F(SettingsTest, StartRemovesWhatKilledSavesLeft) {
+  User().WriteText(kRecentFileListKey, "File1", (tmp / "elsewhere" / "front.vzk").string());
+  const std::vector<std::filesystem::path> left = {
+      tmp.Write("registry/HKEY_CURRENT_USER.json.0123456789abcdef.saving.tmp", "{"),
+      tmp.Write("install/Frontplatten/front.vzk.0123456789abcdef.saving.tmp", "QX"),
+      tmp.Write("install/Makros/m.qxm.0123456789abcdef.saving.tmp", "QM"),
+      tmp.Write("elsewhere/front.vzk.0123456789abcdef.saving.tmp", "QX")};
+  const auto maybeLive = tmp.Write("install/Frontplatten/back.vzk.0123456789abcdef.tmp", "QX");
+  Start();
+  for (const auto& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_TRUE(std::filesystem::exists(maybeLive));
+}
+
 TEST_F(SettingsTest, AdminKeepsOnlyTheSignedLowByte) {
   Machine().WriteInteger(kRegistryKey, "Admin", 0x1FF);
   TMainSettings s;

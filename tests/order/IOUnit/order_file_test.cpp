@@ -1,17 +1,15 @@
-#include <sys/resource.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <random>
 
 #include "order/IOUnit/Auftrag.h"
 #include "order/IOUnit/OrderStream.h"
 #include "tests/order/IOUnit/order_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -823,15 +821,11 @@ TEST_F(OrderFileTest, AWriteThatFailsHalfwayLeavesTheOldFile) {
   order.Remark = std::string(100000, 'x');
   order.Modified = true;
   // The file system refuses bytes beyond a small size, as a full disk would.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = order.WriteOrderFile(false);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool written;
+  {
+    const qxtest::FileSizeLimit limit(4096);
+    written = order.WriteOrderFile(false);
+  }
 
   EXPECT_FALSE(written);
   EXPECT_TRUE(order.Modified);

@@ -107,6 +107,16 @@ TEST_F(HistoryTest, TheFirstEntryStartsTheFile) {
   EXPECT_EQ(again->dxTL->topLevelItem(1)->checkState(TFormHistory::dxTLqOnline), Qt::Unchecked);
 }
 
+// A killed save of the history or of a filed order file leaves nothing once the history is
+// opened again.
+TEST_F(HistoryTest, OpeningRemovesWhatKilledSavesLeft) {
+  const auto history = tmp.Write("conf/History/Vuvorov.hst.0123456789abcdef.saving.tmp", "[");
+  const auto filed = tmp.Write("conf/History/20250503_4711.vza.fedcba9876543210.saving.tmp", "QA");
+  Form();
+  EXPECT_FALSE(std::filesystem::exists(history));
+  EXPECT_FALSE(std::filesystem::exists(filed));
+}
+
 TEST_F(HistoryTest, ListingTakesEntriesWithAReferenceUpToTheLastNumber) {
   tmp.Write("conf/History/Vuvorov.hst",
             "00002Ref=spaet\n"
@@ -341,7 +351,8 @@ TEST_F(HistoryTest, AFailedSaveIsReportedAndLeavesTheOldFile) {
   prompts.answers = {mrOK};
   THistoryEntry second = Entry("P", "2", folder() / "2.vza");
   EXPECT_FALSE(form->AddEntry(second));
-  EXPECT_THAT(prompts.boxes[0].text, ::testing::StartsWith(T("HistoryNotSaved")));
+  EXPECT_EQ(prompts.boxes[0].text,
+            T("HistoryNotSaved") + form->HistoryFile.string() + "\r\nEin Teil des Pfades ist kein Ordner.");
   EXPECT_EQ(qxtest::ReadAll(tmp / "weg" / "Vuvorov.hst"), before);
 }
 

@@ -101,6 +101,30 @@ TEST_F(ProjectTest, ACancelledSaveAsKeepsTheOrderAndCancelsWhatAsked) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "endlich.vzp"));
 }
 
+// A project that cannot be written is reported with the system's reason, in the window's
+// language.
+TEST_F(ProjectTest, AFailedSaveTellsWhyInTheWindowsLanguage) {
+  struct Case {
+    int language;
+    const char* what;
+    const char* why;
+  } cases[] = {
+      {0, "Die Datei kann nicht angelegt werden: ", "Ein Teil des Pfades ist kein Ordner."},
+      {1, "The file cannot be created: ", "A part of the path is not a folder."},
+  };
+  const auto notAFolder = dir_.Write("Datei", "x");
+  for (const Case& c : cases) {
+    SetLanguage(c.language);
+    auto form = Make();
+    PanelWithData(*form, "a.vzk", 100);
+    errors_.shown.clear();
+    prompts_.saveAnswers = {notAFolder / "p.vzp"};
+    EXPECT_FALSE(form->FileSaveAsItemClick());
+    ASSERT_EQ(errors_.shown.size(), 1u) << c.language;
+    EXPECT_EQ(errors_.shown[0], std::string(c.what) + (notAFolder / "p.vzp").string() + "\n" + c.why);
+  }
+}
+
 TEST_F(ProjectTest, TheMenusCarryTheCommands) {
   for (int language : {0, 1}) {
     SetLanguage(language);

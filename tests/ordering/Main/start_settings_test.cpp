@@ -54,6 +54,20 @@ TEST_F(StartSettingsTest, MachineValuesNameTheFolders) {
   EXPECT_EQ(s.DocumentFolder, dir_.path() / "docs" / "");
 }
 
+// What killed saves left in the folders the program writes goes at start.
+TEST_F(StartSettingsTest, RemovesWhatKilledSavesLeft) {
+  SetUser([&](RegistryData& d) {
+    d.WriteText(kRecentFileListKey, "File1", (dir_.path() / "docs" / "a.vzk").string());
+  });
+  const std::vector<std::filesystem::path> left = {
+      dir_.Write("registry/HKEY_CURRENT_USER.json.0123456789abcdef.saving.tmp", "{"),
+      dir_.Write("install/Project/p.vzp.0123456789abcdef.saving.tmp", "QA"),
+      dir_.Write("install/Auftrag/p.vza.0123456789abcdef.saving.tmp", "QA"),
+      dir_.Write("docs/a.vzk.0123456789abcdef.saving.tmp", "QX")};
+  Load().RemoveInterruptedSaves();
+  for (const auto& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
 TEST_F(StartSettingsTest, LanguageValueGivesIndexAndCode) {
   struct Case {
     std::function<void(RegistryData&)> set;

@@ -359,6 +359,7 @@ TEST_F(TransferTest, SaveCopiesTheOrderFileAndReportsAFailedCopy) {
   form.ButtonSpeichernClick();
   ASSERT_EQ(prompts.boxes.size(), 2u);
   EXPECT_THAT(prompts.boxes[1].text, HasSubstr(T("CopyFailed")));
+  EXPECT_THAT(prompts.boxes[1].text, HasSubstr("Unter diesem Namen besteht ein Ordner."));
   EXPECT_EQ(prompts.boxes[1].icon, TMessageIcon::Error);
   EXPECT_TRUE(std::filesystem::is_directory(tmp / "Ordner.vza" / "drin"));
 

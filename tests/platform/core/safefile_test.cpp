@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,6 +73,54 @@ TEST(ReplaceFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
       target, [](std::ostream&) { throw std::runtime_error("stop"); }, error));
   EXPECT_NE(error.find("stop"), std::string::npos);
   EXPECT_EQ(qxtest::ReadAll(target), "old");
+}
+
+// A failure tells the step that failed and the system's error number; WriteFileReplacing
+// words it as the program installed, in English by default.
+TEST(ReplaceFile, FailuresTellTheStepAndTheSystemsError) {
+  qxtest::TempDir dir;
+  const auto file = dir.Write("file", "x");
+  dir.Write("folder/inside", "x");
+  struct Case {
+    std::filesystem::path target;
+    bool limited;  // no file may grow beyond a few bytes
+    platform::ReplaceResult result;
+    int error;
+  } cases[] = {
+      {file / "a.bin", false, platform::ReplaceResult::CannotCreate, ENOTDIR},
+      {dir / "missing" / "a.bin", false, platform::ReplaceResult::CannotCreate, ENOENT},
+      {dir / "large.bin", true, platform::ReplaceResult::WriteFailed, EFBIG},
+      {dir / "folder", false, platform::ReplaceResult::CannotReplace, EISDIR},
+  };
+  for (const Case& c : cases) {
+    platform::ReplaceFailure failure;
+    platform::ReplaceResult result;
+    {
+      std::optional<qxtest::FileSizeLimit> limit;
+      if (c.limited) limit.emplace(16);
+      result = platform::ReplaceFile(c.target, std::string(1000, 'x'), failure);
+    }
+    EXPECT_EQ(result, c.result) << c.target;
+    EXPECT_EQ(failure.Result, c.result) << c.target;
+    EXPECT_EQ(failure.Error, c.error) << c.target;
+  }
+  EXPECT_EQ(FilesIn(dir.path()), 2);
+
+  const auto target = file / "a.bin";
+  std::string error;
+  EXPECT_FALSE(platform::WriteFileReplacing(target, [](std::ostream&) {}, error));
+  EXPECT_EQ(error, "The file cannot be created: " + target.string() + "\n" + std::strerror(ENOTDIR));
+  {
+    const platform::ScopedWriteFailureWords words(
+        [](const std::filesystem::path& f, const platform::ReplaceFailure& failure) {
+          return f.filename().string() + "|" + std::to_string(static_cast<int>(failure.Result)) + "|" +
+                 std::to_string(failure.Error);
+        });
+    EXPECT_FALSE(platform::WriteFileReplacing(target, [](std::ostream&) {}, error));
+    EXPECT_EQ(error, "a.bin|1|" + std::to_string(ENOTDIR));
+  }
+  EXPECT_FALSE(platform::WriteFileReplacing(target, [](std::ostream&) {}, error));
+  EXPECT_EQ(error.rfind("The file cannot be created: ", 0), 0u) << "the words installed before are back";
 }
 
 // A save keeps what the user set up around the file: its access rights, and a symbolic link

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/Translation.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -294,6 +296,30 @@ TEST(Registry, ChangeThatThrowsLeavesTheFile) {
     d.WriteInteger(kKey, "Language", 0);
     throw std::runtime_error("stop");
   }), std::runtime_error);
+  EXPECT_EQ(qxtest::ReadAll(dir / "r.json"), before);
+}
+
+// A store that cannot be written tells why, in the language of the program's texts.
+TEST(Registry, AFailedWriteTellsWhyInTheActiveLanguage) {
+  qxtest::TempDir dir;
+  RegistryStore store(dir / "r.json", false);
+  store.WriteInteger(kKey, "Language", 1);
+  const std::string before = qxtest::ReadAll(dir / "r.json");
+  const std::string file = (dir / "r.json").string();
+  for (const auto& [language, text] :
+       {std::pair{kLanguageGerman, "Die Datei konnte nicht geschrieben werden: " + file + "\nDie Datei ist zu groß."},
+        std::pair{kLanguageEnglish, "The file could not be written: " + file + "\nThe file is too large."}}) {
+    SetActiveTranslationLanguage(language);
+    std::string error;
+    try {
+      const qxtest::FileSizeLimit limit(16);
+      store.WriteText(kKey, "DocPath", std::string(100, 'x'));
+    } catch (const RegistryError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, text);
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
   EXPECT_EQ(qxtest::ReadAll(dir / "r.json"), before);
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// The temporary files of saves (safefile.h) and the removal of those that a killed or crashed
+// save left behind.
+//
+// A save writes "<name>.<16 hex digits>.saving.tmp" beside its target and holds an exclusive
+// flock(2) on it from its creation until it is renamed or removed. A process that ends,
+// however it ends, drops the lock, so a temporary file that can be locked belongs to no live
+// writer and may go; one that is locked is left alone. This holds across processes and for
+// both programs, whatever their process ids.
+//
+// Earlier versions wrote "<name>.<16 hex digits>.tmp" without a lock. Such a file is removed
+// only when it has not been written to for kUnlockedTemporaryAge, far longer than any save
+// takes.
+#include <chrono>
+#include <filesystem>
+
+namespace platform {
+
+inline constexpr std::chrono::hours kUnlockedTemporaryAge{1};
+
+// Creates a new temporary file beside `target` (named as above), holding the lock, opened
+// for writing. Returns the descriptor and sets `temporary`; -1 with errno when none can be
+// made.
+int CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary);
+
+// Removes the left temporary files of one target: those beside it that carry its name.
+// Returns how many were removed. Errors are ignored: a file that cannot be removed stays.
+int RemoveLeftTemporaries(const std::filesystem::path& target);
+
+// Removes the left temporary files of every file in `folder` (not below it). Returns how
+// many were removed; a missing or unreadable folder gives 0.
+int RemoveLeftTemporariesIn(const std::filesystem::path& folder);
+
+}  // namespace platform
