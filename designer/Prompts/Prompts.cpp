@@ -15,7 +15,7 @@ void TQtPrompts::HideSplash() {
 }
 
 TModalResult TQtPrompts::DoMessageBox(const std::string& text, const std::string& title,
-                                    TMessageIcon icon, TMessageButtons buttons) {
+                                      TMessageIcon icon, TMessageButtons buttons) {
   HideSplash();
   return platform::ShowMessageBox(parent_, text, title, icon, buttons);
 }
@@ -32,7 +32,7 @@ std::optional<std::filesystem::path> TQtPrompts::DoSaveFileName(const TFileDialo
 }
 
 std::optional<TSaveWithCheckBox> TQtPrompts::DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
-                                                                     const TSaveWithCheckBox& check) {
+                                                                        const TSaveWithCheckBox& check) {
   return platform::AskSaveFileNameWithCheckBox(parent_, fileDialog, check);
 }
 
@@ -43,7 +43,7 @@ bool TQtPrompts::DoPrinterSetup(platform::PrinterMetrics& printer) {
 }
 
 std::optional<std::filesystem::path> TQtPrompts::DoChooseFolder(const std::string& title,
-                                                              const std::filesystem::path& start) {
+                                                                const std::filesystem::path& start) {
   const QString folder = QFileDialog::getExistingDirectory(
       parent_, QString::fromStdString(title), QString::fromStdString(start.string()));
   if (folder.isEmpty()) return std::nullopt;
@@ -56,7 +56,7 @@ int TQtPrompts::DoShowModal(QDialog& dialog) {
 }
 
 std::optional<std::string> TQtPrompts::DoInputQuery(const std::string& title, const std::string& prompt,
-                                                  const std::string& value) {
+                                                    const std::string& value) {
   HideSplash();
   bool ok = false;
   const QString text = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),

@@ -76,7 +76,7 @@ class TPrompts {
   virtual std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest& fileDialog) = 0;
   virtual std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) = 0;
   virtual std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
-                                                                     const TSaveWithCheckBox& check) = 0;
+                                                                      const TSaveWithCheckBox& check) = 0;
   virtual bool DoPrinterSetup(platform::PrinterMetrics& printer) = 0;
   virtual std::optional<std::filesystem::path> DoChooseFolder(const std::string& title,
                                                               const std::filesystem::path& start) = 0;
@@ -101,7 +101,7 @@ class TQtPrompts : public TPrompts {
   std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest& fileDialog) override;
   std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override;
   std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
-                                                             const TSaveWithCheckBox& check) override;
+                                                              const TSaveWithCheckBox& check) override;
   bool DoPrinterSetup(platform::PrinterMetrics& printer) override;
   std::optional<std::filesystem::path> DoChooseFolder(const std::string& title,
                                                       const std::filesystem::path& start) override;

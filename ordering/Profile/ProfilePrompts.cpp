@@ -6,8 +6,8 @@
 #include <QUrl>
 
 std::optional<std::string> TQtProfilePrompts::DoAskText(const std::string& title,
-                                                      const std::string& prompt,
-                                                      const std::string& proposal) {
+                                                        const std::string& prompt,
+                                                        const std::string& proposal) {
   bool ok = false;
   const QString text = QInputDialog::getText(parent_, QString::fromStdString(title),
                                              QString::fromStdString(prompt), QLineEdit::Normal,

@@ -6,7 +6,7 @@
 #include "platform/core/codepage.h"
 
 TModalResult TQtPrompts::DoMessageBox(const std::string& text, const std::string& title,
-                                    TMessageIcon icon, TMessageButtons buttons) {
+                                      TMessageIcon icon, TMessageButtons buttons) {
   return platform::ShowMessageBox(parent_, text, title, icon, buttons);
 }
 

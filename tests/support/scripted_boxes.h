@@ -22,7 +22,7 @@ class ScriptedBoxes : public Prompts {
     TMessageButtons buttons;
   };
   TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
-                          TMessageButtons buttons) override {
+                            TMessageButtons buttons) override {
     boxes.push_back({text, title, icon, buttons});
     WhileShown();
     if (answers.empty()) {

@@ -39,7 +39,7 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     return Next(saveAnswers, fileDialog, "save");
   }
   std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
-                                                           const TSaveWithCheckBox& check) override {
+                                                              const TSaveWithCheckBox& check) override {
     dialogs.push_back(fileDialog);
     checkBoxStarts.push_back(check);
     WhileShown();
@@ -75,7 +75,7 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     return shellAnswer;
   }
   std::optional<std::string> DoInputQuery(const std::string& title, const std::string& prompt,
-                                        const std::string& value) override {
+                                          const std::string& value) override {
     inputs.push_back({title, prompt, value});
     WhileShown();
     if (inputAnswers.empty()) {

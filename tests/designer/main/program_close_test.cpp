@@ -105,34 +105,34 @@ TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
   struct Case {
     const char* name;
     std::deque<TModalResult> answers;  // the boxes of the command and of the close, in order
-    std::function<void(ProgramCloseTest&, TMDIChild&)> run;
+    std::function<void(TMDIChild&)> run;
     size_t boxes;  // shown in all
     bool closes;
   };
   const Case cases[] = {
       {"the options dialog of the main window, then the question about the new document",
        {mrNo},
-       [](ProgramCloseTest& t, TMDIChild&) {
-         TEditOptionsDlg dialog(t.prompts_, &t.Form());
-         t.Form().SetDialogs({&dialog, nullptr, nullptr});
-         t.prompts_.modal = [&](QDialog&) {
-           QuitWhileShown(t.Form());
+       [this](TMDIChild&) {
+         TEditOptionsDlg dialog(prompts_, &Form());
+         Form().SetDialogs({&dialog, nullptr, nullptr});
+         prompts_.modal = [&](QDialog&) {
+           QuitWhileShown(Form());
            dialog.FormShow();
            return static_cast<int>(mrOK);
          };
-         t.Form().EditOptionItemClick();
-         t.prompts_.modal = nullptr;
-         t.Form().SetDialogs({});
-         EXPECT_TRUE(t.prompts_.boxes.empty()) << "asked only once the dialog has returned";
+         Form().EditOptionItemClick();
+         prompts_.modal = nullptr;
+         Form().SetDialogs({});
+         EXPECT_TRUE(prompts_.boxes.empty()) << "asked only once the dialog has returned";
        },
        1, true},
       {"the save dialog of the document window's Save As; the saved document is not asked about",
        {mrNo},
-       [](ProgramCloseTest& t, TMDIChild& doc) {
-         const std::filesystem::path file = t.Install() / "Frontplatten" / "Gesichert.vzk";
-         t.prompts_.saveAnswers = {file};
-         t.QuitAtNextBoxes(1);
-         t.Form().RunDocumentCommand(TDocCommand::SaveAs);
+       [this](TMDIChild& doc) {
+         const std::filesystem::path file = Install() / "Frontplatten" / "Gesichert.vzk";
+         prompts_.saveAnswers = {file};
+         QuitAtNextBoxes(1);
+         Form().RunDocumentCommand(TDocCommand::SaveAs);
          EXPECT_FALSE(doc.Modified());
          EXPECT_EQ(doc.FileName(), file.string());
          EXPECT_TRUE(std::filesystem::exists(file));
@@ -140,10 +140,10 @@ TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
        0, true},
       {"the close's own question, answered Cancel: the second request waits and asks again",
        {mrCancel, mrCancel},
-       [](ProgramCloseTest& t, TMDIChild&) {
-         t.QuitAtNextBoxes(1);
-         t.Form().close();
-         EXPECT_EQ(t.prompts_.boxes.size(), 1u);
+       [this](TMDIChild&) {
+         QuitAtNextBoxes(1);
+         Form().close();
+         EXPECT_EQ(prompts_.boxes.size(), 1u);
        },
        2, false},
   };
@@ -154,7 +154,7 @@ TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
     TMDIChild* doc = NewDocument();
     ASSERT_NE(doc, nullptr);
     prompts_.answers = c.answers;
-    c.run(*this, *doc);
+    c.run(*doc);
     EXPECT_TRUE(Form().isVisible()) << "not closed under the box";
     EXPECT_EQ(WindowCount(), 1);
     if (c.closes)
@@ -197,34 +197,37 @@ TEST_F(ProgramCloseTest, TheQuitSignalsCloseTheWindowAsItsCloseBoxDoes) {
   }
 }
 
+// Notes, for each box or dialog, whether it counted as shown.
+struct RecordingPrompts : TPrompts {
+  TModalResult DoMessageBox(const std::string&, const std::string&, TMessageIcon, TMessageButtons) override {
+    return Seen(mrOK);
+  }
+  std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
+  std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest&,
+                                                              const TSaveWithCheckBox&) override {
+    return Seen(std::nullopt);
+  }
+  bool DoPrinterSetup(platform::PrinterMetrics&) override { return Seen(false); }
+  std::optional<std::filesystem::path> DoChooseFolder(const std::string&, const std::filesystem::path&) override {
+    return Seen(std::nullopt);
+  }
+  int DoShowModal(QDialog&) override { return Seen(0); }
+  std::optional<std::string> DoInputQuery(const std::string&, const std::string&, const std::string&) override {
+    return Seen(std::nullopt);
+  }
+  bool OpenWithShell(const std::string&) override { return false; }
+  template <typename T>
+  T Seen(T answer) {
+    seen.push_back(platform::BoxShown());
+    return answer;
+  }
+  std::vector<bool> seen;
+};
+
 // Every box and dialog the program's prompts show holds the close back while it shows.
 TEST(ProgramPromptsTest, EveryPromptCountsAsAShownBox) {
-  struct Recording : TPrompts {
-    TModalResult DoMessageBox(const std::string&, const std::string&, TMessageIcon, TMessageButtons) override {
-      return Seen(mrOK);
-    }
-    std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
-    std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
-    std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest&,
-                                                               const TSaveWithCheckBox&) override {
-      return Seen(std::nullopt);
-    }
-    bool DoPrinterSetup(platform::PrinterMetrics&) override { return Seen(false); }
-    std::optional<std::filesystem::path> DoChooseFolder(const std::string&, const std::filesystem::path&) override {
-      return Seen(std::nullopt);
-    }
-    int DoShowModal(QDialog&) override { return Seen(0); }
-    std::optional<std::string> DoInputQuery(const std::string&, const std::string&, const std::string&) override {
-      return Seen(std::nullopt);
-    }
-    bool OpenWithShell(const std::string&) override { return false; }
-    template <typename T>
-    T Seen(T answer) {
-      seen.push_back(platform::BoxShown());
-      return answer;
-    }
-    std::vector<bool> seen;
-  } prompts;
+  RecordingPrompts prompts;
   QDialog dialog;
   platform::QtPrinter printer;
   ASSERT_FALSE(platform::BoxShown());

@@ -40,7 +40,7 @@ namespace {
 class FakeProfilePrompts : public TProfilePrompts {
  public:
   std::optional<std::string> DoAskText(const std::string& title, const std::string& prompt,
-                                     const std::string& proposal) override {
+                                       const std::string& proposal) override {
     proposals.push_back(proposal);
     if (texts.empty()) return std::nullopt;
     auto t = texts.front();
@@ -67,7 +67,7 @@ class FakeProfilePrompts : public TProfilePrompts {
 class FakeMessages : public TPrompts {
  public:
   TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon,
-                          TMessageButtons) override {
+                            TMessageButtons) override {
     boxes.push_back(title + "|" + text);
     if (answers.empty()) return mrOK;
     auto a = answers.front();

@@ -80,7 +80,7 @@ class TimedPrompts : public ScriptedPrompts {
  public:
   explicit TimedPrompts(const FakeClock& clock) : clock_(clock) {}
   TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
-                          TMessageButtons buttons) override {
+                            TMessageButtons buttons) override {
     times.push_back(clock_.now);
     return ScriptedPrompts::DoMessageBox(text, title, icon, buttons);
   }
