@@ -101,6 +101,7 @@ TEST_F(ProgramCloseTest, TheProgressOfALoadKeepsItsDocumentWindowUntilTheLoadEnd
 // A dialog of a main-window command, a file dialog of a document window's command and the
 // unsaved-changes question of the close itself: each returns to its command with its window
 // and document alive, and the program closes afterwards, asking what is left to ask then.
+// (A window that is closing takes no second close: Qt drops it.)
 TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
   struct Case {
     const char* name;
@@ -138,14 +139,13 @@ TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
          EXPECT_TRUE(std::filesystem::exists(file));
        },
        0, true},
-      {"the close's own question, answered Cancel: the second request waits and asks again",
-       {mrCancel, mrCancel},
+      {"the close's own question: a request meanwhile is the one being asked about; Cancel keeps all",
+       {mrCancel},
        [this](TMDIChild&) {
          QuitAtNextBoxes(1);
          Form().close();
-         EXPECT_EQ(prompts_.boxes.size(), 1u);
        },
-       2, false},
+       1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,7 +160,7 @@ TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
     if (c.closes)
       EXPECT_TRUE(ClosesAfterwards());
     else
-      EXPECT_TRUE(Pump([&] { return prompts_.boxes.size() == c.boxes; }, 10000));
+      QCoreApplication::processEvents();
     EXPECT_EQ(prompts_.boxes.size(), c.boxes);
     EXPECT_EQ(Form().isVisible(), !c.closes);
     prompts_.whileShown.clear();

@@ -16,7 +16,7 @@ namespace {
 using mainftest::Pump;
 using mainftest::WindowTest;
 
-constexpr const char* kSaveQuestion = "Soll das Projekt 'unbenannt' gespeichert werden?";
+constexpr const char* kSaveQuestion = "Soll das Projekt 'Unbenannt.vzp' gespeichert werden?";
 
 // What a quit signal does while a box shows: the main window is asked to close, and the box's
 // event loop runs what that posted.
