@@ -79,6 +79,11 @@ bool TMDIChild::OpenPanel(const std::string& path) {
     host_.RemoveRecentFile(path);
     return false;
   }
+  catch (...) {
+    // The progress window holds back the program's close while it shows.
+    ProgressEnd();
+    throw;
+  }
   ProgressEnd();
 
   std::error_code ec;

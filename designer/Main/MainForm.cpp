@@ -34,6 +34,7 @@
 #include "platform/core/site.h"
 #include "platform/core/text.h"
 #include "platform/qt/FormPlacement.h"
+#include "platform/qt/ShownBoxes.h"
 
 namespace {
 
@@ -395,6 +396,12 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // A box shown by a command belongs to a document window or to this one: the close waits
+  // until it has returned.
+  if (platform::CloseAfterShownBoxes(this)) {
+    event->ignore();
+    return;
+  }
   // Each document window asks about its unsaved changes; one that stays keeps the program.
   MDIArea->closeAllSubWindows();
   if (!MDIArea->subWindowList().isEmpty()) {

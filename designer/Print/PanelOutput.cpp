@@ -21,6 +21,7 @@
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/PrintTarget.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/ShownBoxes.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ void Tell(TPrompts& prompts, const std::string& text, const char* captionKey) {
   prompts.MessageBox(text, Texts().GetText(captionKey), TMessageIcon::Error, TMessageButtons::Ok);
 }
 
-// The window's state while its document prints, put back however the print ends.
+// The window's state while its document prints, put back however the print ends. The print
+// lets events run between its pages: the program's close waits for its end as for a box.
 class TPrintingView {
  public:
   TPrintingView(const TPanelOutput& output, TAtPrintingDlg& progress) : output_(output), progress_(progress) {
@@ -63,6 +65,7 @@ class TPrintingView {
  private:
   const TPanelOutput& output_;
   TAtPrintingDlg& progress_;
+  const platform::ShownBox shown_;
 };
 
 // A job that has begun is aborted unless it was ended.

@@ -14,49 +14,49 @@ void TQtPrompts::HideSplash() {
   if (splash_) splash_->hide();
 }
 
-TModalResult TQtPrompts::MessageBox(const std::string& text, const std::string& title,
-                                    TMessageIcon icon, TMessageButtons buttons) {
+TModalResult TQtPrompts::DoMessageBox(const std::string& text, const std::string& title,
+                                      TMessageIcon icon, TMessageButtons buttons) {
   HideSplash();
   return platform::ShowMessageBox(parent_, text, title, icon, buttons);
 }
 
-std::optional<std::filesystem::path> TQtPrompts::OpenFileName(const TFileDialogRequest& fileDialog) {
+std::optional<std::filesystem::path> TQtPrompts::DoOpenFileName(const TFileDialogRequest& fileDialog) {
   HideSplash();
   const std::vector<std::filesystem::path> chosen = platform::AskOpenFileNames(parent_, fileDialog);
   if (chosen.empty()) return std::nullopt;
   return chosen.front();
 }
 
-std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogRequest& fileDialog) {
+std::optional<std::filesystem::path> TQtPrompts::DoSaveFileName(const TFileDialogRequest& fileDialog) {
   return platform::AskSaveFileName(parent_, fileDialog);
 }
 
-std::optional<TSaveWithCheckBox> TQtPrompts::SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
-                                                                     const TSaveWithCheckBox& check) {
+std::optional<TSaveWithCheckBox> TQtPrompts::DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                                        const TSaveWithCheckBox& check) {
   return platform::AskSaveFileNameWithCheckBox(parent_, fileDialog, check);
 }
 
-bool TQtPrompts::PrinterSetup(platform::PrinterMetrics& printer) {
+bool TQtPrompts::DoPrinterSetup(platform::PrinterMetrics& printer) {
   // The program's printer is the QPrinter one; another has no dialog of Qt's.
   auto* qtPrinter = dynamic_cast<platform::QtPrinter*>(&printer);
   return qtPrinter && platform::ShowPrinterDialog(parent_, *qtPrinter);
 }
 
-std::optional<std::filesystem::path> TQtPrompts::ChooseFolder(const std::string& title,
-                                                              const std::filesystem::path& start) {
+std::optional<std::filesystem::path> TQtPrompts::DoChooseFolder(const std::string& title,
+                                                                const std::filesystem::path& start) {
   const QString folder = QFileDialog::getExistingDirectory(
       parent_, QString::fromStdString(title), QString::fromStdString(start.string()));
   if (folder.isEmpty()) return std::nullopt;
   return std::filesystem::path(folder.toStdString());
 }
 
-int TQtPrompts::ShowModal(QDialog& dialog) {
+int TQtPrompts::DoShowModal(QDialog& dialog) {
   HideSplash();
   return dialog.exec();
 }
 
-std::optional<std::string> TQtPrompts::InputQuery(const std::string& title, const std::string& prompt,
-                                                  const std::string& value) {
+std::optional<std::string> TQtPrompts::DoInputQuery(const std::string& title, const std::string& prompt,
+                                                    const std::string& value) {
   HideSplash();
   bool ok = false;
   const QString text = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),

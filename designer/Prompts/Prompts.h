@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/qt/MessageBoxes.h"
+#include "platform/qt/ShownBoxes.h"
 
 class QDialog;
 class QWidget;
@@ -18,30 +19,70 @@ class PrinterMetrics;
 class TPrompts {
  public:
   virtual ~TPrompts() = default;
-  virtual TModalResult MessageBox(const std::string& text, const std::string& title,
-                                  TMessageIcon icon, TMessageButtons buttons) = 0;
+  // Every box and dialog holds back the closing of the main window while it is shown, so the
+  // command that asked goes on with its window and document (platform/qt/ShownBoxes.h).
+  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                          TMessageButtons buttons) {
+    const platform::ShownBox shown;
+    return DoMessageBox(text, title, icon, buttons);
+  }
   // The chosen file; nothing when the user cancelled.
-  virtual std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) = 0;
-  virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) = 0;
+  std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) {
+    const platform::ShownBox shown;
+    return DoOpenFileName(fileDialog);
+  }
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) {
+    const platform::ShownBox shown;
+    return DoSaveFileName(fileDialog);
+  }
   // A save dialog with a check box below it, starting with filter entry `check.FilterIndex`
   // and the box as `check.Checked`: the file as typed, the entry and the box's state chosen;
   // nothing when the user cancelled.
-  virtual std::optional<TSaveWithCheckBox> SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
-                                                                   const TSaveWithCheckBox& check) = 0;
+  std::optional<TSaveWithCheckBox> SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                           const TSaveWithCheckBox& check) {
+    const platform::ShownBox shown;
+    return DoSaveFileNameWithCheckBox(fileDialog, check);
+  }
   // The printer's settings dialog (printer, paper, copies); false when the user cancelled.
-  virtual bool PrinterSetup(platform::PrinterMetrics& printer) = 0;
+  bool PrinterSetup(platform::PrinterMetrics& printer) {
+    const platform::ShownBox shown;
+    return DoPrinterSetup(printer);
+  }
   // An existing folder chosen (and possibly made) in the folder dialog; nothing on Cancel.
-  virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
-                                                            const std::filesystem::path& start) = 0;
+  std::optional<std::filesystem::path> ChooseFolder(const std::string& title, const std::filesystem::path& start) {
+    const platform::ShownBox shown;
+    return DoChooseFolder(title, start);
+  }
   // Shows one of the program's long-lived dialogs modally; its result (QDialog::result()).
-  virtual int ShowModal(QDialog& dialog) = 0;
+  int ShowModal(QDialog& dialog) {
+    const platform::ShownBox shown;
+    return DoShowModal(dialog);
+  }
   // A line of text asked for in a small box with `title` and `prompt`, proposing `value`;
   // nothing when the user cancelled.
-  virtual std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
-                                                const std::string& value) = 0;
+  std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
+                                        const std::string& value) {
+    const platform::ShownBox shown;
+    return DoInputQuery(title, prompt, value);
+  }
   // Opens a web or mail address ("http...", "www...", "mailto:...") or a file with the
   // program the desktop has for it; false when the desktop could not.
   virtual bool OpenWithShell(const std::string& target) = 0;
+
+ protected:
+  // What shows the box or dialog of the call of the same name.
+  virtual TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                                    TMessageButtons buttons) = 0;
+  virtual std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest& fileDialog) = 0;
+  virtual std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) = 0;
+  virtual std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                                      const TSaveWithCheckBox& check) = 0;
+  virtual bool DoPrinterSetup(platform::PrinterMetrics& printer) = 0;
+  virtual std::optional<std::filesystem::path> DoChooseFolder(const std::string& title,
+                                                              const std::filesystem::path& start) = 0;
+  virtual int DoShowModal(QDialog& dialog) = 0;
+  virtual std::optional<std::string> DoInputQuery(const std::string& title, const std::string& prompt,
+                                                  const std::string& value) = 0;
 };
 
 // The Qt dialogs over the given parent window, and the desktop services.
@@ -52,19 +93,21 @@ class TQtPrompts : public TPrompts {
   // The splash of the start stays above every window: a box asked for while it shows would
   // hide behind it, so the splash goes first.
   void SetSplash(QWidget* splash) { splash_ = splash; }
-  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
-                          TMessageButtons buttons) override;
-  std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) override;
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override;
-  std::optional<TSaveWithCheckBox> SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
-                                                           const TSaveWithCheckBox& check) override;
-  bool PrinterSetup(platform::PrinterMetrics& printer) override;
-  std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
-                                                    const std::filesystem::path& start) override;
-  int ShowModal(QDialog& dialog) override;
-  std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
-                                        const std::string& value) override;
   bool OpenWithShell(const std::string& target) override;
+
+ protected:
+  TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                            TMessageButtons buttons) override;
+  std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest& fileDialog) override;
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override;
+  std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                              const TSaveWithCheckBox& check) override;
+  bool DoPrinterSetup(platform::PrinterMetrics& printer) override;
+  std::optional<std::filesystem::path> DoChooseFolder(const std::string& title,
+                                                      const std::filesystem::path& start) override;
+  int DoShowModal(QDialog& dialog) override;
+  std::optional<std::string> DoInputQuery(const std::string& title, const std::string& prompt,
+                                          const std::string& value) override;
 
  private:
   void HideSplash();

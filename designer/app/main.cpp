@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                        {platform::InstallationFolder(), QCoreApplication::applicationDirPath().toStdString(),
                         QCoreApplication::applicationFilePath().toStdString()});
     prompts.SetParent(&mainForm);
-    platform::CloseOnQuitSignals(&mainForm);
+    const platform::CloseOnQuitSignals closeOnQuit(&mainForm);
     if (!mainForm.InstanceWindow().Register(kInstanceName)) qWarning() << "a second start will not find this one";
     TEditOptionsDlg editOptionsDlg(prompts, &mainForm);
     TProgressDlg progressDlg(&mainForm);

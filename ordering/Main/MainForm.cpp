@@ -35,6 +35,7 @@
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/numformat.h"
 #include "platform/qt/FormPlacement.h"
+#include "platform/qt/ShownBoxes.h"
 #include "platform/qt/Translation.h"
 #include "platform/qt/WindowMessages.h"
 #include "platform/qt/WriteFailures.h"
@@ -582,6 +583,11 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // A command that shows a box goes on with the order once it returns: the close waits.
+  if (platform::CloseAfterShownBoxes(this)) {
+    event->ignore();
+    return;
+  }
   bool close = true;
   try {
     close = QuerySaveChanges();

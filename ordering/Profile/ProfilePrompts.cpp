@@ -5,9 +5,9 @@
 #include <QInputDialog>
 #include <QUrl>
 
-std::optional<std::string> TQtProfilePrompts::AskText(const std::string& title,
-                                                      const std::string& prompt,
-                                                      const std::string& proposal) {
+std::optional<std::string> TQtProfilePrompts::DoAskText(const std::string& title,
+                                                        const std::string& prompt,
+                                                        const std::string& proposal) {
   bool ok = false;
   const QString text = QInputDialog::getText(parent_, QString::fromStdString(title),
                                              QString::fromStdString(prompt), QLineEdit::Normal,
@@ -16,7 +16,7 @@ std::optional<std::string> TQtProfilePrompts::AskText(const std::string& title,
   return text.toStdString();
 }
 
-int TQtProfilePrompts::ShowModal(QDialog& dialog) { return dialog.exec(); }
+int TQtProfilePrompts::DoShowModal(QDialog& dialog) { return dialog.exec(); }
 
 void TQtProfilePrompts::OpenUrl(const std::string& url) {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));

@@ -13,19 +13,28 @@ class QWidget;
 class TProfilePrompts : public TModalDialogs {
  public:
   // A one-line text prompt (UTF-8); nothing on Cancel.
-  virtual std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
-                                             const std::string& proposal) = 0;
+  std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
+                                     const std::string& proposal) {
+    const platform::ShownBox shown;
+    return DoAskText(title, prompt, proposal);
+  }
   // Opens an address with the desktop's default program.
   virtual void OpenUrl(const std::string& url) = 0;
+
+ protected:
+  virtual std::optional<std::string> DoAskText(const std::string& title, const std::string& prompt,
+                                               const std::string& proposal) = 0;
 };
 
 class TQtProfilePrompts : public TProfilePrompts {
  public:
   explicit TQtProfilePrompts(QWidget* parent = nullptr) : parent_(parent) {}
-  std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
-                                     const std::string& proposal) override;
-  int ShowModal(QDialog& dialog) override;
   void OpenUrl(const std::string& url) override;
+
+ protected:
+  std::optional<std::string> DoAskText(const std::string& title, const std::string& prompt,
+                                       const std::string& proposal) override;
+  int DoShowModal(QDialog& dialog) override;
 
  private:
   QWidget* parent_;

@@ -2,4 +2,4 @@
 
 #include <QtWidgets/QDialog>
 
-int TQtModalDialogs::ShowModal(QDialog& dialog) { return dialog.exec(); }
+int TQtModalDialogs::DoShowModal(QDialog& dialog) { return dialog.exec(); }

@@ -5,16 +5,16 @@
 
 #include "platform/core/codepage.h"
 
-TModalResult TQtPrompts::MessageBox(const std::string& text, const std::string& title,
-                                    TMessageIcon icon, TMessageButtons buttons) {
+TModalResult TQtPrompts::DoMessageBox(const std::string& text, const std::string& title,
+                                      TMessageIcon icon, TMessageButtons buttons) {
   return platform::ShowMessageBox(parent_, text, title, icon, buttons);
 }
 
-std::optional<std::filesystem::path> TQtPrompts::SaveFileName(const TFileDialogRequest& fileDialog) {
+std::optional<std::filesystem::path> TQtPrompts::DoSaveFileName(const TFileDialogRequest& fileDialog) {
   return platform::AskSaveFileName(parent_, fileDialog);
 }
 
-std::vector<std::filesystem::path> TQtPrompts::OpenFileNames(const TFileDialogRequest& fileDialog) {
+std::vector<std::filesystem::path> TQtPrompts::DoOpenFileNames(const TFileDialogRequest& fileDialog) {
   return platform::AskOpenFileNames(parent_, fileDialog);
 }
 

@@ -10,17 +10,36 @@
 #include "order/Meklib/Meklib.h"
 #include "order/Meklib/OrderServices.h"
 #include "platform/qt/MessageBoxes.h"
+#include "platform/qt/ShownBoxes.h"
 
 class TPrompts {
  public:
   virtual ~TPrompts() = default;
-  virtual TModalResult MessageBox(const std::string& text, const std::string& title,
-                                  TMessageIcon icon, TMessageButtons buttons) = 0;
+  // Every box and dialog holds back the closing of the main window while it is shown, so the
+  // command that asked goes on with its order (platform/qt/ShownBoxes.h).
+  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                          TMessageButtons buttons) {
+    const platform::ShownBox shown;
+    return DoMessageBox(text, title, icon, buttons);
+  }
   // The chosen file; nothing when the user cancelled.
-  virtual std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) = 0;
+  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) {
+    const platform::ShownBox shown;
+    return DoSaveFileName(fileDialog);
+  }
   // Existing files chosen to be opened, in the dialog's order; empty when the user
   // cancelled.
-  virtual std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest& fileDialog) = 0;
+  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest& fileDialog) {
+    const platform::ShownBox shown;
+    return DoOpenFileNames(fileDialog);
+  }
+
+ protected:
+  // What shows the box or dialog of the call of the same name.
+  virtual TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                                    TMessageButtons buttons) = 0;
+  virtual std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) = 0;
+  virtual std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest& fileDialog) = 0;
 };
 
 // Message boxes and file dialogs of Qt, over the given parent window.
@@ -29,10 +48,12 @@ class TQtPrompts : public TPrompts {
  public:
   explicit TQtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
-  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
-                          TMessageButtons buttons) override;
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override;
-  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest& fileDialog) override;
+
+ protected:
+  TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                            TMessageButtons buttons) override;
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override;
+  std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest& fileDialog) override;
 
  private:
   QWidget* parent_;

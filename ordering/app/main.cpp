@@ -33,6 +33,7 @@
 #include "platform/qt/Installation.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/ProgramStart.h"
+#include "platform/qt/QuitSignals.h"
 #include "platform/qt/SharedMapping.h"
 
 int main(int argc, char** argv) {
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Rudedadevuza Zedavoziv"));
     TMainForm mainForm(prompts, {platform::InstallationFolder(), platform::ProgramBeside("Quellix")});
     prompts.SetParent(&mainForm);
+    // The session's request to end asks about an unsaved order like the close box.
+    const platform::CloseOnQuitSignals closeOnQuit(&mainForm);
     if (!mainForm.InstanceWindow().Register(kInstanceName))
       qWarning() << "a second start will not find this one";
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/qt/ShownBoxes.h"
+
 namespace platform {
 
 namespace {
@@ -144,6 +146,7 @@ QPainter* QtPrinter::GetPainter() { return Painter.get(); }
 bool ShowPrinterDialog(QWidget* parent, QtPrinter& printer) {
   if (printer.IsPrinting()) return false;
   QPrintDialog dialog(&printer.GetQPrinter(), parent);
+  const ShownBox shown;
   if (dialog.exec() != QDialog::Accepted) return false;
   // Printing to a file chosen in the dialog names the file of the job.
   const QString file = printer.GetQPrinter().outputFileName();

@@ -51,6 +51,7 @@ void TProgressDlg::Translate() { CancelBtn->setText(Texts().GetQText("CancelBtn"
 void TProgressDlg::Show(const std::string& caption) {
   setWindowTitle(QString::fromStdString(platform::Utf8From1252(caption)));
   cancelled_ = false;
+  if (!shown_) shown_.emplace();
   show();
   raise();
 }
@@ -62,4 +63,7 @@ void TProgressDlg::SetProgress(int32_t percent, const std::string& label) {
 
 void TProgressDlg::ProcessMessages() { QCoreApplication::processEvents(); }
 
-void TProgressDlg::Close() { hide(); }
+void TProgressDlg::Close() {
+  shown_.reset();
+  hide();
+}

@@ -4,7 +4,10 @@
 // It is the engines' progress display (panel/files/Progress.h).
 #include <QtWidgets/QDialog>
 
+#include <optional>
+
 #include "panel/files/Progress.h"
+#include "platform/qt/ShownBoxes.h"
 
 class QLabel;
 class QProgressBar;
@@ -34,5 +37,8 @@ class TProgressDlg : public QDialog, public TProgressDisplay {
  private:
   void Translate();
   bool cancelled_ = false;
+  // The operation lets events run while the window shows: the main window's close waits
+  // for its end like for a box.
+  std::optional<platform::ShownBox> shown_;
   int languageListener_ = 0;
 };

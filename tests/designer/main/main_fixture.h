@@ -32,16 +32,17 @@ namespace designertest {
 // Answers in the order given; a box or dialog nobody scripted fails the test.
 class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
  public:
-  std::optional<std::filesystem::path> OpenFileName(const TFileDialogRequest& fileDialog) override {
+  std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest& fileDialog) override {
     return Next(openAnswers, fileDialog, "open");
   }
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override {
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override {
     return Next(saveAnswers, fileDialog, "save");
   }
-  std::optional<TSaveWithCheckBox> SaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
-                                                           const TSaveWithCheckBox& check) override {
+  std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
+                                                              const TSaveWithCheckBox& check) override {
     dialogs.push_back(fileDialog);
     checkBoxStarts.push_back(check);
+    WhileShown();
     if (checkBoxAnswers.empty()) {
       ADD_FAILURE() << "unexpected save dialog with a check box";
       return std::nullopt;
@@ -50,17 +51,19 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     checkBoxAnswers.pop_front();
     return answer;
   }
-  bool PrinterSetup(platform::PrinterMetrics& printer) override {
+  bool DoPrinterSetup(platform::PrinterMetrics& printer) override {
+    WhileShown();
     if (!printerSetup) {
       ADD_FAILURE() << "unexpected printer dialog";
       return false;
     }
     return printerSetup(printer);
   }
-  std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path&) override {
+  std::optional<std::filesystem::path> DoChooseFolder(const std::string&, const std::filesystem::path&) override {
     return Next(folderAnswers, TFileDialogRequest{}, "folder");
   }
-  int ShowModal(QDialog& dialog) override {
+  int DoShowModal(QDialog& dialog) override {
+    WhileShown();
     if (!modal) {
       ADD_FAILURE() << "unexpected dialog: " << dialog.objectName().toStdString();
       return mrCancel;
@@ -71,9 +74,10 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     shell.push_back(target);
     return shellAnswer;
   }
-  std::optional<std::string> InputQuery(const std::string& title, const std::string& prompt,
-                                        const std::string& value) override {
+  std::optional<std::string> DoInputQuery(const std::string& title, const std::string& prompt,
+                                          const std::string& value) override {
     inputs.push_back({title, prompt, value});
+    WhileShown();
     if (inputAnswers.empty()) {
       ADD_FAILURE() << "unexpected input box: " << prompt;
       return std::nullopt;
@@ -101,6 +105,7 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
   std::optional<std::filesystem::path> Next(std::deque<std::optional<std::filesystem::path>>& queue,
                                             const TFileDialogRequest& fileDialog, const char* kind) {
     dialogs.push_back(fileDialog);
+    WhileShown();
     if (queue.empty()) {
       ADD_FAILURE() << "unexpected " << kind << " dialog";
       return std::nullopt;

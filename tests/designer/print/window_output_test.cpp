@@ -42,10 +42,15 @@ TEST_F(WindowOutputTest, PrintStopsTheWindowsPaintingUntilItEnds) {
   std::vector<bool> printing;
   printer_.OnPage = [&](int) {
     printing.push_back(child->Printing());
-    // The window stays while its document prints.
+    // The window stays while its document prints; the program's close waits for the end.
     EXPECT_FALSE(child->close());
+    Form().close();
+    EXPECT_TRUE(Form().isVisible());
   };
   Form().RunDocumentCommand(TDocCommand::Print);
+  prompts_.answers = {mrCancel};
+  EXPECT_TRUE(designertest::Pump([&] { return prompts_.boxes.size() == 1; }, 10000)) << "asked after the print";
+  EXPECT_TRUE(Form().isVisible());
   EXPECT_EQ(printer_.Calls, (std::vector<std::string>{"Begin Quellix [" + child->FileName() + "]", "End"}));
   EXPECT_EQ(printing, std::vector<bool>{true});
   EXPECT_FALSE(child->Printing());

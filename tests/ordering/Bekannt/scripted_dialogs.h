@@ -20,7 +20,7 @@ class ScriptedDialogs : public TProfilePrompts {
  public:
   using Step = std::function<int(QDialog&)>;
 
-  int ShowModal(QDialog& dialog) override {
+  int DoShowModal(QDialog& dialog) override {
     shown.push_back(dialog.objectName().toStdString());
     if (script.empty()) {
       ADD_FAILURE() << "unexpected dialog " << shown.back();
@@ -30,7 +30,7 @@ class ScriptedDialogs : public TProfilePrompts {
     script.pop_front();
     return step(dialog);
   }
-  std::optional<std::string> AskText(const std::string&, const std::string& prompt, const std::string&) override {
+  std::optional<std::string> DoAskText(const std::string&, const std::string& prompt, const std::string&) override {
     ADD_FAILURE() << "unexpected text prompt " << prompt;
     return std::nullopt;
   }

@@ -33,7 +33,7 @@ constexpr std::string_view kWaren =
 // step acts on it and gives the result.
 class UserAtTheDialog : public TModalDialogs {
  public:
-  int ShowModal(QDialog& dialog) override {
+  int DoShowModal(QDialog& dialog) override {
     auto& goods = static_cast<TAddItemDlg&>(dialog);
     goods.FormShow();
     if (steps.empty()) {

@@ -26,8 +26,9 @@ namespace mainftest {
 // Answers in the order given; a box or dialog nobody scripted fails the test.
 class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
  public:
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) override {
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override {
     dialogs.push_back(fileDialog);
+    WhileShown();
     if (saveAnswers.empty()) {
       ADD_FAILURE() << "unexpected save dialog: " << fileDialog.Title;
       return std::nullopt;
@@ -37,8 +38,9 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     return answer;
   }
 
-  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest& fileDialog) override {
+  std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest& fileDialog) override {
     dialogs.push_back(fileDialog);
+    WhileShown();
     if (openAnswers.empty()) {
       ADD_FAILURE() << "unexpected open dialog: " << fileDialog.Title;
       return {};

@@ -39,8 +39,8 @@ namespace {
 
 class FakeProfilePrompts : public TProfilePrompts {
  public:
-  std::optional<std::string> AskText(const std::string& title, const std::string& prompt,
-                                     const std::string& proposal) override {
+  std::optional<std::string> DoAskText(const std::string& title, const std::string& prompt,
+                                       const std::string& proposal) override {
     proposals.push_back(proposal);
     if (texts.empty()) return std::nullopt;
     auto t = texts.front();
@@ -48,7 +48,7 @@ class FakeProfilePrompts : public TProfilePrompts {
     return t;
   }
   // Each modal showing runs the next scripted step on the dialog; none left is Cancel.
-  int ShowModal(QDialog& dialog) override {
+  int DoShowModal(QDialog& dialog) override {
     shown.push_back(dialog.objectName().toStdString());
     if (modal.empty()) return mrCancel;
     auto step = std::move(modal.front());
@@ -66,16 +66,16 @@ class FakeProfilePrompts : public TProfilePrompts {
 
 class FakeMessages : public TPrompts {
  public:
-  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon,
-                          TMessageButtons) override {
+  TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon,
+                            TMessageButtons) override {
     boxes.push_back(title + "|" + text);
     if (answers.empty()) return mrOK;
     auto a = answers.front();
     answers.pop_front();
     return a;
   }
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
-  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest&) override { return {}; }
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
+  std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest&) override { return {}; }
   std::deque<TModalResult> answers;
   std::vector<std::string> boxes;
 };

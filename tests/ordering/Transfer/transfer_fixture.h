@@ -60,7 +60,7 @@ class FakeClock : public TTransferClock {
 // Plays the part of each modal dialog in turn; a dialog nobody scripted fails the test.
 class ScriptedDialogs : public TModalDialogs {
  public:
-  int ShowModal(QDialog& dialog) override {
+  int DoShowModal(QDialog& dialog) override {
     shown.push_back(dialog.objectName().toStdString());
     if (script.empty()) {
       ADD_FAILURE() << "unexpected dialog " << shown.back();
@@ -79,10 +79,10 @@ class ScriptedDialogs : public TModalDialogs {
 class TimedPrompts : public ScriptedPrompts {
  public:
   explicit TimedPrompts(const FakeClock& clock) : clock_(clock) {}
-  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
-                          TMessageButtons buttons) override {
+  TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                            TMessageButtons buttons) override {
     times.push_back(clock_.now);
-    return ScriptedPrompts::MessageBox(text, title, icon, buttons);
+    return ScriptedPrompts::DoMessageBox(text, title, icon, buttons);
   }
   std::vector<uint32_t> times;
 

@@ -50,15 +50,15 @@ class FixedHardware : public THardwareSource {
 // Message boxes of the profile form: answered OK unless scripted.
 class AnsweringMessages : public TPrompts {
  public:
-  TModalResult MessageBox(const std::string& text, const std::string& title, TMessageIcon, TMessageButtons) override {
+  TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon, TMessageButtons) override {
     boxes.push_back(title + "|" + text);
     if (answers.empty()) return mrOK;
     const TModalResult a = answers.front();
     answers.pop_front();
     return a;
   }
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
-  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest&) override { return {}; }
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
+  std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest&) override { return {}; }
   std::deque<TModalResult> answers;
   std::vector<std::string> boxes;
 };

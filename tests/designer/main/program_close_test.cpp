@@ -1,0 +1,246 @@
+// Closing the program while a command shows a box or dialog: the quit signals close the main
+// window from inside the box's event loop. The close waits until the box has returned, so
+// the command goes on with its document window; then the program closes as its close box
+// would, asking about unsaved documents.
+#include <signal.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QMdiArea>
+
+#include <fstream>
+#include <memory>
+
+#include "designer/Dialogs/Tools/EditOptionsDlg.h"
+#include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "designer/Main/ProgramServices.h"
+#include "main_fixture.h"
+#include "panel/elements/Border.h"
+#include "platform/qt/PrintTarget.h"
+#include "platform/qt/QuitSignals.h"
+#include "platform/qt/ShownBoxes.h"
+
+namespace {
+
+using designertest::Pump;
+using designertest::WindowTest;
+
+// What a quit signal does while a box shows: the main window is asked to close, and the box's
+// event loop runs what that posted, the deletion of closed windows included.
+void QuitWhileShown(QWidget& window) {
+  window.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+// The progress window of a load, with a quit arriving at its first look at the events.
+class QuitDuringProgress : public TProgressDlg {
+ public:
+  explicit QuitDuringProgress(QWidget& window) : TProgressDlg(&window), window_(window) {}
+  void ProcessMessages() override {
+    if (!quitSent_) {
+      quitSent_ = true;
+      QuitWhileShown(window_);
+    }
+    TProgressDlg::ProcessMessages();
+  }
+
+ private:
+  QWidget& window_;
+  bool quitSent_ = false;
+};
+
+class ProgramCloseTest : public WindowTest {
+ protected:
+  std::filesystem::path SavedDocument(const std::string& name) {
+    const std::filesystem::path file = Install() / "Frontplatten" / name;
+    TPlatte doc;
+    doc.NewElement(etBorder, 0, 0, 0, false);
+    TOptionsRecord record;
+    PackOptions(BuiltInDefaultOptions(), record);
+    doc.SaveDocument(file, &record);
+    return file;
+  }
+  int WindowCount() { return static_cast<int>(Form().MDIArea->subWindowList().size()); }
+  // The main window ends once the boxes have returned and the event loop runs.
+  bool ClosesAfterwards() { return Pump([&] { return !Form().isVisible(); }, 10000); }
+  void QuitAtNextBoxes(int count) {
+    for (int i = 0; i < count - 1; ++i) prompts_.whileShown.push_back(nullptr);
+    prompts_.whileShown.push_back([this] { QuitWhileShown(Form()); });
+  }
+};
+
+TEST_F(ProgramCloseTest, TheLoadErrorBoxKeepsItsDocumentWindowUntilItReturns) {
+  const std::filesystem::path damaged = Install() / "Frontplatten" / "Kaputt.vzk";
+  std::ofstream(damaged) << "kein Dokument";
+  TMainForm& form = Form();
+  form.AddRecentFile(damaged.string());
+  prompts_.answers = {mrOK};
+  QuitAtNextBoxes(1);
+  EXPECT_EQ(form.OpenDocument(damaged.string(), false, std::nullopt), nullptr);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].title, "Datei kann nicht geöffnet werden");
+  EXPECT_TRUE(form.Settings.RecentFiles.empty()) << "the box's command went on";
+  EXPECT_TRUE(form.isVisible()) << "not closed under the box";
+  EXPECT_TRUE(ClosesAfterwards());
+  EXPECT_EQ(prompts_.boxes.size(), 1u);
+}
+
+TEST_F(ProgramCloseTest, TheProgressOfALoadKeepsItsDocumentWindowUntilTheLoadEnds) {
+  const std::filesystem::path file = SavedDocument("Panel.vzk");
+  TMainForm& form = Form();
+  QuitDuringProgress progress(form);
+  const TProgramServices services(prompts_, progress, form);
+  TDocumentWindow* doc = form.OpenDocument(file.string(), false, std::nullopt);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->FileName(), file.string());
+  EXPECT_EQ(WindowCount(), 1);
+  EXPECT_TRUE(ClosesAfterwards());
+  EXPECT_TRUE(prompts_.boxes.empty()) << "a loaded document has nothing to save";
+}
+
+// A dialog of a main-window command, a file dialog of a document window's command and the
+// unsaved-changes question of the close itself: each returns to its command with its window
+// and document alive, and the program closes afterwards, asking what is left to ask then.
+// (A window that is closing takes no second close: Qt drops it.)
+TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
+  struct Case {
+    const char* name;
+    std::deque<TModalResult> answers;  // the boxes of the command and of the close, in order
+    std::function<void(TMDIChild&)> run;
+    size_t boxes;  // shown in all
+    bool closes;
+  };
+  const Case cases[] = {
+      {"the options dialog of the main window, then the question about the new document",
+       {mrNo},
+       [this](TMDIChild&) {
+         TEditOptionsDlg dialog(prompts_, &Form());
+         Form().SetDialogs({&dialog, nullptr, nullptr});
+         prompts_.modal = [&](QDialog&) {
+           QuitWhileShown(Form());
+           dialog.FormShow();
+           return static_cast<int>(mrOK);
+         };
+         Form().EditOptionItemClick();
+         prompts_.modal = nullptr;
+         Form().SetDialogs({});
+         EXPECT_TRUE(prompts_.boxes.empty()) << "asked only once the dialog has returned";
+       },
+       1, true},
+      {"the save dialog of the document window's Save As; the saved document is not asked about",
+       {mrNo},
+       [this](TMDIChild& doc) {
+         const std::filesystem::path file = Install() / "Frontplatten" / "Gesichert.vzk";
+         prompts_.saveAnswers = {file};
+         QuitAtNextBoxes(1);
+         Form().RunDocumentCommand(TDocCommand::SaveAs);
+         EXPECT_FALSE(doc.Modified());
+         EXPECT_EQ(doc.FileName(), file.string());
+         EXPECT_TRUE(std::filesystem::exists(file));
+       },
+       0, true},
+      {"the close's own question: a request meanwhile is the one being asked about; Cancel keeps all",
+       {mrCancel},
+       [this](TMDIChild&) {
+         QuitAtNextBoxes(1);
+         Form().close();
+       },
+       1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_.reset();
+    prompts_.boxes.clear();
+    TMDIChild* doc = NewDocument();
+    ASSERT_NE(doc, nullptr);
+    prompts_.answers = c.answers;
+    c.run(*doc);
+    EXPECT_TRUE(Form().isVisible()) << "not closed under the box";
+    EXPECT_EQ(WindowCount(), 1);
+    if (c.closes)
+      EXPECT_TRUE(ClosesAfterwards());
+    else
+      QCoreApplication::processEvents();
+    EXPECT_EQ(prompts_.boxes.size(), c.boxes);
+    EXPECT_EQ(Form().isVisible(), !c.closes);
+    prompts_.whileShown.clear();
+    prompts_.answers = {mrNo};
+    Form().close();
+  }
+}
+
+TEST_F(ProgramCloseTest, TheQuitSignalsCloseTheWindowAsItsCloseBoxDoes) {
+  TMainForm& form = Form();
+  NewDocument();
+  {
+    const platform::CloseOnQuitSignals closeOnQuit(&form);
+    // Each signal asks about the unsaved document; Cancel keeps the program.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE(signal);
+      const size_t asked = prompts_.boxes.size();
+      prompts_.answers = {mrCancel};
+      ASSERT_EQ(::raise(signal), 0);
+      ASSERT_TRUE(Pump([&] { return prompts_.boxes.size() > asked; }, 10000));
+      EXPECT_EQ(prompts_.boxes.back().title, "Datei schließen");
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_EQ(WindowCount(), 1);
+    }
+    prompts_.answers = {mrNo};
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(ClosesAfterwards());
+  }
+  // The handling before comes back with the end of the holder.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction now = {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+  }
+}
+
+// Notes, for each box or dialog, whether it counted as shown.
+struct RecordingPrompts : TPrompts {
+  TModalResult DoMessageBox(const std::string&, const std::string&, TMessageIcon, TMessageButtons) override {
+    return Seen(mrOK);
+  }
+  std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
+  std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest&,
+                                                              const TSaveWithCheckBox&) override {
+    return Seen(std::nullopt);
+  }
+  bool DoPrinterSetup(platform::PrinterMetrics&) override { return Seen(false); }
+  std::optional<std::filesystem::path> DoChooseFolder(const std::string&, const std::filesystem::path&) override {
+    return Seen(std::nullopt);
+  }
+  int DoShowModal(QDialog&) override { return Seen(0); }
+  std::optional<std::string> DoInputQuery(const std::string&, const std::string&, const std::string&) override {
+    return Seen(std::nullopt);
+  }
+  bool OpenWithShell(const std::string&) override { return false; }
+  template <typename T>
+  T Seen(T answer) {
+    seen.push_back(platform::BoxShown());
+    return answer;
+  }
+  std::vector<bool> seen;
+};
+
+// Every box and dialog the program's prompts show holds the close back while it shows.
+TEST(ProgramPromptsTest, EveryPromptCountsAsAShownBox) {
+  RecordingPrompts prompts;
+  QDialog dialog;
+  platform::QtPrinter printer;
+  ASSERT_FALSE(platform::BoxShown());
+  prompts.MessageBox("", "", TMessageIcon::None, TMessageButtons::Ok);
+  prompts.OpenFileName({});
+  prompts.SaveFileName({});
+  prompts.SaveFileNameWithCheckBox({}, {});
+  prompts.PrinterSetup(printer);
+  prompts.ChooseFolder("", {});
+  prompts.ShowModal(dialog);
+  prompts.InputQuery("", "", "");
+  EXPECT_EQ(prompts.seen, std::vector<bool>(8, true));
+  EXPECT_FALSE(platform::BoxShown());
+}
+
+}  // namespace
