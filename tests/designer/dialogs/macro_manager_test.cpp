@@ -375,7 +375,7 @@ TEST_F(MacroManagerTest, LooksRightInBothLanguages) {
     const QImage picture = qxtest::FormPicture(dialog_, language ? "macro_manager_en" : "macro_manager_de");
     EXPECT_FALSE(Items(dialog_.ListFiles).empty());
     // The preview draws the cut-out: something not white in the paint box.
-    const QImage box = dialog_.PaintBox->grab().toImage();
+    const QImage box = qxtest::WidgetPicture(*dialog_.PaintBox);
     bool drawn = false;
     for (int y = 0; y < box.height() && !drawn; y += 2)
       for (int x = 0; x < box.width() && !drawn; x += 2) drawn = box.pixelColor(x, y) != QColor(Qt::white);
