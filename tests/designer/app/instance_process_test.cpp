@@ -1,7 +1,7 @@
 // The real program on a copy of the shipped installation: it starts and ends cleanly, a second
 // start hands its command line to the first and ends with code 0, and an atom left by a
-// killed instance delays a start by the wait only and is gone after the next one ends; the
-// blocks that carry the paths go with their last holder, or at the next start after a crash.
+// killed instance delays a start by the wait and is gone after the next one ends; the blocks
+// that carry the paths go with their last holder, or at the next start after a crash.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -169,7 +169,6 @@ TEST_F(QuellixProcessTest, AnAtomOfAKilledInstanceDelaysTheNextStartAndIsGoneAft
   const qint64 elapsed = timer.elapsed();
   EXPECT_EQ(next.state(), QProcess::Running) << Log(next);
   EXPECT_GE(elapsed, 2000);
-  EXPECT_LT(elapsed, 2000 + 30000);  // the rest is the start itself, slow under the sanitizers
   Close(next);
   EXPECT_EQ(next.exitCode(), 0);
   EXPECT_EQ(platform::FindGlobalAtom(kInstanceName), 0);

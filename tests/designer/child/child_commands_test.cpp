@@ -83,7 +83,7 @@ TEST_F(ChildCommandsTest, LoadErrorsNameTheFileAndLeaveTheRecentList) {
     EXPECT_EQ(prompts_.boxes[0].title, "Datei kann nicht geöffnet werden");
     EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
     EXPECT_EQ(std::count(Form().Settings.RecentFiles.begin(), Form().Settings.RecentFiles.end(), c.path.string()), 0);
-    designertest::Pump([&] { return WindowCount() == before; }, 2000);
+    designertest::Pump([&] { return WindowCount() == before; });
     EXPECT_EQ(WindowCount(), before);
   }
 }
@@ -213,7 +213,7 @@ TEST_F(ChildCommandsTest, OrderingSavesFirstAndStartsTheToolWithTheDocument) {
   prompts_.answers = {mrOK};
   prompts_.saveAnswers = {saved};
   EXPECT_TRUE(doc->OrderPanel());
-  ASSERT_TRUE(designertest::Pump([&] { return std::filesystem::exists(record); }, 10000));
+  ASSERT_TRUE(designertest::Pump([&] { return std::filesystem::exists(record); }));
   std::ifstream in(record);
   std::string first, second;
   std::getline(in, first);

@@ -81,7 +81,7 @@ TEST_F(ChildMouseTest, TheHoleToolInsertsByClickThroughItsDialogOrBySizeWithout)
     dialogAt_.clear();
     prompts_.answers = {mrNo};
     Form().RunDocumentCommand(TDocCommand::Close);
-    designertest::Pump([&] { return Form().Documents().empty(); }, 5000);
+    designertest::Pump([&] { return Form().Documents().empty(); });
   }
 }
 
@@ -167,7 +167,7 @@ TEST_F(ChildMouseTest, ADragOfFivePixelsMovesTheSelectionAndWithCtrlCopiesIt) {
     EXPECT_EQ(Form().Action("RepeatItem")->text().section('\t', 0, 0).toStdString(), "Wieder&holen: Verschieben");
     prompts_.answers = {mrNo};
     Form().RunDocumentCommand(TDocCommand::Close);
-    designertest::Pump([&] { return Form().Documents().empty(); }, 5000);
+    designertest::Pump([&] { return Form().Documents().empty(); });
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "tests/designer/child/child_fixture.h"
+#include "tests/support/form_picture.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(ChildViewTest, APrintingWindowPaintsNothingAndAPictureShowsThePanel) {
   doc->DocOptions().ShowGrid = true;
   doc->DocOptions().GridX = doc->DocOptions().GridY = 10000;
   doc->Redraw();
-  QImage picture = Form().grab().toImage();
+  QImage picture = qxtest::WidgetPicture(Form());
   if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) picture.save(QString(dir) + "/document_window.png");
   const QPoint hole = doc->mapTo(&Form(), Px(doc, 50000, 50000) - doc->ScrollPosition());
   EXPECT_NE(At(picture, hole), 0xFFFFFFu) << "the hole is drawn";
@@ -186,13 +187,13 @@ TEST_F(ChildViewTest, APrintingWindowPaintsNothingAndAPictureShowsThePanel) {
   doc->PaintBoxMouseDown(Qt::LeftButton, Qt::ShiftModifier, Px(doc, 10000, 90000));
   doc->PaintBoxMouseMove({}, Px(doc, 30000, 70000));
   EXPECT_EQ(Form().StatusText(3), "Thru-Hole selected");
-  picture = Form().grab().toImage();
+  picture = qxtest::WidgetPicture(Form());
   if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) picture.save(QString(dir) + "/document_window_en.png");
   doc->PaintBoxMouseUp(Qt::LeftButton, {}, Px(doc, 30000, 70000));
   // Zoomed in on the hole: scroll bars, and the hole in the middle.
   doc->ZoomAt(Px(doc, 50000, 50000).x(), Px(doc, 50000, 50000).y(), 16);
   QCoreApplication::processEvents();
-  picture = Form().grab().toImage();
+  picture = qxtest::WidgetPicture(Form());
   if (const char* dir = std::getenv("QX_SCREENSHOT_DIR")) picture.save(QString(dir) + "/document_window_zoomed.png");
   const QPoint middle = doc->mapTo(&Form(), QPoint(doc->ClientSize().width() / 2, doc->ClientSize().height() / 2));
   EXPECT_EQ(At(picture, middle), At(picture, middle + QPoint(4, 4))) << "the hole fills the middle";

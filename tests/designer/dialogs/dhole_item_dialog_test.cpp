@@ -203,7 +203,7 @@ TEST_F(DHoleDialogTest, PreviewAndPictureInBothLanguages) {
               language == kLanguageGerman ? "Eigenschaften der D-Bohrung" : "D-Hole properties");
     EXPECT_EQ(dialog_.Preview->GetWindowWidth(), dialog_.PaintBox->width());
     // The hole is drawn: the preview has ink besides white.
-    const QImage box = dialog_.PaintBox->grab().toImage();
+    const QImage box = qxtest::WidgetPicture(*dialog_.PaintBox);
     bool ink = false;
     for (int y = 0; y < box.height() && !ink; ++y)
       for (int x = 0; x < box.width() && !ink; ++x) ink = (box.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;

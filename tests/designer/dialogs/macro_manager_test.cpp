@@ -378,7 +378,7 @@ TEST_F(MacroManagerTest, LooksRightInBothLanguages) {
     EXPECT_EQ(dialog_.EditW->ShownDecimals(), 2);
     EXPECT_EQ(dialog_.EditW->text().toStdString(), language ? "0.00" : "0,00");
     // The preview draws the cut-out: something not white in the paint box.
-    const QImage box = dialog_.PaintBox->grab().toImage();
+    const QImage box = qxtest::WidgetPicture(*dialog_.PaintBox);
     bool drawn = false;
     for (int y = 0; y < box.height() && !drawn; y += 2)
       for (int x = 0; x < box.width() && !drawn; x += 2) drawn = box.pixelColor(x, y) != QColor(Qt::white);

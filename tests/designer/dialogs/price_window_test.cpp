@@ -257,12 +257,21 @@ TEST_F(PriceWindowTest, ScrollKeysOnAButtonScrollTheTextAndTheButtonKeepsTheFocu
   window_.SaveBtn->setFocus();
   QScrollBar* bar = window_.TextBox->verticalScrollBar();
   bar->setValue(0);
+  // Whether the last line stands whole in the text's view. (The scroll bar is no measure of
+  // the end: the text box brings the last line into view but may leave the bar one step short
+  // of its maximum, the bottom margin below the last line, depending on the font's height.)
+  const auto lastLineShown = [&] {
+    QTextCursor end(window_.TextBox->document());
+    end.movePosition(QTextCursor::End);
+    return window_.TextBox->viewport()->rect().contains(window_.TextBox->cursorRect(end));
+  };
+  ASSERT_FALSE(lastLineShown());
   QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
   QCoreApplication::sendEvent(window_.SaveBtn, &pageDown);
   EXPECT_GT(bar->value(), 0);
   QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
   QCoreApplication::sendEvent(window_.SaveBtn, &end);
-  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(lastLineShown());
   EXPECT_EQ(window_.focusWidget(), window_.SaveBtn);
   window_.hide();
 }

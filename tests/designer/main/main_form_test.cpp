@@ -187,7 +187,7 @@ TEST_F(MainFormTest, HoldingTheEngravingItemButtonOpensItsDropDown) {
   EXPECT_FALSE(form.PopupGravItems->isVisible());
   // Held: the timer opens the drop-down below the button.
   form.GravItemBtnMouseDown();
-  ASSERT_TRUE(designertest::Pump([&] { return form.PopupGravItems->isVisible(); }, 5000));
+  ASSERT_TRUE(designertest::Pump([&] { return form.PopupGravItems->isVisible(); }));
   EXPECT_FALSE(form.TimerSubIcon->isActive());
   QWidget* button = form.ToolBarInsert->widgetForAction(form.Action("GravItemBtn"));
   EXPECT_EQ(form.PopupGravItems->pos().y(), button->mapToGlobal(QPoint(0, button->height())).y());
@@ -321,7 +321,7 @@ TEST_F(MainFormTest, DocumentCommandsAreOfferedAsTheActiveWindowCanRunThem) {
   // Closing the last document disables them again; an unsaved one is asked about.
   prompts_.answers = {mrNo};
   form.Action("FileCloseItem")->trigger();
-  ASSERT_TRUE(designertest::Pump([&] { return WindowCount() == 0; }, 5000));
+  ASSERT_TRUE(designertest::Pump([&] { return WindowCount() == 0; }));
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_EQ(prompts_.boxes[0].text, "Änderungen in 'Unbenannt1' speichern?");
   EXPECT_EQ(prompts_.boxes[0].title, "Datei schließen");
@@ -353,7 +353,7 @@ TEST_F(MainFormTest, ForwardedPathsOpenOnceAndBringTheOpenWindowToTheFront) {
   EXPECT_EQ(WindowCount(), 3);
   EXPECT_FALSE(form.isMinimized());
   // The document area activates the window once the program is active again.
-  EXPECT_TRUE(designertest::Pump([&] { return form.ActiveDocument() == first; }, 5000));
+  EXPECT_TRUE(designertest::Pump([&] { return form.ActiveDocument() == first; }));
 
   // File>Open opens a second window of an open document.
   prompts_.openAnswers = {file};
@@ -436,8 +436,8 @@ TEST_F(MainFormTest, TheOrderingToolIsStartedFromBesideTheProgram) {
   TMainForm& form = Form();
   ASSERT_TRUE(form.Action("OrderOpenPrgItem")->isEnabled());
   form.Action("OrderOpenPrgItem")->trigger();
-  ASSERT_TRUE(designertest::Pump([&] { return std::filesystem::exists(started); }, 20000));
-  EXPECT_TRUE(designertest::Pump([&] { return qxtest::ReadAll(started) == "0\n"; }, 5000))
+  ASSERT_TRUE(designertest::Pump([&] { return std::filesystem::exists(started); }));
+  EXPECT_TRUE(designertest::Pump([&] { return qxtest::ReadAll(started) == "0\n"; }))
       << "no arguments: " << qxtest::ReadAll(started);
 
   // A tool that cannot be started is reported.

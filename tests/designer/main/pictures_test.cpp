@@ -13,6 +13,7 @@
 #include "designer/Pictures/Pictures.h"
 #include "designer/Main/SplashForm.h"
 #include "main_fixture.h"
+#include "tests/support/form_picture.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ const std::filesystem::path kPictures = std::filesystem::absolute("pictures");
 
 QImage Saved(QWidget& widget, const std::string& name) {
   std::filesystem::create_directories(kPictures);
-  const QImage image = widget.grab().toImage();
+  const QImage image = qxtest::WidgetPicture(widget);
   image.save(QString::fromStdString((kPictures / (name + ".png")).string()));
   return image;
 }

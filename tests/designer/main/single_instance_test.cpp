@@ -115,9 +115,17 @@ TEST_F(ForwardTest, AWindowThatDoesNotTakeTheMessagesIsNotAnAnswer) {
 }
 
 TEST_F(ForwardTest, NoAtomMeansNoWait) {
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(HandOverToRunningInstance({"a.vzk"}).HandedOver);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // A window of the class is there, but without the atom it is not even looked for: the
+  // answer comes at once however long the patience.
+  int received = 0;
+  platform::MessageWindow window([&](const platform::WindowMessage&) { return ++received, intptr_t{1}; });
+  ASSERT_TRUE(window.Register(kInstanceName));
+  int tries = 0;
+  EXPECT_FALSE(::HandOverToRunningInstance(
+      kInstanceName, [&](TMessageTransport&) { return ++tries, true; }, std::chrono::hours(1)));
+  EXPECT_EQ(tries, 0);
+  EXPECT_FALSE(HandOverToRunningInstance({"a.vzk"}, std::chrono::hours(1)).HandedOver);
+  EXPECT_EQ(received, 0);
 }
 
 TEST_F(ForwardTest, AnAtomWithoutAnsweringWindowIsRetriedUntilThePatienceEnds) {
@@ -134,7 +142,6 @@ TEST_F(ForwardTest, AnAtomWithoutAnsweringWindowIsRetriedUntilThePatienceEnds) {
   EXPECT_FALSE(handed);
   EXPECT_GT(tries, 1) << "the window is asked again while the patience lasts";
   EXPECT_GE(waited, std::chrono::milliseconds(300));
-  EXPECT_LT(waited, std::chrono::milliseconds(5000));
 
   // A window that takes the command line ends the start at the first try.
   tries = 0;

@@ -9,6 +9,7 @@
 
 #include "order/Meklib/OrderServices.h"
 #include "platform/qt/ModalResult.h"
+#include "tests/support/form_picture.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/temp_dir.h"
 
@@ -179,7 +180,7 @@ TEST_F(BigWarnTest, TheTextIsPaintedOnTheDialog) {
   TBigWarn dialog;
   dialog.ShowList({"x=><Size=14><Bold=1>WARNUNG"});
   dialog.show();
-  const QImage image = dialog.grab().toImage();
+  const QImage image = qxtest::WidgetPicture(dialog);
   const qreal ratio = image.devicePixelRatio();
   auto darkIn = [&](QRect r) {
     for (int y = r.top(); y <= r.bottom(); ++y)

@@ -12,6 +12,7 @@
 #include "order/Meklib/Meklib.h"
 #include "ordering/Main/MainForm.h"
 #include "ordering/Profile/ProfileStore.h"
+#include "tests/support/form_picture.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ TEST_F(MainFormTest, WindowShowsEveryControlInsideItsFrame) {
       EXPECT_TRUE(form->rect().contains(inWindow)) << child->objectName().toStdString();
       EXPECT_GT(child->width(), 0) << child->objectName().toStdString();
     }
-    const QImage image = form->grab().toImage();
+    const QImage image = qxtest::WidgetPicture(*form);
     const QRect amount(form->LabelEnd->mapTo(form.get(), QPoint(0, 0)), form->LabelEnd->size());
     const QRgb background = image.pixel(amount.left(), amount.top());
     int ink = 0;

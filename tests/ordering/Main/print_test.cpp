@@ -112,14 +112,15 @@ TEST_F(QuotationPrintTest, ALandscapeJobUnderTheOrdersName) {
   EXPECT_EQ(printer_.choices[0].Title, "Angebot als PDF speichern");
   EXPECT_EQ(printer_.choices[0].DefaultExtension, "pdf");
   EXPECT_TRUE(errors_.shown.empty());
-  // Ink at the table's left edge, 20 mm from the paper's edge, and not left of it.
+  // Ink at the table's left edge, 20 mm from the paper's edge (10 pixels a millimetre), and
+  // none left of it but where a letter's serif may reach, which depends on the font.
   const auto inkInColumn = [&](int x) {
     for (int y = 150; y < 1800; ++y)
       if (printer_.job.image.pixel(x, y) != qRgb(255, 255, 255)) return true;
     return false;
   };
   EXPECT_TRUE(inkInColumn(200));
-  EXPECT_FALSE(inkInColumn(199));
+  for (int x = 0; x < 195; ++x) ASSERT_FALSE(inkInColumn(x)) << x;
 }
 
 TEST_F(QuotationPrintTest, TheQuoteShowsTheOrderAsTheWindowDoes) {

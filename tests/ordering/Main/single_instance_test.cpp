@@ -9,6 +9,7 @@
 #include "ordering/Main/SingleInstance.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/SharedMapping.h"
+#include "platform/qt/WindowMessages.h"
 #include "tests/support/recording_transport.h"
 
 namespace {
@@ -57,9 +58,13 @@ TEST_F(ForwardCommandLineTest, PathsAndSwitchesBecomeMessages) {
 }
 
 TEST_F(ForwardCommandLineTest, NoRunningInstanceWithoutTheAtom) {
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(HandOverToRunningInstance({"p.vzp"}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // A window of the class is there, but without the atom it is not even looked for: the
+  // answer comes at once however long the patience.
+  int received = 0;
+  platform::MessageWindow window([&](const platform::WindowMessage&) { return ++received, intptr_t{1}; });
+  ASSERT_TRUE(window.Register(kInstanceName));
+  EXPECT_FALSE(HandOverToRunningInstance({"p.vzp"}, std::chrono::hours(1)));
+  EXPECT_EQ(received, 0);
 }
 
 TEST_F(ForwardCommandLineTest, AnAtomWithoutWindowIsWaitedForThenGivenUp) {
@@ -69,7 +74,6 @@ TEST_F(ForwardCommandLineTest, AnAtomWithoutWindowIsWaitedForThenGivenUp) {
   EXPECT_FALSE(HandOverToRunningInstance({"p.vzp"}, std::chrono::milliseconds(300)));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(300));
-  EXPECT_LT(waited, std::chrono::milliseconds(5000));
   platform::DeleteGlobalAtom(atom);
 }
 

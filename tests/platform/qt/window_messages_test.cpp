@@ -199,7 +199,7 @@ TEST_F(IpcTest, ConnectionToAPeerThatEndedIsClosed) {
   // The peer ends while this program goes on with its event loop: the connection to it is
   // given up, not left open for the rest of the run.
   peer.Kill();
-  EXPECT_TRUE(Pump([&] { return OpenSockets() == before; }, 5000));
+  EXPECT_TRUE(Pump([&] { return OpenSockets() == before; }));
   EXPECT_FALSE(SendWindowMessage(*target, ipcpeer::kEcho, 1, 1));
 }
 

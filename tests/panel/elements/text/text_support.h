@@ -36,10 +36,11 @@ constexpr int kGlyphWidth = 6;     // units of ink
 constexpr int kAdvance = 8;        // units from one letter to the next
 constexpr int kGlyphStrokes = 16;  // units of strokes per letter
 
-// A font of the glyph above under the internal name `name`.
-inline std::string FontFile(const std::string& name) {
+// A font of the glyph above under the internal name `name`, `units` shape units above the
+// baseline (fewer units draw the same glyph larger).
+inline std::string FontFile(const std::string& name, int units = kUnits) {
   const std::vector<int> glyph = {2, 8, 0, 0, 1, 0xA4, 0x60, 2, 0xAC, 0x20, 0};
-  std::vector<shxtest::Shape> shapes = {shxtest::Header(kUnits, name),
+  std::vector<shxtest::Shape> shapes = {shxtest::Header(units, name),
                                         shxtest::Make(32, {2, 0x80, 0})};
   for (int c : {'A', 'B', 'C', 'H', 'I'}) shapes.push_back(shxtest::Make(c, glyph));
   return shxtest::NormalFile(shapes);
@@ -101,6 +102,7 @@ class StrokeArea : public TDrawArea {
  public:
   struct Stroke {
     TPoint from, to;
+    friend bool operator==(const Stroke&, const Stroke&) = default;
   };
   void LineTo(int x, int y) override {
     const TPoint from = LastPoint;

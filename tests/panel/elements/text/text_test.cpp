@@ -42,6 +42,13 @@ int LowestY(const StrokeArea& area) {
   return y;
 }
 
+// Every stroke the text draws.
+std::vector<StrokeArea::Stroke> Strokes(TTextGravur& text) {
+  StrokeArea area;
+  text.Draw(&area, false);
+  return area.Strokes;
+}
+
 TEST_F(TextTest, ANewTextTakesTheDefaultsTheDefaultFontAndTheColourNumberedZero) {
   TTextGravur t(nullptr);
   EXPECT_EQ(t.Type, etTextGravur);
@@ -509,12 +516,16 @@ TEST_F(TextTest, WithoutAnyFontATextKeepsItsNameReportsOnceAndDrawsOnceFontsAreB
 
 TEST_F(TextTest, ARebuiltFontListIsBoundAgainBeforeDrawing) {
   auto t = Text({"A"});
-  const TShxFont* before = t->GetFont();
-  InstallFonts();  // the fonts of the old list are gone with it
-  StrokeArea area;
-  t->Draw(&area, false);
-  EXPECT_EQ(area.Strokes.size(), 2u);
-  EXPECT_NE(t->GetFont(), before);
+  const std::vector<StrokeArea::Stroke> before = Strokes(*t);
+  // The folder's "txt" now stands half as many units above its baseline: the same glyph
+  // twice as large. The old list stays alive, so a text still bound to it would draw the old
+  // glyph instead of reading freed memory.
+  dir.Write("Font/txt.shx", FontFile("txt", kUnits / 2));
+  const std::unique_ptr<TFontInfos> oldList = std::move(fonts);
+  InstallFonts();
+  const std::vector<StrokeArea::Stroke> after = Strokes(*t);
+  EXPECT_EQ(after, Strokes(*Text({"A"}))) << "drawn as a text made with the new list";
+  EXPECT_NE(after, before);
   EXPECT_EQ(t->GetFont()->Font, fonts->FindFont("txt"));
 }
 
