@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTableView>
 
+#include "tests/support/form_picture.h"
 #include "window_fixture.h"
 
 namespace {
@@ -197,7 +198,7 @@ TEST_F(TotalsTest, EveryDayOfTheDeliveryRangeLooksAlike) {
     form->Order->OrderDate = static_cast<int32_t>(At(2026, 6, 1, 0));
     profiles->SelectActiveProfile();
     ASSERT_EQ(form->MonthCalendar1->selectedDate(), QDate(2026, 6, 11));  // the range: 11 to 16
-    const QImage picture = form->MonthCalendar1->grab().toImage();
+    const QImage picture = qxtest::WidgetPicture(*form->MonthCalendar1);
     const QColor first = DayColour(*form->MonthCalendar1, picture, 11);
     ASSERT_TRUE(first.isValid());
     for (int day : {12, 15, 16}) EXPECT_EQ(DayColour(*form->MonthCalendar1, picture, day), first) << day;
