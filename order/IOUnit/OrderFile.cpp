@@ -293,16 +293,24 @@ bool TProject::ReadOrderFile(const std::string& path) {
   }
   for (auto& line : r.lines) Lines.push_back(std::move(line));
 
+  // The documents reach the disk together, and none takes its name before all were written.
+  platform::ReplacementSet documents;
   for (const auto& a : r.attachments) {
     in.clear();
     in.seekg(static_cast<std::streamoff>(a.offset));
     // Without a target folder the other documents cannot be written either.
-    if (!ExtractPanelFile(in, a.length, a.name)) break;
+    if (!ExtractPanelFile(in, a.length, a.name, documents)) break;
   }
+  std::string reason;
+  std::filesystem::path failed;
+  const platform::ReplaceResult result = documents.Commit(&reason, &failed);
+  if (result != platform::ReplaceResult::Written)
+    throw std::runtime_error(platform::ReplaceFailureText(result, failed));
   return true;
 }
 
-bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::string& name) {
+bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
+                                platform::ReplacementSet& documents) {
   if (name.empty() || CleanExtractName(name) != name)
     throw std::runtime_error("Not a plain file name for an extracted document: " + Shown(name));
   const std::filesystem::path folder(TargetFolder);
@@ -315,23 +323,27 @@ bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::str
       return false;
     }
   }
-  std::string error;
-  const bool written = platform::WriteFileReplacing(
-      folder / std::filesystem::path(name),
-      [&](std::ostream& out) {
-        char buffer[4096];
-        int64_t left = length;
-        while (left > 0) {
-          in.read(buffer, static_cast<std::streamsize>(std::min<int64_t>(left, sizeof buffer)));
-          const std::streamsize got = in.gcount();
-          if (got <= 0)
-            throw std::runtime_error(platform::To1252("Datei: ") + Shown(name) +
-                                     platform::To1252(" konnte nicht vollständig extrahiert werden!"));
-          out.write(buffer, got);
-          left -= got;
-        }
-      },
-      error);
-  if (!written) throw std::runtime_error(error);
+  const std::filesystem::path file = folder / std::filesystem::path(name);
+  platform::ReplaceResult result;
+  try {
+    result = documents.Add(file, [&](std::ostream& out) {
+      char buffer[4096];
+      int64_t left = length;
+      while (left > 0) {
+        in.read(buffer, static_cast<std::streamsize>(std::min<int64_t>(left, sizeof buffer)));
+        const std::streamsize got = in.gcount();
+        if (got <= 0)
+          throw std::runtime_error(platform::To1252("Datei: ") + Shown(name) +
+                                   platform::To1252(" konnte nicht vollständig extrahiert werden!"));
+        out.write(buffer, got);
+        left -= got;
+      }
+    });
+  } catch (const std::exception& e) {
+    throw std::runtime_error(
+        platform::ReplaceFailureText(platform::ReplaceResult::WriteFailed, file) + "\n" + e.what());
+  }
+  if (result != platform::ReplaceResult::Written)
+    throw std::runtime_error(platform::ReplaceFailureText(result, file));
   return true;
 }

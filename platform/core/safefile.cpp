@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,25 +88,28 @@ std::filesystem::path ReplacedPath(const std::filesystem::path& target) {
   return ec ? target : resolved;
 }
 
-}  // namespace
-
-ReplaceResult ReplaceFile(const std::filesystem::path& requested,
-                          const std::function<void(std::ostream&)>& write, std::string* reason) {
-  const std::filesystem::path target = ReplacedPath(requested);
-  std::filesystem::path temporary;
+// Writes the new content of `target` (already resolved) into a new temporary file beside
+// it, with the access rights of the file it replaces. Returns the open descriptor of the
+// temporary file; on failure -1 with `result` and `reason` set and the temporary file
+// removed. An exception of `write` passes on, the temporary file removed.
+int WriteTemporary(const std::filesystem::path& target,
+                   const std::function<void(std::ostream&)>& write,
+                   std::filesystem::path& temporary, ReplaceResult& result, std::string* reason) {
   const int fd = CreateTemporaryBeside(target, temporary);
   if (fd < 0) {
     SetReason(reason, "cannot create a temporary file beside it", errno);
-    return ReplaceResult::CannotCreate;
+    result = ReplaceResult::CannotCreate;
+    return -1;
   }
-  // Removes the temporary file on every way out but the rename.
+  // Removes the temporary file on every way out but success.
   struct Discard {
     const std::filesystem::path& file;
     int fd;
-    bool keep = false;
     ~Discard() {
-      if (fd >= 0) ::close(fd);
-      if (!keep) ::unlink(file.c_str());
+      if (fd >= 0) {
+        ::close(fd);
+        ::unlink(file.c_str());
+      }
     }
   } discard{temporary, fd};
 
@@ -115,27 +119,51 @@ ReplaceResult ReplaceFile(const std::filesystem::path& requested,
   out.flush();
   if (!out) {
     SetReason(reason, "writing failed", buffer.Error() ? buffer.Error() : EIO);
-    return ReplaceResult::WriteFailed;
-  }
-  // On the disk before the rename, so that a crash never leaves the target empty.
-  if (::fsync(fd) != 0) {
-    SetReason(reason, "writing failed", errno);
-    return ReplaceResult::WriteFailed;
+    result = ReplaceResult::WriteFailed;
+    return -1;
   }
   // The new file keeps the access rights of the one it replaces.
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
   discard.fd = -1;
-  if (::close(fd) != 0) {
+  return fd;
+}
+
+// Closes a temporary file; false with `reason` set when the system reports a late error.
+bool CloseTemporary(int fd, std::string* reason) {
+  if (::close(fd) == 0) return true;
+  SetReason(reason, "writing failed", errno);
+  return false;
+}
+
+bool RenameOver(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                std::string* reason) {
+  if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  SetReason(reason, "cannot rename the temporary file over it", errno);
+  return false;
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFile(const std::filesystem::path& requested,
+                          const std::function<void(std::ostream&)>& write, std::string* reason) {
+  const std::filesystem::path target = ReplacedPath(requested);
+  std::filesystem::path temporary;
+  ReplaceResult result = ReplaceResult::Written;
+  const int fd = WriteTemporary(target, write, temporary, result, reason);
+  if (fd < 0) return result;
+  // On the disk before the rename, so that a crash never leaves the target empty.
+  if (::fsync(fd) != 0) {
     SetReason(reason, "writing failed", errno);
-    return ReplaceResult::WriteFailed;
+    ::close(fd);
+    result = ReplaceResult::WriteFailed;
+  } else if (!CloseTemporary(fd, reason)) {
+    result = ReplaceResult::WriteFailed;
+  } else if (!RenameOver(temporary, target, reason)) {
+    result = ReplaceResult::CannotReplace;
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    SetReason(reason, "cannot rename the temporary file over it", errno);
-    return ReplaceResult::CannotReplace;
-  }
-  discard.keep = true;
-  return ReplaceResult::Written;
+  if (result != ReplaceResult::Written) ::unlink(temporary.c_str());
+  return result;
 }
 
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
@@ -146,29 +174,126 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view 
       reason);
 }
 
+std::string ReplaceFailureText(ReplaceResult result, const std::filesystem::path& target) {
+  switch (result) {
+    case ReplaceResult::Written:
+      break;
+    case ReplaceResult::CannotCreate:
+      return "The file cannot be created: " + Shown(target);
+    case ReplaceResult::WriteFailed:
+      return "The file could not be written: " + Shown(target);
+    case ReplaceResult::CannotReplace:
+      return "The file could not be replaced: " + Shown(target);
+  }
+  return {};
+}
+
 bool WriteFileReplacing(const std::filesystem::path& target,
                         const std::function<void(std::ostream&)>& write, std::string& error) {
   ReplaceResult result;
   try {
     result = ReplaceFile(target, write);
   } catch (const std::exception& e) {
-    error = "The file could not be written: " + Shown(target) + "\n" + e.what();
+    error = ReplaceFailureText(ReplaceResult::WriteFailed, target) + "\n" + e.what();
     return false;
   }
-  switch (result) {
-    case ReplaceResult::Written:
-      return true;
-    case ReplaceResult::CannotCreate:
-      error = "The file cannot be created: " + Shown(target);
-      return false;
-    case ReplaceResult::WriteFailed:
-      error = "The file could not be written: " + Shown(target);
-      return false;
-    case ReplaceResult::CannotReplace:
-      error = "The file could not be replaced: " + Shown(target);
-      return false;
+  error = ReplaceFailureText(result, target);
+  return result == ReplaceResult::Written;
+}
+
+// ---- ReplacementSet ---------------------------------------------------------------------
+
+ReplacementSet::ReplacementSet() = default;
+
+ReplacementSet::~ReplacementSet() { Discard(); }
+
+void ReplacementSet::Discard() {
+  for (const Staged& file : staged_) ::unlink(file.temporary.c_str());
+  staged_.clear();
+  for (const FileSystem& held : fileSystems_) ::close(held.fd);
+  fileSystems_.clear();
+}
+
+ReplaceResult ReplacementSet::Add(const std::filesystem::path& requested,
+                                  const std::function<void(std::ostream&)>& write,
+                                  std::string* reason) {
+  Staged file{requested, ReplacedPath(requested), {}, false, 0};
+  ReplaceResult result = ReplaceResult::Written;
+  const int fd = WriteTemporary(file.target, write, file.temporary, result, reason);
+  if (fd < 0) return result;
+#ifdef __linux__
+  // The file system is held by a descriptor opened before any of the set's data reached it,
+  // so that its flush in Commit reports every write error of the set's files there.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    file.device = st.st_dev;
+    const bool known = std::any_of(fileSystems_.begin(), fileSystems_.end(),
+                                   [&](const FileSystem& held) { return held.device == st.st_dev; });
+    file.heldFileSystem = known;
+    if (!known) {
+      const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (held >= 0) {
+        fileSystems_.push_back({st.st_dev, held});
+        file.heldFileSystem = true;
+      }
+    }
   }
-  return false;
+#endif
+  if (!CloseTemporary(fd, reason)) {
+    ::unlink(file.temporary.c_str());
+    return ReplaceResult::WriteFailed;
+  }
+  staged_.push_back(std::move(file));
+  return ReplaceResult::Written;
+}
+
+bool ReplacementSet::Flush(std::string* reason, std::filesystem::path* failed) {
+#ifdef __linux__
+  // One flush of each file system: each file's own fsync would wait for the disk once per
+  // file.
+  for (const FileSystem& held : fileSystems_) {
+    if (::syncfs(held.fd) == 0) continue;
+    SetReason(reason, "writing failed", errno);
+    for (const Staged& file : staged_)
+      if (file.heldFileSystem && file.device == held.device) {
+        if (failed) *failed = file.requested;
+        break;
+      }
+    return false;
+  }
+#endif
+  for (const Staged& file : staged_) {
+    if (file.heldFileSystem) continue;
+    const int fd = ::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      SetReason(reason, "writing failed", errno);
+      if (fd >= 0) ::close(fd);
+      if (failed) *failed = file.requested;
+      return false;
+    }
+    ::close(fd);
+  }
+  return true;
+}
+
+ReplaceResult ReplacementSet::Commit(std::string* reason, std::filesystem::path* failed) {
+  // Every file on the disk before the first rename: a crash never leaves a target empty,
+  // and a failed flush leaves every target as it was.
+  if (!Flush(reason, failed)) {
+    Discard();
+    return ReplaceResult::WriteFailed;
+  }
+  for (size_t i = 0; i < staged_.size(); ++i) {
+    if (!RenameOver(staged_[i].temporary, staged_[i].target, reason)) {
+      if (failed) *failed = staged_[i].requested;
+      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+      Discard();
+      return ReplaceResult::CannotReplace;
+    }
+  }
+  staged_.clear();
+  Discard();
+  return ReplaceResult::Written;
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -41,5 +43,54 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target,
 // The same with the whole new content at hand.
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
                           std::string* reason = nullptr);
+
+// What WriteFileReplacing reports for a failed result (Windows-1252 text); empty for Written.
+std::string ReplaceFailureText(ReplaceResult result, const std::filesystem::path& target);
+
+// Many files replaced together, each as ReplaceFile replaces one: Add writes each new
+// content to a temporary file beside its target, Commit brings all of them to the disk at
+// once and only then renames each over its target. For many small files this saves a wait
+// for the disk per file. Temporary files not renamed are removed by Commit's failures and by
+// the destructor.
+class ReplacementSet {
+ public:
+  ReplacementSet();
+  ~ReplacementSet();
+  ReplacementSet(const ReplacementSet&) = delete;
+  ReplacementSet& operator=(const ReplacementSet&) = delete;
+
+  // Writes the new content of `target` to its temporary file. Results and `reason` as
+  // ReplaceFile's (never CannotReplace); an exception of `write` passes on. A failure leaves
+  // nothing of this file and keeps the files added before.
+  ReplaceResult Add(const std::filesystem::path& target,
+                    const std::function<void(std::ostream&)>& write, std::string* reason = nullptr);
+
+  // Flushes every added file to the disk, then renames them over their targets in the order
+  // they were added (of two files for one target the later wins). WriteFailed: the flush
+  // failed, no target was touched. CannotReplace: a rename failed; the files before it
+  // replaced their targets, the others are dropped. `failed` gets the target concerned (as
+  // it was added). The
+  // set is empty afterwards in every case.
+  ReplaceResult Commit(std::string* reason = nullptr, std::filesystem::path* failed = nullptr);
+
+ private:
+  struct Staged {
+    std::filesystem::path requested;
+    std::filesystem::path target;  // the file really replaced (a link resolved)
+    std::filesystem::path temporary;
+    bool heldFileSystem;  // its file system is in fileSystems_ and flushed as a whole
+    dev_t device;
+  };
+  struct FileSystem {
+    dev_t device;
+    int fd;  // a descriptor on it, opened before the set wrote there
+  };
+  bool Flush(std::string* reason, std::filesystem::path* failed);
+  // Removes the temporary files and closes the held descriptors.
+  void Discard();
+
+  std::vector<Staged> staged_;
+  std::vector<FileSystem> fileSystems_;
+};
 
 }  // namespace platform
