@@ -8,6 +8,7 @@
 // document into a fresh folder; "ratio_read_write" is the time of the read with extraction
 // over the time of the write.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -96,6 +97,7 @@ void BM_OrderFileExtractAgainstWrite(benchmark::State& state) {
   order.OrderFilePath = file.string();
   double read = 0, write = 0;
   for (auto _ : state) {
+    ::sync();  // what earlier rounds left to the disk is not timed in this one
     auto start = Clock::now();
     const bool written = order.WriteOrderFile(true);
     const double writeSeconds = SecondsSince(start);
@@ -103,6 +105,7 @@ void BM_OrderFileExtractAgainstWrite(benchmark::State& state) {
 
     TProject project(file.string(), false);
     fs::remove_all(project.TargetFolder);  // every round extracts into a new folder
+    ::sync();
     start = Clock::now();
     const bool extracted = project.ExtractAll();
     const double readSeconds = SecondsSince(start);

@@ -70,6 +70,18 @@ std::string TByteReader::Bytes(uint64_t count) {
 
 void TByteReader::Skip(uint64_t count) {
   Need(count);
+  if (count == 0) return;
+  // A short step where the stream stands is read over, mostly from the stream's buffer; a
+  // longer one is left to the seek of the next read.
+  if (count <= kReadOverLimit && *at_ == base_ + pos_) {
+    *at_ = kUnknown;
+    in_->ignore(static_cast<std::streamsize>(count));
+    if (static_cast<uint64_t>(in_->gcount()) != count)
+      throw TOrderFileError("read error at offset " + std::to_string(StreamOffset()));
+    pos_ += count;
+    *at_ = base_ + pos_;
+    return;
+  }
   pos_ += count;
 }
 

@@ -80,21 +80,32 @@ void SetReason(std::string* reason, const char* what, int error) {
 }
 
 // The file a save really replaces: the file a symbolic link points to, so that the link
-// stays and the linked file gets the new content; else the target itself.
-std::filesystem::path ReplacedPath(const std::filesystem::path& target) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(target, ec)) return target;
-  const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
-  return ec ? target : resolved;
+// stays and the linked file gets the new content; else the target itself. `mode` gets the
+// access rights of the regular file there now, -1 when there is none.
+std::filesystem::path ReplacedPath(const std::filesystem::path& target, int& mode) {
+  mode = -1;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return target;
+  std::filesystem::path replaced = target;
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    replaced = std::filesystem::canonical(target, ec);
+    if (ec) return target;
+    if (::stat(replaced.c_str(), &st) != 0) return replaced;
+  }
+  if (S_ISREG(st.st_mode)) mode = static_cast<int>(st.st_mode & 07777);
+  return replaced;
 }
 
-// Writes the new content of `target` (already resolved) into a new temporary file beside
-// it, with the access rights of the file it replaces. Returns the open descriptor of the
-// temporary file; on failure -1 with `result` and `reason` set and the temporary file
-// removed. An exception of `write` passes on, the temporary file removed.
-int WriteTemporary(const std::filesystem::path& target,
-                   const std::function<void(std::ostream&)>& write,
+// Writes the new content for `requested` into a new temporary file beside the file it
+// replaces (`target`, see ReplacedPath), with that file's access rights. Returns the open
+// descriptor of the temporary file; on failure -1 with `result` and `reason` set and the
+// temporary file removed. An exception of `write` passes on, the temporary file removed.
+int WriteTemporary(const std::filesystem::path& requested,
+                   const std::function<void(std::ostream&)>& write, std::filesystem::path& target,
                    std::filesystem::path& temporary, ReplaceResult& result, std::string* reason) {
+  int mode = -1;
+  target = ReplacedPath(requested, mode);
   const int fd = CreateTemporaryBeside(target, temporary);
   if (fd < 0) {
     SetReason(reason, "cannot create a temporary file beside it", errno);
@@ -123,8 +134,7 @@ int WriteTemporary(const std::filesystem::path& target,
     return -1;
   }
   // The new file keeps the access rights of the one it replaces.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
   discard.fd = -1;
   return fd;
 }
@@ -147,10 +157,9 @@ bool RenameOver(const std::filesystem::path& temporary, const std::filesystem::p
 
 ReplaceResult ReplaceFile(const std::filesystem::path& requested,
                           const std::function<void(std::ostream&)>& write, std::string* reason) {
-  const std::filesystem::path target = ReplacedPath(requested);
-  std::filesystem::path temporary;
+  std::filesystem::path target, temporary;
   ReplaceResult result = ReplaceResult::Written;
-  const int fd = WriteTemporary(target, write, temporary, result, reason);
+  const int fd = WriteTemporary(requested, write, target, temporary, result, reason);
   if (fd < 0) return result;
   // On the disk before the rename, so that a crash never leaves the target empty.
   if (::fsync(fd) != 0) {
@@ -217,9 +226,9 @@ void ReplacementSet::Discard() {
 ReplaceResult ReplacementSet::Add(const std::filesystem::path& requested,
                                   const std::function<void(std::ostream&)>& write,
                                   std::string* reason) {
-  Staged file{requested, ReplacedPath(requested), {}, false, 0};
+  Staged file{requested, {}, {}, false, 0};
   ReplaceResult result = ReplaceResult::Written;
-  const int fd = WriteTemporary(file.target, write, file.temporary, result, reason);
+  const int fd = WriteTemporary(requested, write, file.target, file.temporary, result, reason);
   if (fd < 0) return result;
 #ifdef __linux__
   // The file system is held by a descriptor opened before any of the set's data reached it,
