@@ -123,6 +123,7 @@ void BM_OrderFileExtractAgainstWrite(benchmark::State& state) {
 BENCHMARK(BM_OrderFileExtractAgainstWrite)
     ->Arg(1000)
     ->Arg(10000)
+    ->MinTime(2.0)  // several rounds even of the large order: the disk's times vary
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@ TByteReader::TByteReader(std::istream& in, uint64_t size)
     : in_(&in), at_(std::make_shared<uint64_t>(kUnknown)), end_(size) {
   std::streamoff here = in.tellg();
   base_ = here < 0 ? 0 : static_cast<uint64_t>(here);
+  if (here >= 0) *at_ = base_;  // the first read needs no seek
 }
 
 TByteReader::TByteReader(std::istream& in, std::shared_ptr<uint64_t> at, uint64_t base,

@@ -258,8 +258,9 @@ ReplaceResult ReplacementSet::Add(const std::filesystem::path& requested,
 
 bool ReplacementSet::Flush(std::string* reason, std::filesystem::path* failed) {
 #ifdef __linux__
-  // One flush of each file system: each file's own fsync would wait for the disk once per
-  // file.
+  // One flush of each file system (with whatever else waits to be written there), where
+  // each file's own fsync would wait for the disk once per file. The descriptor, opened
+  // before the set's data were written, makes syncfs report their write errors.
   for (const FileSystem& held : fileSystems_) {
     if (::syncfs(held.fd) == 0) continue;
     SetReason(reason, "writing failed", errno);
