@@ -18,6 +18,9 @@
 #include "order/Meklib/Meklib.h"
 
 class TItem;
+namespace platform {
+class ReplacementSet;
+}
 
 class TAuftrag {
  public:
@@ -123,10 +126,12 @@ class TProject : public TAuftrag {
   // Reads an order file; every chunk and length is checked before the first document is
   // written. Raises TOrderFileError for a damaged file; false when name or magic refuse it.
   bool ReadOrderFile(const std::string& path);
-  // Writes the next `length` bytes of the stream as TargetFolder + name; `name` must be a
-  // plain file name. False (reported) when the folder cannot be created. Raises
+  // Writes the next `length` bytes of the stream as TargetFolder + name into `documents`,
+  // whose Commit puts the file in place together with the order's other documents; `name`
+  // must be a plain file name. False (reported) when the folder cannot be created. Raises
   // std::runtime_error when the stream ends early or the file cannot be written.
-  bool ExtractPanelFile(std::istream& in, int32_t length, const std::string& name);
+  bool ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
+                        platform::ReplacementSet& documents);
 
   std::string TargetFolder;  // with its trailing separator
   std::string OrderPath;

@@ -9,10 +9,12 @@
 // Both readers check every count and length against the file before reading and take
 // nothing from a file that turns out damaged; the order reader writes no document until
 // the whole file has been checked.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "order/IOUnit/Auftrag.h"
 #include "order/Meklib/OrderServices.h"
@@ -157,14 +159,22 @@ bool ReadChunks(std::istream& in, uint64_t size, bool orderFile, bool originalNa
   return true;
 }
 
+// A file opened for reading, with the engine's read buffer.
+struct TInputFile {
+  std::vector<char> buffer = std::vector<char>(kOrderFileBuffer);
+  std::ifstream in;
+  uint64_t size = 0;
+};
+
 // Opens the file for reading; false when it cannot be opened (taken as a wrong magic).
-bool OpenForReading(const std::string& path, std::ifstream& in, uint64_t& size) {
+bool OpenForReading(const std::string& path, TInputFile& file) {
   std::error_code ec;
-  const std::filesystem::path file(path);
-  size = std::filesystem::file_size(file, ec);
+  const std::filesystem::path name(path);
+  file.size = std::filesystem::file_size(name, ec);
   if (ec) return false;
-  in.open(file, std::ios::binary);
-  return in.is_open();
+  file.in.rdbuf()->pubsetbuf(file.buffer.data(), static_cast<std::streamsize>(file.buffer.size()));
+  file.in.open(name, std::ios::binary);
+  return file.in.is_open();
 }
 
 // The order head and dates read from a file; the tax rate is the caller's choice.
@@ -263,11 +273,10 @@ bool TAuftrag::WriteOrderFile(bool orderFile) {
 bool TAuftrag::ReadProjectFile(const std::string& path) {
   // An order file is never read as a project, whatever the case of its extension.
   if (platform::Upper1252(path).find(".VZA") != std::string::npos) return false;
-  std::ifstream in;
-  uint64_t size = 0;
-  if (!OpenForReading(ProjectPath, in, size)) return false;
+  TInputFile file;
+  if (!OpenForReading(ProjectPath, file)) return false;
   TReadOrder r;
-  if (!ReadChunks(in, size, false, false, r)) return false;
+  if (!ReadChunks(file.in, file.size, false, false, r)) return false;
 
   // A project takes the tax rate in force now, not the one it was saved with.
   TakeHeadAndDates(*this, r, OrderHost() ? OrderHost()->CurrentTaxRate() : 0);
@@ -281,12 +290,12 @@ bool TProject::ReadOrderFile(const std::string& path) {
   if (last != '/' && last != '\\')
     TargetFolder += static_cast<char>(std::filesystem::path::preferred_separator);
 
-  std::ifstream in;
-  uint64_t size = 0;
-  if (!OpenForReading(ProjectPath, in, size)) return false;
+  TInputFile file;
+  if (!OpenForReading(ProjectPath, file)) return false;
+  std::istream& in = file.in;
   TReadOrder r;
   try {
-    if (!ReadChunks(in, size, true, UseOriginalNames, r)) return false;
+    if (!ReadChunks(in, file.size, true, UseOriginalNames, r)) return false;
   } catch (const TOrderFileError& e) {
     throw TOrderFileError("The order file is damaged and was not extracted: " + Shown(path) +
                           "\n" + e.what());
@@ -299,16 +308,30 @@ bool TProject::ReadOrderFile(const std::string& path) {
   }
   for (auto& line : r.lines) Lines.push_back(std::move(line));
 
+  // The documents reach the disk together, and none takes its name before all were written.
+  platform::ReplacementSet documents;
+  uint64_t at = UINT64_MAX;  // where the stream stands, when known
   for (const auto& a : r.attachments) {
-    in.clear();
-    in.seekg(static_cast<std::streamoff>(a.offset));
+    // The chunk between two documents is read over, mostly from the stream's buffer.
+    if (at <= a.offset && a.offset - at <= kOrderFileBuffer) {
+      in.ignore(static_cast<std::streamsize>(a.offset - at));
+    } else {
+      in.clear();
+      in.seekg(static_cast<std::streamoff>(a.offset));
+    }
     // Without a target folder the other documents cannot be written either.
-    if (!ExtractPanelFile(in, a.length, a.name)) break;
+    if (!ExtractPanelFile(in, a.length, a.name, documents)) break;
+    at = a.offset + static_cast<uint64_t>(std::max(a.length, 0));
   }
+  platform::ReplaceFailure failure;
+  std::filesystem::path failed;
+  if (documents.Commit(&failure, &failed) != platform::ReplaceResult::Written)
+    throw std::runtime_error(platform::InstalledWriteFailureWords(failed, failure));
   return true;
 }
 
-bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::string& name) {
+bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
+                                platform::ReplacementSet& documents) {
   if (name.empty() || CleanExtractName(name) != name)
     throw std::runtime_error("Not a plain file name for an extracted document: " + Shown(name));
   const std::filesystem::path folder(TargetFolder);
@@ -321,23 +344,27 @@ bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::str
       return false;
     }
   }
-  std::string error;
-  const bool written = platform::WriteFileReplacing(
-      folder / std::filesystem::path(name),
-      [&](std::ostream& out) {
-        char buffer[4096];
-        int64_t left = length;
-        while (left > 0) {
-          in.read(buffer, static_cast<std::streamsize>(std::min<int64_t>(left, sizeof buffer)));
-          const std::streamsize got = in.gcount();
-          if (got <= 0)
-            throw std::runtime_error(platform::To1252("Datei: ") + Shown(name) +
-                                     platform::To1252(" konnte nicht vollständig extrahiert werden!"));
-          out.write(buffer, got);
-          left -= got;
-        }
-      },
-      error);
-  if (!written) throw std::runtime_error(error);
+  const std::filesystem::path file = folder / std::filesystem::path(name);
+  platform::ReplaceFailure failure;
+  try {
+    documents.Add(file, [&](std::ostream& out) {
+      char buffer[4096];
+      int64_t left = length;
+      while (left > 0) {
+        in.read(buffer, static_cast<std::streamsize>(std::min<int64_t>(left, sizeof buffer)));
+        const std::streamsize got = in.gcount();
+        if (got <= 0)
+          throw std::runtime_error(platform::To1252("Datei: ") + Shown(name) +
+                                   platform::To1252(" konnte nicht vollständig extrahiert werden!"));
+        out.write(buffer, got);
+        left -= got;
+      }
+    }, &failure);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(platform::InstalledWriteFailureWords(file, {platform::ReplaceResult::WriteFailed, 0}) +
+                             "\n" + e.what());
+  }
+  if (failure.Result != platform::ReplaceResult::Written)
+    throw std::runtime_error(platform::InstalledWriteFailureWords(file, failure));
   return true;
 }

@@ -10,6 +10,7 @@ TByteReader::TByteReader(std::istream& in, uint64_t size)
     : in_(&in), at_(std::make_shared<uint64_t>(kUnknown)), end_(size) {
   std::streamoff here = in.tellg();
   base_ = here < 0 ? 0 : static_cast<uint64_t>(here);
+  if (here >= 0) *at_ = base_;  // the first read needs no seek
 }
 
 TByteReader::TByteReader(std::istream& in, std::shared_ptr<uint64_t> at, uint64_t base,
@@ -70,6 +71,18 @@ std::string TByteReader::Bytes(uint64_t count) {
 
 void TByteReader::Skip(uint64_t count) {
   Need(count);
+  if (count == 0) return;
+  // A short step where the stream stands is read over, mostly from the stream's buffer; a
+  // longer one is left to the seek of the next read.
+  if (count <= kReadOverLimit && *at_ == base_ + pos_) {
+    *at_ = kUnknown;
+    in_->ignore(static_cast<std::streamsize>(count));
+    if (static_cast<uint64_t>(in_->gcount()) != count)
+      throw TOrderFileError("read error at offset " + std::to_string(StreamOffset()));
+    pos_ += count;
+    *at_ = base_ + pos_;
+    return;
+  }
   pos_ += count;
 }
 

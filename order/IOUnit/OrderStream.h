@@ -16,6 +16,11 @@ class TOrderFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The read buffer the order engine gives its file streams, in bytes: a skip over reserved
+// fields or over an embedded document of ordinary size then stays within the buffer or
+// refills it, where a seek would throw it away.
+inline constexpr size_t kOrderFileBuffer = 64 * 1024;
+
 class TByteReader {
  public:
   // Reads `size` bytes of the stream from its current position.
@@ -49,6 +54,8 @@ class TByteReader {
 
  private:
   static constexpr uint64_t kUnknown = UINT64_MAX;
+  // Skips of up to this many bytes read over them.
+  static constexpr uint64_t kReadOverLimit = 64 * 1024;
   TByteReader(std::istream& in, std::shared_ptr<uint64_t> at, uint64_t base, uint64_t size);
   void Need(uint64_t count) const;
   void Read(void* out, uint64_t count);

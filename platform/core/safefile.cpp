@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,53 +65,95 @@ ReplaceResult Failed(ReplaceFailure& failure, ReplaceResult result, int error) {
 }
 
 // The file a save really replaces: the file a symbolic link points to, so that the link
-// stays and the linked file gets the new content; else the target itself.
-std::filesystem::path ReplacedPath(const std::filesystem::path& target) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(target, ec)) return target;
-  const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
-  return ec ? target : resolved;
+// stays and the linked file gets the new content; else the target itself. `mode` gets the
+// access rights of the regular file there now, -1 when there is none.
+std::filesystem::path ReplacedPath(const std::filesystem::path& target, int& mode) {
+  mode = -1;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return target;
+  std::filesystem::path replaced = target;
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    replaced = std::filesystem::canonical(target, ec);
+    if (ec) return target;
+    if (::stat(replaced.c_str(), &st) != 0) return replaced;
+  }
+  if (S_ISREG(st.st_mode)) mode = static_cast<int>(st.st_mode & 07777);
+  return replaced;
+}
+
+// A temporary file written with the new content of a target.
+struct Temporary {
+  std::filesystem::path target;     // the file it replaces (ReplacedPath)
+  std::filesystem::path path;
+  int fd = -1;    // open for writing; closed by the caller
+  int lock = -1;  // keeps the lock of a locked temporary after `fd` was closed (tempfiles.h)
+};
+
+// Writes the new content for `requested` into a new temporary file beside the file it
+// replaces, with that file's access rights. A single save locks its file and first removes
+// what killed saves of the same target left; a staged one (ReplacementSet) does neither.
+// Returns false with `failure` set and the temporary file removed; an exception of `write`
+// passes on, the temporary file removed.
+bool WriteTemporary(const std::filesystem::path& requested,
+                    const std::function<void(std::ostream&)>& write, bool staged, Temporary& t,
+                    ReplaceFailure& failure) {
+  int mode = -1;
+  t.target = ReplacedPath(requested, mode);
+  if (!staged) RemoveLeftTemporaries(t.target);  // it may be the space this save needs
+  const int fd = staged ? CreateUnlockedTemporary(t.target, t.path) : CreateLockedTemporary(t.target, t.path);
+  if (fd < 0) {
+    Failed(failure, ReplaceResult::CannotCreate, errno);
+    return false;
+  }
+  // Removes the temporary file on every way out but success.
+  struct Discard {
+    const std::filesystem::path& file;
+    int fd;
+    ~Discard() {
+      if (fd >= 0) {
+        ::unlink(file.c_str());
+        ::close(fd);
+      }
+    }
+  } discard{t.path, fd};
+
+  FileBuffer buffer(fd);
+  std::ostream out(&buffer);
+  write(out);
+  out.flush();
+  if (!out) {
+    Failed(failure, ReplaceResult::WriteFailed, buffer.Error());
+    return false;
+  }
+  // The new file keeps the access rights of the one it replaces.
+  if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
+  if (!staged) t.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  discard.fd = -1;
+  t.fd = fd;
+  return true;
 }
 
 }  // namespace
 
 ReplaceResult ReplaceFile(const std::filesystem::path& requested,
                           const std::function<void(std::ostream&)>& write, ReplaceFailure& failure) {
-  const std::filesystem::path target = ReplacedPath(requested);
-  // What killed saves of this file left goes first: it may be the space this one needs.
-  RemoveLeftTemporaries(target);
-  std::filesystem::path temporary;
-  const int fd = CreateLockedTemporary(target, temporary);
-  if (fd < 0) return Failed(failure, ReplaceResult::CannotCreate, errno);
-  // Removes the temporary file on every way out but the rename. A second descriptor keeps the
-  // lock (tempfiles.h) until the file is renamed or removed, after `fd` was closed.
-  struct Discard {
-    const std::filesystem::path& file;
-    int fd;
-    int lock;
-    bool keep = false;
-    ~Discard() {
-      if (fd >= 0) ::close(fd);
-      if (!keep) ::unlink(file.c_str());
-      if (lock >= 0) ::close(lock);
-    }
-  } discard{temporary, fd, ::fcntl(fd, F_DUPFD_CLOEXEC, 0)};
-
-  FileBuffer buffer(fd);
-  std::ostream out(&buffer);
-  write(out);
-  out.flush();
-  if (!out) return Failed(failure, ReplaceResult::WriteFailed, buffer.Error());
+  Temporary t;
+  if (!WriteTemporary(requested, write, false, t, failure)) return failure.Result;
+  ReplaceResult result = ReplaceResult::Written;
   // On the disk before the rename, so that a crash never leaves the target empty.
-  if (::fsync(fd) != 0) return Failed(failure, ReplaceResult::WriteFailed, errno);
-  // The new file keeps the access rights of the one it replaces.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  discard.fd = -1;
-  if (::close(fd) != 0) return Failed(failure, ReplaceResult::WriteFailed, errno);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return Failed(failure, ReplaceResult::CannotReplace, errno);
-  discard.keep = true;
-  return ReplaceResult::Written;
+  if (::fsync(t.fd) != 0) {
+    result = Failed(failure, ReplaceResult::WriteFailed, errno);
+    ::close(t.fd);
+  } else if (::close(t.fd) != 0) {
+    result = Failed(failure, ReplaceResult::WriteFailed, errno);
+  } else if (::rename(t.path.c_str(), t.target.c_str()) != 0) {
+    result = Failed(failure, ReplaceResult::CannotReplace, errno);
+  }
+  if (result != ReplaceResult::Written) ::unlink(t.path.c_str());
+  // The lock goes only now that the file has its name or is gone.
+  if (t.lock >= 0) ::close(t.lock);
+  return result;
 }
 
 ReplaceResult ReplaceFile(const std::filesystem::path& target,
@@ -166,6 +209,106 @@ bool WriteFileReplacing(const std::filesystem::path& target,
   }
   error = InstalledWriteFailureWords(target, failure);
   return false;
+}
+
+// ---- ReplacementSet ---------------------------------------------------------------------
+
+ReplacementSet::ReplacementSet() = default;
+
+ReplacementSet::~ReplacementSet() { Discard(); }
+
+void ReplacementSet::Discard() {
+  for (const Staged& file : staged_) ::unlink(file.temporary.c_str());
+  staged_.clear();
+  for (const FileSystem& held : fileSystems_) ::close(held.fd);
+  fileSystems_.clear();
+}
+
+ReplaceResult ReplacementSet::Add(const std::filesystem::path& requested,
+                                  const std::function<void(std::ostream&)>& write,
+                                  ReplaceFailure* failure) {
+  ReplaceFailure ignored;
+  ReplaceFailure& f = failure ? *failure : ignored;
+  Temporary t;
+  if (!WriteTemporary(requested, write, true, t, f)) return f.Result;
+  Staged file{requested, std::move(t.target), std::move(t.path), false, 0};
+#ifdef __linux__
+  // The file system is held by a descriptor opened before any of the set's data reached it,
+  // so that its flush in Commit reports every write error of the set's files there.
+  struct stat st {};
+  if (::fstat(t.fd, &st) == 0) {
+    file.device = st.st_dev;
+    const bool known = std::any_of(fileSystems_.begin(), fileSystems_.end(),
+                                   [&](const FileSystem& held) { return held.device == st.st_dev; });
+    file.heldFileSystem = known;
+    if (!known) {
+      const int held = ::fcntl(t.fd, F_DUPFD_CLOEXEC, 0);
+      if (held >= 0) {
+        fileSystems_.push_back({st.st_dev, held});
+        file.heldFileSystem = true;
+      }
+    }
+  }
+#endif
+  if (::close(t.fd) != 0) {
+    ::unlink(file.temporary.c_str());
+    return Failed(f, ReplaceResult::WriteFailed, errno);
+  }
+  staged_.push_back(std::move(file));
+  return ReplaceResult::Written;
+}
+
+bool ReplacementSet::Flush(ReplaceFailure* failure, std::filesystem::path* failed) {
+  ReplaceFailure ignored;
+  ReplaceFailure& f = failure ? *failure : ignored;
+#ifdef __linux__
+  // One flush of each file system (with whatever else waits to be written there), where
+  // each file's own fsync would wait for the disk once per file. The descriptor, opened
+  // before the set's data were written, makes syncfs report their write errors.
+  for (const FileSystem& held : fileSystems_) {
+    if (::syncfs(held.fd) == 0) continue;
+    Failed(f, ReplaceResult::WriteFailed, errno);
+    for (const Staged& file : staged_)
+      if (file.heldFileSystem && file.device == held.device) {
+        if (failed) *failed = file.requested;
+        break;
+      }
+    return false;
+  }
+#endif
+  for (const Staged& file : staged_) {
+    if (file.heldFileSystem) continue;
+    const int fd = ::open(file.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      Failed(f, ReplaceResult::WriteFailed, errno);
+      if (fd >= 0) ::close(fd);
+      if (failed) *failed = file.requested;
+      return false;
+    }
+    ::close(fd);
+  }
+  return true;
+}
+
+ReplaceResult ReplacementSet::Commit(ReplaceFailure* failure, std::filesystem::path* failed) {
+  // Every file on the disk before the first rename: a crash never leaves a target empty,
+  // and a failed flush leaves every target as it was.
+  if (!Flush(failure, failed)) {
+    Discard();
+    return ReplaceResult::WriteFailed;
+  }
+  for (size_t i = 0; i < staged_.size(); ++i) {
+    if (::rename(staged_[i].temporary.c_str(), staged_[i].target.c_str()) != 0) {
+      if (failure) *failure = {ReplaceResult::CannotReplace, errno};
+      if (failed) *failed = staged_[i].requested;
+      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+      Discard();
+      return ReplaceResult::CannotReplace;
+    }
+  }
+  staged_.clear();
+  Discard();
+  return ReplaceResult::Written;
 }
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <vector>
 
 #include "platform/core/scoped.h"
 
@@ -69,5 +71,51 @@ using ScopedWriteFailureWords = ScopedGlobal<InstalledWriteFailureWords>;
 // "The file could not be written: <file>" (or "cannot be created", "could not be replaced"),
 // then the system's reason on a line of its own.
 std::string EnglishWriteFailure(const std::filesystem::path& file, const ReplaceFailure& failure);
+
+// Many files replaced together, each as ReplaceFile replaces one: Add writes each new
+// content to a temporary file beside its target, Commit brings all of them to the disk at
+// once and only then renames each over its target. For many small files this saves a wait
+// for the disk per file. The set holds no lock on its temporary files (it may stage more of
+// them than a process may keep open), so they carry the unlocked kind of name of tempfiles.h.
+// Temporary files not renamed are removed by Commit's failures and by the destructor.
+class ReplacementSet {
+ public:
+  ReplacementSet();
+  ~ReplacementSet();
+  ReplacementSet(const ReplacementSet&) = delete;
+  ReplacementSet& operator=(const ReplacementSet&) = delete;
+
+  // Writes the new content of `target` to its temporary file. Results as ReplaceFile's (never
+  // CannotReplace), `failure` (when given) tells what failed; an exception of `write` passes
+  // on. A failure leaves nothing of this file and keeps the files added before.
+  ReplaceResult Add(const std::filesystem::path& target,
+                    const std::function<void(std::ostream&)>& write, ReplaceFailure* failure = nullptr);
+
+  // Flushes every added file to the disk, then renames them over their targets in the order
+  // they were added (of two files for one target the later wins). WriteFailed: the flush
+  // failed, no target was touched. CannotReplace: a rename failed; the files before it
+  // replaced their targets, the others are dropped. `failed` gets the target concerned (as
+  // it was added). The set is empty afterwards in every case.
+  ReplaceResult Commit(ReplaceFailure* failure = nullptr, std::filesystem::path* failed = nullptr);
+
+ private:
+  struct Staged {
+    std::filesystem::path requested;
+    std::filesystem::path target;  // the file really replaced (a link resolved)
+    std::filesystem::path temporary;
+    bool heldFileSystem;  // its file system is in fileSystems_ and flushed as a whole
+    dev_t device;
+  };
+  struct FileSystem {
+    dev_t device;
+    int fd;  // a descriptor on it, opened before the set wrote there
+  };
+  bool Flush(ReplaceFailure* failure, std::filesystem::path* failed);
+  // Removes the temporary files and closes the held descriptors.
+  void Discard();
+
+  std::vector<Staged> staged_;
+  std::vector<FileSystem> fileSystems_;
+};
 
 }  // namespace platform

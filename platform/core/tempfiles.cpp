@@ -78,20 +78,32 @@ bool RemoveIfLeft(const std::filesystem::path& file, Kind kind) {
 
 }  // namespace
 
-int CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+namespace {
+
+// Creates a new file "<target>.<16 hex digits><suffix>", exclusively, so that two writers (or
+// a file left by a crashed one) never share it. -1 with errno when none can be made.
+int CreateExclusive(const std::filesystem::path& target, std::string_view suffix,
+                    std::filesystem::path& temporary) {
   thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[40];
-    std::snprintf(suffix, sizeof suffix, ".%016llx%s", static_cast<unsigned long long>(random()),
-                  kLockedSuffix.data());
+    char part[24];
+    std::snprintf(part, sizeof part, ".%016llx", static_cast<unsigned long long>(random()));
     temporary = target;
+    temporary += part;
     temporary += suffix;
-    // Created exclusively so that two writers (or a file left by a crashed one) never share it.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST || errno == EINTR) continue;
-      return -1;
-    }
+    if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+int CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = CreateExclusive(target, kLockedSuffix, temporary);
+    if (fd < 0) return -1;
     int locked;
     while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
     }
@@ -104,6 +116,10 @@ int CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::
   }
   errno = EEXIST;
   return -1;
+}
+
+int CreateUnlockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  return CreateExclusive(target, kUnlockedSuffix, temporary);
 }
 
 int RemoveLeftTemporaries(const std::filesystem::path& target) {

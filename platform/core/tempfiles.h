@@ -8,9 +8,10 @@
 // writer and may go; one that is locked is left alone. This holds across processes and for
 // both programs, whatever their process ids.
 //
-// Earlier versions wrote "<name>.<16 hex digits>.tmp" without a lock. Such a file is removed
-// only when it has not been written to for kUnlockedTemporaryAge, far longer than any save
-// takes.
+// Files named "<name>.<16 hex digits>.tmp" carry no lock: those of a writer that stages more
+// files than it may keep open (ReplacementSet), and those that earlier versions wrote. Such a
+// file is removed only when it has not been written to for kUnlockedTemporaryAge, far longer
+// than any save takes.
 #include <chrono>
 #include <filesystem>
 
@@ -22,6 +23,9 @@ inline constexpr std::chrono::hours kUnlockedTemporaryAge{1};
 // for writing. Returns the descriptor and sets `temporary`; -1 with errno when none can be
 // made.
 int CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary);
+
+// The same without a lock, named as the unlocked kind above.
+int CreateUnlockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary);
 
 // Removes the left temporary files of one target: those beside it that carry its name.
 // Returns how many were removed. Errors are ignored: a file that cannot be removed stays.

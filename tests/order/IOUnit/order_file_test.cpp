@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 #include "order/IOUnit/Auftrag.h"
 #include "order/IOUnit/OrderStream.h"
@@ -441,6 +442,22 @@ TEST_F(OrderFileTest, WithoutTargetFolderTheLinesAreStillRead) {
   EXPECT_THAT(errors.shown, ElementsAre("##Error: Konnte Directory nicht erzeugen!"));
   EXPECT_EQ(project.Lines.size(), 3u);
   EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
+}
+
+TEST_F(OrderFileTest, ADocumentThatCannotBePutInPlaceStopsTheExtractionCleanly) {
+  TAuftrag order((dir / "P.vzp").string());
+  for (const char* name : {"a.vzk", "b.vzk", "c.vzk"})
+    order.AddPanelFile(dir.Write(std::string("Docs/") + name, docB).string());
+  order.OrderFilePath = (dir / "S.vza").string();
+  ASSERT_TRUE(order.WriteOrderFile(true));
+  dir.Write("S/b.vzk/inside", "x");  // a folder where the second document goes
+
+  TProject project(order.OrderFilePath, true);
+  project.ExtractAll();
+  EXPECT_THAT(errors.shown, ElementsAre("The file could not be replaced: " + (dir / "S" / "b.vzk").string()));
+  // The documents before it are whole, none after it is written, no temporary file is left.
+  EXPECT_THAT(FilesIn(dir / "S"), ElementsAre("a.vzk", "b.vzk", "b.vzk/inside"));
+  EXPECT_EQ(ReadAll(dir / "S" / "a.vzk"), docB);
 }
 
 TEST_F(OrderFileTest, NumberedNamesCountGoodsLinesToo) {
@@ -900,6 +917,49 @@ TEST_F(OrderFileTest, ProjectAndOrderReadersRefuseEachOthersNames) {
 }
 
 }  // namespace
+
+// A stream buffer that counts the seeks asked of it.
+class SeekCountingBuffer : public std::stringbuf {
+ public:
+  using std::stringbuf::stringbuf;
+  int seeks = 0;
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+    if (!(off == 0 && dir == std::ios_base::cur)) ++seeks;  // telling the position is no seek
+    return std::stringbuf::seekoff(off, dir, which);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    ++seeks;
+    return std::stringbuf::seekpos(pos, which);
+  }
+};
+
+// A seek throws the stream's buffer away: records read one after the other, with reserved
+// bytes stepped over, are read without one; only a long step seeks.
+TEST(ByteReader, ReadsOverShortStepsWithoutSeeking) {
+  Bytes data;
+  for (int record = 0; record < 100; ++record) data.I16(6).I32(record).Zeros(28).I32(record).Zeros(40);
+  data.Zeros(200000).I32(4711);
+  SeekCountingBuffer buffer(data.str());
+  std::istream in(&buffer);
+  TByteReader file(in, data.str().size());
+  for (int record = 0; record < 100; ++record) {
+    const int16_t type = file.Int16();
+    TByteReader body = file.Part(4 + 28 + 4, "record");
+    EXPECT_EQ(body.Int32(), record);
+    body.Skip(28);
+    EXPECT_EQ(body.Int32(), record);
+    body.ExpectEnd("record");
+    EXPECT_EQ(type, 6);
+    file.Skip(40);
+  }
+  EXPECT_EQ(buffer.seeks, 0);
+  file.Skip(200000);
+  EXPECT_EQ(file.Int32(), 4711);
+  EXPECT_EQ(buffer.seeks, 1);
+  EXPECT_TRUE(file.AtEnd());
+}
 
 TEST(ExtractNames, FolderAndProjectBesideTheOrderFile) {
   struct Case {

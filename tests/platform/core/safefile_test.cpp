@@ -145,4 +145,82 @@ TEST(ReplaceFile, KeepsAccessRightsAndLinks) {
   EXPECT_EQ(FilesIn(dir / "store"), 1);  // no temporary file left beside the real one
 }
 
+// A set of files replaced together: no target changes before Commit, and every target has its
+// whole new content after it.
+TEST(ReplacementSet, ReplacesEveryFileOnlyAtCommit) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const auto kept = dir.Write("kept.bin", "old");
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  const auto real = dir.Write("store/real.bin", "old");
+  fs::create_symlink(real, dir / "link.bin");
+  const std::string big(300000, 'x');
+  {
+    platform::ReplacementSet set;
+    EXPECT_EQ(set.Add(kept, [](std::ostream& out) { out << "first"; }), platform::ReplaceResult::Written);
+    EXPECT_EQ(set.Add(dir / "new.bin", [&](std::ostream& out) { out << big; }),
+              platform::ReplaceResult::Written);
+    EXPECT_EQ(set.Add(dir / "link.bin", [](std::ostream& out) { out << "linked"; }),
+              platform::ReplaceResult::Written);
+    EXPECT_EQ(set.Add(kept, [](std::ostream& out) { out << "second"; }), platform::ReplaceResult::Written);
+    EXPECT_EQ(qxtest::ReadAll(kept), "old");
+    EXPECT_FALSE(fs::exists(dir / "new.bin"));
+    EXPECT_EQ(FilesIn(dir.path()), 3 + 3);  // kept, store, link and three temporary files
+    EXPECT_EQ(set.Commit(), platform::ReplaceResult::Written);
+  }
+  EXPECT_EQ(qxtest::ReadAll(kept), "second");  // of two contents for one target the later wins
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(qxtest::ReadAll(dir / "new.bin"), big);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
+  EXPECT_EQ(qxtest::ReadAll(real), "linked");
+  EXPECT_EQ(FilesIn(dir.path()), 4);
+  EXPECT_EQ(FilesIn(dir / "store"), 1);
+}
+
+TEST(ReplacementSet, FailuresLeaveNoTemporaryFileAndNoHalfFile) {
+  qxtest::TempDir dir;
+  const auto a = dir.Write("a.bin", "old a");
+  const auto b = dir.Write("b.bin", "old b");
+  dir.Write("folder/inside", "x");
+  {
+    // A failed file drops only itself; a set never committed changes nothing.
+    platform::ReplacementSet set;
+    EXPECT_EQ(set.Add(a, [](std::ostream& out) { out << "new a"; }), platform::ReplaceResult::Written);
+    EXPECT_THROW(set.Add(b,
+                         [](std::ostream& out) {
+                           out << "partial";
+                           throw std::runtime_error("stop");
+                         }),
+                 std::runtime_error);
+    EXPECT_EQ(set.Add(b, [](std::ostream& out) { out.setstate(std::ios::badbit); }),
+              platform::ReplaceResult::WriteFailed);
+    platform::ReplaceFailure failure;
+    EXPECT_EQ(set.Add(dir / "missing" / "c.bin", [](std::ostream&) {}, &failure),
+              platform::ReplaceResult::CannotCreate);
+    EXPECT_EQ(failure.Result, platform::ReplaceResult::CannotCreate);
+    EXPECT_EQ(failure.Error, ENOENT);
+    EXPECT_EQ(FilesIn(dir.path()), 3 + 1);
+  }
+  EXPECT_EQ(qxtest::ReadAll(a), "old a");
+  EXPECT_EQ(qxtest::ReadAll(b), "old b");
+  EXPECT_EQ(FilesIn(dir.path()), 3);
+
+  // A rename that fails: the files before it are in place, the later ones dropped.
+  platform::ReplacementSet set;
+  set.Add(a, [](std::ostream& out) { out << "new a"; });
+  set.Add(dir / "folder", [](std::ostream& out) { out << "y"; });
+  set.Add(b, [](std::ostream& out) { out << "new b"; });
+  platform::ReplaceFailure failure;
+  std::filesystem::path failed;
+  EXPECT_EQ(set.Commit(&failure, &failed), platform::ReplaceResult::CannotReplace);
+  EXPECT_EQ(failure.Result, platform::ReplaceResult::CannotReplace);
+  EXPECT_NE(failure.Error, 0);
+  EXPECT_EQ(failed, dir / "folder");
+  EXPECT_EQ(qxtest::ReadAll(a), "new a");
+  EXPECT_EQ(qxtest::ReadAll(b), "old b");
+  EXPECT_EQ(FilesIn(dir.path()), 3);
+  EXPECT_EQ(FilesIn(dir / "folder"), 1);
+  EXPECT_EQ(platform::EnglishWriteFailure(failed, failure).rfind("The file could not be replaced: " + failed.string() + "\n", 0), 0u);
+}
+
 }  // namespace
