@@ -24,16 +24,18 @@ namespace {
 // Every question is answered with Cancel; nothing is shown.
 class NoPrompts : public TProfilePrompts, public TPrompts {
  public:
-  std::optional<std::string> AskText(const std::string&, const std::string&, const std::string&) override {
+  void OpenUrl(const std::string&) override {}
+
+ protected:
+  std::optional<std::string> DoAskText(const std::string&, const std::string&, const std::string&) override {
     return std::nullopt;
   }
-  int ShowModal(QDialog&) override { return mrCancel; }
-  void OpenUrl(const std::string&) override {}
-  TModalResult MessageBox(const std::string&, const std::string&, TMessageIcon, TMessageButtons) override {
+  int DoShowModal(QDialog&) override { return mrCancel; }
+  TModalResult DoMessageBox(const std::string&, const std::string&, TMessageIcon, TMessageButtons) override {
     return mrCancel;
   }
-  std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
-  std::vector<std::filesystem::path> OpenFileNames(const TFileDialogRequest&) override { return {}; }
+  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
+  std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest&) override { return {}; }
 };
 
 // The application lives to the end of the process and is never destroyed: destroying it in

@@ -17,6 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 using qxtest::Bytes;
 using qxtest::Get16;
 using qxtest::Get32;
@@ -454,7 +455,9 @@ TEST_F(OrderFileTest, ADocumentThatCannotBePutInPlaceStopsTheExtractionCleanly) 
 
   TProject project(order.OrderFilePath, true);
   project.ExtractAll();
-  EXPECT_THAT(errors.shown, ElementsAre("The file could not be replaced: " + (dir / "S" / "b.vzk").string()));
+  // The message names the document and gives the system's reason on a line of its own.
+  EXPECT_THAT(errors.shown,
+              ElementsAre(StartsWith("The file could not be replaced: " + (dir / "S" / "b.vzk").string() + "\n")));
   // The documents before it are whole, none after it is written, no temporary file is left.
   EXPECT_THAT(FilesIn(dir / "S"), ElementsAre("a.vzk", "b.vzk", "b.vzk/inside"));
   EXPECT_EQ(ReadAll(dir / "S" / "a.vzk"), docB);
