@@ -73,9 +73,10 @@ TEST_F(ChildMouseTest, TheHoleToolInsertsByClickThroughItsDialogOrBySizeWithout)
     const TPoint expected = doc->PanelDoc().ScreenToDoc(at.x() + c.centre.x(), at.y() + c.centre.y());
     EXPECT_NEAR(hole->GetPosition().x, expected.x, doc->PanelDoc().GetScale() + 1);
     EXPECT_NEAR(hole->GetPosition().y, expected.y, doc->PanelDoc().GetScale() + 1);
-    if (c.dialogs == 0)
+    if (c.dialogs == 0) {
       EXPECT_NEAR(dynamic_cast<THole*>(hole)->Diameter, 40 * doc->PanelDoc().GetScale() * (c.centre.x() ? 1 : 2),
                   3 * doc->PanelDoc().GetScale());
+    }
     EXPECT_EQ(doc->PanelDoc().GetSelection(), std::vector<TElement*>{hole});
     EXPECT_TRUE(doc->Modified());
     dialogAt_.clear();
