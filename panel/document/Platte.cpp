@@ -556,7 +556,11 @@ double TPlatte::CalcPrice(bool fillEngravings, bool customerMaterial,
 }
 
 void TPlatte::NumberHpglFiles(bool selectionOnly) {
-  if (HpglStore) HpglStore->ClearNumbers();
+  if (!HpglStore) return;  // nothing to number: the store owns every drawing
+  HpglStore->ClearNumbers();
+  // No element refers to a drawing outside the store, so an empty store spares the walk,
+  // which on a large document costs a cache miss per element.
+  if (HpglStore->GetCount() == 0) return;
   int counter = 1;
   if (selectionOnly) {
     for (TElement* e : Selection) NumberFile(e, HpglStore.get(), counter);
@@ -574,6 +578,7 @@ void TPlatte::ClearHpglMarks() {
 
 void TPlatte::MarkUsedHpglFiles() {
   ClearHpglMarks();
+  if (!HpglStore || HpglStore->GetCount() == 0) return;  // no drawing to mark
   for (TElement* e = First; e; e = e->Next) MarkFileUsed(e);
 }
 
