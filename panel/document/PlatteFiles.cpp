@@ -46,9 +46,7 @@ TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
     if (ProgressSet(static_cast<int32_t>(int64_t{i} * 100 / count))) {
       throw TLoadError(TLoadError::Cancelled);
     }
-    const TPoint position = element->GetPosition();
-    element->SetPosition(position.x, position.y);
-    element->Recalc();
+    // Every element's load ends in its Recalc: the element arrives calculated.
     TElement* added = element.release();
     LinkElement(added);
     if (!first) first = added;
