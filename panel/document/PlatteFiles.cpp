@@ -37,6 +37,10 @@ TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
 
   const int32_t count = reader->GetHeader().Count;
   TElement* first = nullptr;
+  // Into an empty document the extent grows with each element while it is still in the
+  // cache, instead of in a walk over the whole document afterwards.
+  const bool wasEmpty = First == nullptr;
+  TExtentBounds bounds;
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<TElement> element = ReadElement(reader, this);
     if (!element) throw TLoadError(TLoadError::Damaged);
@@ -49,9 +53,16 @@ TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
     // Every element's load ends in its Recalc: the element arrives calculated.
     TElement* added = element.release();
     LinkElement(added);
+    if (wasEmpty) AddToExtent(bounds, added);
     if (!first) first = added;
   }
-  Changed();
+  if (wasEmpty) {
+    // What Changed does, its walk done above.
+    MarkUsedHpglFiles();
+    SetExtentAndFit(bounds);
+  } else {
+    Changed();
+  }
   if (const auto* outline = dynamic_cast<const TPanelOutline*>(First)) {
     SetMachiningKind(outline->GetMachiningKind());
   }
