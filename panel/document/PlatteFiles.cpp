@@ -78,7 +78,12 @@ int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOpti
     NumberHpglFiles(false);
     MarkUsedHpglFiles();
     if (HpglStore) HpglStore->Write(&writer);
-    for (TElement* e = First; e; e = e->Next) WriteElement(&writer, e);
+    for (TElement* e = First; e; e = e->Next) {
+      // The next element is fetched from memory while this one is written: on a large
+      // document the walk would otherwise wait for every element in turn.
+      if (e->Next) __builtin_prefetch(e->Next);
+      WriteElement(&writer, e);
+    }
     writer.Finish();
     // A stream that failed tells the system's reason through the result; any other failure
     // of the writer is raised here.
