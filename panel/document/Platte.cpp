@@ -569,7 +569,7 @@ double TPlatte::CalcPrice(bool fillEngravings, bool customerMaterial,
 }
 
 void TPlatte::NumberHpglFiles(bool selectionOnly) {
-  if (!HpglStore) return;  // nothing to number: the store owns every drawing
+  if (!HpglStore) return;  // no store, no drawings to number
   HpglStore->ClearNumbers();
   // No element refers to a drawing outside the store, so an empty store spares the walk,
   // which on a large document costs a cache miss per element.

@@ -149,10 +149,11 @@ bool TCodeRead::NextBlock() {
     if (!inflater_) {
       // zalloc, zfree and opaque zero: zlib's own allocator, as uncompress uses.
       auto stream = std::make_unique<z_stream>();
-      if (inflateInit(stream.get()) != Z_OK) throw std::bad_alloc();
+      // A stream that cannot be set up fails the block, as uncompress would.
+      if (inflateInit(stream.get()) != Z_OK) throw TLoadError(TLoadError::Damaged);
       inflater_.reset(stream.release());
     } else if (inflateReset(inflater_.get()) != Z_OK) {
-      throw std::bad_alloc();
+      throw TLoadError(TLoadError::Damaged);
     }
     // Exactly `raw` bytes and the end of the zlib stream, as uncompress into `raw` bytes
     // demands; trailing stored bytes are ignored like there.
