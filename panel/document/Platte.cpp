@@ -227,20 +227,33 @@ void TPlatte::WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int
   maxY = std::max(maxY, bottom + size.y);
 }
 
+void TPlatte::AddToExtent(TExtentBounds& bounds, TElement* element) const {
+  if (!bounds.any) {
+    const TPoint start = element->GetPosition();
+    bounds.minX = bounds.maxX = start.x;
+    bounds.minY = bounds.maxY = start.y;
+    bounds.any = true;
+  }
+  WidenByExtent(element, bounds.minX, bounds.minY, bounds.maxX, bounds.maxY);
+}
+
+void TPlatte::SetExtentAndFit(const TExtentBounds& bounds) {
+  if (bounds.any) {
+    ExtentOrigin = {Clamp32(bounds.minX), Clamp32(bounds.minY)};
+    ExtentSize = {Clamp32(bounds.maxX - bounds.minX), Clamp32(bounds.maxY - bounds.minY)};
+  }
+  FitToWindow();
+}
+
 void TPlatte::Changed() {
   // One walk for the extent and the drawings in use (MarkUsedHpglFiles).
   ClearHpglMarks();
-  if (First) {
-    const TPoint start = First->GetPosition();
-    int64_t minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
-    for (TElement* e = First; e; e = e->Next) {
-      WidenByExtent(e, minX, minY, maxX, maxY);
-      MarkFileUsed(e);
-    }
-    ExtentOrigin = {Clamp32(minX), Clamp32(minY)};
-    ExtentSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
+  TExtentBounds bounds;
+  for (TElement* e = First; e; e = e->Next) {
+    AddToExtent(bounds, e);
+    MarkFileUsed(e);
   }
-  FitToWindow();
+  SetExtentAndFit(bounds);
 }
 
 void TPlatte::SetWindowSize(int width, int height) {
@@ -556,7 +569,11 @@ double TPlatte::CalcPrice(bool fillEngravings, bool customerMaterial,
 }
 
 void TPlatte::NumberHpglFiles(bool selectionOnly) {
-  if (HpglStore) HpglStore->ClearNumbers();
+  if (!HpglStore) return;  // no store, no drawings to number
+  HpglStore->ClearNumbers();
+  // No element refers to a drawing outside the store, so an empty store spares the walk,
+  // which on a large document costs a cache miss per element.
+  if (HpglStore->GetCount() == 0) return;
   int counter = 1;
   if (selectionOnly) {
     for (TElement* e : Selection) NumberFile(e, HpglStore.get(), counter);
@@ -574,6 +591,7 @@ void TPlatte::ClearHpglMarks() {
 
 void TPlatte::MarkUsedHpglFiles() {
   ClearHpglMarks();
+  if (!HpglStore || HpglStore->GetCount() == 0) return;  // no drawing to mark
   for (TElement* e = First; e; e = e->Next) MarkFileUsed(e);
 }
 

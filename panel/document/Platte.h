@@ -339,6 +339,16 @@ class TPlatte : public TElementOwner {
   void DeleteRedoStack();
   void WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int64_t& maxX,
                      int64_t& maxY) const;
+  // The extent of a walk over elements: the first element's position, then widened by the
+  // extent of every element added.
+  struct TExtentBounds {
+    int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+  };
+  void AddToExtent(TExtentBounds& bounds, TElement* element) const;
+  // What Changed does after its walk: the extent from `bounds` (kept when there was no
+  // element) and the view fitted.
+  void SetExtentAndFit(const TExtentBounds& bounds);
 
   double Scale = 1.0;  // micrometres per pixel
   bool FixedView = false;

@@ -37,6 +37,10 @@ TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
 
   const int32_t count = reader->GetHeader().Count;
   TElement* first = nullptr;
+  // Into an empty document the extent grows with each element while it is still in the
+  // cache, instead of in a walk over the whole document afterwards.
+  const bool wasEmpty = First == nullptr;
+  TExtentBounds bounds;
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<TElement> element = ReadElement(reader, this);
     if (!element) throw TLoadError(TLoadError::Damaged);
@@ -46,14 +50,19 @@ TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
     if (ProgressSet(static_cast<int32_t>(int64_t{i} * 100 / count))) {
       throw TLoadError(TLoadError::Cancelled);
     }
-    const TPoint position = element->GetPosition();
-    element->SetPosition(position.x, position.y);
-    element->Recalc();
+    // Every element's load ends in its Recalc: the element arrives calculated.
     TElement* added = element.release();
     LinkElement(added);
+    if (wasEmpty) AddToExtent(bounds, added);
     if (!first) first = added;
   }
-  Changed();
+  if (wasEmpty) {
+    // What Changed does, its walk done above.
+    MarkUsedHpglFiles();
+    SetExtentAndFit(bounds);
+  } else {
+    Changed();
+  }
   if (const auto* outline = dynamic_cast<const TPanelOutline*>(First)) {
     SetMachiningKind(outline->GetMachiningKind());
   }
@@ -69,7 +78,12 @@ int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOpti
     NumberHpglFiles(false);
     MarkUsedHpglFiles();
     if (HpglStore) HpglStore->Write(&writer);
-    for (TElement* e = First; e; e = e->Next) WriteElement(&writer, e);
+    for (TElement* e = First; e; e = e->Next) {
+      // The next element is fetched from memory while this one is written: on a large
+      // document the walk would otherwise wait for every element in turn.
+      if (e->Next) __builtin_prefetch(e->Next);
+      WriteElement(&writer, e);
+    }
     writer.Finish();
     // A stream that failed tells the system's reason through the result; any other failure
     // of the writer is raised here.

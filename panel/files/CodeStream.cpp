@@ -32,6 +32,16 @@ int32_t PositiveCount(int32_t count) {
 
 }  // namespace
 
+void TInflateEnd::operator()(z_stream_s* stream) const {
+  inflateEnd(stream);
+  delete stream;
+}
+
+void TDeflateEnd::operator()(z_stream_s* stream) const {
+  deflateEnd(stream);
+  delete stream;
+}
+
 TLoadError::TLoadError(int32_t code) : std::runtime_error(LoadErrorText(code)), Code(code) {}
 
 TSaveError::TSaveError(int32_t code, int systemError)
@@ -136,9 +146,26 @@ bool TCodeRead::NextBlock() {
   } else {
     stored_.resize(BlockSize);
     if (ReadRaw(stored_.data(), stored) != stored) return false;
-    uLongf length = static_cast<uLongf>(raw);
-    const int result = uncompress(block_.data(), &length, stored_.data(), static_cast<uLong>(stored));
-    if (result != Z_OK || length != static_cast<uLongf>(raw)) throw TLoadError(TLoadError::Damaged);
+    if (!inflater_) {
+      // zalloc, zfree and opaque zero: zlib's own allocator, as uncompress uses.
+      auto stream = std::make_unique<z_stream>();
+      // A stream that cannot be set up fails the block, as uncompress would.
+      if (inflateInit(stream.get()) != Z_OK) throw TLoadError(TLoadError::Damaged);
+      inflater_.reset(stream.release());
+    } else if (inflateReset(inflater_.get()) != Z_OK) {
+      throw TLoadError(TLoadError::Damaged);
+    }
+    // Exactly `raw` bytes and the end of the zlib stream, as uncompress into `raw` bytes
+    // demands; trailing stored bytes are ignored like there.
+    z_stream& z = *inflater_;
+    z.next_in = stored_.data();
+    z.avail_in = static_cast<uInt>(stored);
+    z.next_out = block_.data();
+    z.avail_out = static_cast<uInt>(raw);
+    const int result = inflate(&z, Z_FINISH);
+    if (result != Z_STREAM_END || z.total_out != static_cast<uLong>(raw)) {
+      throw TLoadError(TLoadError::Damaged);
+    }
   }
   blockPosition_ = 0;
   blockLength_ = raw;
@@ -296,12 +323,24 @@ int32_t TCodeWrite::WriteBytes(const uint8_t* data, int32_t n) {
 
 void TCodeWrite::FlushBlock() {
   if (pending_ == 0 || failed_) return;
-  uLongf length = static_cast<uLongf>(packed_.size());
-  if (compress(packed_.data(), &length, block_.data(), static_cast<uLong>(pending_)) != Z_OK) {
+  if (!deflater_) {
+    auto stream = std::make_unique<z_stream>();
+    if (deflateInit(stream.get(), Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("Mitst");
+    deflater_.reset(stream.release());
+  } else if (deflateReset(deflater_.get()) != Z_OK) {
     throw std::runtime_error("Mitst");
   }
+  // The bytes of `compress` on this block: the default level, all in one Z_FINISH call into
+  // room for compressBound bytes.
+  z_stream& z = *deflater_;
+  z.next_in = block_.data();
+  z.avail_in = static_cast<uInt>(pending_);
+  z.next_out = packed_.data();
+  z.avail_out = static_cast<uInt>(packed_.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("Mitst");
+  const uLong length = z.total_out;
   uint8_t head[TCodeRead::BlockHeadSize];
-  const bool packed = length < static_cast<uLongf>(pending_);
+  const bool packed = length < static_cast<uLong>(pending_);
   const int32_t stored = packed ? static_cast<int32_t>(length) : pending_;
   record::PutInt32(head, stored);
   record::PutInt32(head + 4, pending_);

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iosfwd>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,16 @@
 #include "platform/core/scramble.h"
 
 struct TOptionsRecord;
+struct z_stream_s;
+
+// zlib streams set up once and reset for each block: the same bytes as a fresh `compress` or
+// `uncompress` per block, without building and zeroing the coder's state every time.
+struct TInflateEnd {
+  void operator()(z_stream_s* stream) const;
+};
+struct TDeflateEnd {
+  void operator()(z_stream_s* stream) const;
+};
 
 // A document could not be loaded. Code: see the constants.
 class TLoadError : public std::runtime_error {
@@ -144,6 +155,7 @@ class TCodeRead {
   bool failed_ = false;
   std::vector<uint8_t> block_;      // raw bytes of the current block
   std::vector<uint8_t> stored_;     // stored bytes of the block being expanded
+  std::unique_ptr<z_stream_s, TInflateEnd> inflater_;  // from the first packed block on
   int32_t blockPosition_ = 0;
   int32_t blockLength_ = 0;
 };
@@ -206,5 +218,6 @@ class TCodeWrite {
   bool failed_ = false;
   std::vector<uint8_t> block_;    // pending raw bytes, only when compressing
   std::vector<uint8_t> packed_;   // zlib output, only when compressing
+  std::unique_ptr<z_stream_s, TDeflateEnd> deflater_;  // from the first block on
   int32_t pending_ = 0;
 };

@@ -271,6 +271,23 @@ TEST_F(DocumentFilesTest, LoadedOutlineSetsTheMachiningKind) {
   EXPECT_EQ(loaded.GetCutters(), milling);
 }
 
+TEST_F(DocumentFilesTest, LoadedDocumentSpansEveryElement) {
+  TPlatte doc;
+  Fill(doc, 0, 0, 0, true);
+  // Parts beyond three sides of the outline (160 x 90 mm), the last one farthest right; the
+  // outline alone reaches the top.
+  for (TPoint at : {TPoint{90000, -4000}, TPoint{5000, 5000}, TPoint{-7000, 30000}, TPoint{200000, 60000}}) {
+    doc.AppendElement(new TestPart(at, "p"));
+  }
+  doc.SaveDocument(dir / "a.vzk", nullptr);
+  TPlatte loaded;
+  loaded.LoadDocument(dir / "a.vzk", nullptr);
+  EXPECT_EQ(loaded.GetExtentOrigin(), (TPoint{-7000, -4000}));
+  EXPECT_EQ(loaded.GetExtentSize(), (TPoint{207000, 94000}));
+  EXPECT_EQ(loaded.GetExtentOrigin(), doc.GetExtentOrigin());
+  EXPECT_EQ(loaded.GetExtentSize(), doc.GetExtentSize());
+}
+
 TEST_F(DocumentFilesTest, SaveThatFailsMidwayKeepsTheOldFile) {
   TPlatte doc;
   Fill(doc, kRemark, kParts, kPayload, false);  // about 110 kB that do not compress

@@ -261,6 +261,33 @@ TEST(CodeStreamBlocks, FullBlocksThenTheRestEachCompressedOnlyWhenShorter) {
   }
 }
 
+// Other readers of the format get what zlib's `compress` makes of each block, byte for byte,
+// also when one writer packs many blocks one after the other.
+TEST(CodeStreamBlocks, PackedBlockHoldsExactlyTheCompressOutputOfItsBytes) {
+  // Records of a pattern with varying fields: matches at many distances, as in documents.
+  std::vector<uint8_t> data = Data(4 * 51200 + 9000, false);
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i % 24 < 18) data[i] = static_cast<uint8_t>((i % 24) * 7 + (i / 4800) % 5);
+  }
+  const std::vector<uint8_t> stream = Unscrambled(CompressedImage(data, 700), 9);
+  size_t at = 0;
+  size_t rawAt = 0;
+  for (const Block& b : BlockHeads(stream)) {
+    SCOPED_TRACE(rawAt);
+    ASSERT_LT(b.stored, b.raw);
+    std::vector<uint8_t> expected(compressBound(static_cast<uLong>(b.raw)));
+    uLongf length = static_cast<uLongf>(expected.size());
+    ASSERT_EQ(compress(expected.data(), &length, data.data() + rawAt, static_cast<uLong>(b.raw)), Z_OK);
+    expected.resize(length);
+    const std::vector<uint8_t> stored(stream.begin() + static_cast<long>(at + 8),
+                                      stream.begin() + static_cast<long>(at + 8 + static_cast<size_t>(b.stored)));
+    EXPECT_EQ(stored, expected);
+    at += 8 + static_cast<size_t>(b.stored);
+    rawAt += static_cast<size_t>(b.raw);
+  }
+  EXPECT_EQ(rawAt, data.size());
+}
+
 TEST(CodeStreamBlocks, ExactlyFullBlockIsWrittenOnce) {
   const std::vector<uint8_t> data = Data(51200, true);
   const std::vector<uint8_t> image = CompressedImage(data, 51200);
