@@ -28,7 +28,10 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "platform/qt/Translation.h"
 
 namespace qxtest {
 
@@ -224,6 +227,13 @@ inline bool ShowsWholeLines(QPlainTextEdit& box) {
   if (box.parentWidget() && box.window()->layout()) box.window()->layout()->activate();
   QCoreApplication::processEvents();
   return box.horizontalScrollBar()->maximum() == 0;
+}
+
+// The name of a {case, language} test of a table of windows: "<case>_German" or "<case>_English".
+template <typename Info>
+std::string FitCaseName(const Info& info) {
+  return std::string(std::get<0>(info.param).name) +
+         (std::get<1>(info.param) == kLanguageGerman ? "_German" : "_English");
 }
 
 }  // namespace qxtest

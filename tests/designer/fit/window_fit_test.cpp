@@ -273,10 +273,7 @@ TEST_P(WindowFitTest, NoTextIsCut) {
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest,
                          ::testing::Combine(::testing::ValuesIn(AllCases()),
                                             ::testing::Values(kLanguageGerman, kLanguageEnglish)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == kLanguageGerman ? "_German" : "_English");
-                         });
+                         [](const auto& info) { return qxtest::FitCaseName(info); });
 
 // The quotation's lines have 80 columns of a fixed-pitch font; the window shows all of them
 // beside its scroll bar.

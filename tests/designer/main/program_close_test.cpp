@@ -18,19 +18,14 @@
 #include "platform/qt/PrintTarget.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/ShownBoxes.h"
+#include "tests/support/quit_while_shown.h"
 
 namespace {
 
 using designertest::Pump;
 using designertest::WindowTest;
 
-// What a quit signal does while a box shows: the main window is asked to close, and the box's
-// event loop runs what that posted, the deletion of closed windows included.
-void QuitWhileShown(QWidget& window) {
-  window.close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
+using qxtest::QuitWhileShown;
 
 // The progress window of a load, with a quit arriving at its first look at the events.
 class QuitDuringProgress : public TProgressDlg {

@@ -9,6 +9,7 @@
 #include "ordering/Prompts/ModalDialogs.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/ShownBoxes.h"
+#include "tests/support/quit_while_shown.h"
 #include "window_fixture.h"
 
 namespace {
@@ -18,13 +19,7 @@ using mainftest::WindowTest;
 
 constexpr const char* kSaveQuestion = "Soll das Projekt 'Unbenannt.vzp' gespeichert werden?";
 
-// What a quit signal does while a box shows: the main window is asked to close, and the box's
-// event loop runs what that posted.
-void QuitWhileShown(QWidget& window) {
-  window.close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
+using qxtest::QuitWhileShown;
 
 class ProgramCloseTest : public WindowTest {
  protected:

@@ -194,9 +194,6 @@ TEST_P(WindowFitTest, NoTextIsCut) {
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest,
                          ::testing::Combine(::testing::ValuesIn(AllCases()),
                                             ::testing::Values(kLanguageGerman, kLanguageEnglish)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == kLanguageGerman ? "_German" : "_English");
-                         });
+                         [](const auto& info) { return qxtest::FitCaseName(info); });
 
 }  // namespace
