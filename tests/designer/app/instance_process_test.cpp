@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "designer/Main/SingleInstance.h"
-#include "panel/elements/Border.h"
-#include "panel/document/Platte.h"
-#include "panel/files/OptionsRecord.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/RuntimeDir.h"
+#include "tests/support/empty_panel.h"
 #include "tests/support/event_pump.h"
 #include "tests/support/program_process.h"
 #include "tests/support/scoped_env.h"
@@ -40,13 +38,7 @@ class QuellixProcessTest : public qxtest::ProgramProcessTest {
   std::string Log(QProcess& process) { return log_ += process.readAllStandardError().toStdString(); }
 
   std::filesystem::path Document(const std::string& name) {
-    const std::filesystem::path file = Install() / "Frontplatten" / name;
-    TPlatte doc;
-    doc.NewElement(etBorder, 0, 0, 0, false);
-    TOptionsRecord record;
-    PackOptions(BuiltInDefaultOptions(), record);
-    doc.SaveDocument(file, &record);
-    return file;
+    return qxtest::SaveEmptyPanel(Install() / "Frontplatten" / name);
   }
 
   // The shared blocks in the runtime folder, by file name.

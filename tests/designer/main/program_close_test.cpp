@@ -14,10 +14,10 @@
 #include "designer/Dialogs/Tools/ProgressDlg.h"
 #include "designer/Main/ProgramServices.h"
 #include "main_fixture.h"
-#include "panel/elements/Border.h"
 #include "platform/qt/PrintTarget.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/ShownBoxes.h"
+#include "tests/support/empty_panel.h"
 #include "tests/support/quit_while_shown.h"
 
 namespace {
@@ -47,13 +47,7 @@ class QuitDuringProgress : public TProgressDlg {
 class ProgramCloseTest : public WindowTest {
  protected:
   std::filesystem::path SavedDocument(const std::string& name) {
-    const std::filesystem::path file = Install() / "Frontplatten" / name;
-    TPlatte doc;
-    doc.NewElement(etBorder, 0, 0, 0, false);
-    TOptionsRecord record;
-    PackOptions(BuiltInDefaultOptions(), record);
-    doc.SaveDocument(file, &record);
-    return file;
+    return qxtest::SaveEmptyPanel(Install() / "Frontplatten" / name);
   }
   int WindowCount() { return static_cast<int>(Form().MDIArea->subWindowList().size()); }
   // The main window ends once the boxes have returned and the event loop runs.
