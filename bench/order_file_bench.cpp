@@ -5,14 +5,17 @@
 //
 // Order file: an order of panel lines, each with a panel document of its own, is written as
 // an order file (which embeds every document) and read back with extraction of every
-// document into a fresh folder; "ratio_read_write" is the time of the read with extraction
-// over the time of the write.
+// document into a fresh folder; "ratio_read_write" is the fastest read with extraction over
+// the fastest write: both are mostly the kernel's and the disk's work, and on a busy machine a
+// slow round says more about the machine than about either.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -95,7 +98,7 @@ void BM_OrderFileExtractAgainstWrite(benchmark::State& state) {
   TAuftrag order((root / "Auftrag.vzp").string());
   AddPanelLines(order, lines, root / "documents");
   order.OrderFilePath = file.string();
-  double read = 0, write = 0;
+  double read = std::numeric_limits<double>::infinity(), write = read;
   for (auto _ : state) {
     ::sync();  // what earlier rounds left to the disk is not timed in this one
     auto start = Clock::now();
@@ -112,11 +115,12 @@ void BM_OrderFileExtractAgainstWrite(benchmark::State& state) {
     if (!extracted || project.Lines.size() != order.Lines.size() ||
         CountFiles(project.TargetFolder) != lines)
       state.SkipWithError("the order file read back short");
-    read += readSeconds;
-    write += writeSeconds;
+    read = std::min(read, readSeconds);
+    write = std::min(write, writeSeconds);
     state.SetIterationTime(readSeconds);
   }
-  state.counters["write_ms"] = write / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["read_ms"] = read * 1e3;
+  state.counters["write_ms"] = write * 1e3;
   state.counters["ratio_read_write"] = read / write;
   fs::remove_all(root);
 }

@@ -126,11 +126,14 @@ class TProject : public TAuftrag {
   // Reads an order file; every chunk and length is checked before the first document is
   // written. Raises TOrderFileError for a damaged file; false when name or magic refuse it.
   bool ReadOrderFile(const std::string& path);
+  // Makes sure TargetFolder is there for `documents`: a missing one is created with them,
+  // when its parent folder exists. False (reported) when it cannot be.
+  bool PrepareTargetFolder(platform::ReplacementSet& documents);
   // Writes the next `length` bytes of the stream as TargetFolder + name into `documents`,
   // whose Commit puts the file in place together with the order's other documents; `name`
-  // must be a plain file name. False (reported) when the folder cannot be created. Raises
-  // std::runtime_error when the stream ends early or the file cannot be written.
-  bool ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
+  // must be a plain file name. Raises std::runtime_error when the stream ends early or the
+  // file cannot be written.
+  void ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
                         platform::ReplacementSet& documents);
 
   std::string TargetFolder;  // with its trailing separator

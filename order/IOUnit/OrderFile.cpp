@@ -310,18 +310,20 @@ bool TProject::ReadOrderFile(const std::string& path) {
 
   // The documents reach the disk together, and none takes its name before all were written.
   platform::ReplacementSet documents;
+  // Without a target folder no document can be written.
   uint64_t at = UINT64_MAX;  // where the stream stands, when known
-  for (const auto& a : r.attachments) {
-    // The chunk between two documents is read over, mostly from the stream's buffer.
-    if (at <= a.offset && a.offset - at <= kOrderFileBuffer) {
-      in.ignore(static_cast<std::streamsize>(a.offset - at));
-    } else {
-      in.clear();
-      in.seekg(static_cast<std::streamoff>(a.offset));
+  if (!r.attachments.empty() && PrepareTargetFolder(documents)) {
+    for (const auto& a : r.attachments) {
+      // The chunk between two documents is read over, mostly from the stream's buffer.
+      if (at <= a.offset && a.offset - at <= kOrderFileBuffer) {
+        in.ignore(static_cast<std::streamsize>(a.offset - at));
+      } else {
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(a.offset));
+      }
+      ExtractPanelFile(in, a.length, a.name, documents);
+      at = a.offset + static_cast<uint64_t>(std::max(a.length, 0));
     }
-    // Without a target folder the other documents cannot be written either.
-    if (!ExtractPanelFile(in, a.length, a.name, documents)) break;
-    at = a.offset + static_cast<uint64_t>(std::max(a.length, 0));
   }
   platform::ReplaceFailure failure;
   std::filesystem::path failed;
@@ -330,20 +332,25 @@ bool TProject::ReadOrderFile(const std::string& path) {
   return true;
 }
 
-bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
+bool TProject::PrepareTargetFolder(platform::ReplacementSet& documents) {
+  std::filesystem::path folder(TargetFolder);
+  if (!folder.has_filename()) folder = folder.parent_path();
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  // One level only: the order file's own folder must be there. A new folder appears with all
+  // its documents at once.
+  if (std::filesystem::symlink_status(folder, ec).type() == std::filesystem::file_type::not_found &&
+      documents.AddFolder(folder))
+    return true;
+  LogError("##Error: Konnte Directory nicht erzeugen!");
+  return false;
+}
+
+void TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
                                 platform::ReplacementSet& documents) {
   if (name.empty() || CleanExtractName(name) != name)
     throw std::runtime_error("Not a plain file name for an extracted document: " + Shown(name));
   const std::filesystem::path folder(TargetFolder);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    // One level only: the order file's own folder must be there.
-    std::filesystem::create_directory(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec)) {
-      LogError("##Error: Konnte Directory nicht erzeugen!");
-      return false;
-    }
-  }
   const std::filesystem::path file = folder / std::filesystem::path(name);
   platform::ReplaceFailure failure;
   try {
@@ -366,5 +373,4 @@ bool TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::str
   }
   if (failure.Result != platform::ReplaceResult::Written)
     throw std::runtime_error(platform::InstalledWriteFailureWords(file, failure));
-  return true;
 }

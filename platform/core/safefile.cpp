@@ -19,6 +19,8 @@ namespace {
 
 std::string Shown(const std::filesystem::path& p) { return platform::To1252(p.string()); }
 
+constexpr char kSeparator = std::filesystem::path::preferred_separator;
+
 // A stream buffer on a file descriptor; the first failed write(2) is kept in `error` and
 // fails the stream.
 class FileBuffer : public std::streambuf {
@@ -90,6 +92,35 @@ struct Temporary {
   int lock = -1;  // keeps the lock of a locked temporary after `fd` was closed (tempfiles.h)
 };
 
+// Calls `write` with a stream on `fd`, the new file `path`, and gives it the access rights
+// `mode` (-1: those the umask gave it). On every way out but success (false with `failure`
+// set, or an exception of `write`) the file is removed and `fd` closed.
+bool FillNewFile(int fd, const std::filesystem::path& path, int mode,
+                 const std::function<void(std::ostream&)>& write, ReplaceFailure& failure) {
+  struct Discard {
+    const std::filesystem::path& file;
+    int fd;
+    ~Discard() {
+      if (fd >= 0) {
+        ::unlink(file.c_str());
+        ::close(fd);
+      }
+    }
+  } discard{path, fd};
+
+  FileBuffer buffer(fd);
+  std::ostream out(&buffer);
+  write(out);
+  out.flush();
+  if (!out) {
+    Failed(failure, ReplaceResult::WriteFailed, buffer.Error());
+    return false;
+  }
+  if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
+  discard.fd = -1;
+  return true;
+}
+
 // Writes the new content for `requested` into a new temporary file beside the file it
 // replaces, with that file's access rights. A single save locks its file and first removes
 // what killed saves of the same target left; a staged one (ReplacementSet) does neither.
@@ -106,30 +137,9 @@ bool WriteTemporary(const std::filesystem::path& requested,
     Failed(failure, ReplaceResult::CannotCreate, errno);
     return false;
   }
-  // Removes the temporary file on every way out but success.
-  struct Discard {
-    const std::filesystem::path& file;
-    int fd;
-    ~Discard() {
-      if (fd >= 0) {
-        ::unlink(file.c_str());
-        ::close(fd);
-      }
-    }
-  } discard{t.path, fd};
-
-  FileBuffer buffer(fd);
-  std::ostream out(&buffer);
-  write(out);
-  out.flush();
-  if (!out) {
-    Failed(failure, ReplaceResult::WriteFailed, buffer.Error());
-    return false;
-  }
   // The new file keeps the access rights of the one it replaces.
-  if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
+  if (!FillNewFile(fd, t.path, mode, write, failure)) return false;
   if (!staged) t.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  discard.fd = -1;
   t.fd = fd;
   return true;
 }
@@ -220,8 +230,84 @@ ReplacementSet::~ReplacementSet() { Discard(); }
 void ReplacementSet::Discard() {
   for (const Staged& file : staged_) ::unlink(file.temporary.c_str());
   staged_.clear();
+  if (!stagedFolder_.empty()) ::rmdir(stagedFolder_.c_str());
+  stagedFolder_.clear();
+  folder_.clear();
+  folderHeld_ = false;
   for (const FileSystem& held : fileSystems_) ::close(held.fd);
   fileSystems_.clear();
+}
+
+void ReplacementSet::Hold(int fd, bool& held, dev_t& device) {
+  held = false;
+#ifdef __linux__
+  // The file system is held by a descriptor opened before any of the set's data reached it,
+  // so that its flush in Commit reports every write error of the set's files there.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  device = st.st_dev;
+  held = std::any_of(fileSystems_.begin(), fileSystems_.end(),
+                     [&](const FileSystem& known) { return known.device == st.st_dev; });
+  if (held) return;
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return;
+  fileSystems_.push_back({st.st_dev, copy});
+  held = true;
+#else
+  (void)fd;
+  (void)device;
+#endif
+}
+
+bool ReplacementSet::AddFolder(const std::filesystem::path& folder, ReplaceFailure* failure) {
+  ReplaceFailure ignored;
+  ReplaceFailure& f = failure ? *failure : ignored;
+  if (!folder_.empty()) {
+    Failed(f, ReplaceResult::CannotCreate, EBUSY);
+    return false;
+  }
+  // Without a trailing separator, so that the paths of its files start with it and one.
+  const std::filesystem::path named = folder.has_filename() ? folder : folder.parent_path();
+  std::filesystem::path staged;
+  if (!CreateStagedFolder(named, staged)) {
+    Failed(f, ReplaceResult::CannotCreate, errno);
+    return false;
+  }
+  folder_ = named;
+  stagedFolder_ = std::move(staged);
+  const int fd = ::open(stagedFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    Hold(fd, folderHeld_, folderDevice_);
+    ::close(fd);
+  }
+  return true;
+}
+
+ReplaceResult ReplacementSet::AddToFolder(const std::filesystem::path& requested, std::string_view name,
+                                          const std::function<void(std::ostream&)>& write,
+                                          ReplaceFailure& failure) {
+  // The file is written under its own name in the staged folder, where nobody else looks.
+  // A second file of that name is written beside it first and replaces it only when whole.
+  std::filesystem::path staged = stagedFolder_.native() + kSeparator;
+  staged += name;
+  std::filesystem::path written = staged;
+  int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const bool again = fd < 0 && errno == EEXIST;
+  if (again) fd = CreateUnlockedTemporary(staged, written);
+  if (fd < 0) return Failed(failure, ReplaceResult::CannotCreate, errno);
+  if (!FillNewFile(fd, written, -1, write, failure)) return failure.Result;
+  if (::close(fd) != 0) {
+    ::unlink(written.c_str());
+    return Failed(failure, ReplaceResult::WriteFailed, errno);
+  }
+  if (!again) {
+    staged_.push_back({requested.native(), folder_.native() + kSeparator + std::string(name), staged.native(),
+                       true, folderHeld_, folderDevice_});
+  } else if (::rename(written.c_str(), staged.c_str()) != 0) {
+    ::unlink(written.c_str());
+    return Failed(failure, ReplaceResult::WriteFailed, errno);
+  }
+  return ReplaceResult::Written;
 }
 
 ReplaceResult ReplacementSet::Add(const std::filesystem::path& requested,
@@ -229,27 +315,18 @@ ReplaceResult ReplacementSet::Add(const std::filesystem::path& requested,
                                   ReplaceFailure* failure) {
   ReplaceFailure ignored;
   ReplaceFailure& f = failure ? *failure : ignored;
+  if (!folder_.empty()) {
+    // Directly inside the folder of AddFolder?
+    const std::string_view path = requested.native();
+    const std::string_view folder = folder_.native();
+    if (path.size() > folder.size() + 1 && path.substr(0, folder.size()) == folder &&
+        path[folder.size()] == kSeparator && path.find(kSeparator, folder.size() + 1) == std::string_view::npos)
+      return AddToFolder(requested, path.substr(folder.size() + 1), write, f);
+  }
   Temporary t;
   if (!WriteTemporary(requested, write, true, t, f)) return f.Result;
-  Staged file{requested, std::move(t.target), std::move(t.path), false, 0};
-#ifdef __linux__
-  // The file system is held by a descriptor opened before any of the set's data reached it,
-  // so that its flush in Commit reports every write error of the set's files there.
-  struct stat st {};
-  if (::fstat(t.fd, &st) == 0) {
-    file.device = st.st_dev;
-    const bool known = std::any_of(fileSystems_.begin(), fileSystems_.end(),
-                                   [&](const FileSystem& held) { return held.device == st.st_dev; });
-    file.heldFileSystem = known;
-    if (!known) {
-      const int held = ::fcntl(t.fd, F_DUPFD_CLOEXEC, 0);
-      if (held >= 0) {
-        fileSystems_.push_back({st.st_dev, held});
-        file.heldFileSystem = true;
-      }
-    }
-  }
-#endif
+  Staged file{requested.native(), t.target.native(), t.path.native(), false, false, 0};
+  Hold(t.fd, file.heldFileSystem, file.device);
   if (::close(t.fd) != 0) {
     ::unlink(file.temporary.c_str());
     return Failed(f, ReplaceResult::WriteFailed, errno);
@@ -268,6 +345,7 @@ bool ReplacementSet::Flush(ReplaceFailure* failure, std::filesystem::path* faile
   for (const FileSystem& held : fileSystems_) {
     if (::syncfs(held.fd) == 0) continue;
     Failed(f, ReplaceResult::WriteFailed, errno);
+    if (failed) *failed = folder_;
     for (const Staged& file : staged_)
       if (file.heldFileSystem && file.device == held.device) {
         if (failed) *failed = file.requested;
@@ -296,6 +374,19 @@ ReplaceResult ReplacementSet::Commit(ReplaceFailure* failure, std::filesystem::p
   if (!Flush(failure, failed)) {
     Discard();
     return ReplaceResult::WriteFailed;
+  }
+  if (!folder_.empty()) {
+    if (::rename(stagedFolder_.c_str(), folder_.c_str()) == 0) {
+      // Its files took their names with it.
+      stagedFolder_.clear();
+      std::erase_if(staged_, [](const Staged& file) { return file.inFolder; });
+    } else if (errno != EEXIST && errno != ENOTEMPTY) {
+      if (failure) *failure = {ReplaceResult::CannotReplace, errno};
+      if (failed) *failed = folder_;
+      Discard();
+      return ReplaceResult::CannotReplace;
+    }
+    // A folder that came into being meanwhile gets the files one by one, as any target.
   }
   for (size_t i = 0; i < staged_.size(); ++i) {
     if (::rename(staged_[i].temporary.c_str(), staged_[i].target.c_str()) != 0) {

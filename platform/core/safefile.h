@@ -91,18 +91,28 @@ class ReplacementSet {
   ReplaceResult Add(const std::filesystem::path& target,
                     const std::function<void(std::ostream&)>& write, ReplaceFailure* failure = nullptr);
 
+  // Makes the new folder `folder` part of the set. The files added directly inside it are
+  // written under their own names into a staged folder beside it (tempfiles.h), and Commit,
+  // after the flush, renames that folder into place before it renames the set's other files:
+  // the folder appears with every file whole, and its files need no rename of their own. A
+  // folder of that name that came into being before Commit gets the files one by one instead.
+  // Meant for a folder that does not exist yet and whose parent does; one per set. False
+  // (CannotCreate, with `failure` when given) when the staged folder cannot be made.
+  bool AddFolder(const std::filesystem::path& folder, ReplaceFailure* failure = nullptr);
+
   // Flushes every added file to the disk, then renames them over their targets in the order
   // they were added (of two files for one target the later wins). WriteFailed: the flush
   // failed, no target was touched. CannotReplace: a rename failed; the files before it
   // replaced their targets, the others are dropped. `failed` gets the target concerned (as
-  // it was added). The set is empty afterwards in every case.
+  // it was added, or the folder of AddFolder). The set is empty afterwards in every case.
   ReplaceResult Commit(ReplaceFailure* failure = nullptr, std::filesystem::path* failed = nullptr);
 
  private:
   struct Staged {
-    std::filesystem::path requested;
-    std::filesystem::path target;  // the file really replaced (a link resolved)
-    std::filesystem::path temporary;
+    std::string requested;
+    std::string target;  // the file really replaced (a link resolved)
+    std::string temporary;
+    bool inFolder;        // in the staged folder of AddFolder
     bool heldFileSystem;  // its file system is in fileSystems_ and flushed as a whole
     dev_t device;
   };
@@ -110,12 +120,21 @@ class ReplacementSet {
     dev_t device;
     int fd;  // a descriptor on it, opened before the set wrote there
   };
+  ReplaceResult AddToFolder(const std::filesystem::path& requested, std::string_view name,
+                            const std::function<void(std::ostream&)>& write, ReplaceFailure& failure);
+  // Keeps a copy of `fd` to flush its file system by, unless one is kept already; `held`
+  // tells whether the file system is flushed as a whole.
+  void Hold(int fd, bool& held, dev_t& device);
   bool Flush(ReplaceFailure* failure, std::filesystem::path* failed);
-  // Removes the temporary files and closes the held descriptors.
+  // Removes the temporary files and the staged folder and closes the held descriptors.
   void Discard();
 
   std::vector<Staged> staged_;
   std::vector<FileSystem> fileSystems_;
+  std::filesystem::path folder_;        // of AddFolder, empty without one
+  std::filesystem::path stagedFolder_;  // where its files are written until Commit
+  bool folderHeld_ = false;
+  dev_t folderDevice_ = 0;
 };
 
 }  // namespace platform

@@ -13,15 +13,17 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kLockedSuffix = ".saving.tmp";
+constexpr std::string_view kStagedFolderSuffix = ".staged.tmp";
 constexpr std::string_view kUnlockedSuffix = ".tmp";
 constexpr size_t kDigits = 16;
 
-enum class Kind { Locked, Unlocked };
+enum class Kind { Locked, Unlocked, StagedFolder };
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -43,6 +45,9 @@ std::optional<Kind> Classify(std::string_view name, std::string_view* target = n
   if (EndsWith(name, kLockedSuffix)) {
     kind = Kind::Locked;
     rest = name.substr(0, name.size() - kLockedSuffix.size());
+  } else if (EndsWith(name, kStagedFolderSuffix)) {
+    kind = Kind::StagedFolder;
+    rest = name.substr(0, name.size() - kStagedFolderSuffix.size());
   } else if (EndsWith(name, kUnlockedSuffix)) {
     kind = Kind::Unlocked;
     rest = name.substr(0, name.size() - kUnlockedSuffix.size());
@@ -58,13 +63,31 @@ std::optional<Kind> Classify(std::string_view name, std::string_view* target = n
 // Removes one temporary file when no writer holds it. The lock is held while the name is
 // removed, so a writer that opened the file a moment before sees it gone once it gets the
 // lock (CreateLockedTemporary).
+bool IsOld(const struct stat& st) {
+  return std::chrono::seconds(std::time(nullptr) - st.st_mtime) >= kUnlockedTemporaryAge;
+}
+
+// Removes a staged folder that has not changed for long, when it holds only regular files
+// (all a set puts there); anything else in it leaves the folder as it is.
+bool RemoveStagedFolderIfLeft(const std::filesystem::path& folder) {
+  struct stat named {};
+  if (::lstat(folder.c_str(), &named) != 0 || !S_ISDIR(named.st_mode) || !IsOld(named)) return false;
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) return false;
+    files.push_back(it->path());
+  }
+  if (ec) return false;
+  for (const auto& file : files) ::unlink(file.c_str());
+  return ::rmdir(folder.c_str()) == 0;
+}
+
 bool RemoveIfLeft(const std::filesystem::path& file, Kind kind) {
+  if (kind == Kind::StagedFolder) return RemoveStagedFolderIfLeft(file);
   struct stat named {};
   if (::lstat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
-  if (kind == Kind::Unlocked) {
-    const auto age = std::chrono::seconds(std::time(nullptr) - named.st_mtime);
-    if (age < kUnlockedTemporaryAge) return false;
-  }
+  if (kind == Kind::Unlocked && !IsOld(named)) return false;
   const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   bool removed = false;
@@ -80,16 +103,21 @@ bool RemoveIfLeft(const std::filesystem::path& file, Kind kind) {
 
 namespace {
 
+// "." and 16 random hexadecimal digits.
+std::string RandomPart() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char part[24];
+  std::snprintf(part, sizeof part, ".%016llx", static_cast<unsigned long long>(random()));
+  return part;
+}
+
 // Creates a new file "<target>.<16 hex digits><suffix>", exclusively, so that two writers (or
 // a file left by a crashed one) never share it. -1 with errno when none can be made.
 int CreateExclusive(const std::filesystem::path& target, std::string_view suffix,
                     std::filesystem::path& temporary) {
-  thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char part[24];
-    std::snprintf(part, sizeof part, ".%016llx", static_cast<unsigned long long>(random()));
     temporary = target;
-    temporary += part;
+    temporary += RandomPart();
     temporary += suffix;
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
@@ -120,6 +148,18 @@ int CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::
 
 int CreateUnlockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
   return CreateExclusive(target, kUnlockedSuffix, temporary);
+}
+
+bool CreateStagedFolder(const std::filesystem::path& folder, std::filesystem::path& temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = folder;
+    temporary += RandomPart();
+    temporary += kStagedFolderSuffix;
+    if (::mkdir(temporary.c_str(), 0777) == 0) return true;
+    if (errno != EEXIST && errno != EINTR) return false;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 int RemoveLeftTemporaries(const std::filesystem::path& target) {

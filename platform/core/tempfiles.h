@@ -12,6 +12,10 @@
 // files than it may keep open (ReplacementSet), and those that earlier versions wrote. Such a
 // file is removed only when it has not been written to for kUnlockedTemporaryAge, far longer
 // than any save takes.
+//
+// Folders named "<name>.<16 hex digits>.staged.tmp" are new folders that a ReplacementSet fills
+// before it renames them into place. One is removed, with its files, when it has not changed
+// for kUnlockedTemporaryAge and holds nothing but regular files.
 #include <chrono>
 #include <filesystem>
 
@@ -27,11 +31,16 @@ int CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::
 // The same without a lock, named as the unlocked kind above.
 int CreateUnlockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary);
 
+// Creates a new, empty folder beside `folder` for the files of that folder, named as above.
+// Returns true and sets `temporary`; false with errno when none can be made.
+bool CreateStagedFolder(const std::filesystem::path& folder, std::filesystem::path& temporary);
+
 // Removes the left temporary files of one target: those beside it that carry its name.
 // Returns how many were removed. Errors are ignored: a file that cannot be removed stays.
 int RemoveLeftTemporaries(const std::filesystem::path& target);
 
-// Removes the left temporary files of every file in `folder` (not below it). Returns how
+// Removes the left temporary files and staged folders of every file in `folder` (not below
+// it). Returns how
 // many were removed; a missing or unreadable folder gives 0.
 int RemoveLeftTemporariesIn(const std::filesystem::path& folder);
 

@@ -463,6 +463,25 @@ TEST_F(OrderFileTest, ADocumentThatCannotBePutInPlaceStopsTheExtractionCleanly) 
   EXPECT_EQ(ReadAll(dir / "S" / "a.vzk"), docB);
 }
 
+TEST_F(OrderFileTest, ADocumentThatCannotBeWrittenLeavesNoNewFolder) {
+  TAuftrag order((dir / "P.vzp").string());
+  order.AddPanelFile(dir.Write("Docs/a.vzk", "klein").string());
+  order.AddPanelFile(dir.Write("Docs/b.vzk", std::string(8000, 'b')).string());
+  order.OrderFilePath = (dir / "S.vza").string();
+  ASSERT_TRUE(order.WriteOrderFile(true));
+
+  TProject project(order.OrderFilePath, true);
+  {
+    // The file system refuses bytes beyond a small size, as a full disk would.
+    const qxtest::FileSizeLimit limit(4096);
+    project.ExtractAll();
+  }
+  EXPECT_THAT(errors.shown,
+              ElementsAre(StartsWith("The file could not be written: " + (dir / "S" / "b.vzk").string() + "\n")));
+  // Neither the folder nor any of its documents appeared, and nothing was left to clean up.
+  EXPECT_THAT(FilesIn(dir.path()), ElementsAre("Docs", "Docs/a.vzk", "Docs/b.vzk", "S.vza"));
+}
+
 TEST_F(OrderFileTest, NumberedNamesCountGoodsLinesToo) {
   TAuftrag order((dir / "P.vzp").string());
   order.AddGoodsLine(Article("Knopf"));

@@ -177,6 +177,81 @@ TEST(ReplacementSet, ReplacesEveryFileOnlyAtCommit) {
   EXPECT_EQ(FilesIn(dir / "store"), 1);
 }
 
+// A new folder made with the set: it appears at Commit with every file whole, next to the
+// set's other files, and nothing of it is left when the set is dropped.
+TEST(ReplacementSet, ANewFolderAppearsWithAllItsFilesAtCommit) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const auto outside = dir.Write("outside.bin", "old");
+  const auto write = [](std::string text) { return [text](std::ostream& out) { out << text; }; };
+  {
+    platform::ReplacementSet set;
+    ASSERT_TRUE(set.AddFolder(dir / "new" / ""));  // a trailing separator names the same folder
+    EXPECT_EQ(set.Add(dir / "new" / "a.bin", write("first a")), platform::ReplaceResult::Written);
+    EXPECT_EQ(set.Add(outside, write("new outside")), platform::ReplaceResult::Written);
+    EXPECT_EQ(set.Add(dir / "new" / "b.bin", write("b")), platform::ReplaceResult::Written);
+    // A second content for a file of the folder wins; one that fails keeps the one before.
+    EXPECT_EQ(set.Add(dir / "new" / "a.bin", write("second a")), platform::ReplaceResult::Written);
+    EXPECT_EQ(set.Add(dir / "new" / "b.bin", [](std::ostream& out) { out.setstate(std::ios::badbit); }),
+              platform::ReplaceResult::WriteFailed);
+    EXPECT_THROW(set.Add(dir / "new" / "c.bin", [](std::ostream&) { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir / "new"));
+    EXPECT_EQ(qxtest::ReadAll(outside), "old");
+    EXPECT_EQ(set.Commit(), platform::ReplaceResult::Written);
+  }
+  EXPECT_EQ(FilesIn(dir / "new"), 2);
+  EXPECT_EQ(qxtest::ReadAll(dir / "new" / "a.bin"), "second a");
+  EXPECT_EQ(qxtest::ReadAll(dir / "new" / "b.bin"), "b");
+  EXPECT_EQ(qxtest::ReadAll(outside), "new outside");
+  EXPECT_EQ(FilesIn(dir.path()), 2);  // no staged folder or temporary file left
+
+  {
+    // A set dropped before Commit leaves nothing.
+    platform::ReplacementSet set;
+    ASSERT_TRUE(set.AddFolder(dir / "dropped"));
+    set.Add(dir / "dropped" / "a.bin", write("a"));
+    set.Add(outside, write("dropped"));
+  }
+  EXPECT_EQ(FilesIn(dir.path()), 2);
+  EXPECT_EQ(qxtest::ReadAll(outside), "new outside");
+
+  // A folder that came into being meanwhile gets the files one by one and keeps its others.
+  {
+    platform::ReplacementSet set;
+    ASSERT_TRUE(set.AddFolder(dir / "late"));
+    set.Add(dir / "late" / "a.bin", write("a"));
+    dir.Write("late/a.bin", "old a");
+    dir.Write("late/kept.bin", "kept");
+    EXPECT_EQ(set.Commit(), platform::ReplaceResult::Written);
+  }
+  EXPECT_EQ(qxtest::ReadAll(dir / "late" / "a.bin"), "a");
+  EXPECT_EQ(qxtest::ReadAll(dir / "late" / "kept.bin"), "kept");
+  EXPECT_EQ(FilesIn(dir.path()), 3);
+
+  // A file where the folder goes: the folder's files are dropped, the failure names the folder.
+  {
+    platform::ReplacementSet set;
+    ASSERT_TRUE(set.AddFolder(dir / "blocked"));
+    set.Add(dir / "blocked" / "a.bin", write("a"));
+    dir.Write("blocked", "a file");
+    platform::ReplaceFailure failure;
+    fs::path failed;
+    EXPECT_EQ(set.Commit(&failure, &failed), platform::ReplaceResult::CannotReplace);
+    EXPECT_EQ(failed, dir / "blocked");
+    EXPECT_NE(failure.Error, 0);
+  }
+  EXPECT_EQ(qxtest::ReadAll(dir / "blocked"), "a file");
+  EXPECT_EQ(FilesIn(dir.path()), 4);
+
+  // Without its parent folder there is nothing to stage into.
+  platform::ReplacementSet set;
+  platform::ReplaceFailure failure;
+  EXPECT_FALSE(set.AddFolder(dir / "missing" / "new", &failure));
+  EXPECT_EQ(failure.Result, platform::ReplaceResult::CannotCreate);
+  EXPECT_EQ(failure.Error, ENOENT);
+}
+
 TEST(ReplacementSet, FailuresLeaveNoTemporaryFileAndNoHalfFile) {
   qxtest::TempDir dir;
   const auto a = dir.Write("a.bin", "old a");

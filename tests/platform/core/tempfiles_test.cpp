@@ -115,4 +115,35 @@ TEST(LeftTemporaries, RemovesOnlyTemporaryFilesNoWriterHolds) {
   EXPECT_EQ(platform::RemoveLeftTemporariesIn(dir / "missing"), 0);
 }
 
+// Folders a set of files filled for a new folder and never renamed into place: only an old one
+// that holds nothing but regular files goes, with its files.
+TEST(LeftTemporaries, RemovesOnlyOldStagedFoldersOfPlainFiles) {
+  qxtest::TempDir dir;
+  struct Case {
+    const char* name;
+    bool old;
+    bool subfolder;  // holds a folder besides its files
+    bool removed;
+  } cases[] = {
+      {"Auftrag.0123456789abcdef.staged.tmp", true, false, true},
+      {"Auftrag.1123456789abcdef.staged.tmp", false, false, false},  // maybe a live set's
+      {"Auftrag.2123456789abcdef.staged.tmp", true, true, false},
+      {"Auftrag.staged.tmp", true, false, false},
+  };
+  for (const Case& c : cases) {
+    dir.Write(std::string(c.name) + "/a.vzk", "a");
+    dir.Write(std::string(c.name) + "/b.vzk", "b");
+    if (c.subfolder) fs::create_directory(dir / c.name / "inner");
+    if (c.old) MakeOld(dir / c.name);
+  }
+  // A link of such a name is left, and so is the folder it points to.
+  const fs::path linked = dir.Write("elsewhere/a.vzk", "a").parent_path();
+  fs::create_directory_symlink(linked, dir / "Auftrag.3123456789abcdef.staged.tmp");
+  MakeOld(linked);
+
+  EXPECT_EQ(platform::RemoveLeftTemporariesIn(dir.path()), 1);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::exists(linked / "a.vzk"));
+}
+
 }  // namespace
