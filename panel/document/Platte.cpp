@@ -130,18 +130,71 @@ int TPlatte::IndexOfElement(const TElement* element) const {
 }
 
 std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements) {
-  // Each element carries its place in `elements` while the list is walked once; the first of
-  // repeated references gets the place in the list.
-  for (std::size_t i = elements.size(); i-- > 0;) {
-    if (elements[i]) elements[i]->BatchIndex = static_cast<int32_t>(i);
+  const std::size_t n = elements.size();
+  std::vector<int> places(n, -1);
+  // References in list order (a selection made along the list, a record made of one) leave
+  // in one walk that compares each element with the next reference still in the list: no
+  // marks to write first, and the references ahead name the elements the walk is about to
+  // reach, so these are fetched early instead of one miss after the other along the list.
+  constexpr std::size_t kAhead = 32;
+  std::size_t k = 0;  // references before k have left the list, or were null
+  while (k < n && !elements[k]) ++k;
+  TElement* previous = nullptr;
+  int index = 0;
+  for (TElement* e = First; e && k < n; ++index) {
+    if (k + kAhead < n && elements[k + kAhead]) __builtin_prefetch(elements[k + kAhead], 1);
+    TElement* next = e->Next;
+    if (e != elements[k]) {
+      previous = e;
+    } else {
+      places[k] = index;
+      Unlink(e, previous, next);
+      do ++k;
+      while (k < n && !elements[k]);
+    }
+    e = next;
   }
+  if (k < n) UnlinkOutOfOrder(elements, k, places);
   // Elements outside the document are no longer under the cursor; their owner may free them.
-  std::erase_if(HitList, [](const TElement* e) { return e->BatchIndex >= 0; });
-  std::vector<int> places(elements.size(), -1);
-  std::size_t left = elements.size();
+  std::erase_if(HitList, [this](const TElement* e) { return !e->Next && e != Last; });
+  return places;
+}
+
+void TPlatte::Unlink(TElement* e, TElement* previous, TElement* next) {
+  if (previous) {
+    previous->Next = next;
+  } else {
+    First = next;
+  }
+  if (Last == e) Last = previous;
+  e->Next = nullptr;
+  --ElementCount;
+}
+
+void TPlatte::UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size_t from,
+                               std::vector<int>& places) {
+  // Each element carries its place in `elements` while the list is walked once more; the
+  // first of repeated references gets the place in the list.
+  const std::size_t n = elements.size();
+  std::size_t left = 0;
+  for (std::size_t i = n; i-- > from;) {
+    if (!elements[i]) continue;
+    elements[i]->BatchIndex = static_cast<int32_t>(i);
+    ++left;
+  }
+  // `index` counts places of the list as it was before the first walk: the places that walk
+  // emptied (rising, in places[0, from)) are skipped.
+  std::size_t taken = 0;
+  const auto skipTaken = [&](int& index) {
+    for (; taken < from; ++taken) {
+      if (places[taken] > index) break;
+      if (places[taken] == index) ++index;
+    }
+  };
   TElement* previous = nullptr;
   int index = 0;
   for (TElement* e = First; e && left > 0; ++index) {
+    skipTaken(index);
     TElement* next = e->Next;
     if (e->BatchIndex < 0) {
       previous = e;
@@ -149,24 +202,16 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
       places[static_cast<std::size_t>(e->BatchIndex)] = index;
       e->BatchIndex = -1;
       --left;
-      if (previous) {
-        previous->Next = next;
-      } else {
-        First = next;
-      }
-      if (Last == e) Last = previous;
-      e->Next = nullptr;
-      --ElementCount;
+      Unlink(e, previous, next);
     }
     e = next;
   }
   // Only references outside the list (or repeated) are still marked.
   if (left > 0) {
-    for (TElement* e : elements) {
-      if (e) e->BatchIndex = -1;
+    for (std::size_t i = from; i < n; ++i) {
+      if (elements[i]) elements[i]->BatchIndex = -1;
     }
   }
-  return places;
 }
 
 void TPlatte::LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed) {

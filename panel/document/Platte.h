@@ -319,9 +319,16 @@ class TPlatte : public TElementOwner {
   // first; below 0 or past the end appends), without refitting: the caller ends in Changed.
   void LinkElement(TElement* element);
   void LinkElementAt(TElement* element, int index);
-  // Takes every element of `elements` out of the list in one walk and returns the place each
-  // had before any was taken (-1 for one not in the list), in the order of `elements`.
+  // Takes every element of `elements` out of the list and returns the place each had before
+  // any was taken (-1 for one not in the list), in the order of `elements`. One walk when
+  // `elements` are in list order, two otherwise.
   std::vector<int> UnlinkElements(const std::vector<TElement*>& elements);
+  // Takes `e` out of the list; `previous` and `next` are its neighbours there.
+  void Unlink(TElement* e, TElement* previous, TElement* next);
+  // The second walk of UnlinkElements, for the references from `from` on, which the first
+  // one did not meet in their order; places[0, from) holds what the first one took.
+  void UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size_t from,
+                        std::vector<int>& places);
   // Links elements at places as LinkElementAt would, one after the other, in one walk;
   // `placed` is sorted by rising place (below 0 = at the end).
   void LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed);

@@ -123,6 +123,11 @@ class TElement {
   static int NormalizeAngle(int angle);
 
   TElement* Next = nullptr;  // next element of the list it belongs to (document or group)
+  // Scratch of the document's operations on many elements at once: the element's place in
+  // the batch being worked on, so that a walk over the list finds it without a look-up
+  // table; -1 outside such an operation. Beside Next, so that such a walk reads one cache
+  // line per element.
+  int32_t BatchIndex = -1;
   const uint8_t Type;        // ElementType
   int32_t Flags = 0;
   uint8_t Unit = UnitNotSet;
@@ -134,8 +139,4 @@ class TElement {
   int32_t Angle = 0;
   TElementPen Pen;
   TElementBrush Brush;
-  // Scratch of the document's operations on many elements at once: the element's place in
-  // the batch being worked on, so that a walk over the list finds it without a look-up
-  // table; -1 outside such an operation.
-  int32_t BatchIndex = -1;
 };
