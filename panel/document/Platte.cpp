@@ -136,13 +136,12 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
   // in one walk that compares each element with the next reference still in the list: no
   // marks to write first, and the references ahead name the elements the walk is about to
   // reach, so these are fetched early instead of one miss after the other along the list.
-  constexpr std::size_t kAhead = 32;
   std::size_t k = 0;  // references before k have left the list, or were null
   while (k < n && !elements[k]) ++k;
   TElement* previous = nullptr;
   int index = 0;
   for (TElement* e = First; e && k < n; ++index) {
-    if (k + kAhead < n && elements[k + kAhead]) __builtin_prefetch(elements[k + kAhead], 1);
+    if (k + TElement::FetchAhead < n) TElement::Fetch(elements[k + TElement::FetchAhead]);
     TElement* next = e->Next;
     if (e != elements[k]) {
       previous = e;
@@ -214,14 +213,19 @@ void TPlatte::UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size
   }
 }
 
-void TPlatte::LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed) {
+void TPlatte::LinkElementsAt(const std::vector<TElement*>& elements,
+                             const std::vector<int>& places) {
   // `at` is the element at place `index`, `previous` the one before it. Each new element
   // becomes the element at its place, so the walk stays in front of it for the next one.
   TElement* previous = nullptr;
   TElement* at = First;
   int index = 0;
-  for (const auto& [place, e] : placed) {
-    const int target = place < 0 ? INT_MAX : place;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (i + TElement::FetchAhead < elements.size()) {
+      TElement::Fetch(elements[i + TElement::FetchAhead]);
+    }
+    TElement* e = elements[i];
+    const int target = places[i] < 0 ? INT_MAX : places[i];
     while (at && index < target) {
       previous = at;
       at = at->Next;
@@ -291,14 +295,31 @@ void TPlatte::SetExtentAndFit(const TExtentBounds& bounds) {
 }
 
 void TPlatte::Changed() {
-  // One walk for the extent and the drawings in use (MarkUsedHpglFiles).
+  // One walk for the extent, the drawings in use (MarkUsedHpglFiles) and the selection box.
+  // A selection in list order (made along the list, or by an undo record of one) is met one
+  // element after the other: its box is measured on the way, and the selection names the
+  // elements the walk is about to reach, which are fetched ahead of it.
   ClearHpglMarks();
-  TExtentBounds bounds;
+  const bool drawings = HpglStore && HpglStore->GetCount() > 0;
+  const std::size_t selected = Selection.size();
+  std::size_t met = 0;
+  TExtentBounds bounds, box;
   for (TElement* e = First; e; e = e->Next) {
+    if (met < selected && e == Selection[met]) {
+      if (met + TElement::FetchAhead < selected) TElement::Fetch(Selection[met + TElement::FetchAhead]);
+      AddToExtent(box, e);
+      ++met;
+    }
     AddToExtent(bounds, e);
-    MarkFileUsed(e);
+    if (drawings) MarkFileUsed(e);
   }
   SetExtentAndFit(bounds);
+  if (met < selected) {
+    UpdateSelectionBox();
+  } else if (box.any) {
+    SelectionOrigin = {Clamp32(box.minX), Clamp32(box.minY)};
+    SelectionSize = {Clamp32(box.maxX - box.minX), Clamp32(box.maxY - box.minY)};
+  }
 }
 
 void TPlatte::SetWindowSize(int width, int height) {
@@ -390,14 +411,14 @@ void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
   if (updateBox) UpdateSelectionBox();
 }
 
-void TPlatte::SelectList(const std::vector<TElement*>& elements) {
+void TPlatte::SelectList(const std::vector<TElement*>& elements, bool updateBox) {
   ClearSelection();
   Selection.reserve(elements.size());
   SelectedSet.reserve(elements.size());
   for (TElement* e : elements) {
     if (e != First) SelectElement(e, false, false);
   }
-  UpdateSelectionBox();
+  if (updateBox) UpdateSelectionBox();
 }
 
 void TPlatte::UpdateSelectionBox() {

@@ -86,7 +86,8 @@ class TPlatte : public TElementOwner {
   // the material depth. A null canvas draws nothing.
   virtual void Paint(platform::Canvas* canvas, bool markers, bool full, bool fixedMarkerSize);
 
-  // Recomputes the extent, marks the used HPGL drawings and fits the view.
+  // Recomputes the extent, marks the used HPGL drawings, fits the view and measures the
+  // selection box.
   virtual void Changed();
 
   // View transform.
@@ -108,10 +109,11 @@ class TPlatte : public TElementOwner {
   int HitTest(int x, int y);
   const std::vector<TElement*>& GetHitList() const { return HitList; }
 
-  // Selection.
+  // Selection. Without updateBox the box waits for the next UpdateSelectionBox or Changed
+  // (the undo records select what they concern; the command's end measures it).
   void ClearSelection();
   void SelectElement(TElement* element, bool toggle, bool updateBox);
-  void SelectList(const std::vector<TElement*>& elements);
+  void SelectList(const std::vector<TElement*>& elements, bool updateBox = true);
   void UpdateSelectionBox();
   void GetSelectionBox(TPoint& min, TPoint& max) const;
   bool IsInSelectionBox(int x, int y) const;
@@ -329,9 +331,9 @@ class TPlatte : public TElementOwner {
   // one did not meet in their order; places[0, from) holds what the first one took.
   void UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size_t from,
                         std::vector<int>& places);
-  // Links elements at places as LinkElementAt would, one after the other, in one walk;
-  // `placed` is sorted by rising place (below 0 = at the end).
-  void LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed);
+  // Links each of `elements` at its place in `places` as LinkElementAt would, one after the
+  // other, in one walk; sorted by rising place (below 0 = at the end).
+  void LinkElementsAt(const std::vector<TElement*>& elements, const std::vector<int>& places);
   // A copy of `source` of the same class, owned by this document.
   std::unique_ptr<TElement> CopyElement(TElement* source);
   // The elements of a definition text, made against a panel of the given size (for the
