@@ -63,17 +63,30 @@ class TElementSet {
 
   std::size_t size() const { return size_; }
 
+  // Asks the processor for the slot where looking up or inserting `element` starts: a run
+  // of inserts into a large set calls it some places ahead, so that the misses of the table
+  // overlap instead of each being paid in full.
+  void Fetch(const TElement* element) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(element)], 1);
+  }
+
  private:
   std::size_t Home(const TElement* element) const {
-    // Fibonacci hashing of the address; elements are at least 8-byte aligned.
-    const auto bits = reinterpret_cast<std::uintptr_t>(element) >> 3;
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 32) & (slots_.size() - 1);
+    // Fibonacci hashing of the address: the top bits of the product, which spread evenly
+    // even the addresses of elements allocated one after the other at a fixed stride (lower
+    // bits of the product repeat with a period that packs them into a part of the table).
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(element));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> shift_);
   }
   std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
 
   void Grow(std::size_t count) {
     std::size_t capacity = 16;
-    while (capacity < count * 2) capacity *= 2;
+    shift_ = 60;
+    while (capacity < count * 2) {
+      capacity *= 2;
+      --shift_;
+    }
     std::vector<const TElement*> old(capacity, nullptr);
     old.swap(slots_);
     size_ = 0;
@@ -82,6 +95,7 @@ class TElementSet {
     }
   }
 
-  std::vector<const TElement*> slots_;
+  std::vector<const TElement*> slots_;  // empty, or a power of two 2^(64 - shift_) slots
   std::size_t size_ = 0;
+  int shift_ = 64;
 };

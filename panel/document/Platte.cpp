@@ -415,8 +415,11 @@ void TPlatte::SelectList(const std::vector<TElement*>& elements, bool updateBox)
   ClearSelection();
   Selection.reserve(elements.size());
   SelectedSet.reserve(elements.size());
-  for (TElement* e : elements) {
-    if (e != First) SelectElement(e, false, false);
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (i + TElement::FetchAhead < elements.size()) {
+      SelectedSet.Fetch(elements[i + TElement::FetchAhead]);
+    }
+    if (elements[i] != First) SelectElement(elements[i], false, false);
   }
   if (updateBox) UpdateSelectionBox();
 }

@@ -126,7 +126,7 @@ class TElement {
   // Walks over an array of element references ask for the element this many places ahead:
   // the loads of an array are independent, so the misses of a large document overlap
   // instead of each being paid in full.
-  static constexpr std::size_t FetchAhead = 32;
+  static constexpr std::size_t FetchAhead = 64;
   // Asks the processor for the element's first cache line (the members every walk reads),
   // to be written to.
   static void Fetch(const TElement* element) {

@@ -78,7 +78,9 @@ void TGroup::AddChild(TElement* element) {
 
 void TGroup::TakeElements(const std::vector<TElement*>& elements) {
   children_.reserve(children_.size() + elements.size());
-  for (TElement* e : elements) {
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (i + FetchAhead < elements.size()) Fetch(elements[i + FetchAhead]);
+    TElement* e = elements[i];
     if (!e) continue;
     if (Owner) Owner->RemoveElement(e);
     AddChild(e);
@@ -235,6 +237,7 @@ void TGroup::Recalc() {
   int64_t maxX = -INT32_MAX, maxY = -INT32_MAX;
   int tally[kTalliedUnits] = {};
   for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (i + FetchAhead < children_.size()) Fetch(children_[i + FetchAhead].get());
     TElement* child = children_[i].get();
     const TPoint p = child->GetPosition();
     const TPoint offset = child->GetExtentOffset();
