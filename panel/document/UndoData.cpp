@@ -562,10 +562,10 @@ void TUndoData::DoGroup() {
   // Undoing an ungrouping puts the group back at the place it had.
   const bool restore = KindDone == ukUngroup;
   if (!Group) Group = new TGroup(Owner);
-  // Out of the list in one walk; the group then finds them unlinked.
+  // Out of the list in one walk; the group then takes them without touching them again.
   std::vector<int> places = Owner->UnlinkElements(References);
   if (!restore) SavedPlaces = std::move(places);
-  Group->TakeElements(References);
+  Group->TakeElements(References, true);
   Owner->LinkElementAt(Group, restore ? GroupPlace : -1);
   Owner->ClearSelection();
   Owner->SelectElement(Group, false, false);

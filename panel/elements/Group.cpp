@@ -76,12 +76,16 @@ void TGroup::AddChild(TElement* element) {
   children_.emplace_back(element);
 }
 
-void TGroup::TakeElements(const std::vector<TElement*>& elements) {
+void TGroup::TakeElements(const std::vector<TElement*>& elements, bool unlinked) {
   children_.reserve(children_.size() + elements.size());
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (i + FetchAhead < elements.size()) Fetch(elements[i + FetchAhead]);
     TElement* e = elements[i];
     if (!e) continue;
+    if (unlinked) {
+      children_.emplace_back(e);
+      continue;
+    }
+    if (i + FetchAhead < elements.size()) Fetch(elements[i + FetchAhead]);
     if (Owner) Owner->RemoveElement(e);
     AddChild(e);
   }

@@ -43,8 +43,9 @@ class TGroup : public TElement {
   // Appends `element` (taking ownership) to the children.
   void AddChild(TElement* element);
   // Grouping: every element of `elements`, in that order, leaves the owner's element list
-  // and becomes a child; then Recalc.
-  void TakeElements(const std::vector<TElement*>& elements);
+  // and becomes a child; then Recalc. With `unlinked` the elements are in no list any more
+  // (their Next is null) and only Recalc reads them.
+  void TakeElements(const std::vector<TElement*>& elements, bool unlinked = false);
   // Ungrouping: the group lets go of its children without deleting them (the caller has put
   // them back into the document before) and is empty afterwards; then Recalc.
   void ReleaseChildren();
