@@ -1,9 +1,12 @@
 #pragma once
 // A set of element references for look-ups beside the selection list: open addressing in one
 // flat table, so that selecting a hundred thousand elements allocates one table instead of a
-// node each, and clearing releases it at once. The elements themselves are never touched
-// (references to freed elements may be erased and looked up like any other).
+// node each. Clearing keeps the table for the next use, which empties it when it is about as
+// large as needed (a fresh table of a large selection costs a page fault per 4 KiB) and
+// releases it when it is far larger. The elements themselves are never touched (references
+// to freed elements may be erased and looked up like any other).
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +24,7 @@ class TElementSet {
 
   // False when the element was in the set already.
   bool insert(const TElement* element) {
+    if (cleared_) Reuse(size_ + 1);
     if ((size_ + 1) * 2 > slots_.size()) Grow(size_ + 1);
     std::size_t i = Home(element);
     for (; slots_[i]; i = Next(i)) {
@@ -53,11 +57,12 @@ class TElementSet {
 
   void clear() {
     size_ = 0;
-    slots_ = {};
+    cleared_ = !slots_.empty();
   }
 
   // Room for `count` elements without growing.
   void reserve(std::size_t count) {
+    if (cleared_) Reuse(count);
     if (count * 2 > slots_.size()) Grow(count);
   }
 
@@ -80,6 +85,17 @@ class TElementSet {
   }
   std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
 
+  // Empties the table that clear() left, for `count` elements: zeroed when they fill at least
+  // a sixteenth of it, released otherwise (also when it is too small: Grow makes another).
+  void Reuse(std::size_t count) {
+    cleared_ = false;
+    if (count * 2 > slots_.size() || slots_.size() > 16 * std::max<std::size_t>(count, 8)) {
+      slots_ = {};
+    } else {
+      std::fill(slots_.begin(), slots_.end(), nullptr);
+    }
+  }
+
   void Grow(std::size_t count) {
     std::size_t capacity = 16;
     shift_ = 60;
@@ -98,4 +114,5 @@ class TElementSet {
   std::vector<const TElement*> slots_;  // empty, or a power of two 2^(64 - shift_) slots
   std::size_t size_ = 0;
   int shift_ = 64;
+  bool cleared_ = false;  // the entries in slots_ were cleared (size_ is 0), not yet removed
 };
