@@ -129,7 +129,8 @@ int TPlatte::IndexOfElement(const TElement* element) const {
   return -1;
 }
 
-std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements) {
+std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements,
+                                         const TTakenVisitor& taken) {
   const std::size_t n = elements.size();
   std::vector<int> places(n, -1);
   // References in list order (a selection made along the list, a record made of one) leave
@@ -148,12 +149,13 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements)
     } else {
       places[k] = index;
       Unlink(e, previous, next);
+      if (taken) taken(e, k);
       do ++k;
       while (k < n && !elements[k]);
     }
     e = next;
   }
-  if (k < n) UnlinkOutOfOrder(elements, k, places);
+  if (k < n) UnlinkOutOfOrder(elements, k, places, taken);
   // Elements outside the document are no longer under the cursor; their owner may free them.
   std::erase_if(HitList, [this](const TElement* e) { return !e->Next && e != Last; });
   return places;
@@ -171,7 +173,7 @@ void TPlatte::Unlink(TElement* e, TElement* previous, TElement* next) {
 }
 
 void TPlatte::UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size_t from,
-                               std::vector<int>& places) {
+                               std::vector<int>& places, const TTakenVisitor& taken) {
   // Each element carries its place in `elements` while the list is walked once more; the
   // first of repeated references gets the place in the list.
   const std::size_t n = elements.size();
@@ -183,25 +185,27 @@ void TPlatte::UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size
   }
   // `index` counts places of the list as it was before the first walk: the places that walk
   // emptied (rising, in places[0, from)) are skipped.
-  std::size_t taken = 0;
-  const auto skipTaken = [&](int& index) {
-    for (; taken < from; ++taken) {
-      if (places[taken] > index) break;
-      if (places[taken] == index) ++index;
+  std::size_t emptied = 0;
+  const auto skipEmptied = [&](int& index) {
+    for (; emptied < from; ++emptied) {
+      if (places[emptied] > index) break;
+      if (places[emptied] == index) ++index;
     }
   };
   TElement* previous = nullptr;
   int index = 0;
   for (TElement* e = First; e && left > 0; ++index) {
-    skipTaken(index);
+    skipEmptied(index);
     TElement* next = e->Next;
     if (e->BatchIndex < 0) {
       previous = e;
     } else {
-      places[static_cast<std::size_t>(e->BatchIndex)] = index;
+      const auto at = static_cast<std::size_t>(e->BatchIndex);
+      places[at] = index;
       e->BatchIndex = -1;
       --left;
       Unlink(e, previous, next);
+      if (taken) taken(e, at);
     }
     e = next;
   }

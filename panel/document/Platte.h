@@ -323,14 +323,17 @@ class TPlatte : public TElementOwner {
   void LinkElementAt(TElement* element, int index);
   // Takes every element of `elements` out of the list and returns the place each had before
   // any was taken (-1 for one not in the list), in the order of `elements`. One walk when
-  // `elements` are in list order, two otherwise.
-  std::vector<int> UnlinkElements(const std::vector<TElement*>& elements);
+  // `elements` are in list order, two otherwise. `taken` (when given) sees each element as
+  // it leaves, with its place in `elements`, while the walk has it at hand.
+  using TTakenVisitor = std::function<void(TElement* element, std::size_t index)>;
+  std::vector<int> UnlinkElements(const std::vector<TElement*>& elements,
+                                  const TTakenVisitor& taken = {});
   // Takes `e` out of the list; `previous` and `next` are its neighbours there.
   void Unlink(TElement* e, TElement* previous, TElement* next);
   // The second walk of UnlinkElements, for the references from `from` on, which the first
   // one did not meet in their order; places[0, from) holds what the first one took.
   void UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size_t from,
-                        std::vector<int>& places);
+                        std::vector<int>& places, const TTakenVisitor& taken);
   // Links each of `elements` at its place in `places` as LinkElementAt would, one after the
   // other, in one walk; sorted by rising place (below 0 = at the end).
   void LinkElementsAt(const std::vector<TElement*>& elements, const std::vector<int>& places);

@@ -562,10 +562,13 @@ void TUndoData::DoGroup() {
   // Undoing an ungrouping puts the group back at the place it had.
   const bool restore = KindDone == ukUngroup;
   if (!Group) Group = new TGroup(Owner);
-  // Out of the list in one walk; the group then takes them without touching them again.
-  std::vector<int> places = Owner->UnlinkElements(References);
+  // Out of the list in one walk, which measures each element for the group while it has it
+  // at hand; the group then takes them without reading them again.
+  TGroup::TChildMeasure measure;
+  std::vector<int> places = Owner->UnlinkElements(
+      References, [&](TElement* e, std::size_t i) { Group->MeasureChild(measure, e, i); });
   if (!restore) SavedPlaces = std::move(places);
-  Group->TakeElements(References, true);
+  Group->TakeUnlinkedElements(References, measure);
   Owner->LinkElementAt(Group, restore ? GroupPlace : -1);
   Owner->ClearSelection();
   Owner->SelectElement(Group, false, false);

@@ -134,11 +134,22 @@ TEST_F(Commands, DeletingAndGroupingInAnySelectionOrderUndoToTheSameList) {
       d.doc.SelectList(order);
       ASSERT_TRUE(group ? d.doc.GroupSelection() : d.doc.DeleteSelected());
       std::vector<TElement*> after = rest;
+      TGroup* made = nullptr;
+      // The group measures its children as they leave the list: the same as measuring them
+      // again, also with the position of a reference child on the redo.
+      const auto expectMeasured = [&] {
+        const std::string measured = edittest::Describe(made);
+        made->Recalc();
+        EXPECT_EQ(edittest::Describe(made), measured);
+      };
       if (group) {
-        auto* made = dynamic_cast<TGroup*>(d.doc.GetLastElement());
+        made = dynamic_cast<TGroup*>(d.doc.GetLastElement());
         ASSERT_NE(made, nullptr);
         ASSERT_EQ(made->GetChildCount(), static_cast<int>(order.size()));
         for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(made->GetChild(static_cast<int>(i)), order[i]);
+        expectMeasured();
+        made->ReferenceMode = TGroup::RefChild;
+        made->ReferenceIndex = 1;
         after.push_back(made);
       }
       EXPECT_EQ(d.List(), after);
@@ -151,6 +162,10 @@ TEST_F(Commands, DeletingAndGroupingInAnySelectionOrderUndoToTheSameList) {
       EXPECT_EQ(Capture(d.doc), state);
       ASSERT_TRUE(d.doc.RedoLast());
       EXPECT_EQ(d.List(), after);
+      if (made) {
+        EXPECT_EQ(made->GetPosition(), order[1]->GetPosition());
+        expectMeasured();
+      }
       ASSERT_TRUE(d.doc.UndoLast());
       EXPECT_EQ(d.List(), before);
       d.doc.ClearSelection();
