@@ -5,8 +5,8 @@
 // large as needed (a fresh table of a large selection costs a page fault per 4 KiB) and
 // releases it when it is far larger. The elements themselves are never touched (references
 // to freed elements may be erased and looked up like any other).
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

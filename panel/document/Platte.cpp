@@ -310,7 +310,9 @@ void TPlatte::Changed() {
   TExtentBounds bounds, box;
   for (TElement* e = First; e; e = e->Next) {
     if (met < selected && e == Selection[met]) {
-      if (met + TElement::FetchAhead < selected) TElement::Fetch(Selection[met + TElement::FetchAhead]);
+      if (met + TElement::FetchAhead < selected) {
+        TElement::Fetch(Selection[met + TElement::FetchAhead]);
+      }
       AddToExtent(box, e);
       ++met;
     }

@@ -77,9 +77,7 @@ void TGroup::AddChild(TElement* element) {
 
 void TGroup::TakeElements(const std::vector<TElement*>& elements) {
   children_.reserve(children_.size() + elements.size());
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (i + FetchAhead < elements.size()) Fetch(elements[i + FetchAhead]);
-    TElement* e = elements[i];
+  for (TElement* e : elements) {
     if (!e) continue;
     if (Owner) Owner->RemoveElement(e);
     AddChild(e);
@@ -89,12 +87,14 @@ void TGroup::TakeElements(const std::vector<TElement*>& elements) {
 
 void TGroup::TakeUnlinkedElements(const std::vector<TElement*>& elements,
                                   const TChildMeasure& measure) {
+  // Only references that are elements were measured: a count of all of them says that
+  // there is no null among them.
   const bool measured = children_.empty() && measure.count == elements.size();
   children_.reserve(children_.size() + elements.size());
   for (TElement* e : elements) {
     if (e) children_.emplace_back(e);
   }
-  if (measured && children_.size() == elements.size()) {
+  if (measured) {
     Recalc(measure);
   } else {
     Recalc();

@@ -61,9 +61,9 @@ class TGroup : public TElement {
   // Adds `child`, the child at `index` (from 0), to `measure`.
   void MeasureChild(TChildMeasure& measure, TElement* child, std::size_t index) const;
   // Grouping elements that are in no list any more (their Next is null): they become the
-  // children, in that order, of a group without children. When `measure` holds every one
-  // of them (measured while they left the list), the group takes its box from it instead
-  // of reading them again in Recalc.
+  // last children, in that order. When the group had none and `measure` holds every one of
+  // them (measured while they left the list), it takes its box from `measure` instead of
+  // reading them again; otherwise Recalc.
   void TakeUnlinkedElements(const std::vector<TElement*>& elements, const TChildMeasure& measure);
   // Ungrouping: the group lets go of its children without deleting them (the caller has put
   // them back into the document before) and is empty afterwards; then Recalc.
