@@ -129,54 +129,107 @@ int TPlatte::IndexOfElement(const TElement* element) const {
   return -1;
 }
 
-std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements) {
-  // Each element carries its place in `elements` while the list is walked once; the first of
-  // repeated references gets the place in the list.
-  for (std::size_t i = elements.size(); i-- > 0;) {
-    if (elements[i]) elements[i]->BatchIndex = static_cast<int32_t>(i);
+std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements,
+                                         const TTakenVisitor& taken) {
+  const std::size_t n = elements.size();
+  std::vector<int> places(n, -1);
+  // References in list order (a selection made along the list, a record made of one) leave
+  // in one walk that compares each element with the next reference still in the list: no
+  // marks to write first, and the references ahead name the elements the walk is about to
+  // reach, so these are fetched early instead of one miss after the other along the list.
+  std::size_t k = 0;  // references before k have left the list, or were null
+  while (k < n && !elements[k]) ++k;
+  TElement* previous = nullptr;
+  int index = 0;
+  for (TElement* e = First; e && k < n; ++index) {
+    if (k + TElement::FetchAhead < n) TElement::Fetch(elements[k + TElement::FetchAhead]);
+    TElement* next = e->Next;
+    if (e != elements[k]) {
+      previous = e;
+    } else {
+      places[k] = index;
+      Unlink(e, previous, next);
+      if (taken) taken(e, k);
+      do ++k;
+      while (k < n && !elements[k]);
+    }
+    e = next;
   }
+  if (k < n) UnlinkOutOfOrder(elements, k, places, taken);
   // Elements outside the document are no longer under the cursor; their owner may free them.
-  std::erase_if(HitList, [](const TElement* e) { return e->BatchIndex >= 0; });
-  std::vector<int> places(elements.size(), -1);
-  std::size_t left = elements.size();
+  std::erase_if(HitList, [this](const TElement* e) { return !e->Next && e != Last; });
+  return places;
+}
+
+void TPlatte::Unlink(TElement* e, TElement* previous, TElement* next) {
+  if (previous) {
+    previous->Next = next;
+  } else {
+    First = next;
+  }
+  if (Last == e) Last = previous;
+  e->Next = nullptr;
+  --ElementCount;
+}
+
+void TPlatte::UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size_t from,
+                               std::vector<int>& places, const TTakenVisitor& taken) {
+  // Each element carries its place in `elements` while the list is walked once more; the
+  // first of repeated references gets the place in the list.
+  const std::size_t n = elements.size();
+  std::size_t left = 0;
+  for (std::size_t i = n; i-- > from;) {
+    if (!elements[i]) continue;
+    elements[i]->BatchIndex = static_cast<int32_t>(i);
+    ++left;
+  }
+  // `index` counts places of the list as it was before the first walk: the places that walk
+  // emptied (rising, in places[0, from)) are skipped.
+  std::size_t emptied = 0;
+  const auto skipEmptied = [&](int& index) {
+    for (; emptied < from; ++emptied) {
+      if (places[emptied] > index) break;
+      if (places[emptied] == index) ++index;
+    }
+  };
   TElement* previous = nullptr;
   int index = 0;
   for (TElement* e = First; e && left > 0; ++index) {
+    skipEmptied(index);
     TElement* next = e->Next;
     if (e->BatchIndex < 0) {
       previous = e;
     } else {
-      places[static_cast<std::size_t>(e->BatchIndex)] = index;
+      const auto at = static_cast<std::size_t>(e->BatchIndex);
+      places[at] = index;
       e->BatchIndex = -1;
       --left;
-      if (previous) {
-        previous->Next = next;
-      } else {
-        First = next;
-      }
-      if (Last == e) Last = previous;
-      e->Next = nullptr;
-      --ElementCount;
+      Unlink(e, previous, next);
+      if (taken) taken(e, at);
     }
     e = next;
   }
   // Only references outside the list (or repeated) are still marked.
   if (left > 0) {
-    for (TElement* e : elements) {
-      if (e) e->BatchIndex = -1;
+    for (std::size_t i = from; i < n; ++i) {
+      if (elements[i]) elements[i]->BatchIndex = -1;
     }
   }
-  return places;
 }
 
-void TPlatte::LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed) {
+void TPlatte::LinkElementsAt(const std::vector<TElement*>& elements,
+                             const std::vector<int>& places) {
   // `at` is the element at place `index`, `previous` the one before it. Each new element
   // becomes the element at its place, so the walk stays in front of it for the next one.
   TElement* previous = nullptr;
   TElement* at = First;
   int index = 0;
-  for (const auto& [place, e] : placed) {
-    const int target = place < 0 ? INT_MAX : place;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (i + TElement::FetchAhead < elements.size()) {
+      TElement::Fetch(elements[i + TElement::FetchAhead]);
+    }
+    TElement* e = elements[i];
+    const int target = places[i] < 0 ? INT_MAX : places[i];
     while (at && index < target) {
       previous = at;
       at = at->Next;
@@ -246,14 +299,33 @@ void TPlatte::SetExtentAndFit(const TExtentBounds& bounds) {
 }
 
 void TPlatte::Changed() {
-  // One walk for the extent and the drawings in use (MarkUsedHpglFiles).
+  // One walk for the extent, the drawings in use (MarkUsedHpglFiles) and the selection box.
+  // A selection in list order (made along the list, or by an undo record of one) is met one
+  // element after the other: its box is measured on the way, and the selection names the
+  // elements the walk is about to reach, which are fetched ahead of it.
   ClearHpglMarks();
-  TExtentBounds bounds;
+  const bool drawings = HpglStore && HpglStore->GetCount() > 0;
+  const std::size_t selected = Selection.size();
+  std::size_t met = 0;
+  TExtentBounds bounds, box;
   for (TElement* e = First; e; e = e->Next) {
+    if (met < selected && e == Selection[met]) {
+      if (met + TElement::FetchAhead < selected) {
+        TElement::Fetch(Selection[met + TElement::FetchAhead]);
+      }
+      AddToExtent(box, e);
+      ++met;
+    }
     AddToExtent(bounds, e);
-    MarkFileUsed(e);
+    if (drawings) MarkFileUsed(e);
   }
   SetExtentAndFit(bounds);
+  if (met < selected) {
+    UpdateSelectionBox();
+  } else if (box.any) {
+    SelectionOrigin = {Clamp32(box.minX), Clamp32(box.minY)};
+    SelectionSize = {Clamp32(box.maxX - box.minX), Clamp32(box.maxY - box.minY)};
+  }
 }
 
 void TPlatte::SetWindowSize(int width, int height) {
@@ -345,14 +417,17 @@ void TPlatte::SelectElement(TElement* element, bool toggle, bool updateBox) {
   if (updateBox) UpdateSelectionBox();
 }
 
-void TPlatte::SelectList(const std::vector<TElement*>& elements) {
+void TPlatte::SelectList(const std::vector<TElement*>& elements, bool updateBox) {
   ClearSelection();
   Selection.reserve(elements.size());
   SelectedSet.reserve(elements.size());
-  for (TElement* e : elements) {
-    if (e != First) SelectElement(e, false, false);
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (i + TElement::FetchAhead < elements.size()) {
+      SelectedSet.Fetch(elements[i + TElement::FetchAhead]);
+    }
+    if (elements[i] != First) SelectElement(elements[i], false, false);
   }
-  UpdateSelectionBox();
+  if (updateBox) UpdateSelectionBox();
 }
 
 void TPlatte::UpdateSelectionBox() {

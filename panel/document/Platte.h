@@ -86,7 +86,8 @@ class TPlatte : public TElementOwner {
   // the material depth. A null canvas draws nothing.
   virtual void Paint(platform::Canvas* canvas, bool markers, bool full, bool fixedMarkerSize);
 
-  // Recomputes the extent, marks the used HPGL drawings and fits the view.
+  // Recomputes the extent, marks the used HPGL drawings, fits the view and measures the
+  // selection box.
   virtual void Changed();
 
   // View transform.
@@ -108,10 +109,11 @@ class TPlatte : public TElementOwner {
   int HitTest(int x, int y);
   const std::vector<TElement*>& GetHitList() const { return HitList; }
 
-  // Selection.
+  // Selection. Without updateBox the box waits for the next UpdateSelectionBox or Changed
+  // (the undo records select what they concern; the command's end measures it).
   void ClearSelection();
   void SelectElement(TElement* element, bool toggle, bool updateBox);
-  void SelectList(const std::vector<TElement*>& elements);
+  void SelectList(const std::vector<TElement*>& elements, bool updateBox = true);
   void UpdateSelectionBox();
   void GetSelectionBox(TPoint& min, TPoint& max) const;
   bool IsInSelectionBox(int x, int y) const;
@@ -319,12 +321,22 @@ class TPlatte : public TElementOwner {
   // first; below 0 or past the end appends), without refitting: the caller ends in Changed.
   void LinkElement(TElement* element);
   void LinkElementAt(TElement* element, int index);
-  // Takes every element of `elements` out of the list in one walk and returns the place each
-  // had before any was taken (-1 for one not in the list), in the order of `elements`.
-  std::vector<int> UnlinkElements(const std::vector<TElement*>& elements);
-  // Links elements at places as LinkElementAt would, one after the other, in one walk;
-  // `placed` is sorted by rising place (below 0 = at the end).
-  void LinkElementsAt(const std::vector<std::pair<int, TElement*>>& placed);
+  // Takes every element of `elements` out of the list and returns the place each had before
+  // any was taken (-1 for one not in the list), in the order of `elements`. One walk when
+  // `elements` are in list order, two otherwise. `taken` (when given) sees each element as
+  // it leaves, with its place in `elements`, while the walk has it at hand.
+  using TTakenVisitor = std::function<void(TElement* element, std::size_t index)>;
+  std::vector<int> UnlinkElements(const std::vector<TElement*>& elements,
+                                  const TTakenVisitor& taken = {});
+  // Takes `e` out of the list; `previous` and `next` are its neighbours there.
+  void Unlink(TElement* e, TElement* previous, TElement* next);
+  // The second walk of UnlinkElements, for the references from `from` on, which the first
+  // one did not meet in their order; places[0, from) holds what the first one took.
+  void UnlinkOutOfOrder(const std::vector<TElement*>& elements, std::size_t from,
+                        std::vector<int>& places, const TTakenVisitor& taken);
+  // Links each of `elements` at its place in `places` as LinkElementAt would, one after the
+  // other, in one walk; sorted by rising place (below 0 = at the end).
+  void LinkElementsAt(const std::vector<TElement*>& elements, const std::vector<int>& places);
   // A copy of `source` of the same class, owned by this document.
   std::unique_ptr<TElement> CopyElement(TElement* source);
   // The elements of a definition text, made against a panel of the given size (for the

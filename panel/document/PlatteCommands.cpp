@@ -30,8 +30,7 @@ int32_t Distance(int32_t a, int32_t b) { return Clamp32(std::llabs(int64_t{a} - 
 
 bool TPlatte::EndCommand(std::unique_ptr<TUndoData> record) {
   if (record) PushUndo(record.release());
-  UpdateSelectionBox();
-  Changed();
+  Changed();  // measures the selection box too
   return true;
 }
 

@@ -211,7 +211,7 @@ void TUndoData::DoMove(int32_t dx, int32_t dy, bool copy) {
   if (copy) {
     DuplicateElements();
     DoInsert();
-    Owner->SelectList(References);
+    Owner->SelectList(References, false);
   } else {
     SavePositions();
   }
@@ -232,7 +232,7 @@ void TUndoData::DoRotate(int32_t cx, int32_t cy, int32_t angle, bool copy) {
   if (copy) {
     DuplicateElements();
     DoInsert();
-    Owner->SelectList(References);
+    Owner->SelectList(References, false);
   } else {
     SavePositions();
   }
@@ -271,7 +271,7 @@ void TUndoData::SwapPositions() {
   for (auto it = tracked.rbegin(); it != tracked.rend(); ++it) (*it)->Recalc();
   SavedPositions = std::move(positions);
   SavedFlags = std::move(flags);
-  Owner->SelectList(References);
+  Owner->SelectList(References, false);
 }
 
 std::vector<TElement*> TUndoData::SnapshotOrder() const {
@@ -321,7 +321,7 @@ void TUndoData::ReadSnapshot(const std::vector<uint8_t>& image) {
     e->LoadState(&reader);
     e->Recalc();
   }
-  Owner->SelectList(References);
+  Owner->SelectList(References, false);
 }
 
 std::vector<TUndoData::OutlineExtras> TUndoData::CaptureOutlines() const {
@@ -410,23 +410,33 @@ void TUndoData::RemoveElements() {
 
 void TUndoData::ReinsertElements() {
   // Back to the places they left: in rising order of place, each insertion finds the list as
-  // it was up to that place.
-  std::vector<std::pair<int, TElement*>> places;
-  places.reserve(References.size());
-  for (std::size_t i = 0; i < References.size(); ++i) {
-    const int place = i < SavedPlaces.size() ? SavedPlaces[i] : -1;
-    places.emplace_back(place < 0 ? INT_MAX : place, References[i]);
+  // it was up to that place. Elements taken out in the order of the list come back as they
+  // are, without a sorted copy.
+  const auto key = [](int place) { return place < 0 ? INT_MAX : place; };
+  const bool inOrder = SavedPlaces.size() == References.size() &&
+                       std::is_sorted(SavedPlaces.begin(), SavedPlaces.end(),
+                                      [&](int a, int b) { return key(a) < key(b); });
+  if (inOrder) {
+    Owner->LinkElementsAt(References, SavedPlaces);
+  } else {
+    std::vector<std::pair<int, TElement*>> placed;
+    placed.reserve(References.size());
+    for (std::size_t i = 0; i < References.size(); ++i) {
+      placed.emplace_back(key(i < SavedPlaces.size() ? SavedPlaces[i] : -1), References[i]);
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TElement*> elements;
+    std::vector<int> places;
+    elements.reserve(placed.size());
+    places.reserve(placed.size());
+    for (const auto& [place, e] : placed) {
+      elements.push_back(e);
+      places.push_back(place == INT_MAX ? -1 : place);
+    }
+    Owner->LinkElementsAt(elements, places);
   }
-  const auto byPlace = [](const auto& a, const auto& b) { return a.first < b.first; };
-  // Elements taken out in the order of the list come back without sorting.
-  if (!std::is_sorted(places.begin(), places.end(), byPlace)) {
-    std::stable_sort(places.begin(), places.end(), byPlace);
-  }
-  for (auto& entry : places) {
-    if (entry.first == INT_MAX) entry.first = -1;
-  }
-  Owner->LinkElementsAt(places);
-  Owner->SelectList(References);
+  Owner->SelectList(References, false);
 }
 
 void TUndoData::DoAlign(uint8_t hMode, uint8_t vMode, TElement* reference) {
@@ -552,13 +562,16 @@ void TUndoData::DoGroup() {
   // Undoing an ungrouping puts the group back at the place it had.
   const bool restore = KindDone == ukUngroup;
   if (!Group) Group = new TGroup(Owner);
-  // Out of the list in one walk; the group then finds them unlinked.
-  std::vector<int> places = Owner->UnlinkElements(References);
+  // Out of the list in one walk, which measures each element for the group while it has it
+  // at hand; the group then takes them without reading them again.
+  TGroup::TChildMeasure measure;
+  std::vector<int> places = Owner->UnlinkElements(
+      References, [&](TElement* e, std::size_t i) { Group->MeasureChild(measure, e, i); });
   if (!restore) SavedPlaces = std::move(places);
-  Group->TakeElements(References);
+  Group->TakeUnlinkedElements(References, measure);
   Owner->LinkElementAt(Group, restore ? GroupPlace : -1);
   Owner->ClearSelection();
-  Owner->SelectElement(Group, false, true);
+  Owner->SelectElement(Group, false, false);
   KindDone = ukGroup;
 }
 
@@ -572,7 +585,7 @@ void TUndoData::DoUngroup() {
     ReinsertElements();
   } else {
     for (TElement* e : References) Owner->LinkElement(e);
-    Owner->SelectList(References);
+    Owner->SelectList(References, false);
   }
   Group->ReleaseChildren();
   KindDone = ukUngroup;

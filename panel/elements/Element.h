@@ -6,6 +6,7 @@
 //
 // Units: lengths and positions in int micrometres (y up); angles in 1/1000 degree, kept in
 // 0..359999 by SetAngle (a group keeps what it is given).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -122,20 +123,32 @@ class TElement {
   // Normalises an angle in 1/1000 degree into 0..359999.
   static int NormalizeAngle(int angle);
 
+  // Walks over an array of element references ask for the element this many places ahead:
+  // the loads of an array are independent, so the misses of a large document overlap
+  // instead of each being paid in full.
+  static constexpr std::size_t FetchAhead = 64;
+  // Asks the processor for the element's first cache line (the members every walk reads),
+  // to be written to.
+  static void Fetch(const TElement* element) {
+    if (element) __builtin_prefetch(element, 1);
+  }
+
+  // The members every walk over the document reads (the list link, the batch mark, the type,
+  // the extent) come first, so that they share the element's first cache line or two.
   TElement* Next = nullptr;  // next element of the list it belongs to (document or group)
-  const uint8_t Type;        // ElementType
-  int32_t Flags = 0;
-  uint8_t Unit = UnitNotSet;
-  int32_t PathLength = -1;   // cached tool-path length in µm; -1 = measure on demand
-  TElementOwner* Owner;      // owning document; may be a dialog's private preview document
-  TPoint ExtentSize;         // width, height of the axis-parallel extent rectangle
-  TPoint Position;           // reference point, document coordinates
-  TPoint ExtentOffset;       // from the extent's lower-left corner to the reference point
-  int32_t Angle = 0;
-  TElementPen Pen;
-  TElementBrush Brush;
   // Scratch of the document's operations on many elements at once: the element's place in
   // the batch being worked on, so that a walk over the list finds it without a look-up
   // table; -1 outside such an operation.
   int32_t BatchIndex = -1;
+  const uint8_t Type;        // ElementType
+  uint8_t Unit = UnitNotSet;
+  int32_t Flags = 0;
+  TPoint ExtentSize;         // width, height of the axis-parallel extent rectangle
+  TPoint Position;           // reference point, document coordinates
+  TPoint ExtentOffset;       // from the extent's lower-left corner to the reference point
+  int32_t Angle = 0;
+  int32_t PathLength = -1;   // cached tool-path length in µm; -1 = measure on demand
+  TElementOwner* Owner;      // owning document; may be a dialog's private preview document
+  TElementPen Pen;
+  TElementBrush Brush;
 };

@@ -28,8 +28,7 @@ enum : int {
 constexpr int32_t kChildMarkerColor = 0x8000;        // green
 constexpr int32_t kChildMarkerAltColor = 0xC0C0C0;   // when the pen already is green
 
-// Units the tally counts; other values (an element never given a unit) are left out.
-constexpr int kTalliedUnits = 10;
+constexpr int kTalliedUnits = TGroup::TChildMeasure::TalliedUnits;
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -84,6 +83,22 @@ void TGroup::TakeElements(const std::vector<TElement*>& elements) {
     AddChild(e);
   }
   Recalc();
+}
+
+void TGroup::TakeUnlinkedElements(const std::vector<TElement*>& elements,
+                                  const TChildMeasure& measure) {
+  // Only references that are elements were measured: a count of all of them says that
+  // there is no null among them.
+  const bool measured = children_.empty() && measure.count == elements.size();
+  children_.reserve(children_.size() + elements.size());
+  for (TElement* e : elements) {
+    if (e) children_.emplace_back(e);
+  }
+  if (measured) {
+    Recalc(measure);
+  } else {
+    Recalc();
+  }
 }
 
 void TGroup::ReleaseChildren() {
@@ -220,7 +235,35 @@ void TGroup::PutChildrenOnBackSide() {
   }
 }
 
+void TGroup::MeasureChild(TChildMeasure& measure, TElement* child, std::size_t index) const {
+  const TPoint p = child->GetPosition();
+  const TPoint offset = child->GetExtentOffset();
+  const TPoint size = child->GetExtentSize();
+  const int64_t left = int64_t{p.x} - offset.x;
+  const int64_t bottom = int64_t{p.y} - offset.y;
+  for (const int64_t x : {left, left + size.x}) {
+    measure.minX = std::min(measure.minX, x);
+    measure.maxX = std::max(measure.maxX, x);
+  }
+  for (const int64_t y : {bottom, bottom + size.y}) {
+    measure.minY = std::min(measure.minY, y);
+    measure.maxY = std::max(measure.maxY, y);
+  }
+  if (child->Unit < kTalliedUnits) ++measure.tally[child->Unit];
+  if (static_cast<int64_t>(index) == ReferenceIndex) measure.reference = child;
+  ++measure.count;
+}
+
 void TGroup::Recalc() {
+  TChildMeasure measure;
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (i + FetchAhead < children_.size()) Fetch(children_[i + FetchAhead].get());
+    MeasureChild(measure, children_[i].get(), i);
+  }
+  Recalc(measure);
+}
+
+void TGroup::Recalc(const TChildMeasure& measure) {
   referenceChild_ = nullptr;
   if (children_.empty()) {
     ExtentSize = {};
@@ -231,30 +274,12 @@ void TGroup::Recalc() {
   // A group that can be made from the back puts all of its elements there.
   if ((Flags & FlagBackSide) != 0 && IsSideIndependent()) PutChildrenOnBackSide();
 
-  int64_t minX = INT32_MAX, minY = INT32_MAX;
-  int64_t maxX = -INT32_MAX, maxY = -INT32_MAX;
-  int tally[kTalliedUnits] = {};
-  for (std::size_t i = 0; i < children_.size(); ++i) {
-    TElement* child = children_[i].get();
-    const TPoint p = child->GetPosition();
-    const TPoint offset = child->GetExtentOffset();
-    const TPoint size = child->GetExtentSize();
-    const int64_t left = int64_t{p.x} - offset.x;
-    const int64_t bottom = int64_t{p.y} - offset.y;
-    for (const int64_t x : {left, left + size.x}) {
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-    }
-    for (const int64_t y : {bottom, bottom + size.y}) {
-      minY = std::min(minY, y);
-      maxY = std::max(maxY, y);
-    }
-    if (child->Unit < kTalliedUnits) ++tally[child->Unit];
-    if (static_cast<int64_t>(i) == ReferenceIndex) referenceChild_ = child;
-  }
+  const int64_t minX = measure.minX, minY = measure.minY;
+  const int64_t maxX = measure.maxX, maxY = measure.maxY;
+  referenceChild_ = measure.reference;
   int unit = 0;
   for (int u = 1; u < kTalliedUnits; ++u) {
-    if (tally[u] > tally[unit]) unit = u;
+    if (measure.tally[u] > measure.tally[unit]) unit = u;
   }
   Unit = static_cast<uint8_t>(unit);
 

@@ -8,6 +8,8 @@
 //
 // A group keeps the angle it is given (not normalised); its unit is the one most of its
 // children were made in.
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +47,24 @@ class TGroup : public TElement {
   // Grouping: every element of `elements`, in that order, leaves the owner's element list
   // and becomes a child; then Recalc.
   void TakeElements(const std::vector<TElement*>& elements);
+
+  // What Recalc gathers from the children, one after the other in any order: their box, the
+  // units they were made in and the reference child.
+  struct TChildMeasure {
+    // Units the tally counts; other values (an element never given a unit) are left out.
+    static constexpr int TalliedUnits = 10;
+    int64_t minX = INT32_MAX, minY = INT32_MAX, maxX = -INT32_MAX, maxY = -INT32_MAX;
+    int tally[TalliedUnits] = {};  // children per unit
+    TElement* reference = nullptr;
+    std::size_t count = 0;  // children measured
+  };
+  // Adds `child`, the child at `index` (from 0), to `measure`.
+  void MeasureChild(TChildMeasure& measure, TElement* child, std::size_t index) const;
+  // Grouping elements that are in no list any more (their Next is null): they become the
+  // last children, in that order. When the group had none and `measure` holds every one of
+  // them (measured while they left the list), it takes its box from `measure` instead of
+  // reading them again; otherwise Recalc.
+  void TakeUnlinkedElements(const std::vector<TElement*>& elements, const TChildMeasure& measure);
   // Ungrouping: the group lets go of its children without deleting them (the caller has put
   // them back into the document before) and is empty afterwards; then Recalc.
   void ReleaseChildren();
@@ -94,6 +114,8 @@ class TGroup : public TElement {
 
  private:
   void MirrorChildren(bool aboutVertical);
+  // Recalc from the measure of every child.
+  void Recalc(const TChildMeasure& measure);
   // Sets the back-side flag on every child, and on the children of nested groups.
   void PutChildrenOnBackSide();
 

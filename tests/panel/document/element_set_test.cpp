@@ -73,4 +73,23 @@ TEST(ElementSet, ReserveKeepsWhatIsThereAndEmptyLooksUpNothing) {
   for (const TElement* p : pool) EXPECT_FALSE(set.contains(p));
 }
 
+TEST(ElementSet, AClearedTableFindsNoneOfItsFormerEntries) {
+  // 2000 entries fill 4096 slots. The next use keeps that table zeroed when it fills a
+  // sixteenth of it, and gets another table when it is far smaller or too large.
+  const std::vector<const TElement*> pool = Addresses(3000);
+  for (const std::size_t next : {1u, 10u, 1500u, 3000u}) {
+    TElementSet set;
+    for (std::size_t i = 0; i < 2000; ++i) set.insert(pool[i]);
+    set.clear();
+    EXPECT_FALSE(set.contains(pool[0])) << next;
+    set.reserve(next);
+    // The last `next` addresses, some of them entries before the clear.
+    for (std::size_t i = pool.size(); i-- > pool.size() - next;) EXPECT_TRUE(set.insert(pool[i]));
+    EXPECT_EQ(set.size(), next);
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+      ASSERT_EQ(set.contains(pool[i]), i >= pool.size() - next) << next << ": " << i;
+    }
+  }
+}
+
 }  // namespace

@@ -100,6 +100,79 @@ TEST_F(Commands, UndoneDeletionPutsTheElementsBackInTheirPlacesSelected) {
   EXPECT_THAT(d.List(), ElementsAre(d.outline, d.c1, d.p1, d.d1, d.h3));
 }
 
+// Lower-left and upper-right corner of the extents of `elements` (and of the first one's
+// reference point).
+std::pair<TPoint, TPoint> BoxAround(const std::vector<TElement*>& elements) {
+  TPoint min = elements.front()->GetPosition(), max = min;
+  for (TElement* e : elements) {
+    const TPoint p = e->GetPosition(), offset = e->GetExtentOffset(), size = e->GetExtentSize();
+    min = {std::min(min.x, p.x - offset.x), std::min(min.y, p.y - offset.y)};
+    max = {std::max(max.x, p.x - offset.x + size.x), std::max(max.y, p.y - offset.y + size.y)};
+  }
+  return {min, max};
+}
+
+TEST_F(Commands, DeletingAndGroupingInAnySelectionOrderUndoToTheSameList) {
+  // Selections in list order, against it, and in runs that go back and forth: the elements
+  // leave and return to exactly their places, and the selection keeps its order.
+  const std::vector<std::vector<TElement*>> orders = {
+      {d.h1, d.c1, d.p1, d.g, d.d1, d.h3},
+      {d.h3, d.d1, d.g, d.p1, d.c1, d.h1},
+      {d.c1, d.g, d.h1, d.h3},
+      {d.p1, d.d1, d.h1, d.h3, d.c1},
+      {d.d1, d.h3, d.c1},
+  };
+  for (const bool group : {false, true}) {
+    for (const auto& order : orders) {
+      SCOPED_TRACE(testing::Message() << (group ? "group " : "delete ") << order.size());
+      const std::vector<TElement*> before = d.List();
+      std::vector<TElement*> rest;
+      for (TElement* e : before) {
+        if (std::find(order.begin(), order.end(), e) == order.end()) rest.push_back(e);
+      }
+      const State state = Capture(d.doc);
+      d.doc.SelectList(order);
+      ASSERT_TRUE(group ? d.doc.GroupSelection() : d.doc.DeleteSelected());
+      std::vector<TElement*> after = rest;
+      TGroup* made = nullptr;
+      // The group measures its children as they leave the list: the same as measuring them
+      // again, also with the position of a reference child on the redo.
+      const auto expectMeasured = [&] {
+        const std::string measured = edittest::Describe(made);
+        made->Recalc();
+        EXPECT_EQ(edittest::Describe(made), measured);
+      };
+      if (group) {
+        made = dynamic_cast<TGroup*>(d.doc.GetLastElement());
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->GetChildCount(), static_cast<int>(order.size()));
+        for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(made->GetChild(static_cast<int>(i)), order[i]);
+        expectMeasured();
+        made->ReferenceMode = TGroup::RefChild;
+        made->ReferenceIndex = 1;
+        after.push_back(made);
+      }
+      EXPECT_EQ(d.List(), after);
+      ASSERT_TRUE(d.doc.UndoLast());
+      EXPECT_EQ(d.List(), before);
+      EXPECT_EQ(d.doc.GetSelection(), order);
+      TPoint min, max;
+      d.doc.GetSelectionBox(min, max);
+      EXPECT_EQ(std::make_pair(min, max), BoxAround(order));
+      EXPECT_EQ(Capture(d.doc), state);
+      ASSERT_TRUE(d.doc.RedoLast());
+      EXPECT_EQ(d.List(), after);
+      if (made) {
+        EXPECT_EQ(made->GetPosition(), order[1]->GetPosition());
+        expectMeasured();
+      }
+      ASSERT_TRUE(d.doc.UndoLast());
+      EXPECT_EQ(d.List(), before);
+      d.doc.ClearSelection();
+    }
+  }
+}
+
 TEST_F(Commands, GroupingUsesTheSameGroupAgainAfterUndoAndRedo) {
   d.Select({d.h3, d.h1});
   ASSERT_TRUE(d.doc.GroupSelection());
