@@ -311,8 +311,8 @@ bool TProject::ReadOrderFile(const std::string& path) {
   // The documents reach the disk together, and none takes its name before all were written.
   platform::ReplacementSet documents;
   // Without a target folder no document can be written.
-  uint64_t at = UINT64_MAX;  // where the stream stands, when known
   if (!r.attachments.empty() && PrepareTargetFolder(documents)) {
+    uint64_t at = UINT64_MAX;  // where the stream stands, when known
     for (const auto& a : r.attachments) {
       // The chunk between two documents is read over, mostly from the stream's buffer.
       if (at <= a.offset && a.offset - at <= kOrderFileBuffer) {
