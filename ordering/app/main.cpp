@@ -2,8 +2,6 @@
 // to the running one and ends.
 #include <QtCore/QDebug>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QLabel>
 #include <exception>
 #include <memory>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "ordering/Bekannt/BekanntInfo.h"
 #include "ordering/Bekannt/HardwareQuery.h"
+#include "ordering/Main/FormEnvironments.h"
 #include "ordering/Main/MainForm.h"
 #include "ordering/Dialogs/AddItemDlg.h"
 #include "ordering/History/FormHistory.h"
@@ -67,22 +66,8 @@ int main(int argc, char** argv) {
 
     // The profile form, made once right after the main window; "Profile bearbeiten" shows it
     // and the main window refills its own profile box afterwards.
-    const TStartSettings& start = mainForm.Settings();
     TQtProfilePrompts profilePrompts(&mainForm);
-    TStammdatenEnvironment profileEnvironment;
-    profileEnvironment.ConfPath = start.ConfPath;
-    profileEnvironment.SiteCode = start.SiteCode;
-    profileEnvironment.LanguageIndex = start.LanguageIndex;
-    profileEnvironment.PrivacyLine1 = start.PpLabel1;
-    profileEnvironment.PrivacyLine2 = start.PpLabel2;
-    profileEnvironment.PrivacyButton = start.PpButton;
-    profileEnvironment.PrivacyUrl = start.PpUrl;
-    profileEnvironment.TaxNumberLabel = start.TaxNumberLabel;
-    profileEnvironment.Destination = &mainForm;
-    profileEnvironment.ShippingSnapshot = [&mainForm] {
-      return (mainForm.LVersandkosten->text() + mainForm.ComboVersand->currentText()).toStdString();
-    };
-    TStammdaten stammdaten(profiles, profilePrompts, prompts, profileEnvironment, &mainForm);
+    TStammdaten stammdaten(profiles, profilePrompts, prompts, ProfileFormEnvironment(mainForm), &mainForm);
     mainForm.SetProfileForm(&stammdaten);
 
     // The proxy settings (a damaged registry was reported by the main window already), the
@@ -112,14 +97,8 @@ int main(int argc, char** argv) {
     // The order command's questionnaire and order dialog.
     const LinuxHardwareSource hardware;
     TFormBekanntInfo questionnaire(profiles, profilePrompts, *stammdaten.BigWarn, hardware, &mainForm);
-    TOrderDialogEnvironment orderEnvironment;
-    orderEnvironment.ConfPath = start.ConfPath;
-    orderEnvironment.SiteCountry = start.SiteCountry();
-    orderEnvironment.LanguageIndex = start.LanguageIndex;
-    orderEnvironment.AgbUrl = start.AgbUrl;
-    orderEnvironment.AgbLabel = start.AgbLabel;
-    orderEnvironment.AgbButton = start.AgbButton;
-    TFormVuvoroven orderDialog(stammdaten, profilePrompts, questionnaire, orderEnvironment, &mainForm);
+    TFormVuvoroven orderDialog(stammdaten, profilePrompts, questionnaire, OrderDialogEnvironment(mainForm.Settings()),
+                               &mainForm);
     TOrderForms orderForms{stammdaten, profilePrompts, questionnaire, orderDialog};
     mainForm.SetOrderForms(&orderForms);
 

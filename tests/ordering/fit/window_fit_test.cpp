@@ -19,6 +19,7 @@
 #include "ordering/Dialogs/AddItemDlg.h"
 #include "ordering/Dialogs/Bigwarning.h"
 #include "ordering/History/FormHistory.h"
+#include "ordering/Main/FormEnvironments.h"
 #include "ordering/Main/MainForm.h"
 #include "ordering/Profile/PasswordDialogs.h"
 #include "ordering/Profile/ProfilePrompts.h"
@@ -53,7 +54,7 @@ struct Program {
         formHistory(mainForm.Settings().ConfPath, mainForm.Settings().ProjectPath, prompts, &mainForm),
         addItemDlg(mainForm.Catalogue, dialogs, &mainForm),
         questionnaire(profiles, profilePrompts, *stammdaten.BigWarn, hardware, &mainForm),
-        orderDialog(stammdaten, profilePrompts, questionnaire, OrderEnvironment(), &mainForm),
+        orderDialog(stammdaten, profilePrompts, questionnaire, OrderDialogEnvironment(mainForm.Settings()), &mainForm),
         passwordDlg(profilePrompts),
         formPasswd(prompts) {
     mainForm.Timer1->stop();
@@ -66,35 +67,11 @@ struct Program {
     mainForm.SetProfileForm(nullptr);
     mainForm.SetProfileStore(nullptr);
   }
+  // The profiles are loaded before the profile form is made, as at the program's start.
   TStammdatenEnvironment ProfileEnvironment() {
     profiles.LoadAtStart(mainForm.Settings().ConfPath);
     profiles.SelectActiveProfile();
-    const TStartSettings& start = mainForm.Settings();
-    TStammdatenEnvironment env;
-    env.ConfPath = start.ConfPath;
-    env.SiteCode = start.SiteCode;
-    env.LanguageIndex = start.LanguageIndex;
-    env.PrivacyLine1 = start.PpLabel1;
-    env.PrivacyLine2 = start.PpLabel2;
-    env.PrivacyButton = start.PpButton;
-    env.PrivacyUrl = start.PpUrl;
-    env.TaxNumberLabel = start.TaxNumberLabel;
-    env.Destination = &mainForm;
-    env.ShippingSnapshot = [this] {
-      return (mainForm.LVersandkosten->text() + mainForm.ComboVersand->currentText()).toStdString();
-    };
-    return env;
-  }
-  TOrderDialogEnvironment OrderEnvironment() const {
-    const TStartSettings& start = mainForm.Settings();
-    TOrderDialogEnvironment env;
-    env.ConfPath = start.ConfPath;
-    env.SiteCountry = start.SiteCountry();
-    env.LanguageIndex = start.LanguageIndex;
-    env.AgbUrl = start.AgbUrl;
-    env.AgbLabel = start.AgbLabel;
-    env.AgbButton = start.AgbButton;
-    return env;
+    return ProfileFormEnvironment(mainForm);
   }
 
   TMainForm mainForm;
