@@ -166,10 +166,8 @@ TEST_F(ProgramCloseTest, TheQuitSignalsCloseTheWindowAsItsCloseBoxDoes) {
     // Each signal asks about the unsaved document; Cancel keeps the program.
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
       SCOPED_TRACE(signal);
-      const size_t asked = prompts_.boxes.size();
       prompts_.answers = {mrCancel};
-      ASSERT_EQ(::raise(signal), 0);
-      ASSERT_TRUE(Pump([&] { return prompts_.boxes.size() > asked; }, 10000));
+      ASSERT_TRUE(qxtest::RaiseAndAwaitBox(signal, [&] { return prompts_.boxes.size(); }));
       EXPECT_EQ(prompts_.boxes.back().title, "Datei schließen");
       EXPECT_TRUE(form.isVisible());
       EXPECT_EQ(WindowCount(), 1);

@@ -38,10 +38,8 @@ TEST_F(ProgramCloseTest, TheQuitSignalsAskAboutTheUnsavedOrder) {
   const platform::CloseOnQuitSignals closeOnQuit(form.get());
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
-    const size_t asked = prompts_.boxes.size();
     prompts_.answers = {mrCancel};
-    ASSERT_EQ(::raise(signal), 0);
-    ASSERT_TRUE(Pump([&] { return prompts_.boxes.size() > asked; }, 10000));
+    ASSERT_TRUE(qxtest::RaiseAndAwaitBox(signal, [&] { return prompts_.boxes.size(); }));
     EXPECT_EQ(prompts_.boxes.back().text, kSaveQuestion);
     EXPECT_TRUE(form->isVisible()) << "Cancel keeps the tool and its order";
     EXPECT_EQ(form->Order->Lines.size(), 1u);

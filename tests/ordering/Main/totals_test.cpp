@@ -18,6 +18,19 @@ using mainftest::WindowTest;
 class TotalsTest : public WindowTest {
  protected:
   std::string Text(QLabel* label) const { return label->text().toStdString(); }
+
+  // A panel line for a German profile, ordered on Monday 1 June 2026 and recalculated on
+  // Friday 5 June at 10:00, before the cut-off: production 3-5 and shipping 1-2 working days.
+  // The store is the form's until the caller takes it away.
+  std::unique_ptr<TProfileStore> OrderedMondayLookedAtFriday(TMainForm& form) {
+    auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Werkstatt", "000LandISO=DE", "000PLZ=70173"});
+    form.SetProfileStore(profiles.get());
+    PanelWithData(form, "a.vzk", 10000);
+    clock_.now = At(2026, 6, 5, 10);
+    form.Order->OrderDate = static_cast<int32_t>(At(2026, 6, 1, 0));
+    profiles->SelectActiveProfile();
+    return profiles;
+  }
 };
 
 TEST_F(TotalsTest, TheTaxRateFollowsTheDestination) {
@@ -137,13 +150,7 @@ TEST_F(TotalsTest, TheProfileBoxSwitchesTheActiveProfile) {
 
 TEST_F(TotalsTest, TheDeliveryDateFromTheClock) {
   auto form = Make();
-  auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Werkstatt", "000LandISO=DE", "000PLZ=70173"});
-  form->SetProfileStore(profiles.get());
-  PanelWithData(*form, "a.vzk", 10000);
-  // Friday 10:00, production 3-5 and shipping 1-2 working days.
-  clock_.now = At(2026, 6, 5, 10);
-  form->Order->OrderDate = static_cast<int32_t>(At(2026, 6, 1, 0));
-  profiles->SelectActiveProfile();
+  const auto profiles = OrderedMondayLookedAtFriday(*form);
   EXPECT_EQ(form->Order->DeliveryDate, form->Order->OrderDate + 6);
   EXPECT_EQ(form->MonthCalendar1->selectedDate(), QDate(2026, 6, 11));
   EXPECT_TRUE(form->MonthCalendar1->dateTextFormat(QDate(2026, 6, 16)).hasProperty(QTextFormat::BackgroundBrush));
@@ -191,12 +198,7 @@ TEST_F(TotalsTest, EveryDayOfTheDeliveryRangeLooksAlike) {
     SetLanguage(language);
     auto form = Make();
     form->show();
-    auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Werkstatt", "000LandISO=DE", "000PLZ=70173"});
-    form->SetProfileStore(profiles.get());
-    PanelWithData(*form, "a.vzk", 10000);
-    clock_.now = At(2026, 6, 5, 10);
-    form->Order->OrderDate = static_cast<int32_t>(At(2026, 6, 1, 0));
-    profiles->SelectActiveProfile();
+    const auto profiles = OrderedMondayLookedAtFriday(*form);
     ASSERT_EQ(form->MonthCalendar1->selectedDate(), QDate(2026, 6, 11));  // the range: 11 to 16
     const QImage picture = qxtest::WidgetPicture(*form->MonthCalendar1);
     const QColor first = DayColour(*form->MonthCalendar1, picture, 11);
