@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "fuzz/support/fuzz_target.h"
@@ -53,6 +54,20 @@ void StartQt() {
 // The most picks tried per box, so that a long list costs no more than a short one.
 constexpr int kPicks = 12;
 
+// Picks each of the first countries of `countries` and, for each, the first states of
+// `states`, as a user would; `page` is shown after each country.
+void PickCountriesAndStates(TStammdaten& form, QComboBox& countries, QComboBox& states, int page) {
+  for (int i = -1; i < std::min(countries.count(), kPicks); ++i) {
+    countries.setCurrentIndex(i);
+    countries.activated(i);
+    for (int s = -1; s < std::min(states.count(), kPicks); ++s) {
+      states.setCurrentIndex(s);
+      states.activated(s);
+    }
+    form.ShowPage(page);
+  }
+}
+
 }  // namespace
 
 // The font configuration that the widgets load once keeps its caches to the end of the
@@ -96,26 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "a country per line");
     form.ShowActiveProfile();
     for (int page : {0, 1}) form.ShowPage(page);
-    for (int i = -1; i < std::min(form.ComboLand->count(), kPicks); ++i) {
-      form.ComboLand->setCurrentIndex(i);
-      form.ComboLand->activated(i);
-      for (int s = -1; s < std::min(form.ComboStaat->count(), kPicks); ++s) {
-        form.ComboStaat->setCurrentIndex(s);
-        form.ComboStaat->activated(s);
-      }
-      form.ShowPage(0);
-    }
+    PickCountriesAndStates(form, *form.ComboLand, *form.ComboStaat, 0);
     form.CheckBoxXtraAddresse->setChecked(true);
     form.CheckBoxXtraAddresse->clicked(true);
-    for (int i = -1; i < std::min(form.ComboRLand->count(), kPicks); ++i) {
-      form.ComboRLand->setCurrentIndex(i);
-      form.ComboRLand->activated(i);
-      for (int s = -1; s < std::min(form.ComboRStaat->count(), kPicks); ++s) {
-        form.ComboRStaat->setCurrentIndex(s);
-        form.ComboRStaat->activated(s);
-      }
-      form.ShowPage(1);
-    }
+    PickCountriesAndStates(form, *form.ComboRLand, *form.ComboRStaat, 1);
     const std::string land = store.GetProfileValue("LandISO");
     QX_FUZZ_CHECK(land == "US" || CountryIndexOf(countries, land) >= 0, "the stored country is listed");
     (void)DestinationOf(store, env.SiteCode.substr(0, 2));
