@@ -1,5 +1,6 @@
 // Repainting a panel of holes through the screen back-end onto an image, against a bare
-// QPainter drawing one ellipse per element at the same places, in the same iteration.
+// QPainter drawing one primitive per element at the same places (an ellipse for a hole, a
+// rectangle for the panel's outline), in the same iteration.
 //
 // "ratio_to_bare" is the document's repaint over the bare drawing. The zoomed case shows a
 // window on about a tenth of the panel (a third of its width and height) and reports its
@@ -70,17 +71,25 @@ double EngineOnly(TPlatte& doc) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double BareDrawing(TPlatte& doc, QImage& image) {
+// One primitive per element at its place and extent: an ellipse for a hole, a rectangle for
+// anything else.
+double BarePrimitives(TPlatte& doc, QImage& image) {
   image.fill(Qt::white);
   const auto start = Clock::now();
   {
     QPainter painter(&image);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::white);
+    const double scale = doc.GetScale();
     for (TElement* e = doc.GetFirstElement(); e; e = e->Next) {
       const TPoint p = doc.DocToScreen(e->GetPosition().x, e->GetPosition().y);
-      const int r = static_cast<int>(e->GetExtentSize().x / doc.GetScale() / 2);
-      painter.drawEllipse(p.x - r, p.y - r, 2 * r, 2 * r);
+      const int w = static_cast<int>(e->GetExtentSize().x / scale);
+      const int h = static_cast<int>(e->GetExtentSize().y / scale);
+      if (e->Type == etHole) {
+        painter.drawEllipse(p.x - w / 2, p.y - h / 2, w, h);
+      } else {
+        painter.drawRect(p.x - w / 2, p.y - h / 2, w, h);
+      }
     }
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -119,13 +128,13 @@ void BM_Repaint(benchmark::State& state) {
   for (auto _ : state) {
     doc.SetWindowSize(kWidth, kHeight);
     const double r = Repaint(doc, image);
-    const double b = BareDrawing(doc, image);
+    const double b = BarePrimitives(doc, image);
     engine += EngineOnly(doc);
     polygons += BarePolygons(doc, image);
     // A third of the width and height, from the middle of the panel.
     doc.SetFixedView(kWidth, kHeight, wholeScale / 3, -kWidth, -kHeight);
     const double z = Repaint(doc, image);
-    bareZoomed += BareDrawing(doc, image);
+    bareZoomed += BarePrimitives(doc, image);
     repaint += r;
     bare += b;
     zoomed += z;
@@ -263,30 +272,6 @@ double Replay(const TapeCanvas& tape, QImage& image) {
   {
     platform::QtCanvas canvas(&image);
     tape.Replay(canvas);
-  }
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// One primitive per element at its place and extent: an ellipse for a hole, a rectangle for
-// anything else.
-double BarePrimitives(TPlatte& doc, QImage& image) {
-  image.fill(Qt::white);
-  const auto start = Clock::now();
-  {
-    QPainter painter(&image);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::white);
-    const double scale = doc.GetScale();
-    for (TElement* e = doc.GetFirstElement(); e; e = e->Next) {
-      const TPoint p = doc.DocToScreen(e->GetPosition().x, e->GetPosition().y);
-      const int w = static_cast<int>(e->GetExtentSize().x / scale);
-      const int h = static_cast<int>(e->GetExtentSize().y / scale);
-      if (e->Type == etHole) {
-        painter.drawEllipse(p.x - w / 2, p.y - h / 2, w, h);
-      } else {
-        painter.drawRect(p.x - w / 2, p.y - h / 2, w, h);
-      }
-    }
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
