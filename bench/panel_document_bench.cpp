@@ -91,7 +91,8 @@ BENCHMARK(BM_LoadDocument)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::
 // uncompressing the same record bytes (the uncompressed memory image of the document) in the
 // same iteration: the format's own work beyond compression is the difference.
 // "ratio_to_zlib" is (save + load) / (compress + uncompress); "load_allocations_per_element"
-// counts the heap blocks a load takes, over the elements it reads.
+// counts the blocks a load takes from the general heap (elements come from their own pool),
+// over the elements it reads.
 void BM_SaveLoadAgainstZlib(benchmark::State& state) {
   using Clock = bench::ThreadClock;
   TPlatte doc;

@@ -381,14 +381,16 @@ bool TPlatte::GroupSelection() {
     return EndCommand(std::move(record));
   }
   if (Selection.size() < 2) return false;
-  auto record = std::make_unique<TUndoData>(this, Selection);
+  // The selection becomes the record's list: the command ends it anyway.
+  auto record = std::make_unique<TUndoData>(this, std::move(Selection));
+  ClearSelection();
   record->DoGroup();
   return EndCommand(std::move(record));
 }
 
 bool TPlatte::DeleteSelected() {
   if (Selection.empty()) return false;
-  auto record = std::make_unique<TUndoData>(this, Selection);
+  auto record = std::make_unique<TUndoData>(this, std::move(Selection));
   ClearSelection();
   record->DoDelete();
   return EndCommand(std::move(record));

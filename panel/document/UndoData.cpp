@@ -84,8 +84,8 @@ int64_t ReferenceY(uint8_t mode, TElement* e) {
 
 TUndoData::TUndoData(TPlatte* owner, TElement* element) : References{element}, Owner(owner) {}
 
-TUndoData::TUndoData(TPlatte* owner, const std::vector<TElement*>& elements)
-    : References(elements), Owner(owner) {
+TUndoData::TUndoData(TPlatte* owner, std::vector<TElement*> elements)
+    : References(std::move(elements)), Owner(owner) {
   if (References.empty()) throw std::invalid_argument("an undo record needs an element");
 }
 

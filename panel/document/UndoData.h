@@ -50,7 +50,7 @@ class TUndoData {
   TUndoData(TPlatte* owner, TElement* element);
   // A record for the listed elements, in that order. Raises std::invalid_argument for an
   // empty list.
-  TUndoData(TPlatte* owner, const std::vector<TElement*>& elements);
+  TUndoData(TPlatte* owner, std::vector<TElement*> elements);
   // Frees what the record owns in its current state (see above).
   ~TUndoData();
 

@@ -4,6 +4,7 @@
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
+#include "platform/core/blockpool.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"
 
@@ -12,6 +13,36 @@ namespace record = platform::record;
 TElement::TElement(uint8_t type, TElementOwner* owner) : Type(type), Owner(owner) {}
 
 TElement::~TElement() = default;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QX_ELEMENTS_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_ELEMENTS_FROM_HEAP 1
+#endif
+#endif
+
+#ifdef QX_ELEMENTS_FROM_HEAP
+// Under the address sanitizer elements come from its heap, which holds a freed element back
+// for a while and so reports a use after free that a pool's quick reuse would hide.
+void* TElement::operator new(std::size_t size) { return ::operator new(size); }
+void TElement::operator delete(void* element, std::size_t size) noexcept {
+  ::operator delete(element, size);
+}
+#else
+namespace {
+// Never destroyed: an element may be freed by a static's destructor at exit.
+platform::BlockPool& ElementPool() {
+  static auto* pool = new platform::BlockPool;
+  return *pool;
+}
+}  // namespace
+
+void* TElement::operator new(std::size_t size) { return ElementPool().Allocate(size); }
+void TElement::operator delete(void* element, std::size_t size) noexcept {
+  ElementPool().Free(element, size);
+}
+#endif
 
 void TElement::Save(TCodeWrite*) {}
 void TElement::SaveState(TCodeWrite* writer) { Save(writer); }

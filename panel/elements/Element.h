@@ -71,6 +71,11 @@ class TElement {
   TElement(uint8_t type, TElementOwner* owner);
   virtual ~TElement();
 
+  // Elements of every kind live in one block pool (platform/core/blockpool.h): a document's
+  // elements lie close together, on few pages, in the order they were made.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* element, std::size_t size) noexcept;
+
   TElement(const TElement&) = delete;
   TElement& operator=(const TElement&) = delete;
 
