@@ -127,7 +127,7 @@ BENCHMARK(BM_Edit)
     ->ArgsProduct({{kWalk, kAppend, kPaste}, {kDo}})
     ->ArgsProduct({{kInsert, kDelete, kGroup, kUngroup}, {kDo, kUndo, kRedo}})
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -132,10 +132,14 @@ class TElement {
   // the loads of an array are independent, so the misses of a large document overlap
   // instead of each being paid in full.
   static constexpr std::size_t FetchAhead = 64;
-  // Asks the processor for the element's first cache line (the members every walk reads),
-  // to be written to.
+  // Asks the processor for the members every walk reads (the first HotBytes of the element),
+  // to be written to. Elements are aligned to 16 bytes, not to cache lines, so these members
+  // lie on two lines as often as not: both are asked for.
+  static constexpr std::size_t HotBytes = 52;
   static void Fetch(const TElement* element) {
-    if (element) __builtin_prefetch(element, 1);
+    if (!element) return;
+    __builtin_prefetch(element, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(element) + (HotBytes - 1), 1);
   }
 
   // The members every walk over the document reads (the list link, the batch mark, the type,
