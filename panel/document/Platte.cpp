@@ -142,7 +142,15 @@ std::vector<int> TPlatte::UnlinkElements(const std::vector<TElement*>& elements,
   TElement* previous = nullptr;
   int index = 0;
   for (TElement* e = First; e && k < n; ++index) {
-    if (k + TElement::FetchAhead < n) TElement::Fetch(elements[k + TElement::FetchAhead]);
+    if (k + TElement::FetchAhead < n) {
+      // Only a visitor reads more of the element than its link.
+      TElement* ahead = elements[k + TElement::FetchAhead];
+      if (taken) {
+        TElement::Fetch(ahead);
+      } else {
+        TElement::FetchLink(ahead);
+      }
+    }
     TElement* next = e->Next;
     if (e != elements[k]) {
       previous = e;
@@ -226,7 +234,7 @@ void TPlatte::LinkElementsAt(const std::vector<TElement*>& elements,
   int index = 0;
   for (std::size_t i = 0; i < elements.size(); ++i) {
     if (i + TElement::FetchAhead < elements.size()) {
-      TElement::Fetch(elements[i + TElement::FetchAhead]);
+      TElement::FetchLink(elements[i + TElement::FetchAhead]);
     }
     TElement* e = elements[i];
     const int target = places[i] < 0 ? INT_MAX : places[i];

@@ -141,6 +141,11 @@ class TElement {
     __builtin_prefetch(element, 1);
     __builtin_prefetch(reinterpret_cast<const char*>(element) + (HotBytes - 1), 1);
   }
+  // The same for a walk that only relinks: the list link lies in the element's first 16
+  // bytes, on its first line.
+  static void FetchLink(const TElement* element) {
+    if (element) __builtin_prefetch(element, 1);
+  }
 
   // The members every walk over the document reads (the list link, the batch mark, the type,
   // the extent) come first, so that they share the element's first cache line or two.
