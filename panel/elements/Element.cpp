@@ -14,15 +14,7 @@ TElement::TElement(uint8_t type, TElementOwner* owner) : Type(type), Owner(owner
 
 TElement::~TElement() = default;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QX_ELEMENTS_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QX_ELEMENTS_FROM_HEAP 1
-#endif
-#endif
-
-#ifdef QX_ELEMENTS_FROM_HEAP
+#ifdef QX_ADDRESS_SANITIZER
 // Under the address sanitizer elements come from its heap, which holds a freed element back
 // for a while and so reports a use after free that a pool's quick reuse would hide.
 void* TElement::operator new(std::size_t size) { return ::operator new(size); }

@@ -8,18 +8,8 @@
 #define QX_POOL_MMAP 1
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QX_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QX_POOL_ASAN 1
-#endif
-#endif
-
-#ifdef QX_POOL_ASAN
+#ifdef QX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
-// Free blocks and the unused rest of a region are poisoned, so that a use after free is
-// reported until the block is handed out again.
 #define QX_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define QX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else

@@ -18,6 +18,17 @@
 #include <mutex>
 #include <vector>
 
+// 1 in a build under the address sanitizer. The pool then poisons free blocks and the unused
+// rest of its regions, so that a use after free is reported until the block is handed out
+// again; users that want each freed block held back longer take the sanitizer's heap instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define QX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace platform {
 
 class BlockPool {

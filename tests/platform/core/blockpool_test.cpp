@@ -123,15 +123,7 @@ TEST(BlockPool, ThreadsShareOnePool) {
   EXPECT_EQ(damaged, std::vector<int>(kThreads, 0));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QX_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QX_TEST_ASAN 1
-#endif
-#endif
-
-#ifdef QX_TEST_ASAN
+#ifdef QX_ADDRESS_SANITIZER
 TEST(BlockPoolDeathTest, AFreedBlockCannotBeReadUnderTheSanitizer) {
   BlockPool pool;
   auto* block = static_cast<volatile unsigned char*>(pool.Allocate(64));
