@@ -71,8 +71,9 @@ class TElement {
   TElement(uint8_t type, TElementOwner* owner);
   virtual ~TElement();
 
-  // Elements of every kind live in one block pool (platform/core/blockpool.h): a document's
-  // elements lie close together, on few pages, in the order they were made.
+  // Elements of every kind live in one block pool (platform/core/blockpool.h; in a build under
+  // the address sanitizer, on its heap): a document's elements lie close together, on few
+  // pages, in the order they were made.
   static void* operator new(std::size_t size);
   static void operator delete(void* element, std::size_t size) noexcept;
 

@@ -74,8 +74,9 @@ void* BlockPool::Allocate(std::size_t size) {
     return block;
   }
   if (static_cast<std::size_t>(end_ - next_) < size) {
-    // The rest of the old region (less than one block) stays unused.
-    regions_.reserve(regions_.size() + 1);
+    // The rest of the old region (less than one block) stays unused. Room for the new
+    // region's entry comes first, so that a region once taken is always recorded.
+    if (regions_.size() == regions_.capacity()) regions_.reserve(2 * regions_.size() + 8);
     void* region = TakeRegion();
     regions_.push_back(region);
     next_ = static_cast<char*>(region);
