@@ -18,9 +18,7 @@ TElement::~TElement() = default;
 // Under the address sanitizer elements come from its heap, which holds a freed element back
 // for a while and so reports a use after free that a pool's quick reuse would hide.
 void* TElement::operator new(std::size_t size) { return ::operator new(size); }
-void TElement::operator delete(void* element, std::size_t size) noexcept {
-  ::operator delete(element, size);
-}
+void TElement::operator delete(void* element, std::size_t) noexcept { ::operator delete(element); }
 #else
 namespace {
 // Never destroyed: an element may be freed by a static's destructor at exit.

@@ -92,7 +92,7 @@ void* BlockPool::Allocate(std::size_t size) {
 void BlockPool::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (size > kLargestBlock) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   size = RoundUp(size);
