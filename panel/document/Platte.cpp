@@ -87,13 +87,11 @@ void TPlatte::AppendElement(TElement* element) {
   }
   // The extent of the list so far is current: widening it by the new element gives what a
   // walk over the whole list would, so building a document stays linear.
-  int64_t minX = ExtentOrigin.x, minY = ExtentOrigin.y;
-  int64_t maxX = minX + ExtentSize.x, maxY = minY + ExtentSize.y;
-  WidenByExtent(element, minX, minY, maxX, maxY);
-  ExtentOrigin = {Clamp32(minX), Clamp32(minY)};
-  ExtentSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
+  TExtentBounds bounds{ExtentOrigin.x, ExtentOrigin.y, int64_t{ExtentOrigin.x} + ExtentSize.x,
+                       int64_t{ExtentOrigin.y} + ExtentSize.y, true};
+  AddToExtent(bounds, element);
   MarkFileUsed(element);
-  FitToWindow();
+  SetExtentAndFit(bounds);
 }
 
 void TPlatte::InsertElementAt(TElement* element, int index) {
@@ -275,34 +273,31 @@ void TPlatte::RemoveElement(TElement* element) {
   }
 }
 
-void TPlatte::WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int64_t& maxX,
-                            int64_t& maxY) const {
+void TPlatte::AddToExtent(TExtentBounds& bounds, TElement* element) const {
   const TPoint pos = element->GetPosition();
+  if (!bounds.any) {
+    bounds.minX = bounds.maxX = pos.x;
+    bounds.minY = bounds.maxY = pos.y;
+    bounds.any = true;
+  }
   const TPoint offset = element->GetExtentOffset();
   const TPoint size = element->GetExtentSize();
   const int64_t left = int64_t{pos.x} - offset.x;
   const int64_t bottom = int64_t{pos.y} - offset.y;
-  minX = std::min(minX, left);
-  minY = std::min(minY, bottom);
-  maxX = std::max(maxX, left + size.x);
-  maxY = std::max(maxY, bottom + size.y);
+  bounds.minX = std::min(bounds.minX, left);
+  bounds.minY = std::min(bounds.minY, bottom);
+  bounds.maxX = std::max(bounds.maxX, left + size.x);
+  bounds.maxY = std::max(bounds.maxY, bottom + size.y);
 }
 
-void TPlatte::AddToExtent(TExtentBounds& bounds, TElement* element) const {
-  if (!bounds.any) {
-    const TPoint start = element->GetPosition();
-    bounds.minX = bounds.maxX = start.x;
-    bounds.minY = bounds.maxY = start.y;
-    bounds.any = true;
-  }
-  WidenByExtent(element, bounds.minX, bounds.minY, bounds.maxX, bounds.maxY);
+void TPlatte::StoreBox(const TExtentBounds& bounds, TPoint& origin, TPoint& size) {
+  if (!bounds.any) return;
+  origin = {Clamp32(bounds.minX), Clamp32(bounds.minY)};
+  size = {Clamp32(bounds.maxX - bounds.minX), Clamp32(bounds.maxY - bounds.minY)};
 }
 
 void TPlatte::SetExtentAndFit(const TExtentBounds& bounds) {
-  if (bounds.any) {
-    ExtentOrigin = {Clamp32(bounds.minX), Clamp32(bounds.minY)};
-    ExtentSize = {Clamp32(bounds.maxX - bounds.minX), Clamp32(bounds.maxY - bounds.minY)};
-  }
+  StoreBox(bounds, ExtentOrigin, ExtentSize);
   FitToWindow();
 }
 
@@ -330,9 +325,8 @@ void TPlatte::Changed() {
   SetExtentAndFit(bounds);
   if (met < selected) {
     UpdateSelectionBox();
-  } else if (box.any) {
-    SelectionOrigin = {Clamp32(box.minX), Clamp32(box.minY)};
-    SelectionSize = {Clamp32(box.maxX - box.minX), Clamp32(box.maxY - box.minY)};
+  } else {
+    StoreBox(box, SelectionOrigin, SelectionSize);
   }
 }
 
@@ -439,12 +433,9 @@ void TPlatte::SelectList(const std::vector<TElement*>& elements, bool updateBox)
 }
 
 void TPlatte::UpdateSelectionBox() {
-  if (Selection.empty()) return;
-  const TPoint start = Selection.front()->GetPosition();
-  int64_t minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
-  for (TElement* e : Selection) WidenByExtent(e, minX, minY, maxX, maxY);
-  SelectionOrigin = {Clamp32(minX), Clamp32(minY)};
-  SelectionSize = {Clamp32(maxX - minX), Clamp32(maxY - minY)};
+  TExtentBounds box;
+  for (TElement* e : Selection) AddToExtent(box, e);
+  StoreBox(box, SelectionOrigin, SelectionSize);  // an empty selection keeps the box
 }
 
 void TPlatte::GetSelectionBox(TPoint& min, TPoint& max) const {

@@ -349,8 +349,6 @@ class TPlatte : public TElementOwner {
   // hook is installed for the type).
   bool CallEditHook(TElement* element);
   void DeleteRedoStack();
-  void WidenByExtent(TElement* element, int64_t& minX, int64_t& minY, int64_t& maxX,
-                     int64_t& maxY) const;
   // The extent of a walk over elements: the first element's position, then widened by the
   // extent of every element added.
   struct TExtentBounds {
@@ -358,6 +356,9 @@ class TPlatte : public TElementOwner {
     bool any = false;
   };
   void AddToExtent(TExtentBounds& bounds, TElement* element) const;
+  // Origin and size of the box of `bounds`, clamped to 32 bits; left as they are when the
+  // walk met no element.
+  static void StoreBox(const TExtentBounds& bounds, TPoint& origin, TPoint& size);
   // What Changed does after its walk: the extent from `bounds` (kept when there was no
   // element) and the view fitted.
   void SetExtentAndFit(const TExtentBounds& bounds);

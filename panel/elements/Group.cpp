@@ -75,16 +75,6 @@ void TGroup::AddChild(TElement* element) {
   children_.emplace_back(element);
 }
 
-void TGroup::TakeElements(const std::vector<TElement*>& elements) {
-  children_.reserve(children_.size() + elements.size());
-  for (TElement* e : elements) {
-    if (!e) continue;
-    if (Owner) Owner->RemoveElement(e);
-    AddChild(e);
-  }
-  Recalc();
-}
-
 void TGroup::TakeUnlinkedElements(const std::vector<TElement*>& elements,
                                   const TChildMeasure& measure) {
   // Only references that are elements were measured: a count of all of them says that

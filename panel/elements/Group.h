@@ -44,10 +44,6 @@ class TGroup : public TElement {
 
   // Appends `element` (taking ownership) to the children.
   void AddChild(TElement* element);
-  // Grouping: every element of `elements`, in that order, leaves the owner's element list
-  // and becomes a child; then Recalc.
-  void TakeElements(const std::vector<TElement*>& elements);
-
   // What Recalc gathers from the children, one after the other in any order: their box, the
   // units they were made in and the reference child.
   struct TChildMeasure {

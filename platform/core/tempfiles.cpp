@@ -60,9 +60,6 @@ std::optional<Kind> Classify(std::string_view name, std::string_view* target = n
   return kind;
 }
 
-// Removes one temporary file when no writer holds it. The lock is held while the name is
-// removed, so a writer that opened the file a moment before sees it gone once it gets the
-// lock (CreateLockedTemporary).
 bool IsOld(const struct stat& st) {
   return std::chrono::seconds(std::time(nullptr) - st.st_mtime) >= kUnlockedTemporaryAge;
 }
@@ -83,6 +80,9 @@ bool RemoveStagedFolderIfLeft(const std::filesystem::path& folder) {
   return ::rmdir(folder.c_str()) == 0;
 }
 
+// Removes one temporary file when no writer holds it. The lock is held while the name is
+// removed, so a writer that opened the file a moment before sees it gone once it gets the
+// lock (CreateLockedTemporary).
 bool RemoveIfLeft(const std::filesystem::path& file, Kind kind) {
   if (kind == Kind::StagedFolder) return RemoveStagedFolderIfLeft(file);
   struct stat named {};
@@ -103,27 +103,33 @@ bool RemoveIfLeft(const std::filesystem::path& file, Kind kind) {
 
 namespace {
 
-// "." and 16 random hexadecimal digits.
-std::string RandomPart() {
+// Makes a new entry "<target>.<16 random hex digits><suffix>" with `make` (open or mkdir of
+// that path, which fails with EEXIST when the name is taken), trying other names while it is,
+// so that two writers (or what a crashed one left) never share one. Returns what `make`
+// returned last: -1 with errno when no entry can be made.
+template <typename Make>
+int MakeUnderFreshName(const std::filesystem::path& target, std::string_view suffix,
+                       std::filesystem::path& temporary, Make make) {
   thread_local std::mt19937_64 random{std::random_device{}()};
-  char part[24];
-  std::snprintf(part, sizeof part, ".%016llx", static_cast<unsigned long long>(random()));
-  return part;
-}
-
-// Creates a new file "<target>.<16 hex digits><suffix>", exclusively, so that two writers (or
-// a file left by a crashed one) never share it. -1 with errno when none can be made.
-int CreateExclusive(const std::filesystem::path& target, std::string_view suffix,
-                    std::filesystem::path& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
+    char part[24];
+    std::snprintf(part, sizeof part, ".%016llx", static_cast<unsigned long long>(random()));
     temporary = target;
-    temporary += RandomPart();
+    temporary += part;
     temporary += suffix;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
+    const int made = make(temporary.c_str());
+    if (made >= 0 || (errno != EEXIST && errno != EINTR)) return made;
   }
   errno = EEXIST;
   return -1;
+}
+
+// Creates a new file named as above, exclusively. -1 with errno when none can be made.
+int CreateExclusive(const std::filesystem::path& target, std::string_view suffix,
+                    std::filesystem::path& temporary) {
+  return MakeUnderFreshName(target, suffix, temporary, [](const char* path) {
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  });
 }
 
 }  // namespace
@@ -151,15 +157,8 @@ int CreateUnlockedTemporary(const std::filesystem::path& target, std::filesystem
 }
 
 bool CreateStagedFolder(const std::filesystem::path& folder, std::filesystem::path& temporary) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder;
-    temporary += RandomPart();
-    temporary += kStagedFolderSuffix;
-    if (::mkdir(temporary.c_str(), 0777) == 0) return true;
-    if (errno != EEXIST && errno != EINTR) return false;
-  }
-  errno = EEXIST;
-  return false;
+  return MakeUnderFreshName(folder, kStagedFolderSuffix, temporary,
+                            [](const char* path) { return ::mkdir(path, 0777); }) == 0;
 }
 
 int RemoveLeftTemporaries(const std::filesystem::path& target) {

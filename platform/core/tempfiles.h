@@ -40,8 +40,7 @@ bool CreateStagedFolder(const std::filesystem::path& folder, std::filesystem::pa
 int RemoveLeftTemporaries(const std::filesystem::path& target);
 
 // Removes the left temporary files and staged folders of every file in `folder` (not below
-// it). Returns how
-// many were removed; a missing or unreadable folder gives 0.
+// it). Returns how many were removed; a missing or unreadable folder gives 0.
 int RemoveLeftTemporariesIn(const std::filesystem::path& folder);
 
 }  // namespace platform

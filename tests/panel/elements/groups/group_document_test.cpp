@@ -82,10 +82,14 @@ TEST_F(GroupDocumentTest, TurnMirrorAndUngroup) {
   doc.AppendElement(b);
   doc.AppendElement(cutout);
 
-  // Grouping takes the elements out of the document.
-  auto* group = new TGroup(&doc);
-  group->TakeElements({a, cutout});
-  doc.AppendElement(group);
+  // Grouping takes the elements out of the document. The test takes the group apart by
+  // hand below, so it keeps no undo record or selection of it.
+  doc.SelectList({a, cutout});
+  ASSERT_TRUE(doc.GroupSelection());
+  doc.ClearUndo();
+  doc.ClearSelection();
+  auto* group = dynamic_cast<TGroup*>(doc.GetLastElement());
+  ASSERT_NE(group, nullptr);
   ASSERT_THAT(Elements(doc), ElementsAre(doc.GetFirstElement(), b, group));
   EXPECT_EQ(doc.GetElementCount(), 3);
   EXPECT_EQ(a->Next, nullptr);
