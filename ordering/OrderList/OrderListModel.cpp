@@ -340,3 +340,11 @@ bool TOrderListView::viewportEvent(QEvent* event) {
   }
   return QTreeView::viewportEvent(event);
 }
+
+void TOrderListView::scrollContentsBy(int dx, int dy) {
+  QTreeView::scrollContentsBy(dx, dy);
+  // The header moves its pixels along and paints only the sections that come into view, but
+  // each band caption is centred over the part of its band in view: a sideways scroll changes
+  // every band box, so the whole header is painted anew.
+  if (dx != 0) header()->viewport()->update();
+}

@@ -1,11 +1,18 @@
 // The order list of the main window, driven through its handlers: what the rows show,
 // adding documents and goods below the selection, removing, dragging, quantities, editing
-// in the design program or the goods dialog, hints.
+// in the design program or the goods dialog, hints; the band header while the list scrolls.
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
 #include <QtWidgets/QTreeView>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
+#include <QtGui/QBackingStore>
 #include <QtGui/QDropEvent>
+#include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
 
 #include "window_fixture.h"
 
@@ -273,6 +280,89 @@ TEST_F(OrderListTest, DroppedDocumentsAreAddedAndAskedFor) {
   EXPECT_EQ(Shown(*form).back(), "d2.txt");
   EXPECT_EQ(Cell(*form, 4, TColPos), "  5*");
   EXPECT_EQ(form->PanelDataLink().PendingRecords(), 2);
+}
+
+// A scroll bar's parts as its style lays them out.
+QRect ScrollBarPart(const QScrollBar& bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.subControls = QStyle::SC_All;
+  option.orientation = bar.orientation();
+  option.minimum = bar.minimum();
+  option.maximum = bar.maximum();
+  option.sliderPosition = bar.sliderPosition();
+  option.sliderValue = bar.value();
+  option.singleStep = bar.singleStep();
+  option.pageStep = bar.pageStep();
+  if (bar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    held, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+// Lets the window take its posted events and paint what became dirty.
+void Settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// The first column, in device pixels, where `widget` as its window's backing store holds it
+// differs from a fresh paint of it; -1 when they agree. The backing store keeps what earlier
+// paints and scrolls left, which a fresh grab does not show.
+int FirstStaleColumn(QWidget* widget) {
+  QWidget* window = widget->window();
+  const auto* stored = dynamic_cast<const QImage*>(window->backingStore()->paintDevice());
+  if (!stored) return -2;
+  const qreal ratio = window->devicePixelRatio();
+  const QRect area(widget->mapTo(window, QPoint(0, 0)) * ratio, widget->size() * ratio);
+  const QImage shown = stored->copy(area).convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (shown.size() != fresh.size()) return -3;
+  for (int x = 0; x < shown.width(); ++x)
+    for (int y = 0; y < shown.height(); ++y)
+      if (shown.pixel(x, y) != fresh.pixel(x, y)) return x;
+  return -1;
+}
+
+TEST_F(OrderListTest, TheBandHeaderShowsAfterEverySidewaysScrollWhatAFreshPaintShows) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language ? "English" : "German");
+    SetLanguage(language);
+    auto form = WithThree();
+    form->resize(800, 500);
+    form->show();
+    ASSERT_TRUE(mainftest::Pump([&] { return form->windowHandle() && form->windowHandle()->isExposed(); }));
+    Settle();
+    QWidget* header = form->dxTL->header()->viewport();
+    QScrollBar* bar = form->dxTL->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);  // the technical data lie right of the window's edge
+    EXPECT_EQ(FirstStaleColumn(header), -1);
+
+    // Small steps with the arrow, then jumps with the handle, right and back left.
+    const QPoint arrow = ScrollBarPart(*bar, QStyle::SC_ScrollBarAddLine).center();
+    for (int step = 0; step < 6 && bar->value() < bar->maximum(); ++step) {
+      const int before = bar->value();
+      SendMouse(bar, QEvent::MouseButtonPress, arrow);
+      SendMouse(bar, QEvent::MouseButtonRelease, arrow);
+      Settle();
+      ASSERT_GT(bar->value(), before);
+      EXPECT_EQ(FirstStaleColumn(header), -1) << "arrow step " << step << ", offset " << bar->value();
+    }
+    for (int jump : {-60, 25, 200, -400}) {
+      const QPoint handle = ScrollBarPart(*bar, QStyle::SC_ScrollBarSlider).center();
+      const int before = bar->value();
+      SendMouse(bar, QEvent::MouseButtonPress, handle);
+      SendMouse(bar, QEvent::MouseMove, handle + QPoint(jump, 0));
+      SendMouse(bar, QEvent::MouseButtonRelease, handle + QPoint(jump, 0));
+      Settle();
+      ASSERT_NE(bar->value(), before);
+      EXPECT_EQ(FirstStaleColumn(header), -1) << "handle moved by " << jump << ", offset " << bar->value();
+    }
+  }
 }
 
 }  // namespace
