@@ -109,11 +109,11 @@ class WindowFitTest : public childtest::ChildTest, public ::testing::WithParamIn
   }
 
  protected:
-  // The shipped libraries and macros as a user's installation has them.
+  // The shipped libraries, macros and system-hole sets as a user's installation has them.
   // They are there before the main window loads them.
   void SetUp() override {
     const std::filesystem::path shipped = QX_SHIPPED_DATA_DIR;
-    for (const char* folder : {"QXLib", "Makros"}) {
+    for (const char* folder : {"QXLib", "Makros", "System"}) {
       std::filesystem::create_directories(Install() / folder);
       std::filesystem::copy(shipped / folder, Install() / folder, std::filesystem::copy_options::recursive);
     }
