@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev zlib1g-dev googletest libgtest-dev
           libgmock-dev libbenchmark-dev hershey-fonts-data fonts-dejavu-core
-          clang-14 libclang-rt-14-dev poppler-utils)
+          clang-14 libclang-rt-14-dev lld-14 poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fuzz.sh [seconds-per-target] [target...]: builds the libFuzzer targets of fuzz/ with clang
-# under AddressSanitizer and UndefinedBehaviorSanitizer (tree build/fuzz) and runs each one
-# for the given time (default 60 s; all targets unless some are named), several at once.
+# under AddressSanitizer and UndefinedBehaviorSanitizer (in the tests' tree build/test, see
+# scripts/tree.sh; only what the targets need) and runs each one for the given time (default
+# 60 s; all targets unless some are named), several at once. The runs work in build/fuzz.
 #
 # A target starts from the seeds our own writers make (regenerated each run), the inputs
 # kept in fuzz/corpus/<target> (inputs that once failed) and the corpus its earlier runs
@@ -20,13 +21,12 @@ seconds=${1:-60}
 shift || true
 
 bash "$root/scripts/deps.sh"
-cxx=$(command -v clang++-14 || command -v clang++)
-cc=$(command -v clang-14 || command -v clang)
+source "$root/scripts/tree.sh"
+tree="$test_tree"
 build="$root/build/fuzz"
-mkdir -p "$build"
-{ cmake -S "$root" -B "$build" -G Ninja -DQX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" &&
-  cmake --build "$build" --target qx_fuzz_all --parallel "$(nproc)"; } > "$build.build.log" 2>&1 ||
+mkdir -p "$tree" "$build"
+{ cmake -S "$root" -B "$tree" -G Ninja "${test_tree_options[@]}" &&
+  cmake --build "$tree" --target qx_fuzz_all --parallel "$(nproc)"; } > "$build.build.log" 2>&1 ||
   { cat "$build.build.log"; exit 1; }
 
 declare -A dicts=()
@@ -34,7 +34,7 @@ all=()
 while read -r name dict; do
   all+=("$name")
   dicts[$name]=$dict
-done < "$build/fuzz_targets.txt"
+done < "$tree/fuzz_targets.txt"
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 # A run from the seeds alone works in a folder of its own, so that it may run beside a long one.
 if [ "${QX_FUZZ_FRESH:-0}" = 1 ]; then work="$build/quick"; else work="$build/work"; fi
@@ -46,7 +46,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_target() {
-  local t=$1 bin="$build/bin/fuzz_$1" out
+  local t=$1 bin="$tree/bin/fuzz_$1" out
   "$bin" -write_seeds="$work/seeds/$t" > "$work/logs/$t.log" 2>&1 || return 1
   if [ "${QX_FUZZ_FRESH:-0}" = 1 ]; then out="$work/fresh/$t"; else out="$work/corpus/$t"; fi
   mkdir -p "$out" "$work/artifacts/$t"
@@ -75,7 +75,7 @@ summarise() {
 
 jobs=${QX_FUZZ_JOBS:-$(nproc)}
 for t in "${targets[@]}"; do
-  [ -x "$build/bin/fuzz_$t" ] || { echo "no fuzz target $t" >&2; exit 1; }
+  [ -x "$tree/bin/fuzz_$t" ] || { echo "no fuzz target $t" >&2; exit 1; }
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   { run_target "$t" && echo 0 || echo 1; } > "$work/logs/$t.rc" &
 done

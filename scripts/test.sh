@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every fuzz target briefly from its seeds (scripts/fuzz.sh)
-# and every test. ctest's summary comes last; the command fails when a test or a fuzz target
+# UndefinedBehaviorSanitizer (clang, scripts/tree.sh), runs every fuzz target briefly from its
+# seeds (scripts/fuzz.sh, in the same tree) and every test. ctest's summary comes last; the command fails when a test or a fuzz target
 # failed (the fuzz failure is reported above the tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
-build="$root/build/test"
-bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+source "$root/scripts/tree.sh"
+build="$test_tree"
+bash "$root/scripts/build.sh" "$build" "${test_tree_options[@]}"
 
 fuzz_status=0
 echo "Fuzz targets, from a fixed seed:"

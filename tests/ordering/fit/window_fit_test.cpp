@@ -161,7 +161,9 @@ class WindowFitTest : public mainftest::MainTest, public ::testing::WithParamInt
 
 TEST_P(WindowFitTest, NoTextIsCut) {
   const auto& [c, language] = GetParam();
-  SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+  SetUser([language = language](platform::RegistryData& d) {
+    d.WriteInteger(kRegistryKey, "Language", language);
+  });
   SetActiveTranslationLanguage(language);
   Program program(prompts_, Install());
   const std::vector<CutWidget> cut = c.run(program);

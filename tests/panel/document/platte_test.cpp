@@ -579,7 +579,7 @@ TEST(PlattePrice, PricingWithoutAnInstalledCalculationIsAnError) {
 class FakeStore : public THpglStore {
  public:
   explicit FakeStore(int count) {
-    for (int i = 0; i < count; ++i) files.push_back(reinterpret_cast<THPGLFile*>(&slots[i]));
+    for (int i = 0; i < count; ++i) files.push_back(reinterpret_cast<THPGLFile*>(&cells[i]));
   }
   int GetCount() override { return static_cast<int>(files.size()); }
   THPGLFile* GetFile(int index) override { return files.at(index); }
@@ -599,7 +599,7 @@ class FakeStore : public THpglStore {
   void Write(TCodeWrite*) override {}
   int64_t GetSaveSize() override { return 0; }
 
-  int slots[8] = {};
+  int cells[8] = {};
   std::vector<THPGLFile*> files;
   std::map<THPGLFile*, int> numbers;
   int clearedUsed = 0;

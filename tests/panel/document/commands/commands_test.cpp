@@ -779,7 +779,7 @@ TEST_F(EngravingItems, WithoutAnEngravingItemClassNothingIsMade) {
 class FakeStore : public THpglStore {
  public:
   FakeStore() {
-    for (int i = 0; i < 3; ++i) files.push_back(reinterpret_cast<THPGLFile*>(&slots[i]));
+    for (int i = 0; i < 3; ++i) files.push_back(reinterpret_cast<THPGLFile*>(&cells[i]));
   }
   int GetCount() override { return static_cast<int>(files.size()); }
   THPGLFile* GetFile(int index) override { return files.at(static_cast<std::size_t>(index)); }
@@ -799,7 +799,7 @@ class FakeStore : public THpglStore {
   void Write(TCodeWrite*) override {}
   int64_t GetSaveSize() override { return 0; }
 
-  int slots[3] = {};
+  int cells[3] = {};
   std::vector<THPGLFile*> files;
   std::map<THPGLFile*, int> numbers;
 };
