@@ -114,6 +114,12 @@ TDataModuleChild::TDataModuleChild()
           {"ExportFilterMissing", "Es fehlen die Funktionen:", "These functions are missing:"},
           {"ExportFilterNoInfos", "Der Exportfilter liefert keine Beschreibung.",
            "The export filter gives no description."},
+          // Messages of the panel engine.
+          {"NoCutterShort", "Kein Fräser", "No cutter"},
+          {"MachiningSwitch", "Muss noch was passieren", "Something still has to be done"},
+          {"NoFont1", "Kann Zeichensatz '", "Can't find the font '"},
+          {"NoFont2", "' nicht finden! Verwende Standart-Zeichensatz.", "'! Using the default font."},
+          {"NoInteger", "' ist kein gültiger Integerwert (", "' is not a valid integer value ("},
       }) {}
 
 TDataModuleChild& DataModuleChild() {

@@ -43,11 +43,13 @@ void TAuftrag::Init(const std::string& path, bool readAsProject) {
   try {
     if (!ReadProjectFile(path)) {
       unreadProject_ = path;
-      LogError("The file is not a project file: " + Shown(path));
+      LogError(ShownText("Die Datei ist keine Projektdatei: ", "The file is not a project file: ") +
+               Shown(path));
     }
   } catch (const TOrderFileError& e) {
     unreadProject_ = path;
-    LogError("The project file cannot be read: " + Shown(path) + "\n" + e.what());
+    LogError(ShownText("Die Projektdatei kann nicht gelesen werden: ", "The project file cannot be read: ") +
+             Shown(path) + "\n" + e.what());
   }
 }
 
@@ -102,7 +104,7 @@ void TAuftrag::SaveFiles(int index) {
   // reordering and could outlive lines removed meanwhile.
   Reorder.clear();
   if (!complete) {
-    LogError("Error in SaveFiles...");
+    LogError(ShownText("Fehler in SaveFiles...", "Error in SaveFiles..."));
     return;
   }
   std::vector<std::unique_ptr<TAuftragZeile>> ordered;
@@ -234,7 +236,8 @@ bool TProject::ExtractAll() {
   if (!std::filesystem::is_regular_file(std::filesystem::path(OrderPath), ec)) return false;
   try {
     if (ReadOrderFile(OrderPath)) return true;
-    LogError("The file is not an order file: " + Shown(OrderPath));
+    LogError(ShownText("Die Datei ist keine Auftragsdatei: ", "The file is not an order file: ") +
+             Shown(OrderPath));
   } catch (const std::exception& e) {
     LogError(e.what());
   }

@@ -77,7 +77,7 @@ void ReadHead(TByteReader& body, TReadOrder& r) {
   body.Skip(80);
   r.note = ReadCountedText(body, noteLength);
   r.remark = ReadCountedText(body, remarkLength);
-  body.ExpectEnd("order head");
+  body.ExpectEnd(ShownText("Auftragskopf", "order head"));
 }
 
 void ReadDates(TByteReader& body, TReadOrder& r) {
@@ -87,7 +87,7 @@ void ReadDates(TByteReader& body, TReadOrder& r) {
   const int16_t numberLength = body.Int16();
   body.Skip(40);
   r.orderNumber = ReadCountedText(body, numberLength);
-  body.ExpectEnd("order dates");
+  body.ExpectEnd(ShownText("Auftragsdaten", "order dates"));
 }
 
 std::string NumberedName(size_t linesSoFar) {
@@ -109,12 +109,17 @@ bool ReadChunks(std::istream& in, uint64_t size, bool orderFile, bool originalNa
   // not match the chunks the file holds makes it damaged, so a short count never drops lines.
   const int32_t fixedChunks = orderFile ? 3 : 2;
   if (count < fixedChunks || static_cast<uint64_t>(count) > file.Remaining() / kChunkHeaderSize)
-    throw TOrderFileError("the chunk count " + std::to_string(count) +
-                          " does not fit the file's " + std::to_string(size) + " bytes");
+    throw TOrderFileError(ShownText("die Blockzahl ", "the chunk count ") + std::to_string(count) +
+                          ShownText(" passt nicht zu den ", " does not fit the file's ") +
+                          std::to_string(size) + ShownText(" Bytes der Datei", " bytes"));
+  // The names of the lines in a message, looked up once for all lines.
+  const std::string chunk = ShownText("Block ", "chunk ");
+  const std::string panelLine = ShownText("Frontplattenzeile", "panel line");
+  const std::string goodsLine = ShownText("Warenzeile", "goods line");
   for (int32_t k = 0; k < count; ++k) {
     const int16_t type = file.Int16();
     const int32_t length = file.Int32();
-    TByteReader body = file.Part(length, "chunk " + std::to_string(k + 1));
+    TByteReader body = file.Part(length, chunk + std::to_string(k + 1));
     switch (static_cast<uint8_t>(type & 0xFF)) {
       case kChunkHead:
         ReadHead(body, r);
@@ -124,7 +129,7 @@ bool ReadChunks(std::istream& in, uint64_t size, bool orderFile, bool originalNa
         break;
       case kChunkPanel: {
         auto line = std::make_unique<TFile>(body);
-        body.ExpectEnd("panel line");
+        body.ExpectEnd(panelLine);
         if (orderFile) {
           const int32_t documentLength = file.Int32();
           TReadOrder::Attachment a{file.StreamOffset(), documentLength, {}};
@@ -138,7 +143,7 @@ bool ReadChunks(std::istream& in, uint64_t size, bool orderFile, bool originalNa
       }
       case kChunkGoods: {
         auto line = std::make_unique<TOtherItem>(body);
-        body.ExpectEnd("goods line");
+        body.ExpectEnd(goodsLine);
         r.lines.push_back(std::move(line));
         break;
       }
@@ -154,8 +159,9 @@ bool ReadChunks(std::istream& in, uint64_t size, bool orderFile, bool originalNa
     }
   }
   if (!file.AtEnd())
-    throw TOrderFileError("the chunk count " + std::to_string(count) + " leaves " +
-                          std::to_string(file.Remaining()) + " bytes of the file unread");
+    throw TOrderFileError(ShownText("die Blockzahl ", "the chunk count ") + std::to_string(count) +
+                          ShownText(" l\xE4sst ", " leaves ") + std::to_string(file.Remaining()) +
+                          ShownText(" Bytes der Datei ungelesen", " bytes of the file unread"));
   return true;
 }
 
@@ -250,7 +256,9 @@ bool TAuftrag::WriteOrderFile(bool orderFile) {
       std::filesystem::exists(std::filesystem::path(target), ec)) {
     TOrderHost* host = OrderHost();
     if (!host) {
-      LogError("The project file could not be read and is not replaced: " + Shown(target));
+      LogError(ShownText("Die Projektdatei konnte nicht gelesen werden und wird nicht ersetzt: ",
+                         "The project file could not be read and is not replaced: ") +
+               Shown(target));
       return false;
     }
     if (!host->ConfirmOverwriteUnreadProject(std::filesystem::path(target))) return false;
@@ -297,8 +305,9 @@ bool TProject::ReadOrderFile(const std::string& path) {
   try {
     if (!ReadChunks(in, file.size, true, UseOriginalNames, r)) return false;
   } catch (const TOrderFileError& e) {
-    throw TOrderFileError("The order file is damaged and was not extracted: " + Shown(path) +
-                          "\n" + e.what());
+    throw TOrderFileError(ShownText("Die Auftragsdatei ist besch\xE4" "digt und wurde nicht extrahiert: ",
+                                    "The order file is damaged and was not extracted: ") +
+                          Shown(path) + "\n" + e.what());
   }
 
   TakeHeadAndDates(*this, r, r.taxRate);
@@ -342,7 +351,7 @@ bool TProject::PrepareTargetFolder(platform::ReplacementSet& documents) {
   if (std::filesystem::symlink_status(folder, ec).type() == std::filesystem::file_type::not_found &&
       documents.AddFolder(folder))
     return true;
-  LogError("##Error: Konnte Directory nicht erzeugen!");
+  LogError(ShownText("##Error: Konnte Directory nicht erzeugen!", "##Error: Could not create directory!"));
   return false;
 }
 

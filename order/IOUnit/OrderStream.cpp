@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "order/Meklib/OrderServices.h"
 #include "platform/core/record.h"
 
 namespace record = platform::record;
@@ -19,8 +20,10 @@ TByteReader::TByteReader(std::istream& in, std::shared_ptr<uint64_t> at, uint64_
 
 void TByteReader::Need(uint64_t count) const {
   if (count > Remaining())
-    throw TOrderFileError("the data ends " + std::to_string(count - Remaining()) +
-                          " bytes too early at offset " + std::to_string(StreamOffset()));
+    throw TOrderFileError(ShownText("die Daten enden ", "the data ends ") +
+                          std::to_string(count - Remaining()) +
+                          ShownText(" Bytes zu fr\xFCh bei Position ", " bytes too early at offset ") +
+                          std::to_string(StreamOffset()));
 }
 
 void TByteReader::Read(void* out, uint64_t count) {
@@ -33,16 +36,19 @@ void TByteReader::Read(void* out, uint64_t count) {
   *at_ = kUnknown;  // until the read is known to have taken all it asked for
   in_->read(static_cast<char*>(out), static_cast<std::streamsize>(count));
   if (static_cast<uint64_t>(in_->gcount()) != count)
-    throw TOrderFileError("read error at offset " + std::to_string(StreamOffset()));
+    throw TOrderFileError(ShownText("Lesefehler bei Position ", "read error at offset ") +
+                          std::to_string(StreamOffset()));
   pos_ += count;
   *at_ = base_ + pos_;
 }
 
 TByteReader TByteReader::Part(int64_t length, std::string_view what) {
   if (length < 0 || static_cast<uint64_t>(length) > Remaining())
-    throw TOrderFileError(std::string(what) + ": length " + std::to_string(length) +
-                          " at offset " + std::to_string(StreamOffset()) + " exceeds the " +
-                          std::to_string(Remaining()) + " bytes left");
+    throw TOrderFileError(std::string(what) + ShownText(": L\xE4nge ", ": length ") +
+                          std::to_string(length) +
+                          ShownText(" bei Position ", " at offset ") + std::to_string(StreamOffset()) +
+                          ShownText(" \xFC" "bersteigt die verbleibenden ", " exceeds the ") +
+                          std::to_string(Remaining()) + ShownText(" Bytes", " bytes left"));
   TByteReader part(*in_, at_, base_ + pos_, static_cast<uint64_t>(length));
   pos_ += static_cast<uint64_t>(length);
   return part;
@@ -78,7 +84,8 @@ void TByteReader::Skip(uint64_t count) {
     *at_ = kUnknown;
     in_->ignore(static_cast<std::streamsize>(count));
     if (static_cast<uint64_t>(in_->gcount()) != count)
-      throw TOrderFileError("read error at offset " + std::to_string(StreamOffset()));
+      throw TOrderFileError(ShownText("Lesefehler bei Position ", "read error at offset ") +
+                            std::to_string(StreamOffset()));
     pos_ += count;
     *at_ = base_ + pos_;
     return;
@@ -89,7 +96,8 @@ void TByteReader::Skip(uint64_t count) {
 void TByteReader::ExpectEnd(std::string_view what) const {
   if (!AtEnd())
     throw TOrderFileError(std::string(what) + ": " + std::to_string(Remaining()) +
-                          " bytes of its stated length are not accounted for");
+                          ShownText(" Bytes der angegebenen L\xE4nge bleiben ungelesen",
+                                    " bytes of its stated length are not accounted for"));
 }
 
 std::string ReadCountedText(TByteReader& in, int32_t length) {

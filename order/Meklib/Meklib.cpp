@@ -77,7 +77,8 @@ int SetListValue(TStringList& list, std::string_view key, int field, std::string
                  char sep) {
   int i = FindKeyLine(list, key, -1, sep);
   if (field < 2) field = 2;
-  if (value.find(sep) != std::string_view::npos) LogError("Kein '=' (Seperatorzeichen) erlaubt!");
+  if (value.find(sep) != std::string_view::npos)
+    LogError(ShownText("Kein '=' (Seperatorzeichen) erlaubt!", "No '=' (separator character) allowed!"));
   if (i < 0) {
     std::string line(key);
     line.append(static_cast<size_t>(field - 1), sep);

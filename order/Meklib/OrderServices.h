@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/numformat.h"
@@ -36,9 +37,15 @@ struct TOrderSettings {
   int32_t DefaultProductionId = 0;       // production option a new order starts with
   // Separators of shown numbers in the current language.
   platform::Separators ShownSeparators = platform::kGermanSeparators;
+  // Language of the forms and of the engine's messages: 0 German, 1 English.
+  int ShownLanguage = 0;
 };
 
 TOrderSettings& OrderSettings();
+
+// A message of the engine in the forms' language (ShownLanguage): `english` for 1, `german`
+// otherwise. Both texts Windows-1252.
+std::string ShownText(std::string_view german, std::string_view english);
 
 // ---- The program -----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "order/Meklib/Meklib.h"
+#include "order/Meklib/OrderServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/numparse.h"
 #include "platform/core/rounding.h"
@@ -50,7 +51,7 @@ TCSVFile::TCSVFile(const std::filesystem::path& fileName)
     : name_(platform::To1252(fileName.string())) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
-    LogError("Nicht gefunden:" + name_);
+    LogError(ShownText("Nicht gefunden:", "Not found:") + name_);
     return;
   }
   Parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
@@ -72,8 +73,9 @@ void TCSVFile::Parse(std::string_view text) {
     if (last) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
     if (line.size() > kMaxLineLength) {
-      LogError("Zeile zu lang (mehr als " + std::to_string(kMaxLineLength) + " Zeichen) in " +
-               name_ + ", Zeile " + std::to_string(rows_.size() + 1));
+      LogError(ShownText("Zeile zu lang (mehr als ", "Line too long (more than ") +
+               std::to_string(kMaxLineLength) + ShownText(" Zeichen) in ", " characters) in ") + name_ +
+               ShownText(", Zeile ", ", line ") + std::to_string(rows_.size() + 1));
       line = line.substr(0, kMaxLineLength);
     }
 
@@ -149,7 +151,7 @@ void TRates::Read(const TCSVFile& table) {
   for (int k = 1; k < table.FieldCount(header); ++k) {
     const std::string& name = table.Cell(header, k);
     if (name.find("Zone") == std::string::npos) {
-      LogError("Achtung: Keine Zone");
+      LogError(ShownText("Achtung: Keine Zone", "Warning: no zone"));
       continue;
     }
     const std::string number = name.size() > 4 ? name.substr(4, 10) : std::string();

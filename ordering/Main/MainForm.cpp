@@ -126,8 +126,11 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   VuvorovIni = OpenConfFile(settings_.ConfPath, "vuvorov.ini");
   const platform::IniFile nationsIni = OpenConfFile(settings_.ConfPath, "nations.ini");
 
-  // Language, site and the design program's document folder.
+  // Language, site and the design program's document folder. The texts, Qt's own among them,
+  // and the engine's messages speak the language from here on.
   settings_.LoadUserValues(VuvorovIni);
+  const int language = FormLanguage(settings_.LanguageIndex);
+  SetActiveTranslationLanguage(language);
   settings_.RemoveInterruptedSaves();
   SetSiteTexts(settings_.SiteCode, settings_.LanguageIndex);
   TOrderSettings& engine = OrderSettings();
@@ -136,6 +139,7 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   engine.AuftragPath = settings_.AuftragPath;
   engine.DocumentFolder = settings_.DocumentFolder;
   engine.LanguageIndex = settings_.LanguageIndex;
+  engine.ShownLanguage = language;
 
   // The goods catalogue of this site, published for goods lines read from files.
   WarenIni = OpenConfFile(settings_.ConfPath, "waren.ini");
@@ -154,9 +158,7 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   ShippingCosts = std::make_unique<TShippingCosts>(settings_.ConfPath / "shipping");
   ShippingCosts->SetLanguageIndex(settings_.LanguageIndex);
 
-  // Language: texts, number separators and the calendar's names.
-  const int language = FormLanguage(settings_.LanguageIndex);
-  SetActiveTranslationLanguage(language);
+  // Language: number separators and the calendar's names.
   engine.ShownSeparators =
       language == kLanguageEnglish ? platform::kEnglishSeparators : platform::kGermanSeparators;
   const QLocale locale(language == kLanguageEnglish ? QLocale::English : QLocale::German);

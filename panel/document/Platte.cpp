@@ -597,7 +597,7 @@ void TPlatte::SetMachiningKind(uint8_t kind) {
   const TDocumentServices& services = DocumentServices();
   TCutters* table = nullptr;
   if ((kind == 0 || kind == 1) && services.CutterTable) table = services.CutterTable(kind);
-  if (Cutters && Cutters != table) ShowUserMessage(kMachiningSwitchMessage);
+  if (Cutters && Cutters != table) ShowUserMessage(ChildText("MachiningSwitch", "Muss noch was passieren"));
   Cutters = table;
 }
 

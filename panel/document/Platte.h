@@ -58,9 +58,6 @@ enum TRepeatKind : uint8_t {
 
 class TPlatte : public TElementOwner {
  public:
-  // The message shown when the cutter table of a document is switched.
-  static constexpr const char* kMachiningSwitchMessage = "Muss noch was passieren";
-
   TPlatte();
   virtual ~TPlatte();
 

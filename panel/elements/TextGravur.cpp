@@ -69,8 +69,8 @@ void WriteText(TCodeWrite* writer, const std::string& text, std::size_t length) 
 }  // namespace
 
 std::string TTextGravur::MissingFontMessage(std::string_view fontName) {
-  return "Kann Zeichensatz '" + std::string(fontName) +
-         "' nicht finden! Verwende Standart-Zeichensatz.";
+  return ChildText("NoFont1", "Kann Zeichensatz '") + std::string(fontName) +
+         ChildText("NoFont2", "' nicht finden! Verwende Standart-Zeichensatz.");
 }
 
 TTextGravur::TTextGravur(TElementOwner* owner, const TTextGravur* source) : TElement(etTextGravur, owner) {

@@ -43,7 +43,8 @@ class TTextGravur : public TElement {
 
   enum : uint8_t { AlignLeft = 0, AlignCentre = 1, AlignRight = 2 };
 
-  // The message for a font name that no installed font has (a plain message, German only).
+  // The message for a font name that no installed font has (a plain message, in the user's
+  // language).
   static std::string MissingFontMessage(std::string_view fontName);
 
   // One line: its text and what Recalc computed for it.

@@ -23,8 +23,8 @@ std::string Shown(std::string text) {
 
 std::string Describe(const std::string& value, const std::filesystem::path& file,
                      const std::string& section, const std::string& key) {
-  return Shown("'" + value + "' ist kein g\xFCltiger Integerwert (" + file.filename().string() +
-               ", [" + section + "], " + key + ")");
+  return Shown("'" + value + ChildText("NoInteger", "' ist kein g\xFCltiger Integerwert (") +
+               file.filename().string() + ", [" + section + "], " + key + ")");
 }
 }  // namespace
 

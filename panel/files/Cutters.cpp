@@ -174,6 +174,6 @@ TCutterChoice NearestCutter(const TCutters* table, int diameter, int maxKind) {
 
 int FindCutterByDiameter(const TCutters* table, int diameter, int maxKind) {
   TCutterChoice choice = NearestCutter(table, diameter, maxKind);
-  if (!choice.exact) ShowUserMessage(platform::To1252("Kein Fräser"));
+  if (!choice.exact) ShowUserMessage(ChildText("NoCutterShort", platform::To1252("Kein Fräser")));
   return choice.index;
 }

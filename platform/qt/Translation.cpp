@@ -1,13 +1,48 @@
 #include "platform/qt/Translation.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
 #include "platform/core/codepage.h"
 
 namespace {
+
 int activeLanguage = kLanguageGerman;
+
+// Qt's German texts while German is active; null otherwise, and when Qt's translations are
+// not installed (Qt's own English then). Owned by the application, so that it goes with it.
+QPointer<QTranslator> qtGerman;
+
+void SwitchQtTexts(int language) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return;
+  if (language != kLanguageGerman) {
+    if (qtGerman) {
+      QCoreApplication::removeTranslator(qtGerman);
+      delete qtGerman;
+    }
+    return;
+  }
+  if (qtGerman) return;
+  auto* translator = new QTranslator(application);
+  if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return;
+  }
+  QCoreApplication::installTranslator(translator);
+  qtGerman = translator;
 }
 
+}  // namespace
+
 int ActiveTranslationLanguage() { return activeLanguage; }
-void SetActiveTranslationLanguage(int language) { activeLanguage = language; }
+
+void SetActiveTranslationLanguage(int language) {
+  activeLanguage = language;
+  SwitchQtTexts(language);
+}
 
 TTranslation::TTranslation(std::string name, std::initializer_list<Entry> entries)
     : name_(std::move(name)), entries_(entries) {}

@@ -2,7 +2,9 @@
 // progress dialog.
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -227,6 +229,41 @@ TEST_F(OptionsFromMainWindowTest, EnglishThenCancelBringsGermanBack) {
   EXPECT_EQ(CurrentLanguage, 0);
   EXPECT_EQ(GlobalOptions.Language, 0);
   EXPECT_FALSE(platform::RegistryStore(platform::RegistryRoot::CurrentUser).Load().ReadInteger(kRegistryKey, "Language"));
+}
+
+// Qt's own texts as the user sees them now: a file dialog that is open, a standard button and
+// a key name.
+std::vector<std::string> QtTexts(const QFileDialog& files) {
+  // An open window hears of the new language through an event.
+  QCoreApplication::processEvents();
+  const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+  return {files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text().toStdString(),
+          files.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text().toStdString(),
+          buttons.button(QDialogButtonBox::Cancel)->text().toStdString(),
+          QKeySequence(Qt::CTRL | Qt::Key_W).toString(QKeySequence::NativeText).toStdString(),
+          QKeySequence(Qt::SHIFT | Qt::Key_Delete).toString(QKeySequence::NativeText).toStdString()};
+}
+
+TEST_F(OptionsFromMainWindowTest, QtsOwnTextsSwitchWithTheLanguage) {
+  const std::vector<std::string> german = {"Suchen in:", "Datei&name:", "Abbrechen", "Strg+W", "Umschalt+Entf"};
+  const std::vector<std::string> english = {"Look in:", "File &name:", "Cancel", "Ctrl+W", "Shift+Del"};
+  QFileDialog files;
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.show();
+  EXPECT_EQ(QtTexts(files), german);
+
+  std::vector<std::string> meanwhile;
+  prompts_.modal = [&](QDialog&) {
+    dialog_->FormShow();
+    dialog_->ComboLang->setCurrentIndex(1);
+    dialog_->ComboLangChange();
+    meanwhile = QtTexts(files);
+    dialog_->CancelBtn->click();
+    return int{mrCancel};
+  };
+  Form().EditOptionItemClick();
+  EXPECT_EQ(meanwhile, english);
+  EXPECT_EQ(QtTexts(files), german);
 }
 
 TEST_F(OptionsFromMainWindowTest, OkStoresTheLanguageAndTheDefaultsAndUpdatesTheWindow) {

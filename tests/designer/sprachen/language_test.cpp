@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "designer/Modulchild/Modulchild.h"
 #include "designer/Modulmenutrans/Modulmenutrans.h"
 #include "designer/Modulpreis/Modulpreis.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/Preis/PreisTexts.h"
+#include "panel/document/Platte.h"
+#include "panel/elements/TextGravur.h"
+#include "panel/files/ConfigFiles.h"
+#include "panel/files/Cutters.h"
 #include "panel/elements/Units.h"
 #include "panel/files/PanelServices.h"
 
@@ -140,6 +146,62 @@ TEST_F(LanguageTest, TheEngineGetsTheDocumentWindowTextsInTheActiveLanguage) {
     SCOPED_TRACE(std::string(c.key) + " in " + std::to_string(c.language));
     SwitchLanguage(c.language);
     EXPECT_EQ(ChildText(c.key, "built-in"), c.expected);
+  }
+}
+
+TEST_F(LanguageTest, TheEnginesMessagesSpeakTheActiveLanguage) {
+  struct Shown : TUserMessages {
+    void ShowMessage(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+  } shown;
+  TInstallUserMessages messages(&shown);
+  TCutters milling, laser;
+  TDocumentServices services;
+  services.CutterTable = [&](uint8_t kind) { return kind == 0 ? &milling : &laser; };
+  TInstallDocumentServices documents(services);
+
+  struct Case {
+    const char* what;
+    std::function<std::string()> message;
+    const char* german;  // Windows-1252
+    const char* english;
+  };
+  const Case cases[] = {
+      {"no cutter of the diameter",
+       [&] {
+         FindCutterByDiameter(&milling, 3000, 1);
+         return shown.texts.back();
+       },
+       "Kein Fr\xE4ser", "No cutter"},
+      {"another cutter table",
+       [&] {
+         TPlatte doc;
+         doc.SetMachiningKind(0);
+         doc.SetMachiningKind(1);
+         return shown.texts.back();
+       },
+       "Muss noch was passieren", "Something still has to be done"},
+      {"missing font", [] { return TTextGravur::MissingFontMessage("Zweit"); },
+       "Kann Zeichensatz 'Zweit' nicht finden! Verwende Standart-Zeichensatz.",
+       "Can't find the font 'Zweit'! Using the default font."},
+      {"not a number in a configuration file",
+       [] {
+         try {
+           ConfigToInt("zwei", "/opt/Werkzeug.ini", "A", "Maschine");
+         } catch (const TConfigError& e) {
+           return std::string(e.what());
+         }
+         return std::string();
+       },
+       "'zwei' ist kein g\xFCltiger Integerwert (Werkzeug.ini, [A], Maschine)",
+       "'zwei' is not a valid integer value (Werkzeug.ini, [A], Maschine)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SwitchLanguage(kLanguageGerman);
+    EXPECT_EQ(c.message(), c.german);
+    SwitchLanguage(kLanguageEnglish);
+    EXPECT_EQ(c.message(), c.english);
   }
 }
 

@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <sstream>
 
 #include "order/IOUnit/Auftrag.h"
 #include "order/IOUnit/OrderStream.h"
+#include "order/Meklib/Meklib.h"
+#include "order/Versandkosten/ShippingTables.h"
 #include "tests/order/IOUnit/order_fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -440,7 +443,7 @@ TEST_F(OrderFileTest, WithoutTargetFolderTheLinesAreStillRead) {
   TProject project((dir / "A.vza").string(), false);
   project.TargetFolder = (dir / "fehlt" / "auch").string();  // only one level is created
   project.ExtractAll();
-  EXPECT_THAT(errors.shown, ElementsAre("##Error: Konnte Directory nicht erzeugen!"));
+  EXPECT_THAT(errors.shown, ElementsAre("##Error: Could not create directory!"));
   EXPECT_EQ(project.Lines.size(), 3u);
   EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
 }
@@ -835,6 +838,105 @@ TEST_F(OrderFileTest, AnUnreadableProjectIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_FALSE(other.WriteOrderFile(false));
   EXPECT_EQ(ReadAll(dir / "Alt2.vzp"), "QA2");
   EXPECT_THAT(errors.shown.back(), HasSubstr("not replaced"));
+}
+
+TEST_F(OrderFileTest, TheEnginesMessagesSpeakTheLanguageOfTheForms) {
+  auto good = MakeOrder((dir / "P.vzp").string());
+  ASSERT_TRUE(good->WriteOrderFile(false));
+  good->OrderFilePath = (dir / "A.vza").string();
+  ASSERT_TRUE(good->WriteOrderFile(true));
+  std::string project = ReadAll(dir / "P.vzp");
+  std::string hugeCount = ReadAll(dir / "A.vza");
+  hugeCount.replace(4, 4, Bytes().I32(0x7FFFFFFF).str());
+  dir.Write("Kaputt.vza", hugeCount);
+  dir.Write("Kurz.vzp", project.substr(0, project.size() - 3));
+  dir.Write("Text.vzp", "Hallo Welt");
+  std::string longText = project;
+  longText.replace(14 + 16, 4, Bytes().I32(1000000).str());  // note length
+  dir.Write("Lang.vzp", longText);
+  const std::string p = dir.path().string();
+
+  struct Case {
+    const char* what;
+    std::function<void()> provoke;
+    std::vector<std::string> german, english;  // the pieces of the one message, in order
+  };
+  const Case cases[] = {
+      {"not a project", [&] { TAuftrag((dir / "Text.vzp").string()); },
+       {"Die Datei ist keine Projektdatei: " + p + "/Text.vzp"},
+       {"The file is not a project file: " + p + "/Text.vzp"}},
+      {"project cut short", [&] { TAuftrag((dir / "Kurz.vzp").string()); },
+       {"Die Projektdatei kann nicht gelesen werden: " + p + "/Kurz.vzp\n",
+        "Block 5: L\xE4nge 118 bei Position 1561 \xFC" "bersteigt die verbleibenden 115 Bytes"},
+       {"The project file cannot be read: " + p + "/Kurz.vzp\n",
+        "chunk 5: length 118 at offset 1561 exceeds the 115 bytes left"}},
+      {"text beyond its chunk", [&] { TAuftrag((dir / "Lang.vzp").string()); },
+       {"Die Projektdatei kann nicht gelesen werden: ", "die Daten enden"},
+       {"The project file cannot be read: ", "the data ends"}},
+      {"order file damaged", [&] { TProject((dir / "Kaputt.vza").string(), false).ExtractAll(); },
+       {"Die Auftragsdatei ist besch\xE4" "digt und wurde nicht extrahiert: " + p + "/Kaputt.vza\n",
+        "die Blockzahl 2147483647 passt nicht zu den"},
+       {"The order file is damaged and was not extracted: " + p + "/Kaputt.vza\n",
+        "the chunk count 2147483647 does not fit the file's"}},
+      {"a project as order file", [&] { TProject((dir / "P.vzp").string(), false).ExtractAll(); },
+       {"Die Datei ist keine Auftragsdatei: " + p + "/P.vzp"},
+       {"The file is not an order file: " + p + "/P.vzp"}},
+      {"unread project kept", [&] {
+         TInstallOrderHost noHost(nullptr);
+         TAuftrag unread((dir / "Text.vzp").string());
+         errors.shown.clear();  // what reading said
+         unread.WriteOrderFile(false);
+       },
+       {"Die Projektdatei konnte nicht gelesen werden und wird nicht ersetzt: " + p + "/Text.vzp"},
+       {"The project file could not be read and is not replaced: " + p + "/Text.vzp"}},
+      {"no target folder", [&] {
+         TProject order((dir / "A.vza").string(), false);
+         order.TargetFolder = (dir / "fehlt" / "auch").string();
+         order.ExtractAll();
+       },
+       {"##Error: Konnte Directory nicht erzeugen!"}, {"##Error: Could not create directory!"}},
+      {"missing document", [&] {
+         TAuftrag order((dir / "Neu.vzp").string());
+         order.AddPanelFile((dir / "weg.vzk").string());
+         order.OrderFilePath = (dir / "M.vza").string();
+         order.WriteOrderFile(true);
+       },
+       {"Kann VZK-Datei nicht finden:" + p + "/weg.vzk"}, {"Cannot find VZK-File:" + p + "/weg.vzk"}},
+      {"incomplete reordering", [&] {
+         TAuftrag order((dir / "P.vzp").string());
+         order.SaveFiles(0);
+         order.SaveFiles(-1);
+       },
+       {"Fehler in SaveFiles..."}, {"Error in SaveFiles..."}},
+      {"separator in a value", [&] {
+         TStringList list;
+         SetListValue(list, "Name", 2, "a=b");
+       },
+       {"Kein '=' (Seperatorzeichen) erlaubt!"}, {"No '=' (separator character) allowed!"}},
+      {"missing table", [&] { TCSVFile table(dir / "UPRates.dat"); },
+       {"Nicht gefunden:" + p + "/UPRates.dat"}, {"Not found:" + p + "/UPRates.dat"}},
+      {"over-long line", [&] { TCSVFile::FromText("A\n" + std::string(20000, '7'), "UPZonesDE.dat"); },
+       {"Zeile zu lang (mehr als ", " Zeichen) in UPZonesDE.dat, Zeile 2"},
+       {"Line too long (more than ", " characters) in UPZonesDE.dat, line 2"}},
+      {"column without zone", [&] { TRates().Read(TCSVFile::FromText("WEIGHT,Zone1,Remark\n1,2,3\n")); },
+       {"Achtung: Keine Zone"}, {"Warning: no zone"}},
+  };
+  for (const Case& c : cases) {
+    for (int language : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + " in " + std::to_string(language));
+      OrderSettings().ShownLanguage = language;
+      errors.shown.clear();
+      c.provoke();
+      ASSERT_EQ(errors.shown.size(), 1u);
+      const std::string& shown = errors.shown[0];
+      size_t at = 0;
+      for (const std::string& piece : language ? c.english : c.german) {
+        const size_t found = shown.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << shown << "\nlacks: " << piece;
+        at = found + piece.size();
+      }
+    }
+  }
 }
 
 TEST_F(OrderFileTest, AFailedWriteIsReportedAndKeepsTheModifiedState) {

@@ -61,6 +61,7 @@ class OrderTest : public ::testing::Test {
   static TOrderSettings EnglishShown() {
     TOrderSettings s;
     s.ShownSeparators = platform::kEnglishSeparators;
+    s.ShownLanguage = 1;
     return s;
   }
 

@@ -1,6 +1,8 @@
 // Project commands of the main window: new, open, save, save as, extract, exit, and the
 // question before a modified order is replaced.
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QPlainTextEdit>
 
 #include "window_fixture.h"
@@ -161,6 +163,35 @@ TEST_F(ProjectTest, TheMenusCarryTheCommands) {
     form->SetGoodsDialog(nullptr);
     EXPECT_FALSE(form->Action("AddItemsItem")->isEnabled());
     EXPECT_FALSE(form->Action("PopupAddItems")->isEnabled());
+  }
+}
+
+TEST_F(ProjectTest, QtsOwnTextsSpeakTheLanguageOfTheSettings) {
+  // Qt's own parts: the file dialog the project commands open, standard buttons, and the
+  // key names the menus show beside their items.
+  struct Case {
+    int language;
+    const char *lookIn, *fileType, *cancel, *addItems, *remove;
+  };
+  const Case cases[] = {
+      {0, "Suchen in:", "Dateien des Typs:", "Abbrechen", "Strg+W", "Entf"},
+      {1, "Look in:", "Files of type:", "Cancel", "Ctrl+W", "Del"},
+      {0, "Suchen in:", "Dateien des Typs:", "Abbrechen", "Strg+W", "Entf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetLanguage(c.language);
+    auto form = Make();
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text().toStdString(), c.lookIn);
+    EXPECT_EQ(files.findChild<QLabel*>(QStringLiteral("fileTypeLabel"))->text().toStdString(), c.fileType);
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), c.cancel);
+    EXPECT_EQ(form->Action("AddItemsItem")->shortcut().toString(QKeySequence::NativeText).toStdString(),
+              c.addItems);
+    EXPECT_EQ(form->Action("RemoveFileItem")->shortcut().toString(QKeySequence::NativeText).toStdString(),
+              c.remove);
   }
 }
 
