@@ -1,7 +1,9 @@
 #include "platform/qt/ShownBoxes.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -17,6 +19,16 @@ std::vector<QPointer<QWidget>>& Waiting() {
   static std::vector<QPointer<QWidget>> windows;
   return windows;
 }
+
+// Refuses the close events of the window handles it watches.
+class RefuseCloses : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -36,11 +48,21 @@ ShownBox::~ShownBox() {
 
 bool BoxShown() { return g_shown > 0; }
 
-bool CloseAfterShownBoxes(QWidget* window) {
-  if (!BoxShown()) return false;
-  std::vector<QPointer<QWidget>>& waiting = Waiting();
-  if (std::find(waiting.begin(), waiting.end(), window) == waiting.end()) waiting.emplace_back(window);
-  return true;
+MainWindowClose::MainWindowClose(QWidget* window) : waits_(BoxShown()) {
+  if (waits_) {
+    std::vector<QPointer<QWidget>>& waiting = Waiting();
+    if (std::find(waiting.begin(), waiting.end(), window) == waiting.end()) waiting.emplace_back(window);
+    return;
+  }
+  // A second close() sends its close event to the window's handle, and Qt answers it there
+  // for the widget that is closing: the handle is where it is refused.
+  if (QWindow* handle = window->windowHandle()) {
+    refuseCloses_ = std::make_unique<RefuseCloses>();
+    handle->installEventFilter(refuseCloses_.get());
+  }
 }
+
+// The filter goes with its object.
+MainWindowClose::~MainWindowClose() = default;
 
 }  // namespace platform

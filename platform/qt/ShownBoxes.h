@@ -9,6 +9,9 @@
 // The programs' prompt interfaces hold a ShownBox around every box and dialog they show;
 // anything else that lets events run inside a command (a progress window, the printer
 // dialog) holds one too. GUI thread only.
+#include <memory>
+
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -24,8 +27,26 @@ class ShownBox {
 // True while a box is shown.
 bool BoxShown();
 
-// For a main window's closeEvent: true when a box is shown; the event is then to be ignored,
-// and `window` is closed again once the last box has returned. False: close now.
-bool CloseAfterShownBoxes(QWidget* window);
+// Held by a main window's closeEvent for the whole of it. Waits(): a box is shown; the event
+// is then to be ignored, and `window` is closed again once the last box has returned.
+// Otherwise the close goes ahead and asks about unsaved work in boxes of its own. A request to
+// close the window that comes under those boxes (a quit signal, a close that waited for a
+// command's box) is the request being asked about: it is refused, and the answer stands for
+// it. Left to Qt, that second close would be taken as accepted without asking whenever the
+// window system started the first (the close box, the end of the session): the window would
+// go from under its own question, and the program with the work it asks about.
+class MainWindowClose {
+ public:
+  explicit MainWindowClose(QWidget* window);
+  ~MainWindowClose();
+  MainWindowClose(const MainWindowClose&) = delete;
+  MainWindowClose& operator=(const MainWindowClose&) = delete;
+
+  bool Waits() const { return waits_; }
+
+ private:
+  bool waits_;
+  std::unique_ptr<QObject> refuseCloses_;
+};
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -19,15 +20,23 @@ namespace {
 class Window : public QWidget {
  public:
   int asked = 0;  // closes that went ahead (the programs ask about unsaved work there)
+  // The question of a close that goes ahead: runs while its box shows, and answers.
+  std::function<bool()> question;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    if (platform::CloseAfterShownBoxes(this)) {
+    const platform::MainWindowClose closing(this);
+    if (closing.Waits()) {
       event->ignore();
       return;
     }
     ++asked;
-    event->accept();
+    bool answer = true;
+    if (question) {
+      const platform::ShownBox box;
+      answer = question();
+    }
+    event->setAccepted(answer);
   }
 };
 
@@ -85,6 +94,60 @@ TEST(ShownBoxesTest, TheCloseWaitsForTheLastShownBox) {
     RunEvents();
     EXPECT_EQ(window.asked, c.asked);
   }
+}
+
+// A close under way asks; a second close under its question (a quit signal, a close that
+// waited for a box) is refused and its answer stands for both, whether the first came from the
+// window system (the close box) or from close().
+TEST(ShownBoxesTest, ASecondCloseUnderTheCloseQuestionLeavesTheDecisionToTheAnswer) {
+  const auto byCloseBox = [](Window& w) {
+    QCloseEvent event;
+    QCoreApplication::sendEvent(w.windowHandle(), &event);
+  };
+  const auto byClose = [](Window& w) { w.close(); };
+  struct Case {
+    const char* name;
+    std::function<void(Window&)> close;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"close box, kept", byCloseBox, false},
+      {"close box, closed", byCloseBox, true},
+      {"close(), kept", byClose, false},
+      {"close(), closed", byClose, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    window.show();
+    bool shownUnder = false;
+    window.question = [&] {
+      window.close();
+      RunEvents();
+      shownUnder = window.isVisible();
+      return c.answer;
+    };
+    c.close(window);
+    EXPECT_TRUE(shownUnder) << "closed under its own question";
+    RunEvents();
+    EXPECT_EQ(window.isVisible(), !c.answer);
+    EXPECT_EQ(window.asked, 1);
+    EXPECT_FALSE(platform::BoxShown());
+  }
+}
+
+// Closing the window is refused only while its close runs.
+TEST(ShownBoxesTest, AfterARefusedCloseTheWindowClosesAgain) {
+  Window window;
+  window.show();
+  window.question = [] { return false; };
+  QCloseEvent event;
+  QCoreApplication::sendEvent(window.windowHandle(), &event);
+  EXPECT_FALSE(event.isAccepted());
+  window.question = nullptr;
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.asked, 2);
 }
 
 TEST(ShownBoxesTest, AWindowDeletedWhileItWaitsIsForgotten) {
