@@ -1,5 +1,6 @@
 #include "platform/qt/ShownBoxes.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
@@ -20,14 +21,26 @@ std::vector<QPointer<QWidget>>& Waiting() {
   return windows;
 }
 
-// Refuses the close events of the window handles it watches.
+// Refuses what would end a window whose close runs: a close event of its handle, and the
+// application's quit (the session manager's end of the session sends one), which would end
+// every event loop, the question's too, and the program without the answer.
 class RefuseCloses : public QObject {
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Close) return false;
-    event->ignore();
-    return true;
+ public:
+  explicit RefuseCloses(QWindow* handle) : handle_(handle) {
+    handle->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
   }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool refused = (watched == handle_ && event->type() == QEvent::Close) ||
+                         (watched == QCoreApplication::instance() && event->type() == QEvent::Quit);
+    if (refused) event->ignore();
+    return refused;
+  }
+
+ private:
+  const QObject* handle_;
 };
 
 }  // namespace
@@ -56,13 +69,10 @@ MainWindowClose::MainWindowClose(QWidget* window) : waits_(BoxShown()) {
   }
   // A second close() sends its close event to the window's handle, and Qt answers it there
   // for the widget that is closing: the handle is where it is refused.
-  if (QWindow* handle = window->windowHandle()) {
-    refuseCloses_ = std::make_unique<RefuseCloses>();
-    handle->installEventFilter(refuseCloses_.get());
-  }
+  if (QWindow* handle = window->windowHandle()) refuseCloses_ = std::make_unique<RefuseCloses>(handle);
 }
 
-// The filter goes with its object.
+// The filters go with their object.
 MainWindowClose::~MainWindowClose() = default;
 
 }  // namespace platform

@@ -30,11 +30,12 @@ bool BoxShown();
 // Held by a main window's closeEvent for the whole of it. Waits(): a box is shown; the event
 // is then to be ignored, and `window` is closed again once the last box has returned.
 // Otherwise the close goes ahead and asks about unsaved work in boxes of its own. A request to
-// close the window that comes under those boxes (a quit signal, a close that waited for a
-// command's box) is the request being asked about: it is refused, and the answer stands for
-// it. Left to Qt, that second close would be taken as accepted without asking whenever the
-// window system started the first (the close box, the end of the session): the window would
-// go from under its own question, and the program with the work it asks about.
+// close the window or to end the program that comes under those boxes (a quit signal, a
+// close that waited for a command's box, the session manager's end of the session) is the
+// request being asked about: it is refused, and the answer stands for it. Left to Qt, a second
+// close would be taken as accepted without asking whenever the window system started the first
+// (the close box), and the application's quit would end the question's event loop with the
+// program's: the window would go from under its own question, with the work it asks about.
 class MainWindowClose {
  public:
   explicit MainWindowClose(QWidget* window);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/qt/ShownBoxes.h"
 #include "tests/support/event_pump.h"
@@ -97,46 +98,59 @@ TEST(ShownBoxesTest, TheCloseWaitsForTheLastShownBox) {
 }
 
 // A close under way asks; a second close under its question (a quit signal, a close that
-// waited for a box) is refused and its answer stands for both, whether the first came from the
-// window system (the close box) or from close().
-TEST(ShownBoxesTest, ASecondCloseUnderTheCloseQuestionLeavesTheDecisionToTheAnswer) {
-  const auto byCloseBox = [](Window& w) {
-    QCloseEvent event;
-    QCoreApplication::sendEvent(w.windowHandle(), &event);
-  };
-  const auto byClose = [](Window& w) { w.close(); };
-  struct Case {
+// waited for a box) or the application's quit (the end of the session) is refused, and the
+// answer stands for both, whether the first close came from the window system (the close box)
+// or from close().
+TEST(ShownBoxesTest, ARequestUnderTheCloseQuestionLeavesTheDecisionToTheAnswer) {
+  struct Way {
     const char* name;
-    std::function<void(Window&)> close;
-    bool answer;
+    std::function<bool(Window&)> run;  // true: the request was taken
   };
-  const Case cases[] = {
-      {"close box, kept", byCloseBox, false},
-      {"close box, closed", byCloseBox, true},
-      {"close(), kept", byClose, false},
-      {"close(), closed", byClose, true},
+  const Way closes[] = {
+      {"close box",
+       [](Window& w) {
+         QCloseEvent event;
+         QCoreApplication::sendEvent(w.windowHandle(), &event);
+         return event.isAccepted();
+       }},
+      {"close()", [](Window& w) { return w.close(); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Window window;
-    window.show();
-    bool shownUnder = false;
-    window.question = [&] {
-      window.close();
-      RunEvents();
-      shownUnder = window.isVisible();
-      return c.answer;
-    };
-    c.close(window);
-    EXPECT_TRUE(shownUnder) << "closed under its own question";
-    RunEvents();
-    EXPECT_EQ(window.isVisible(), !c.answer);
-    EXPECT_EQ(window.asked, 1);
-    EXPECT_FALSE(platform::BoxShown());
+  // A quit that is taken ends every event loop, the question's too; a second close() of a
+  // window that close() is closing comes back as taken, though Qt drops it.
+  const Way requests[] = {
+      {"then close()", [](Window& w) { return w.close() && !w.isVisible(); }},
+      {"then the quit",
+       [](Window&) {
+         QEvent quit(QEvent::Quit);
+         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+         return quit.isAccepted();
+       }},
+  };
+  for (const Way& close : closes) {
+    for (const Way& request : requests) {
+      for (const bool answer : {false, true}) {
+        SCOPED_TRACE(std::string(close.name) + " " + request.name + (answer ? ", closed" : ", kept"));
+        Window window;
+        window.show();
+        bool shownUnder = false;
+        window.question = [&] {
+          EXPECT_FALSE(request.run(window)) << "taken under the question";
+          RunEvents();
+          shownUnder = window.isVisible();
+          return answer;
+        };
+        EXPECT_EQ(close.run(window), answer);
+        EXPECT_TRUE(shownUnder) << "closed under its own question";
+        RunEvents();
+        EXPECT_EQ(window.isVisible(), !answer);
+        EXPECT_EQ(window.asked, 1);
+        EXPECT_FALSE(platform::BoxShown());
+      }
+    }
   }
 }
 
-// Closing the window is refused only while its close runs.
+// Closing the window and quitting are refused only while its close runs.
 TEST(ShownBoxesTest, AfterARefusedCloseTheWindowClosesAgain) {
   Window window;
   window.show();
@@ -144,10 +158,14 @@ TEST(ShownBoxesTest, AfterARefusedCloseTheWindowClosesAgain) {
   QCloseEvent event;
   QCoreApplication::sendEvent(window.windowHandle(), &event);
   EXPECT_FALSE(event.isAccepted());
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+  EXPECT_EQ(window.asked, 2) << "the quit closes the window, which asks";
+  EXPECT_FALSE(quit.isAccepted()) << "the window that stays keeps the program";
   window.question = nullptr;
   EXPECT_TRUE(window.close());
   EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(window.asked, 2);
+  EXPECT_EQ(window.asked, 3);
 }
 
 TEST(ShownBoxesTest, AWindowDeletedWhileItWaitsIsForgotten) {
