@@ -158,9 +158,11 @@ TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
   }
 }
 
-// The close box asks about the unsaved document; a quit signal under that question is the
-// request being asked about: the question stays, and its answer decides, once.
-TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionLeavesTheDecisionToTheAnswer) {
+// The close box asks about the unsaved document; a quit signal under that question
+// waits for it: the question stays and its answer decides. An answer that ends the
+// program serves the quit too; Cancel keeps the program, and the quit then asks in its own
+// right (answered Cancel again here).
+TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionWaitsForTheAnswer) {
   struct Case {
     const char* name;
     TModalResult answer;
@@ -180,7 +182,7 @@ TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionLeavesTheDecisionToTheAnsw
     TMainForm& form = Form();
     const platform::CloseOnQuitSignals closeOnQuit(&form);
     prompts_.boxes.clear();
-    prompts_.answers = {c.answer};
+    prompts_.answers = {c.answer, mrCancel};
     prompts_.saveAnswers = {file};
     bool shownUnder = false;
     prompts_.whileShown = {[&] {
@@ -190,7 +192,7 @@ TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionLeavesTheDecisionToTheAnsw
     EXPECT_EQ(qxtest::CloseByCloseBox(form), c.closes);
     EXPECT_TRUE(shownUnder) << "the program went under its own question";
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    ASSERT_EQ(prompts_.boxes.size(), 1u) << "asked once";
+    ASSERT_EQ(prompts_.boxes.size(), c.closes ? 1u : 2u) << "the quit asks again after Cancel";
     EXPECT_EQ(prompts_.boxes[0].title, "Datei schließen");
     EXPECT_EQ(form.isVisible(), !c.closes);
     EXPECT_EQ(std::filesystem::exists(file), c.saved);

@@ -54,9 +54,11 @@ TEST_F(ProgramCloseTest, TheQuitSignalsAskAboutTheUnsavedOrder) {
   EXPECT_EQ(TAuftrag(project.string()).Lines.size(), 1u);
 }
 
-// The close box asks about the unsaved order; a quit signal under that question is the
-// request being asked about: the question stays, and its answer decides, once.
-TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionLeavesTheDecisionToTheAnswer) {
+// The close box asks about the unsaved order; a quit signal under that question
+// waits for it: the question stays and its answer decides. An answer that ends the
+// program serves the quit too; Cancel keeps the program, and the quit then asks in its own
+// right (answered Cancel again here).
+TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionWaitsForTheAnswer) {
   struct Case {
     const char* name;
     TModalResult answer;
@@ -75,7 +77,7 @@ TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionLeavesTheDecisionToTheAnsw
     PanelWithData(*form, "a.vzk", 100);
     const platform::CloseOnQuitSignals closeOnQuit(form.get());
     prompts_.boxes.clear();
-    prompts_.answers = {c.answer};
+    prompts_.answers = {c.answer, mrCancel};
     prompts_.saveAnswers = {project};
     bool shownUnder = false;
     prompts_.whileShown = {[&] {
@@ -85,7 +87,7 @@ TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionLeavesTheDecisionToTheAnsw
     EXPECT_EQ(qxtest::CloseByCloseBox(*form), c.closes);
     EXPECT_TRUE(shownUnder) << "the tool went under its own question";
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    ASSERT_EQ(prompts_.boxes.size(), 1u) << "asked once";
+    ASSERT_EQ(prompts_.boxes.size(), c.closes ? 1u : 2u) << "the quit asks again after Cancel";
     EXPECT_EQ(prompts_.boxes[0].text, kSaveQuestion);
     EXPECT_EQ(form->isVisible(), !c.closes);
     EXPECT_EQ(std::filesystem::exists(project), c.saved);

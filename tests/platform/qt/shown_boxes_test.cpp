@@ -97,11 +97,12 @@ TEST(ShownBoxesTest, TheCloseWaitsForTheLastShownBox) {
   }
 }
 
-// A close under way asks; a second close under its question (a quit signal, a close that
-// waited for a box) or the application's quit (the end of the session) is refused, and the
-// answer stands for both, whether the first close came from the window system (the close box)
-// or from close().
-TEST(ShownBoxesTest, ARequestUnderTheCloseQuestionLeavesTheDecisionToTheAnswer) {
+// A close under way asks; a second close under its question (a quit signal, the window
+// system's) or the application's quit (the end of the session) waits for the answer,
+// whether the first close came from the window system (the close box) or from close(). An
+// answer that closes serves both; one that keeps the window leaves the request to close it in
+// its own right, asking again.
+TEST(ShownBoxesTest, ARequestUnderTheCloseQuestionWaitsForTheAnswer) {
   struct Way {
     const char* name;
     std::function<bool(Window&)> run;  // true: the request was taken
@@ -115,10 +116,20 @@ TEST(ShownBoxesTest, ARequestUnderTheCloseQuestionLeavesTheDecisionToTheAnswer) 
        }},
       {"close()", [](Window& w) { return w.close(); }},
   };
-  // A quit that is taken ends every event loop, the question's too; a second close() of a
-  // window that close() is closing comes back as taken, though Qt drops it.
+  // A quit that is taken ends every event loop, the question's too; a request that is taken
+  // closes the window under the question.
   const Way requests[] = {
-      {"then close()", [](Window& w) { return w.close() && !w.isVisible(); }},
+      {"then a quit signal's close",
+       [](Window& w) {
+         platform::RequestClose(&w);
+         return !w.isVisible();
+       }},
+      {"then a close event of the window system",
+       [](Window& w) {
+         QCloseEvent event;
+         QCoreApplication::sendEvent(w.windowHandle(), &event);
+         return event.isAccepted();
+       }},
       {"then the quit",
        [](Window&) {
          QEvent quit(QEvent::Quit);
@@ -134,16 +145,18 @@ TEST(ShownBoxesTest, ARequestUnderTheCloseQuestionLeavesTheDecisionToTheAnswer) 
         window.show();
         bool shownUnder = false;
         window.question = [&] {
-          EXPECT_FALSE(request.run(window)) << "taken under the question";
-          RunEvents();
-          shownUnder = window.isVisible();
+          if (window.asked == 1) {
+            EXPECT_FALSE(request.run(window)) << "taken under the question";
+            RunEvents();
+            shownUnder = window.isVisible();
+          }
           return answer;
         };
         EXPECT_EQ(close.run(window), answer);
         EXPECT_TRUE(shownUnder) << "closed under its own question";
         RunEvents();
         EXPECT_EQ(window.isVisible(), !answer);
-        EXPECT_EQ(window.asked, 1);
+        EXPECT_EQ(window.asked, answer ? 1 : 2) << "a kept window is asked again for the request";
         EXPECT_FALSE(platform::BoxShown());
       }
     }
