@@ -398,7 +398,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
   // A box shown by a command belongs to a document window or to this one: the close waits
   // until it has returned.
-  if (platform::CloseAfterShownBoxes(this)) {
+  const platform::MainWindowClose closing(this);
+  if (closing.Waits()) {
     event->ignore();
     return;
   }

@@ -586,7 +586,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   // A command that shows a box goes on with the order once it returns: the close waits.
-  if (platform::CloseAfterShownBoxes(this)) {
+  const platform::MainWindowClose closing(this);
+  if (closing.Waits()) {
     event->ignore();
     return;
   }

@@ -12,6 +12,8 @@
 
 #include <array>
 
+#include "platform/qt/ShownBoxes.h"
+
 namespace platform {
 
 namespace {
@@ -51,7 +53,7 @@ CloseOnQuitSignals::CloseOnQuitSignals(QWidget* window) : state_(std::make_uniqu
   QObject::connect(state_->notifier.get(), &QSocketNotifier::activated, [target] {
     char bytes[16];
     [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], bytes, sizeof bytes);
-    if (target) target->close();
+    if (target) RequestClose(target);
   });
   struct sigaction action = {};
   action.sa_handler = OnQuitSignal;

@@ -3,7 +3,8 @@
 // from a terminal, SIGHUP when the terminal goes) closes the main window as its close box
 // would: open documents and unsaved work are asked about, and the program ends normally,
 // removing what it keeps in the runtime folder. A window that refuses to close keeps the
-// program running; while a box is shown the close waits for it (platform/qt/ShownBoxes.h).
+// program running; while a box is shown the close waits for it, and under the questions of a
+// close already under way (the close box's) it is that close's (platform/qt/ShownBoxes.h).
 #include <memory>
 
 class QWidget;

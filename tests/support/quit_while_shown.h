@@ -2,6 +2,8 @@
 // What a quit signal does while a box shows, and a real quit signal raised in the test process.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <csignal>
 #include <cstddef>
@@ -17,6 +19,24 @@ inline void QuitWhileShown(QWidget& window) {
   window.close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
+}
+
+// The close box: the window system's close event, delivered to the window's handle. Qt holds
+// the window as closing for the whole delivery, which close() does not; true when the window
+// went.
+inline bool CloseByCloseBox(QWidget& window) {
+  QCloseEvent event;
+  QCoreApplication::sendEvent(window.windowHandle(), &event);
+  return event.isAccepted();
+}
+
+// Raises `signal` and lets the event loop serve it, as it would under a box.
+inline void RaiseWhileShown(int signal) {
+  if (std::raise(signal) != 0) return;
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 // Raises `signal` and runs the event loop until the close it asks for shows a box: `shown`

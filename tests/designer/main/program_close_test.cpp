@@ -158,6 +158,53 @@ TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
   }
 }
 
+// The close box asks about the unsaved document; a quit signal under that question
+// waits for it: the question stays and its answer decides. An answer that ends the
+// program serves the quit too; Cancel keeps the program, and the quit then asks in its own
+// right (answered Cancel again here).
+TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionWaitsForTheAnswer) {
+  struct Case {
+    const char* name;
+    TModalResult answer;
+    bool closes;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"Cancel keeps the program and its document", mrCancel, false, false},
+      {"Yes saves, then the program ends", mrYes, true, true},
+      {"No ends the program without saving", mrNo, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = Install() / "Frontplatten" / ("Platte" + std::to_string(&c - cases) + ".vzk");
+    form_.reset();
+    NewDocument();
+    TMainForm& form = Form();
+    const platform::CloseOnQuitSignals closeOnQuit(&form);
+    prompts_.boxes.clear();
+    prompts_.answers = {c.answer, mrCancel};
+    prompts_.saveAnswers = {file};
+    bool shownUnder = false;
+    prompts_.whileShown = {[&] {
+      qxtest::RaiseWhileShown(SIGTERM);
+      shownUnder = form.isVisible() && WindowCount() == 1;
+    }};
+    EXPECT_EQ(qxtest::CloseByCloseBox(form), c.closes);
+    EXPECT_TRUE(shownUnder) << "the program went under its own question";
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(prompts_.boxes.size(), c.closes ? 1u : 2u) << "the quit asks again after Cancel";
+    EXPECT_EQ(prompts_.boxes[0].title, "Datei schließen");
+    EXPECT_EQ(form.isVisible(), !c.closes);
+    EXPECT_EQ(std::filesystem::exists(file), c.saved);
+    if (!c.closes) {
+      EXPECT_EQ(WindowCount(), 1);
+    }
+    prompts_.saveAnswers.clear();
+    prompts_.answers = {mrNo};
+    form.close();
+  }
+}
+
 TEST_F(ProgramCloseTest, TheQuitSignalsCloseTheWindowAsItsCloseBoxDoes) {
   TMainForm& form = Form();
   NewDocument();

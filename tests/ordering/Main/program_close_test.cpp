@@ -3,6 +3,7 @@
 // until the command is done, so what the command changes after the box is asked about too.
 #include <signal.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QDialog>
 
 #include "ordering/Profile/ProfilePrompts.h"
@@ -51,6 +52,52 @@ TEST_F(ProgramCloseTest, TheQuitSignalsAskAboutTheUnsavedOrder) {
   ASSERT_EQ(::raise(SIGTERM), 0);
   EXPECT_TRUE(ClosesAfterwards(*form));
   EXPECT_EQ(TAuftrag(project.string()).Lines.size(), 1u);
+}
+
+// The close box asks about the unsaved order; a quit signal under that question
+// waits for it: the question stays and its answer decides. An answer that ends the
+// program serves the quit too; Cancel keeps the program, and the quit then asks in its own
+// right (answered Cancel again here).
+TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionWaitsForTheAnswer) {
+  struct Case {
+    const char* name;
+    TModalResult answer;
+    bool closes;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"Cancel keeps the tool and its order", mrCancel, false, false},
+      {"Yes saves, then the tool ends", mrYes, true, true},
+      {"No ends the tool without saving", mrNo, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path project = dir_.path() / ("Auftrag" + std::to_string(&c - cases) + ".vzp");
+    auto form = Shown();
+    PanelWithData(*form, "a.vzk", 100);
+    const platform::CloseOnQuitSignals closeOnQuit(form.get());
+    prompts_.boxes.clear();
+    prompts_.answers = {c.answer, mrCancel};
+    prompts_.saveAnswers = {project};
+    bool shownUnder = false;
+    prompts_.whileShown = {[&] {
+      qxtest::RaiseWhileShown(SIGTERM);
+      shownUnder = form->isVisible();
+    }};
+    EXPECT_EQ(qxtest::CloseByCloseBox(*form), c.closes);
+    EXPECT_TRUE(shownUnder) << "the tool went under its own question";
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(prompts_.boxes.size(), c.closes ? 1u : 2u) << "the quit asks again after Cancel";
+    EXPECT_EQ(prompts_.boxes[0].text, kSaveQuestion);
+    EXPECT_EQ(form->isVisible(), !c.closes);
+    EXPECT_EQ(std::filesystem::exists(project), c.saved);
+    if (!c.closes) {
+      EXPECT_EQ(form->Order->Lines.size(), 1u);
+      EXPECT_TRUE(form->Order->Modified);
+    }
+    prompts_.answers = {mrNo};
+    form->close();
+  }
 }
 
 TEST_F(ProgramCloseTest, AQuitDuringTheDeleteQuestionSavesTheOrderWithoutTheDeletedLine) {

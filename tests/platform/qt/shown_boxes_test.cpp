@@ -4,11 +4,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/qt/ShownBoxes.h"
 #include "tests/support/event_pump.h"
@@ -19,15 +21,23 @@ namespace {
 class Window : public QWidget {
  public:
   int asked = 0;  // closes that went ahead (the programs ask about unsaved work there)
+  // The question of a close that goes ahead: runs while its box shows, and answers.
+  std::function<bool()> question;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    if (platform::CloseAfterShownBoxes(this)) {
+    const platform::MainWindowClose closing(this);
+    if (closing.Waits()) {
       event->ignore();
       return;
     }
     ++asked;
-    event->accept();
+    bool answer = true;
+    if (question) {
+      const platform::ShownBox box;
+      answer = question();
+    }
+    event->setAccepted(answer);
   }
 };
 
@@ -85,6 +95,90 @@ TEST(ShownBoxesTest, TheCloseWaitsForTheLastShownBox) {
     RunEvents();
     EXPECT_EQ(window.asked, c.asked);
   }
+}
+
+// A close under way asks; a second close under its question (a quit signal, the window
+// system's) or the application's quit (the end of the session) waits for the answer,
+// whether the first close came from the window system (the close box) or from close(). An
+// answer that closes serves both; one that keeps the window leaves the request to close it in
+// its own right, asking again.
+TEST(ShownBoxesTest, ARequestUnderTheCloseQuestionWaitsForTheAnswer) {
+  struct Way {
+    const char* name;
+    std::function<bool(Window&)> run;  // true: the request was taken
+  };
+  const Way closes[] = {
+      {"close box",
+       [](Window& w) {
+         QCloseEvent event;
+         QCoreApplication::sendEvent(w.windowHandle(), &event);
+         return event.isAccepted();
+       }},
+      {"close()", [](Window& w) { return w.close(); }},
+  };
+  // A quit that is taken ends every event loop, the question's too; a request that is taken
+  // closes the window under the question.
+  const Way requests[] = {
+      {"then a quit signal's close",
+       [](Window& w) {
+         platform::RequestClose(&w);
+         return !w.isVisible();
+       }},
+      {"then a close event of the window system",
+       [](Window& w) {
+         QCloseEvent event;
+         QCoreApplication::sendEvent(w.windowHandle(), &event);
+         return event.isAccepted();
+       }},
+      {"then the quit",
+       [](Window&) {
+         QEvent quit(QEvent::Quit);
+         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+         return quit.isAccepted();
+       }},
+  };
+  for (const Way& close : closes) {
+    for (const Way& request : requests) {
+      for (const bool answer : {false, true}) {
+        SCOPED_TRACE(std::string(close.name) + " " + request.name + (answer ? ", closed" : ", kept"));
+        Window window;
+        window.show();
+        bool shownUnder = false;
+        window.question = [&] {
+          if (window.asked == 1) {
+            EXPECT_FALSE(request.run(window)) << "taken under the question";
+            RunEvents();
+            shownUnder = window.isVisible();
+          }
+          return answer;
+        };
+        EXPECT_EQ(close.run(window), answer);
+        EXPECT_TRUE(shownUnder) << "closed under its own question";
+        RunEvents();
+        EXPECT_EQ(window.isVisible(), !answer);
+        EXPECT_EQ(window.asked, answer ? 1 : 2) << "a kept window is asked again for the request";
+        EXPECT_FALSE(platform::BoxShown());
+      }
+    }
+  }
+}
+
+// Closing the window and quitting are refused only while its close runs.
+TEST(ShownBoxesTest, AfterARefusedCloseTheWindowClosesAgain) {
+  Window window;
+  window.show();
+  window.question = [] { return false; };
+  QCloseEvent event;
+  QCoreApplication::sendEvent(window.windowHandle(), &event);
+  EXPECT_FALSE(event.isAccepted());
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+  EXPECT_EQ(window.asked, 2) << "the quit closes the window, which asks";
+  EXPECT_FALSE(quit.isAccepted()) << "the window that stays keeps the program";
+  window.question = nullptr;
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.asked, 3);
 }
 
 TEST(ShownBoxesTest, AWindowDeletedWhileItWaitsIsForgotten) {
