@@ -9,9 +9,23 @@
 #include <cstddef>
 #include <functional>
 
+#include "platform/qt/ModalResult.h"
 #include "tests/support/event_pump.h"
 
 namespace qxtest {
+
+// The answers to a main window's question about unsaved work, and what each leads to.
+struct CloseAnswer {
+  const char* name;
+  TModalResult answer;
+  bool closes;  // the program ends
+  bool saved;   // the work was saved first
+};
+inline constexpr CloseAnswer kCloseAnswers[] = {
+    {"Cancel keeps the program and its work", mrCancel, false, false},
+    {"Yes saves, then the program ends", mrYes, true, true},
+    {"No ends the program without saving", mrNo, true, false},
+};
 
 // The main window is asked to close, and the box's event loop runs what that posted, the
 // deletion of closed windows included.

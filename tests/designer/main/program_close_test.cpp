@@ -158,25 +158,15 @@ TEST_F(ProgramCloseTest, EveryKindOfBoxHoldsTheCloseBackUntilItReturns) {
   }
 }
 
-// The close box asks about the unsaved document; a quit signal under that question
-// waits for it: the question stays and its answer decides. An answer that ends the
-// program serves the quit too; Cancel keeps the program, and the quit then asks in its own
-// right (answered Cancel again here).
+// The close box asks about the unsaved document; a quit signal under that question waits for
+// it: the question stays and its answer decides. An answer that ends the program serves the quit
+// too; Cancel keeps the program, and the quit then asks in its own right (answered Cancel
+// again here).
 TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionWaitsForTheAnswer) {
-  struct Case {
-    const char* name;
-    TModalResult answer;
-    bool closes;
-    bool saved;
-  };
-  const Case cases[] = {
-      {"Cancel keeps the program and its document", mrCancel, false, false},
-      {"Yes saves, then the program ends", mrYes, true, true},
-      {"No ends the program without saving", mrNo, true, false},
-  };
-  for (const Case& c : cases) {
+  for (const qxtest::CloseAnswer& c : qxtest::kCloseAnswers) {
     SCOPED_TRACE(c.name);
-    const std::filesystem::path file = Install() / "Frontplatten" / ("Platte" + std::to_string(&c - cases) + ".vzk");
+    const std::filesystem::path file =
+        Install() / "Frontplatten" / ("Platte" + std::to_string(&c - qxtest::kCloseAnswers) + ".vzk");
     form_.reset();
     NewDocument();
     TMainForm& form = Form();

@@ -54,25 +54,15 @@ TEST_F(ProgramCloseTest, TheQuitSignalsAskAboutTheUnsavedOrder) {
   EXPECT_EQ(TAuftrag(project.string()).Lines.size(), 1u);
 }
 
-// The close box asks about the unsaved order; a quit signal under that question
-// waits for it: the question stays and its answer decides. An answer that ends the
-// program serves the quit too; Cancel keeps the program, and the quit then asks in its own
-// right (answered Cancel again here).
+// The close box asks about the unsaved order; a quit signal under that question waits for it:
+// the question stays and its answer decides. An answer that ends the program serves the quit
+// too; Cancel keeps the program, and the quit then asks in its own right (answered Cancel
+// again here).
 TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionWaitsForTheAnswer) {
-  struct Case {
-    const char* name;
-    TModalResult answer;
-    bool closes;
-    bool saved;
-  };
-  const Case cases[] = {
-      {"Cancel keeps the tool and its order", mrCancel, false, false},
-      {"Yes saves, then the tool ends", mrYes, true, true},
-      {"No ends the tool without saving", mrNo, true, false},
-  };
-  for (const Case& c : cases) {
+  for (const qxtest::CloseAnswer& c : qxtest::kCloseAnswers) {
     SCOPED_TRACE(c.name);
-    const std::filesystem::path project = dir_.path() / ("Auftrag" + std::to_string(&c - cases) + ".vzp");
+    const std::filesystem::path project =
+        dir_.path() / ("Auftrag" + std::to_string(&c - qxtest::kCloseAnswers) + ".vzp");
     auto form = Shown();
     PanelWithData(*form, "a.vzk", 100);
     const platform::CloseOnQuitSignals closeOnQuit(form.get());
