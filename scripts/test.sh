@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang, scripts/tree.sh), runs every fuzz target briefly from its
-# seeds (scripts/fuzz.sh, in the same tree) and every test. ctest's summary comes last; the command fails when a test or a fuzz target
-# failed (the fuzz failure is reported above the tests).
+# seeds (scripts/fuzz.sh, in the same tree) and every test. ctest's summary comes last; the
+# command fails when a test or a fuzz target failed (the fuzz failure is reported above the
+# tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
