@@ -46,17 +46,23 @@ THoleAt At(double x, double y, double diameter) {
   return {um(x), um(y), um(diameter)};
 }
 
+// Holes of one diameter at every pair of `xs` and `ys`, in the order Insert gives them.
+std::vector<THoleAt> HolesAt(const std::vector<double>& xs, const std::vector<double>& ys, double diameter) {
+  std::vector<THoleAt> holes;
+  for (double x : xs) {
+    for (double y : ys) holes.push_back(At(x, y, diameter));
+  }
+  std::sort(holes.begin(), holes.end());
+  return holes;
+}
+
 // A panel of `he` units lies centred in them; it is fixed at the lowest and the highest hole
 // of the rails' pattern, on both rails.
 std::vector<THoleAt> RackPanelHoles(int he, double width, double height) {
   const double bottom = (height - he * kUnit) / 2;  // the units' lower boundary
   const double left = (width - kRailSpacing) / 2;
-  std::vector<THoleAt> holes;
-  for (double x : {left, left + kRailSpacing}) {
-    for (double y : {bottom + kPatternInset, bottom + he * kUnit - kPatternInset}) holes.push_back(At(x, y, kRackHole));
-  }
-  std::sort(holes.begin(), holes.end());
-  return holes;
+  return HolesAt({left, left + kRailSpacing}, {bottom + kPatternInset, bottom + he * kUnit - kPatternInset},
+                 kRackHole);
 }
 
 // A plug-in unit's panel lies centred in its units and pitches. The subrack's rails hold the
@@ -68,12 +74,7 @@ std::vector<THoleAt> CassettePanelHoles(int he, int te, double width, double hei
   const double left = (width - te * kPitch) / 2;
   std::vector<double> xs = {left + kStripPitches * kPitch};
   if (te >= 8) xs.push_back(left + (te - kStripPitches) * kPitch);
-  std::vector<THoleAt> holes;
-  for (double x : xs) {
-    for (double y : {bottom + inset, bottom + he * kUnit - inset}) holes.push_back(At(x, y, kCassetteHole));
-  }
-  std::sort(holes.begin(), holes.end());
-  return holes;
+  return HolesAt(xs, {bottom + inset, bottom + he * kUnit - inset}, kCassetteHole);
 }
 
 struct TPanelCase {
