@@ -47,6 +47,7 @@
 #include "designer/Print/PanelOutput.h"
 #include "designer/Prompts/Prompts.h"
 #include "platform/qt/Atoms.h"
+#include "platform/qt/FitToContent.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/PrintTarget.h"
 #include "platform/qt/ProgramStart.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Varnoth"));
+  // Every window at least as wide as its caption, message boxes included.
+  FitWindowsToCaptions();
   TQtPrompts prompts;
 
   // Shared blocks left by processes that died (forwarded paths among them) go first.

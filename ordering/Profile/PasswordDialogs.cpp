@@ -109,6 +109,9 @@ TFormPasswd::TFormPasswd(TPrompts& messages, QWidget* parent) : QDialog(parent),
   panel->addWidget(EditPasswd2);
   layout->addWidget(PanelNP);
 
+  // Room the window has beyond its controls goes below the fields, which keep their places.
+  layout->addStretch();
+
   ButtonOK = Named(new QPushButton, "ButtonOK");
   ButtonCancel = Named(new QPushButton, "ButtonCancel");
   auto* buttons = new QHBoxLayout;
@@ -165,8 +168,13 @@ void TFormPasswd::FormShow() {
   EditPasswd2->clear();
   Edit1->clear();
   const bool none = !rules_.HasStoredPassword();
-  SetPanel(none);
+  // The window takes its size from what it shows: the button is shown or hidden first, and
+  // its group tells its new size at once (on its own only once the events run). A window
+  // sized for the hidden button would be a line too high, and would shrink under the user's
+  // pointer when it is sized again (an error that opens the panel).
   NewPasswdBtn->setVisible(!none);
+  GroupBox1->updateGeometry();
+  SetPanel(none);
 }
 
 void TFormPasswd::Edit1Change() {

@@ -421,7 +421,7 @@ void TFormTransfer::ShowOutcome(bool failed, std::string reason, const std::stri
   reason = Trimmed(std::move(reason));
   SetStatus(Text("StatusError") + reason);
   if (errorCode_ == kSocketHostNotFound && !proxyAsked_) {
-    if (prompts_.MessageBox(Text("TransErrorProxy1") + reason + Text("TransErrorProxy2"),
+    if (prompts_.MessageBox(ReasonMessage("TransErrorProxy1", reason, "TransErrorProxy2"),
                             Text("TransErrorProxyTitel"), TMessageIcon::Error,
                             TMessageButtons::YesNo) == mrYes) {
       proxyAsked_ = true;
@@ -434,7 +434,7 @@ void TFormTransfer::ShowOutcome(bool failed, std::string reason, const std::stri
     return;
   }
   EndFailedRun();
-  prompts_.MessageBox(Text("TransError1") + reason + Text("TransError2"), Text("TransErrorTitel"),
+  prompts_.MessageBox(ReasonMessage("TransError1", reason, "TransError2"), Text("TransErrorTitel"),
                       TMessageIcon::Error, TMessageButtons::Ok);
 }
 

@@ -93,5 +93,11 @@ const TTranslation& TransferTexts() {
   return texts;
 }
 
+std::string ReasonMessage(const char* opening, std::string reason, const char* closing) {
+  // One stop only: an ellipsis stays whole.
+  if (reason.ends_with('.') && !reason.ends_with("..")) reason.pop_back();
+  return TransferTexts().GetText(opening) + reason + TransferTexts().GetText(closing);
+}
+
 #undef CRLF
 #undef RULE

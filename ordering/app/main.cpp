@@ -29,6 +29,7 @@
 #include "ordering/Vuvorovdialog/FormVuvoroven.h"
 #include "ordering/Vuvorovdialog/OrderForms.h"
 #include "platform/core/codepage.h"
+#include "platform/qt/FitToContent.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/ProgramStart.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   // The arguments as given, before Qt takes its own options out of argv.
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   QApplication application(argc, argv);
+  // Every window at least as wide as its caption, message boxes included.
+  FitWindowsToCaptions();
 
   // Shared blocks left by processes that died (forwarded paths among them) go first.
   platform::SharedMapping::RemoveAbandoned();

@@ -1,10 +1,17 @@
 #include "platform/qt/FitToContent.h"
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
@@ -37,7 +44,118 @@ QHeaderView* ColumnHeader(QAbstractItemView* view) {
   return nullptr;
 }
 
+// The caption the desktop shows for `window`: its title with the modified mark put in, or the
+// application's name where the title is empty.
+QString ShownCaption(const QWidget& window) {
+  QString caption = window.windowTitle();
+  caption.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+  return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+}
+
+// Whether the desktop draws a frame with a caption around `window`.
+bool HasCaption(const QWidget& window) {
+  if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+  const Qt::WindowType type = window.windowType();
+  return type == Qt::Window || type == Qt::Dialog;
+}
+
+// Holds a window's layout at least as wide as the window's caption: a spacer without height,
+// on a row of its own below everything else, as wide as the caption needs inside the layout's
+// margins. Through the layout the width holds whatever the layout's constraint and whatever
+// the window does with its layout's size (a message box fixes its size from it).
+class CaptionStrut : public QSpacerItem {
+ public:
+  CaptionStrut() : QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed) {}
+};
+
+// The strut of `layout`, added where it has none yet; nullptr for a layout that cannot take
+// one (a strut beside the content of a horizontal box would add to its width).
+CaptionStrut* StrutOf(QLayout& layout) {
+  for (int i = layout.count() - 1; i >= 0; --i)
+    if (auto* strut = dynamic_cast<CaptionStrut*>(layout.itemAt(i))) return strut;
+  if (auto* grid = qobject_cast<QGridLayout*>(&layout)) {
+    auto* strut = new CaptionStrut;
+    grid->addItem(strut, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    return strut;
+  }
+  auto* box = qobject_cast<QBoxLayout*>(&layout);
+  if (box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+    auto* strut = new CaptionStrut;
+    box->addItem(strut);
+    return strut;
+  }
+  return nullptr;
+}
+
+void FitToCaption(QWidget& window) {
+  if (!HasCaption(window) || !window.layout()) return;
+  QLayout& layout = *window.layout();
+  CaptionStrut* strut = StrutOf(layout);
+  if (!strut) return;
+  const QMargins outer = window.contentsMargins();
+  const QMargins inner = layout.contentsMargins();
+  const int width =
+      std::max(0, CaptionWidth(window) - outer.left() - outer.right() - inner.left() - inner.right());
+  if (strut->sizeHint().width() == width) return;
+  strut->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  layout.invalidate();
+}
+
+// Fits each window to its caption when it is polished (before its first size is taken), when
+// it is shown (a message box builds its layout anew as its texts are set) and whenever its
+// caption changes later (a language switch, a document's name).
+class CaptionFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Polish && type != QEvent::Show && type != QEvent::WindowTitleChange &&
+        type != QEvent::ModifiedChange)
+      return false;
+    if (!watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    // Before it is polished a window may still be built: its layout is fitted once it is done.
+    if (window->isWindow() && window->testAttribute(Qt::WA_WState_Polished)) FitToCaption(*window);
+    return false;
+  }
+};
+
 }  // namespace
+
+int CaptionWidth(const QWidget& window) {
+  if (!HasCaption(window)) return 0;
+  const QString caption = ShownCaption(window);
+  // The window manager draws the caption in a font of its own, which Qt has no portable way
+  // to ask for. Title bars draw bold, in the desktop's title font where the platform names
+  // one, else in the general font: the widest of these, made bold, stands for it.
+  int text = 0;
+  int line = 0;
+  for (QFont font : {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::TitleFont),
+                     QApplication::font("QMdiSubWindowTitleBar")}) {
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    text = std::max(text, metrics.horizontalAdvance(caption));
+    line = std::max(line, metrics.height());
+  }
+  // Beside the text the frame draws the window's icon and up to three buttons (minimise,
+  // maximise, close), each about as wide as the title bar is high (a line and a half of its
+  // font), and a margin of a line at either end.
+  const int frame = 4 * (line * 3 / 2) + 2 * line;
+  const int wanted = text + frame;
+  const QScreen* screen = window.screen();
+  return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
+}
+
+void FitWindowsToCaptions() {
+  static const QString kName = QStringLiteral("CaptionFitter");
+  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!application || application->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+  auto* fitter = new CaptionFitter(application);
+  fitter->setObjectName(kName);
+  application->installEventFilter(fitter);
+}
 
 void FitWidthToEntries(QListView* list, int designWidth) {
   OnEntriesChanged(list, [list, designWidth] {

@@ -6,6 +6,8 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPlainTextEdit>
 
+class QWidget;
+
 // The list asks for the width of its widest entry (beside its vertical scroll bar), at least
 // `designWidth`, now and whenever its entries change.
 void FitWidthToEntries(QListView* list, int designWidth = 0);
@@ -18,3 +20,14 @@ void FitColumnsToEntries(QAbstractItemView* view);
 // The text box asks for the width of `columns` characters of its (fixed-pitch) font beside
 // its vertical scroll bar.
 void FitWidthToColumns(QPlainTextEdit* box, int columns);
+
+// The width the desktop's frame needs to show the caption of `window` whole: the caption in
+// the title bar's font and the frame's icon and buttons beside it, never more than the screen
+// offers. Zero for a window without a frame.
+int CaptionWidth(const QWidget& window);
+
+// From now on every dialog and message box of the application, and every other window laid
+// out in a box or grid, is at least as wide as its caption needs (CaptionWidth), however its
+// content and its layout's constraint size it, and follows its caption when that changes.
+// Called once by each program at its start.
+void FitWindowsToCaptions();

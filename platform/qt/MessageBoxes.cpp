@@ -68,9 +68,8 @@ std::string QtFileFilter(const std::string& filter) {
   return entries.join(QStringLiteral(";;")).toStdString();
 }
 
-TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title,
-                            TMessageIcon icon, TMessageButtons buttons) {
-  QMessageBox box(parent);
+void PrepareMessageBox(QMessageBox& box, const std::string& text, const std::string& title, TMessageIcon icon,
+                       TMessageButtons buttons) {
   box.setText(Q(text));
   box.setWindowTitle(Q(title));
   switch (icon) {
@@ -91,6 +90,12 @@ TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std:
   for (const auto& [button, key] : {std::pair{QMessageBox::Ok, "Ok"}, std::pair{QMessageBox::Cancel, "Cancel"},
                                     std::pair{QMessageBox::Yes, "Yes"}, std::pair{QMessageBox::No, "No"}})
     if (QAbstractButton* b = box.button(button)) b->setText(ButtonTexts().GetQText(key));
+}
+
+TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title,
+                            TMessageIcon icon, TMessageButtons buttons) {
+  QMessageBox box(parent);
+  PrepareMessageBox(box, text, title, icon, buttons);
   switch (box.exec()) {
     case QMessageBox::Ok: return mrOK;
     case QMessageBox::Yes: return mrYes;

@@ -8,6 +8,7 @@
 
 #include "platform/qt/ModalResult.h"
 
+class QMessageBox;
 class QWidget;
 
 enum class TMessageIcon { None, Information, Warning, Error, Question };
@@ -38,6 +39,10 @@ namespace platform {
 
 // Qt's filter text ("A (*.x);;B (*.*)") for a filter of the TFileDialogRequest form.
 std::string QtFileFilter(const std::string& filter);
+
+// Gives `box` the text, caption, icon and buttons of a message box, as ShowMessageBox shows it.
+void PrepareMessageBox(QMessageBox& box, const std::string& text, const std::string& title, TMessageIcon icon,
+                       TMessageButtons buttons);
 
 // A modal message box over `parent`; the button pressed (mrCancel for the close box).
 TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title,

@@ -3,8 +3,12 @@
 // title, tab, combo-box entry, list entry and list column is measured with its own font and
 // the style's margins (what the style asks around a text) and compared with the room the
 // layout gave it. The measure comes from the fonts this machine has, so it holds everywhere.
+// A window is as wide as its caption needs in the title bar: the caption in the application's
+// font made bold, beside the frame's icon and its three buttons (minimise, maximise, close),
+// each as wide as a title bar of a line and a half of that font is high.
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QScreen>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
@@ -15,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -31,6 +36,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Translation.h"
 
 namespace qxtest {
@@ -184,6 +190,21 @@ inline void CheckColumns(std::vector<CutWidget>& cut, const QAbstractItemView* v
   }
 }
 
+// The caption of a window with a frame (not more than the screen offers).
+inline void CheckCaption(std::vector<CutWidget>& cut, const QWidget& window) {
+  if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+  if (window.windowType() != Qt::Window && window.windowType() != Qt::Dialog) return;
+  QString caption = window.windowTitle();
+  caption.remove(QStringLiteral("[*]"));
+  if (caption.isEmpty()) caption = QCoreApplication::applicationName();
+  QFont font = window.font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  int needed = metrics.horizontalAdvance(caption) + 4 * (metrics.height() * 3 / 2);
+  if (window.screen()) needed = std::min(needed, window.screen()->availableGeometry().width());
+  Check(cut, &window, caption + QStringLiteral(" (caption)"), needed, window.width());
+}
+
 }  // namespace fitdetail
 
 // Every widget below and including `root` whose text is cut, shown or not: the window is
@@ -197,6 +218,7 @@ inline std::vector<CutWidget> CutWidgets(QWidget& root) {
   std::vector<CutWidget> cut;
   QList<QWidget*> widgets = root.findChildren<QWidget*>();
   widgets.prepend(&root);
+  CheckCaption(cut, root);
   for (QWidget* w : widgets) {
     if (w != &root && !w->isVisibleTo(&root)) continue;
     if (auto* label = qobject_cast<QLabel*>(w)) CheckLabel(cut, label);
@@ -211,6 +233,17 @@ inline std::vector<CutWidget> CutWidgets(QWidget& root) {
       CheckColumns(cut, table, table->horizontalHeader());
     }
   }
+  return cut;
+}
+
+// What of a message box is cut, the box made as the programs show it.
+inline std::vector<CutWidget> CutInMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
+                                              TMessageButtons buttons) {
+  QMessageBox box;
+  platform::PrepareMessageBox(box, text, title, icon, buttons);
+  box.show();
+  std::vector<CutWidget> cut = CutWidgets(box);
+  box.hide();
   return cut;
 }
 

@@ -1,5 +1,6 @@
 // Every window and dialog of the design program shows its texts whole, in both languages, on
-// the fonts of the machine that runs the test: no caption, list entry or column is cut, and the
+// the fonts of the machine that runs the test: no caption, list entry or column is cut, no
+// window is narrower than its caption needs in the title bar (message boxes included), and the
 // price window shows a quotation line of 80 columns without sideways scrolling.
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -42,6 +44,7 @@
 #include "panel/elements/Element.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
+#include "platform/qt/FitToContent.h"
 #include "tests/designer/child/child_fixture.h"
 #include "tests/designer/print/print_fixture.h"
 #include "tests/support/fit_check.h"
@@ -66,6 +69,7 @@ class WindowFitTest : public childtest::ChildTest, public ::testing::WithParamIn
   using ChildTest::Doc;
   using WindowTest::Form;
   using WindowTest::prompts_;
+  using WindowTest::Install;
 
   // The window as the program shows it, then what of it is cut.
   static std::vector<CutWidget> Shown(QWidget& window) {
@@ -110,8 +114,10 @@ class WindowFitTest : public childtest::ChildTest, public ::testing::WithParamIn
 
  protected:
   // The shipped libraries, macros and system-hole sets as a user's installation has them.
-  // They are there before the main window loads them.
+  // They are there before the main window loads them. The windows follow their captions as
+  // the program makes them do at its start.
   void SetUp() override {
+    FitWindowsToCaptions();
     const std::filesystem::path shipped = QX_SHIPPED_DATA_DIR;
     for (const char* folder : {"QXLib", "Makros", "System"}) {
       std::filesystem::create_directories(Install() / folder);
@@ -258,6 +264,23 @@ const std::vector<FitCase>& AllCases() {
       {"AtPrintingDlg", [](WindowFitTest&) {
          TAtPrintingDlg dialog;
          return WindowFitTest::Shown(dialog);
+       }},
+      // The box of a plot imported a second time: a short text under a long caption.
+      {"ImportErrorBox", [](WindowFitTest& t) {
+         const std::filesystem::path plot = t.Install() / "Platte.plt";
+         std::ofstream(plot) << "IN;SP1;PU0,0;PD1000,1000;";
+         TEditHPGLFilesDlg dialog(t.prompts_);
+         t.prompts_.modal = [&](QDialog&) {
+           t.prompts_.openAnswers = {plot, plot};
+           t.prompts_.answers = {mrOK};
+           dialog.LoadBtnClick();
+           dialog.LoadBtnClick();
+           return int{mrCancel};
+         };
+         EditHpglFiles(dialog, t.Doc()->PanelDoc());
+         if (t.prompts_.boxes.size() != 1) return std::vector<CutWidget>{{"no box", "", 1, 0}};
+         const auto& box = t.prompts_.boxes.front();
+         return qxtest::CutInMessageBox(box.text, box.title, box.icon, box.buttons);
        }},
   };
   return cases;

@@ -69,6 +69,7 @@ class FakeMessages : public TPrompts {
   TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon,
                             TMessageButtons) override {
     boxes.push_back(title + "|" + text);
+    if (whileShown) whileShown();
     if (answers.empty()) return mrOK;
     auto a = answers.front();
     answers.pop_front();
@@ -78,6 +79,7 @@ class FakeMessages : public TPrompts {
   std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest&) override { return {}; }
   std::deque<TModalResult> answers;
   std::vector<std::string> boxes;
+  std::function<void()> whileShown;  // runs while each box shows
 };
 
 // Types a password into the prompt and confirms it.
@@ -282,6 +284,59 @@ TEST_F(StammdatenTest, ProtectionDialog) {
   d.ButtonOKClick();
   EXPECT_EQ(Stored("003Passwd"), "");
   EXPECT_EQ(Stored("003PSWState"), "0");
+}
+
+// The protection dialog's errors come while it is shown: its fields stay where the user aims
+// at them, before, while and after each error.
+TEST_F(StammdatenTest, TheProtectionDialogsFieldsStayWhereTheyAreWhenAnErrorShows) {
+  const struct {
+    const char* error;
+    const char* first;
+    const char* second;
+    bool levelOne;
+  } cases[] = {
+      {"Benötige Passwort", "", "", true},
+      {"Passwortschutz|Passwörter sind nicht gleich! Bitte Eingabe wiederholen!", "abc", "abd", false},
+      {"Passwortschutz|Bitte keine '=' verwenden!", "a=b", "a=b", false},
+  };
+  Profiles({"003ProfilName=A"}, 3);
+  TStammdaten& f = Form();
+  TFormPasswd& d = *f.FormPasswd;
+  const std::vector<QWidget*> fields = {d.RadioButton1, d.RadioButton2, d.RadioButton3, d.EditPasswd1, d.EditPasswd2,
+                                        d.ButtonOK, d.ButtonCancel};
+  const auto positions = [&] {
+    QCoreApplication::processEvents();
+    std::vector<std::string> at;
+    for (QWidget* w : fields) {
+      const QPoint p = w->mapTo(&d, QPoint(0, 0));
+      at.push_back(w->objectName().toStdString() + " " + std::to_string(p.x()) + "," + std::to_string(p.y()) + " " +
+                   std::to_string(w->width()) + "x" + std::to_string(w->height()));
+    }
+    return at;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    // As the profile form shows it.
+    d.Setup(store.Profiles, "003", [&] { f.MarkUnlocked(); });
+    d.FormShow();
+    d.show();
+    const std::vector<std::string> before = positions();
+    std::vector<std::string> whileShown;
+    messages.whileShown = [&] { whileShown = positions(); };
+    d.RadioButton1->setChecked(c.levelOne);
+    d.RadioButton3->setChecked(!c.levelOne);
+    if (c.levelOne) d.RadioButton1Click(); else d.RadioButton3Click();
+    d.EditPasswd1->setText(QString::fromUtf8(c.first));
+    d.EditPasswd2->setText(QString::fromUtf8(c.second));
+    messages.boxes.clear();
+    d.ButtonOKClick();
+    messages.whileShown = nullptr;
+    ASSERT_FALSE(messages.boxes.empty());
+    EXPECT_THAT(messages.boxes.back(), ::testing::StartsWith(c.error));
+    EXPECT_EQ(whileShown, before) << "while the error shows";
+    EXPECT_EQ(positions(), before) << "after the error";
+    d.hide();
+  }
 }
 
 TEST_F(StammdatenTest, LevelOneGuardsOnlyThePaymentPage) {

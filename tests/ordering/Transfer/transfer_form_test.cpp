@@ -103,19 +103,23 @@ TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
     std::function<void(TransferTest&)> fault;
     bool errorPage;
     std::string shown;  // the reason, or the page text
+    std::string inBox;  // the reason in the message, where it differs
   } cases[] = {
       {"connection refused",
        [](TransferTest& t) { t.form.CheckAddress = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/check.php"; },
-       false, "Socket-Fehler # 10061: Die Verbindung wurde abgelehnt."},
+       false, "Socket-Fehler # 10061: Die Verbindung wurde abgelehnt.",
+       "Socket-Fehler # 10061: Die Verbindung wurde abgelehnt"},
       {"no answer",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Silent(); }; },
-       false, "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht."},
+       false, "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht.",
+       "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht"},
       {"HTTP 500",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Reply("kaputt", 500, "Internal Server Error"); }; },
        false, "HTTP/1.1 500 Internal Server Error"},
       {"closed",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Closed(); }; },
-       false, "Der Server hat die Verbindung ohne Antwort geschlossen."},
+       false, "Der Server hat die Verbindung ohne Antwort geschlossen.",
+       "Der Server hat die Verbindung ohne Antwort geschlossen"},
       {"number and line break",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "4711\n"); }; },
        true, "4711 "},
@@ -151,7 +155,7 @@ TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
       EXPECT_EQ(prompts.boxes[0].text, T("TransErrorPage1") + c.shown + T("TransErrorPage2"));
       EXPECT_EQ(Status(), T("StatusError") + T("StatusErrPage"));
     } else {
-      EXPECT_EQ(prompts.boxes[0].text, T("TransError1") + c.shown + T("TransError2"));
+      EXPECT_EQ(prompts.boxes[0].text, T("TransError1") + (c.inBox.empty() ? c.shown : c.inBox) + T("TransError2"));
       EXPECT_EQ(Status(), T("StatusError") + c.shown);
     }
     EXPECT_EQ(qxtest::ReadAll(orderFile), kOrderBytes) << "the order file stays as it was";
@@ -255,15 +259,16 @@ TEST_F(TransferTest, AWrongProxyLogonFailsWithoutSending) {
 TEST_F(TransferTest, HostNotFoundAsksForAProxyOncePerShowing) {
   form.CheckAddress = std::string("http://") + kUnknownHost + "/check.php";
   const std::string reason = "Socket-Fehler # 11001: Der Rechner wurde nicht gefunden.";
+  const std::string inBox = "Socket-Fehler # 11001: Der Rechner wurde nicht gefunden";
   // Yes, and the settings dialog closed with OK, nothing changed: the run is repeated and
   // fails again, this time with the plain error.
   prompts.answers = {mrYes, mrOK};
   dialogs.script = {SettingsOk()};
   ShowAndRun();
   ASSERT_EQ(prompts.boxes.size(), 2u);
-  EXPECT_EQ(prompts.boxes[0].text, T("TransErrorProxy1") + reason + T("TransErrorProxy2"));
+  EXPECT_EQ(prompts.boxes[0].text, T("TransErrorProxy1") + inBox + T("TransErrorProxy2"));
   EXPECT_EQ(prompts.boxes[0].buttons, TMessageButtons::YesNo);
-  EXPECT_EQ(prompts.boxes[1].text, T("TransError1") + reason + T("TransError2"));
+  EXPECT_EQ(prompts.boxes[1].text, T("TransError1") + inBox + T("TransError2"));
   EXPECT_THAT(dialogs.shown, ElementsAre("EditSettingsDlg"));
   EXPECT_EQ(form.Result(), "Error");
   EXPECT_EQ(Status(), T("StatusError") + reason);
@@ -272,7 +277,7 @@ TEST_F(TransferTest, HostNotFoundAsksForAProxyOncePerShowing) {
   // Retry in the same showing: the plain error again.
   prompts.answers = {mrOK};
   form.ButtonWdhClick();
-  EXPECT_EQ(prompts.boxes.back().text, T("TransError1") + reason + T("TransError2"));
+  EXPECT_EQ(prompts.boxes.back().text, T("TransError1") + inBox + T("TransError2"));
 
   // The next showing asks again; No ends the run.
   prompts.answers = {mrNo};

@@ -1,5 +1,6 @@
 // The upload's parts that need no network: the request body, the readers of the service's
-// replies, the system proxy setting, the waits and the shown file size.
+// replies, the system proxy setting, the waits, the shown file size and the messages that name
+// a reason.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "ordering/Transfer/MultiPart.h"
 #include "ordering/Transfer/Reply.h"
 #include "ordering/Transfer/SystemProxy.h"
+#include "ordering/Transfer/TransferTexts.h"
 #include "tests/ordering/Transfer/transfer_fixture.h"
 
 namespace {
@@ -151,6 +153,51 @@ TEST(TransferWaits, WaitSinceSleepsInStepsOf200UntilTheTimeHasPassed) {
   clock.now = 0xFFFFFF00u;  // the tick count wraps meanwhile
   WaitSince(clock, 0xFFFFFF00u, 1000);
   EXPECT_EQ(clock.now, 0xFFFFFF00u + 1000u);
+}
+
+// A reason stands between "(Grund: " / "(Reason: " and the closing ")." of its message: one
+// that ends with a stop of its own is put in without it, in both languages; others whole.
+TEST(TransferMessages, AReasonIsPutInWithoutItsOwnClosingStop) {
+  struct Case {
+    int language;
+    const char* opening;
+    const char* closing;
+    std::string reason;
+    std::string message;  // the whole message
+  };
+  const std::string retryDe =
+      "Sie können den Vorgang wiederholen oder eine Auftragsdatei abspeichern, die Sie uns auf einem anderen Weg "
+      "zukommen lassen können.";
+  const std::string retryEn = "You can try it again or store the data as an order file and place the order via email.";
+  const std::string proxyDe =
+      "Sollten für Sie HTTP-Zugriffe nur über einen Proxy möglich sein, muß dieser eingestellt werden. Möchten Sie "
+      "dies jetzt tun?";
+  const std::string proxyEn =
+      "If you have to use a proxy for HTTP-accesses, you must configure the proxy. Would you like to do it now?";
+  const Case cases[] = {
+      {kLanguageGerman, "TransError1", "TransError2", "Der Server hat die Verbindung ohne Antwort geschlossen.",
+       "Die Vuvorovung konnte nicht übermittelt werden (Grund: Der Server hat die Verbindung ohne Antwort "
+       "geschlossen). \r\n" + retryDe},
+      {kLanguageGerman, "TransError1", "TransError2", "HTTP/1.1 500 Internal Server Error",
+       "Die Vuvorovung konnte nicht übermittelt werden (Grund: HTTP/1.1 500 Internal Server Error). \r\n" + retryDe},
+      {kLanguageGerman, "TransErrorProxy1", "TransErrorProxy2", "Socket-Fehler # 11001: Der Rechner wurde nicht gefunden.",
+       "Die Vuvorovung konnte nicht übermittelt werden (Grund: Socket-Fehler # 11001: Der Rechner wurde nicht "
+       "gefunden). \r\n" + proxyDe},
+      {kLanguageEnglish, "TransError1", "TransError2", "The server closed the connection without an answer.",
+       "The order was not transmitted (Reason: The server closed the connection without an answer).\r\n" + retryEn},
+      {kLanguageEnglish, "TransError1", "TransError2", "Socket Error # 10054",
+       "The order was not transmitted (Reason: Socket Error # 10054).\r\n" + retryEn},
+      {kLanguageEnglish, "TransErrorProxy1", "TransErrorProxy2", "Socket Error # 11001: Host not found.",
+       "The order was not transmitted (Reason: Socket Error # 11001: Host not found).\r\n" + proxyEn},
+      // An ellipsis is not a stop.
+      {kLanguageEnglish, "TransError1", "TransError2", "Waiting for the server...",
+       "The order was not transmitted (Reason: Waiting for the server...).\r\n" + retryEn},
+  };
+  for (const Case& c : cases) {
+    SetActiveTranslationLanguage(c.language);
+    EXPECT_EQ(ReasonMessage(c.opening, c.reason, c.closing), c.message) << c.reason;
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
 }
 
 TEST(TransferForm, FileSizeInKilobytes) {

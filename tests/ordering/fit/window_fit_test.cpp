@@ -1,8 +1,10 @@
 // Every window and dialog of the ordering tool shows its texts whole, in both languages, on the
-// fonts of the machine that runs the test: no caption, list entry or column is cut. The
+// fonts of the machine that runs the test: no caption, list entry or column is cut, and no
+// window is narrower than its caption needs in the title bar (message boxes included). The
 // windows are made and wired as the program makes them, on the shipped installation.
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -21,6 +23,7 @@
 #include "ordering/History/FormHistory.h"
 #include "ordering/Main/FormEnvironments.h"
 #include "ordering/Main/MainForm.h"
+#include "ordering/Prompts/Prompts.h"
 #include "ordering/Profile/PasswordDialogs.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
@@ -31,8 +34,11 @@
 #include "ordering/Settings/VuvorovSettings.h"
 #include "ordering/Transfer/FormTransfer.h"
 #include "ordering/Transfer/HttpClient.h"
+#include "ordering/Transfer/OrderSending.h"
 #include "ordering/Transfer/TransferClock.h"
 #include "ordering/Vuvorovdialog/FormVuvoroven.h"
+#include "ordering/Vuvorovdialog/OrderForms.h"
+#include "platform/qt/FitToContent.h"
 #include "platform/qt/Translation.h"
 #include "tests/ordering/Main/main_fixture.h"
 #include "tests/support/fit_check.h"
@@ -44,8 +50,9 @@ using qxtest::CutWidgets;
 
 // The tool's windows, made and wired in the program's order.
 struct Program {
-  Program(TPrompts& prompts, const std::filesystem::path& install)
-      : mainForm(prompts, {install, "/bin/true"}),
+  Program(mainftest::ScriptedPrompts& prompts, const std::filesystem::path& install)
+      : prompts(prompts),
+        mainForm(prompts, {install, "/bin/true"}),
         profilePrompts(&mainForm),
         stammdaten(profiles, profilePrompts, prompts, ProfileEnvironment(), &mainForm),
         editSettingsDlg(proxySettings, prompts, &mainForm),
@@ -74,6 +81,7 @@ struct Program {
     return ProfileFormEnvironment(mainForm);
   }
 
+  mainftest::ScriptedPrompts& prompts;
   TMainForm mainForm;
   TProfileStore profiles;
   TQtProfilePrompts profilePrompts;
@@ -146,14 +154,40 @@ const std::vector<FitCase>& AllCases() {
       {"PasswordDlg", [](Program& p) { return Shown(p.passwordDlg); }},
       {"FormPasswd", [](Program& p) { return Shown(p.formPasswd); }},
       {"BigWarn", [](Program& p) { return Shown(p.bigWarn); }},
+      // The box of an order without lines: a short text under the program's name.
+      {"EmptyOrderBox", [](Program& p) {
+         // The order's forms, the error display and the program's name as the program's start
+         // sets them.
+         TOrderForms orderForms{p.stammdaten, p.profilePrompts, p.questionnaire, p.orderDialog};
+         TSendingForms sendingForms{p.dialogs, p.prompts, p.formTransfer, p.editSettingsDlg, p.formHistory};
+         TPromptErrorDisplay errorDisplay(p.prompts);
+         const TInstallErrorDisplay installErrorDisplay(&errorDisplay);
+         const QString testName = QCoreApplication::applicationName();
+         QCoreApplication::setApplicationName(QStringLiteral("Rudedadevuza Zedavoziv"));
+         p.mainForm.SetOrderForms(&orderForms);
+         p.mainForm.SetSendingForms(&sendingForms);
+         p.prompts.answers = {mrOK};
+         p.mainForm.ButtonVuvorovenClick();
+         p.mainForm.SetSendingForms(nullptr);
+         p.mainForm.SetOrderForms(nullptr);
+         std::vector<CutWidget> cut{{"no box", "", 1, 0}};
+         if (p.prompts.boxes.size() == 1) {
+           const auto& box = p.prompts.boxes.front();
+           cut = qxtest::CutInMessageBox(box.text, box.title, box.icon, box.buttons);
+         }
+         QCoreApplication::setApplicationName(testName);
+         return cut;
+       }},
   };
   return cases;
 }
 
 class WindowFitTest : public mainftest::MainTest, public ::testing::WithParamInterface<std::tuple<FitCase, int>> {
  protected:
-  // The shipped installation, as the program runs from it out of the box.
+  // The shipped installation, as the program runs from it out of the box. The windows follow
+  // their captions as the program makes them do at its start.
   void SetUp() override {
+    FitWindowsToCaptions();
     std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
   }
   void TearDown() override { SetActiveTranslationLanguage(kLanguageGerman); }
