@@ -593,7 +593,7 @@ TEST_F(MainFormTest, AfterAStartWithADocumentPathTheCommandsFollowTheLoadedDocum
   const TInstallSystemHolesDialog installSystemHoles(&systemHoles);
   // What the start posts to its own window for the path on its command line; the commands
   // are looked at as the load leaves them, before any later event could refresh them.
-  form.Dispatch(OpenFileMessage(file.string(), QCoreApplication::applicationPid(), 1));
+  form.Dispatch(OpenFileMessage(file.string(), 620003, 1));
   ASSERT_EQ(WindowCount(), 1);
   EXPECT_TRUE(progress.activatedWhileLoading);
   for (const char* name : {"InsertSpezialBtn", "InsertSpezialItem", "CalcPriceBtn", "FileCalcItem", "PreisBtn"})
@@ -627,6 +627,7 @@ TEST_F(MainFormTest, TheStatusBarShowsWholeCoordinatesBesideALongHintAndNothingO
       EXPECT_GE(position->contentsRect().width(), position->fontMetrics().horizontalAdvance(position->text()))
           << position->text().toStdString() << " beside " << form.StatusText(3);
       EXPECT_TRUE(position->isVisible());
+      EXPECT_LE(position->mapTo(&form, position->rect().topRight()).x(), form.width()) << "inside the window";
     }
   }
 
