@@ -646,7 +646,7 @@ TEST_F(MainFormTest, TheStatusBarShowsWholeCoordinatesBesideALongHintAndNothingO
     prompts_.answers.assign(static_cast<size_t>(WindowCount()), mrNo);
     form.MDIArea->closeAllSubWindows();
     ASSERT_TRUE(designertest::Pump([&] { return WindowCount() == 0; }));
-    for (const int panel : {0, 1, 3}) EXPECT_EQ(form.StatusText(panel), "") << "panel " << panel;
+    for (const int status : {0, 1, 3}) EXPECT_EQ(form.StatusText(status), "") << "status panel " << status;
   }
 }
 
