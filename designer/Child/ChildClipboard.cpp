@@ -85,7 +85,7 @@ void TMDIChild::CopyToClipboard() {
 
 void TMDIChild::CutToClipboard() {
   CopyToClipboard();
-  if (panelDoc_.DeleteSelected()) Changed(true);
+  if (panelDoc_.DeleteSelected()) Changed();
 }
 
 void TMDIChild::PasteFromClipboard() {
@@ -101,7 +101,7 @@ void TMDIChild::PasteFromClipboard() {
       damaged = true;
     }
   }
-  if (panelDoc_.GetSelectionCount() > 0) Changed(false);
+  if (panelDoc_.GetSelectionCount() > 0) Changed();
   if (damaged)
     host_.Prompts().MessageBox(WindowText("FileCorrupt1") + kClipboardFormat + WindowText("FileCorrupt2"),
                                WindowText("FileError"), TMessageIcon::Error, TMessageButtons::Ok);

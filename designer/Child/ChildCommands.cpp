@@ -180,15 +180,15 @@ bool TMDIChild::OrderPanel() {
 // ---------------------------------------------------------------------- undo, redo, repeat
 
 void TMDIChild::UndoCommand() {
-  if (panelDoc_.UndoLast()) Changed(true);
+  if (panelDoc_.UndoLast()) Changed();
 }
 
 void TMDIChild::RedoCommand() {
-  if (panelDoc_.RedoLast()) Changed(true);
+  if (panelDoc_.RedoLast()) Changed();
 }
 
 void TMDIChild::RepeatCommand() {
-  if (panelDoc_.RepeatLast()) Changed(true);
+  if (panelDoc_.RepeatLast()) Changed();
 }
 
 // ---------------------------------------------------------------------- price and weight
@@ -236,7 +236,7 @@ int32_t TMDIChild::PanelWeight() {
 
 void TMDIChild::EditPanelProperties() {
   if (TElement* outline = panelDoc_.GetFirstElement(); outline && panelDoc_.EditElement(outline)) {
-    Changed(true);
+    Changed();
     return;
   }
   Repaint();
@@ -255,7 +255,7 @@ void TMDIChild::FormActivate() {
 
 void TMDIChild::PopupEditItemClick() {
   if (panelDoc_.EditSelected()) {
-    Changed(true);
+    Changed();
     return;
   }
   TakeSelectionBox();
@@ -264,7 +264,7 @@ void TMDIChild::PopupEditItemClick() {
 }
 
 void TMDIChild::PopupDelItemClick() {
-  if (panelDoc_.DeleteSelected()) Changed(true);
+  if (panelDoc_.DeleteSelected()) Changed();
 }
 
 void TMDIChild::PopupMoveClick() {
@@ -286,7 +286,7 @@ void TMDIChild::PopupMoveClick() {
     default: break;
   }
   if (changed) {
-    Changed(true);
+    Changed();
     return;
   }
   TakeSelectionBox();
@@ -298,11 +298,11 @@ void TMDIChild::PopupGridAlignClick() {
   if (panelDoc_.GetSelectionCount() == 0) return;
   const TPoint p = SnapToGrid(panelDoc_.GetSelectionReference(), options_);
   // Aligning to the grid moves elements: a change like any other.
-  if (panelDoc_.MoveSelection(p.x, p.y, false)) Changed(false);
+  if (panelDoc_.MoveSelection(p.x, p.y, false)) Changed();
 }
 
 void TMDIChild::PopupGroupClick() {
-  if (panelDoc_.GroupSelection()) Changed(false);
+  if (panelDoc_.GroupSelection()) Changed();
 }
 
 void TMDIChild::PopupAlignClick() {
@@ -314,7 +314,7 @@ void TMDIChild::PopupAlignClick() {
   const bool changed = answer.Distribute
                            ? panelDoc_.DistributeSelection(answer.Horizontal, answer.Vertical, answer.Span)
                            : panelDoc_.AlignSelection(answer.Horizontal, answer.Vertical, answer.Reference);
-  if (changed) Changed(false);
+  if (changed) Changed();
 }
 
 void TMDIChild::CreateMacroFromSelection() {
@@ -325,7 +325,7 @@ void TMDIChild::CreateMacroFromSelection() {
 void TMDIChild::InsertSystemHoles() {
   TSystemHolesDialog* dialog = ChildDialogs().SystemHoles;
   if (dialog && dialog->InsertSystemHoles(panelDoc_)) {
-    Changed(true);
+    Changed();
     return;
   }
   // Nothing changed; the selection may have been cleared.

@@ -138,7 +138,7 @@ void TMDIChild::PressOrigin() { SetOrigin(snapPoint_); }
 
 void TMDIChild::PressMacro() {
   if (TMacroMaker* macros = ChildDialogs().Macros; macros && macros->InsertMacroAt(panelDoc_, snapPoint_.x, snapPoint_.y))
-    Changed(true);
+    Changed();
 }
 
 void TMDIChild::SelectHits(Qt::KeyboardModifiers modifiers) {
@@ -171,7 +171,7 @@ void TMDIChild::TakeNewElement(TElement* element) {
   if (!element) return;
   panelDoc_.ClearSelection();
   panelDoc_.SelectElement(element, false, true);
-  Changed(true);
+  Changed();
 }
 
 // ---------------------------------------------------------------------- element choice
@@ -261,7 +261,7 @@ void TMDIChild::FinishMove() {
     moved = panelDoc_.MoveSelection(reference.x + moveDelta_.x, reference.y + moveDelta_.y, copyMode_);
   }
   if (moved)
-    Changed(copyMode_);
+    Changed();
   else
     Repaint();
 }
@@ -400,7 +400,7 @@ bool TMDIChild::FormKeyPress(QChar character) {
     case '>': ZoomAt(mousePixel_.x(), mousePixel_.y(), 0.5); return true;
     case ';':
       // Mirroring is a change like any other: one undo step, and the document is modified.
-      if (panelDoc_.MirrorSelected()) Changed(true);
+      if (panelDoc_.MirrorSelected()) Changed();
       return true;
     default: return false;
   }
@@ -429,7 +429,7 @@ void TMDIChild::ManualEntry() {
         host_.SetStatusText(3, "");
         if (TMacroMaker* macros = ChildDialogs().Macros;
             macros && macros->InsertMacroAt(panelDoc_, manualPoint_.x, manualPoint_.y))
-          Changed(true);
+          Changed();
         Repaint();
       }
       break;

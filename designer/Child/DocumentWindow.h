@@ -72,8 +72,11 @@ class TDocumentWindow {
   // Paints the document anew after a change of its view options.
   virtual void Redraw() = 0;
   // The end of every command that changed the document from outside the window: marks it
-  // modified, refreshes the selection, the menu state and the picture.
+  // modified, refreshes the selection, the menu state, the price button and the picture.
   virtual void DocumentChanged() = 0;
+  // The price button shows the document's price anew, in the current language's number
+  // format: after a change of the language or of the options the price depends on.
+  virtual void UpdatePriceDisplay() = 0;
 
   virtual bool CanRun(TDocCommand command) const = 0;
   virtual void Run(TDocCommand command) = 0;

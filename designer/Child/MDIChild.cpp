@@ -126,17 +126,19 @@ void TMDIChild::TakeSelectionBox() {
   panelDoc_.GetSelectionBox(selMin_, selMax_);
 }
 
-void TMDIChild::Changed(bool price) {
+void TMDIChild::Changed() {
   modified_ = true;
   TakeSelectionBox();
   DrawSelectionFrame();
   UpdateStatusText();
   host_.UpdateMenuItems();
-  if (price) UpdatePriceDisplay();
+  // Whatever changed may change the price: a pasted, dropped or flagged element as much as
+  // one inserted by its tool.
+  UpdatePriceDisplay();
   Repaint();
 }
 
-void TMDIChild::DocumentChanged() { Changed(false); }
+void TMDIChild::DocumentChanged() { Changed(); }
 
 void TMDIChild::Redraw() {
   // The view options changed: the cross-cursor option chooses the cursor's form too.

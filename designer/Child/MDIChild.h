@@ -126,7 +126,7 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
 
   // Refreshes.
   void UpdateCursor();
-  void UpdatePriceDisplay();
+  void UpdatePriceDisplay() override;
   void TakeSelectionBox();
   // A print run is in progress: nothing is painted until it ends.
   void SetPrinting(bool printing);
@@ -158,8 +158,9 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   void SetToolMode(TToolMode mode);
   void SetCaption();
   std::string ShortName() const;
-  // The end of every command that changed the document: marks it modified and refreshes.
-  void Changed(bool price);
+  // The end of every command that changed the document: marks it modified and refreshes the
+  // selection box and frame, the status text, the menu state, the price button and the picture.
+  void Changed();
 
   // ChildClipboard.cpp: the whole panel as a picture at a fixed resolution.
   QImage ClipboardPicture();

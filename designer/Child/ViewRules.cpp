@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "panel/elements/Units.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/rounding.h"
 
 using platform::ClampToInt32;
@@ -67,16 +68,25 @@ std::optional<double> ZoomFactorForRect(int w, int h, int clientW, int clientH, 
 
 namespace {
 
-std::string Pair(uint8_t unit, int32_t x, int32_t y, const char* first, const char* second) {
+std::string Pair(uint8_t unit, int32_t x, int32_t y, const char* first, const char* second,
+                 platform::Separators separators) {
   if (unit > 1) return {};
-  return first + FormatMicrons(unit, x, false) + second + FormatMicrons(unit, y, false);
+  return first + FormatMicrons(unit, x, false, separators) + second + FormatMicrons(unit, y, false, separators);
 }
 
 }  // namespace
 
-std::string PositionText(uint8_t unit, int32_t x, int32_t y) { return Pair(unit, x, y, "X: ", "  Y: "); }
+std::string PositionText(uint8_t unit, int32_t x, int32_t y) {
+  return PositionText(unit, x, y, ShownNumberSeparators());
+}
 
-std::string DistanceText(uint8_t unit, int32_t dx, int32_t dy) { return Pair(unit, dx, dy, "DX: ", " DY: "); }
+std::string PositionText(uint8_t unit, int32_t x, int32_t y, platform::Separators separators) {
+  return Pair(unit, x, y, "X: ", "  Y: ", separators);
+}
+
+std::string DistanceText(uint8_t unit, int32_t dx, int32_t dy) {
+  return Pair(unit, dx, dy, "DX: ", " DY: ", ShownNumberSeparators());
+}
 
 int32_t PanelWeightFigure(int32_t height, int32_t width, int32_t thickness, int32_t density) {
   return RoundHalfAway(static_cast<long double>(density) * (height * 1e-5L) * (width * 1e-5L) *

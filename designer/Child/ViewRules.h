@@ -8,6 +8,7 @@
 
 #include "panel/Grafik/Point.h"
 #include "panel/files/OptionsRecord.h"
+#include "platform/core/numformat.h"
 
 // `value` moved to the nearest line of a grid of `spacing` through `base`; a value exactly
 // half-way between two lines goes to the line farther from the base. A spacing of 0 or less
@@ -43,6 +44,8 @@ std::optional<double> ZoomFactorForRect(int w, int h, int clientW, int clientH, 
 // with four decimals; an unknown unit gives an empty text. The decimal separator is the
 // language's.
 std::string PositionText(uint8_t unit, int32_t x, int32_t y);
+// The same with the given separators (the widest text a status panel must hold in any language).
+std::string PositionText(uint8_t unit, int32_t x, int32_t y, platform::Separators separators);
 std::string DistanceText(uint8_t unit, int32_t dx, int32_t dy);
 
 // The weight figure of a panel of height, width and thickness (µm) at `density`: density x

@@ -123,6 +123,9 @@ void TMainForm::UpdateMenuItems() {
     Action("PreisBtn")->setText(QString());
     Action("PreisBtn")->setVisible(false);
     for (const char* item : {"UndoItem", "RedoItem", "RepeatItem"}) SetItemCaption(item, MainTexts().GetText(item));
+    // Nothing is left to show a position, a distance, a selection or a message of.
+    StatusMessageTimer->stop();
+    for (const int panel : {0, 1, 3}) statusPanels_[panel]->clear();
   }
 
   // Production flags: at access level 64 only, marked as every selected element has them.
@@ -347,6 +350,9 @@ void TMainForm::EditOptionItemClick() {
     doc->Redraw();
   }
   if (Settings.AfterOptionsDialog(outcome)) RebuildFontList();
+  // Engravings in colour, customer material, the price key and the price lists' folder all
+  // count in the price.
+  if (outcome.Ok && doc) doc->UpdatePriceDisplay();
   UpdateOptionItems();
   SelectGridComboEntry();
   ShowProblems();

@@ -3,6 +3,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
@@ -17,7 +18,9 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
+#include <cstdint>
 
+#include "designer/Child/ViewRules.h"
 #include "designer/Main/MainTexts.h"
 #include "designer/Main/SingleInstance.h"
 #include "designer/Prompts/Prompts.h"
@@ -146,6 +149,8 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
     FillGridCombo();
     UpdateRecentMenu();
     UpdateMenuItems();
+    // The price in the language's number format.
+    if (TDocumentWindow* doc = ActiveDocument()) doc->UpdatePriceDisplay();
   });
   SwitchLanguage(GlobalOptions.Language);
   FillGridCombo();
@@ -215,7 +220,7 @@ void TMainForm::BuildStatusBar() {
   auto* firstLayout = new QHBoxLayout(first);
   firstLayout->setContentsMargins(2, 0, 2, 0);
   statusPanels_[0] = panel("StatusPanel0");
-  statusPanels_[0]->setMinimumWidth(110);
+  FitPositionPanel();
   UnitBtn = new QToolButton;
   UnitBtn->setObjectName(QStringLiteral("UnitBtn"));
   UnitBtn->setAutoRaise(true);
@@ -249,9 +254,34 @@ void TMainForm::BuildStatusBar() {
   gridLayout->addWidget(statusPanels_[2]);
   gridLayout->addWidget(ComboGrid);
   bar->addWidget(grid);
-  // Panel 3: tool hints and command messages.
+  // Panel 3: tool hints and command messages. It takes the room the others leave: a long
+  // hint is cut at the window's edge rather than narrowing the panels before it or widening
+  // the window.
   statusPanels_[3] = panel("StatusPanel3");
+  statusPanels_[3]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(statusPanels_[3], 1);
+}
+
+void TMainForm::FitPositionPanel() {
+  // The panel holds the widest text it can show, so that it never cuts a position nor changes
+  // its width as the mouse moves: both coordinates at the far end of their range, in either
+  // unit and with either language's separators, every digit as wide as the font's widest.
+  QLabel* label = statusPanels_[0];
+  const QFontMetrics metrics = label->fontMetrics();
+  QChar widestDigit = QLatin1Char('0');
+  for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+    if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widestDigit)) widestDigit = QChar(digit);
+  int widest = 0;
+  for (const uint8_t unit : {uint8_t{0}, uint8_t{1}}) {
+    for (const platform::Separators separators : {platform::kGermanSeparators, platform::kEnglishSeparators}) {
+      QString text = QString::fromStdString(PositionText(unit, INT32_MIN, INT32_MIN, separators));
+      for (QChar& c : text)
+        if (c.isDigit()) c = widestDigit;
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+  }
+  const QMargins margins = label->contentsMargins();
+  label->setMinimumWidth(widest + margins.left() + margins.right() + 2 * label->margin());
 }
 
 QAction* TMainForm::Action(std::string_view name) const {
@@ -332,7 +362,10 @@ TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew
   doc->ApplyUndoLimit();
   sub->showMaximized();
   MDIArea->setActiveSubWindow(sub);
-  UpdateOptionItems();
+  // The window may have been activated while it was still empty (a load lets events through,
+  // and the program's activation activates it): the commands follow the document as it is now,
+  // whether or not this activation is a new one.
+  UpdateMenuItems();
   return doc;
 }
 
@@ -415,6 +448,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // The position panel follows the font it is drawn in.
+  if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && statusPanels_[0])
+    FitPositionPanel();
   if (event->type() == QEvent::WindowStateChange && !isMinimized() && frontWindow_) {
     MDIArea->setActiveSubWindow(frontWindow_);
     frontWindow_ = nullptr;

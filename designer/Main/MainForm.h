@@ -218,6 +218,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void BuildMenus();
   void BuildToolBar();
   void BuildStatusBar();
+  void FitPositionPanel();
   void BuildPopups();
   void LoadImageLists();
   void LoadCursors();

@@ -1,18 +1,24 @@
 // The tool windows behind the document window's interfaces: the system-hole command, the
-// macro tool and the price command of a real document window.
+// macro tool and the price command of a real document window, and the price button beside the
+// tool bar, which follows every change of the active document.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "designer/Dialogs/Tools/BemerkForm.h"
 #include "designer/Dialogs/Tools/EditMakroDlg.h"
+#include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/FormPreisCalc.h"
 #include "designer/Dialogs/Tools/InsertSpezialDlg.h"
 #include "designer/Dialogs/Tools/ToolWindows.h"
@@ -159,6 +165,157 @@ TEST(NotesWindowOfFormTest, TheDocumentWindowsNotesReachTheForm) {
   EXPECT_TRUE(form.isVisible());
   notes.SetShown(false);
   EXPECT_FALSE(form.isVisible());
+}
+
+// ---------------------------------------------------------------------- the price button
+
+// The amount the price button shows, read with the current language's separators, so that a
+// text in the other language's format reads as another amount; NaN when it shows none.
+double ShownPrice(TMainForm& form) {
+  const QString text = form.Action("PreisBtn")->text();
+  const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+  if (space <= 0) return std::numeric_limits<double>::quiet_NaN();
+  const platform::Separators sep = ShownNumberSeparators();
+  QString number;
+  for (const QChar c : text.left(space)) {
+    if (c == QLatin1Char(sep.thousands)) continue;
+    number += c == QLatin1Char(sep.decimal) ? QChar(u'.') : c;
+  }
+  bool ok = false;
+  const double amount = number.toDouble(&ok);
+  return ok ? amount : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The document's price computed anew.
+double FreshPrice(TMDIChild* doc) {
+  return doc->PanelDoc().CalcPrice(doc->DocOptions().GravurAus, doc->DocOptions().KdMat, nullptr, nullptr);
+}
+
+class PriceButtonTest : public ToolWindowsWiringTest {
+ protected:
+  void SetUp() override {
+    ToolWindowsWiringTest::SetUp();
+    for (const char* file : {"Preise.ini", "PreiseL.ini", "MaterialL.ini"})
+      std::filesystem::copy_file(std::filesystem::path(QX_SHIPPED_DATA_DIR) / file, Install() / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  // A set of system holes and a macro of one hole, in the folders of the installation.
+  void MakeSystemHolesAndMacro() {
+    const std::filesystem::path system = Install() / "System";
+    std::filesystem::create_directories(system);
+    std::ofstream(system / "rack.ini") << "[Main]\nName=Rack\n[100x100]\nA=B 10 10 3\nB=B -10 -10 3;\n";
+    GlobalOptions.SpecialPath = system;
+    const std::filesystem::path macros = Install() / "Makros";
+    std::filesystem::create_directories(macros);
+    GlobalOptions.MacroPath = macros;
+    TPlatte scratch;
+    TElement* hole = qxtest::NewHole(0, 0, 3000, &scratch);
+    scratch.AppendElement(hole);
+    scratch.SelectElement(hole, false, true);
+    const std::vector<uint8_t> image = scratch.WriteImage(nullptr);
+    TMacroFile(macros / "Standard.qxm", true);
+    ASSERT_TRUE(TMacroFile(macros / "Standard.qxm", false).AddMacro("Loch", image.data(), int32_t(image.size())));
+  }
+};
+
+TEST_F(PriceButtonTest, ThePriceFollowsEveryChangeOfTheDocument) {
+  MakeSystemHolesAndMacro();
+  TInsertSpezialDlg holesDialog(prompts_);
+  TSystemHolesOfDialog systemHoles(holesDialog, prompts_);
+  TInstallSystemHolesDialog installHoles(&systemHoles);
+  TEditMakroDlg macroDialog(prompts_);
+  TMacroMakerOfDialog macros(macroDialog, prompts_);
+  TInstallMacroMaker installMacros(&macros);
+  TEditOptionsDlg optionsDialog(prompts_, &Form());
+  Form().SetDialogs({&optionsDialog, nullptr, nullptr});
+
+  // On the clipboard: two holes and a rectangular cut-out.
+  TMDIChild* source = Doc();
+  source->PanelDoc().SelectList({Hole(source, 20000, 20000), Hole(source, 40000, 20000),
+                                 source->PanelDoc().NewElement(etRectHole, 0, 60000, 60000, false)});
+  Form().RunDocumentCommand(TDocCommand::Copy);
+
+  struct Case {
+    const char* name;
+    std::function<void(TMDIChild*)> prepare;  // the document before the change
+    std::function<void(TMDIChild*)> change;
+  };
+  const auto hole = [](TMDIChild* doc) { doc->PanelDoc().SelectList({Hole(doc, 30000, 30000)}); };
+  const Case cases[] = {
+      {"paste into a new document", nullptr, [&](TMDIChild*) { Form().RunDocumentCommand(TDocCommand::Paste); }},
+      {"drop a copy", hole,
+       [](TMDIChild* doc) {
+         doc->PaintBoxMouseDown(Qt::LeftButton, Qt::ControlModifier, Px(doc, 30000, 30000));
+         doc->PaintBoxMouseMove(Qt::ControlModifier, Px(doc, 70000, 70000));
+         doc->PaintBoxMouseUp(Qt::LeftButton, Qt::ControlModifier, Px(doc, 70000, 70000));
+       }},
+      {"undo", hole, [&](TMDIChild*) { Form().RunDocumentCommand(TDocCommand::Undo); }},
+      {"redo",
+       [&](TMDIChild* doc) {
+         hole(doc);
+         doc->PanelDoc().UndoLast();
+       },
+       [&](TMDIChild*) { Form().RunDocumentCommand(TDocCommand::Redo); }},
+      {"macro insert",
+       [&](TMDIChild* doc) {
+         doc->SetMacroMode();
+         prompts_.modal = [&](QDialog&) {
+           macroDialog.FormShow();
+           return macroDialog.OKBtnClick() ? int{mrOK} : int{mrCancel};
+         };
+       },
+       [](TMDIChild* doc) { doc->PaintBoxMouseDown(Qt::LeftButton, Qt::NoModifier, Px(doc, 50000, 50000)); }},
+      {"system holes",
+       [&](TMDIChild*) {
+         prompts_.modal = [&](QDialog&) {
+           holesDialog.FormShow();
+           Select(holesDialog.ListSystem, "Rack");
+           return int{mrOK};
+         };
+       },
+       [&](TMDIChild*) { Form().RunDocumentCommand(TDocCommand::SystemHoles); }},
+      {"back-side flag of the selection", hole,
+       [&](TMDIChild*) {
+         QAction* item = Form().Action("PopFlagsBackItem");
+         item->setChecked(true);
+         Form().PopFlagsNoBackItemClick(item);
+       }},
+      {"OK of the options dialog",
+       [&](TMDIChild*) {
+         prompts_.modal = [&](QDialog&) {
+           optionsDialog.FormShow();
+           optionsDialog.CheckKdMat->setChecked(!optionsDialog.CheckKdMat->isChecked());
+           EXPECT_TRUE(optionsDialog.OKBtnClick());
+           return int{mrOK};
+         };
+       },
+       [&](TMDIChild*) { Form().EditOptionItemClick(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDIChild* doc = Doc();
+    if (c.prepare) c.prepare(doc);
+    doc->UpdatePriceDisplay();
+    const double before = FreshPrice(doc);
+    ASSERT_NEAR(ShownPrice(Form()), before, 0.005);
+    c.change(doc);
+    ASSERT_EQ(Form().ActiveDocument(), doc);
+    const double after = FreshPrice(doc);
+    EXPECT_GT(std::abs(after - before), 0.005) << "a change of the price";
+    EXPECT_NEAR(ShownPrice(Form()), after, 0.005);
+  }
+}
+
+TEST_F(PriceButtonTest, ALanguageSwitchShowsThePriceInTheNewLanguagesFormat) {
+  TMDIChild* doc = Doc();
+  Hole(doc, 30000, 30000);
+  doc->UpdatePriceDisplay();
+  const double price = FreshPrice(doc);
+  ASSERT_NEAR(ShownPrice(Form()), price, 0.005);
+  for (const int language : {kLanguageEnglish, kLanguageGerman}) {
+    SwitchLanguage(language);
+    EXPECT_NEAR(ShownPrice(Form()), price, 0.005) << Form().Action("PreisBtn")->text().toStdString();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window driven through its handlers: grid selector, tools, production flags,
-// option commands, files, exchange messages, help and the ordering tool.
+// option commands, files, exchange messages, help, the ordering tool and the status bar.
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
@@ -13,6 +14,7 @@
 
 #include <fstream>
 
+#include "designer/Child/ChildDialogs.h"
 #include "designer/Dialogs/Tools/InfoDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
 #include "designer/Main/MainTexts.h"
@@ -20,6 +22,7 @@
 #include "exchange/ArgumentBlock.h"
 #include "exchange/Messages.h"
 #include "main_fixture.h"
+#include "panel/files/PanelServices.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Hole.h"
 #include "panel/files/CodeStream.h"
@@ -531,6 +534,120 @@ TEST_F(MainFormTest, TheProgramInstallsTheEngineServicesOfItsRun) {
   }
   EXPECT_EQ(TPanelServices::Current().Progress, nullptr) << "the installers end with the program";
   EXPECT_FALSE(DocumentServices().MakeHpglStore);
+}
+
+// Plays the program becoming the active application while a document loads (the load lets
+// events through): the document area activates the window that is still loading, without its
+// outline, and the program's activation refreshes the commands from it.
+class ActivatingProgress : public TProgressDisplay {
+ public:
+  explicit ActivatingProgress(TMainForm& form) : form_(form) {}
+  void Show(const std::string&) override {
+    const QList<QMdiSubWindow*> windows = form_.MDIArea->subWindowList();
+    if (windows.isEmpty()) return;
+    windows.back()->show();
+    form_.MDIArea->setActiveSubWindow(windows.back());
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    TDocumentWindow* active = form_.ActiveDocument();
+    activatedWhileLoading = active && active->Widget() == windows.back()->widget() && !active->PanelDoc().GetFirstElement();
+  }
+  void SetProgress(int32_t, const std::string&) override {}
+  void ProcessMessages() override {}
+  bool Cancelled() override { return false; }
+  void Close() override {}
+  bool activatedWhileLoading = false;
+
+ private:
+  TMainForm& form_;
+};
+
+class PriceWindowStandIn : public TPriceWindow {
+ public:
+  std::vector<std::string>& TextLines() override { return lines_; }
+  void SetDocument(double price, TOptions*, TPlatte*, const std::string&) override { price_ = price; }
+  void ShowModal() override {}
+  double Price() const override { return price_; }
+  bool OptionsChanged() const override { return false; }
+
+ private:
+  std::vector<std::string> lines_;
+  double price_ = 0;
+};
+
+class SystemHolesStandIn : public TSystemHolesDialog {
+ public:
+  bool InsertSystemHoles(TPlatte&) override { return false; }
+};
+
+TEST_F(MainFormTest, AfterAStartWithADocumentPathTheCommandsFollowTheLoadedDocument) {
+  for (const char* file : {"Preise.ini", "PreiseL.ini", "MaterialL.ini"})
+    std::filesystem::copy_file(std::filesystem::path(QX_SHIPPED_DATA_DIR) / file, Install() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path file = SavedDocument("Platte.vzk");
+  TMainForm& form = Form();
+  ActivatingProgress progress(form);
+  TProgramServices services(prompts_, progress, form);
+  PriceWindowStandIn price;
+  const TInstallPriceWindow installPrice(&price);
+  SystemHolesStandIn systemHoles;
+  const TInstallSystemHolesDialog installSystemHoles(&systemHoles);
+  // What the start posts to its own window for the path on its command line; the commands
+  // are looked at as the load leaves them, before any later event could refresh them.
+  form.Dispatch(OpenFileMessage(file.string(), 620003, 1));
+  ASSERT_EQ(WindowCount(), 1);
+  EXPECT_TRUE(progress.activatedWhileLoading);
+  for (const char* name : {"InsertSpezialBtn", "InsertSpezialItem", "CalcPriceBtn", "FileCalcItem", "PreisBtn"})
+    EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
+  EXPECT_FALSE(form.Action("PreisBtn")->text().isEmpty());
+  // The documents go before the services they were made with.
+  form_.reset();
+}
+
+TEST_F(MainFormTest, TheStatusBarShowsWholeCoordinatesBesideALongHintAndNothingOfAClosedDocument) {
+  TMainForm& form = Form();
+  const auto* position = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+  ASSERT_NE(position, nullptr);
+  for (const int language : {kLanguageGerman, kLanguageEnglish}) {
+    SwitchLanguage(language);
+    for (const uint8_t unit : {0, 1}) {
+      SCOPED_TRACE("language " + std::to_string(language) + ", unit " + std::to_string(unit));
+      TMDIChild* doc = NewDocument();
+      // The origin far to the left of and above the panel: X of three digits, Y negative.
+      doc->DocOptions().Unit = unit;
+      doc->DocOptions().Snap = false;
+      doc->DocOptions().OriginX = -900000;
+      doc->DocOptions().OriginY = 900000;
+      form.UpdateOptionItems();
+      doc->SetInsertType(etRectHole, 0);  // the longest hint of a tool
+      doc->PaintBoxMouseMove(Qt::NoModifier, QPoint(40, 40));
+      // The window as narrow as it may be made.
+      form.resize(form.minimumSizeHint().width(), form.height());
+      QCoreApplication::processEvents();
+      ASSERT_FALSE(position->text().isEmpty());
+      EXPECT_GE(position->contentsRect().width(), position->fontMetrics().horizontalAdvance(position->text()))
+          << position->text().toStdString() << " beside " << form.StatusText(3);
+      EXPECT_TRUE(position->isVisible());
+      EXPECT_LE(position->mapTo(&form, position->rect().topRight()).x(), form.width()) << "inside the window";
+    }
+  }
+
+  // With the last document closed the bar shows neither the position nor the selection.
+  for (const uint8_t unit : {0, 1}) {
+    SCOPED_TRACE("unit " + std::to_string(unit));
+    TMDIChild* doc = NewDocument();
+    doc->DocOptions().Unit = unit;
+    TPlatte& panel = doc->PanelDoc();
+    panel.SelectList({panel.NewElement(etPlane, 0, 30000, 30000, false), panel.NewElement(etHole, 0, 60000, 60000, false),
+                      panel.NewElement(etHole, 0, 70000, 70000, false)});
+    doc->UpdateStatusText();
+    doc->PaintBoxMouseMove(Qt::NoModifier, QPoint(40, 40));
+    ASSERT_FALSE(form.StatusText(0).empty());
+    ASSERT_FALSE(form.StatusText(3).empty());
+    prompts_.answers.assign(static_cast<size_t>(WindowCount()), mrNo);
+    form.MDIArea->closeAllSubWindows();
+    ASSERT_TRUE(designertest::Pump([&] { return WindowCount() == 0; }));
+    for (const int status : {0, 1, 3}) EXPECT_EQ(form.StatusText(status), "") << "status panel " << status;
+  }
 }
 
 }  // namespace
