@@ -152,7 +152,10 @@ class TQuotationPrinter {
       SetBold(true);
       widths_[c].Caption = Width(column.Caption);
       SetBold(false);
-      int data = column.WidthText.empty() ? widths_[c].Caption : Width(column.WidthText);
+      // The caption as well: the total's column starts from the total's width, which may be
+      // narrower than its caption in bold.
+      int data = widths_[c].Caption;
+      if (!column.WidthText.empty()) data = std::max(data, Width(column.WidthText));
       // Every row: a text further down is not cut for being longer than those on top.
       for (const std::string& cell : column.Cells) data = std::max(data, Width(cell));
       // The values of the totals stand in the total's column: each of them fits it.

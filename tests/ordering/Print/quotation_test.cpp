@@ -228,6 +228,9 @@ TEST_F(QuotationTest, EveryTextOfTheTableAndTheTotalsIsPrintedWhole) {
       // The total's column widens for every value of the totals.
       {"a value wider than the total", 2670, [](TQuotation& q) { q.Totals[2].Value = "kein Preis berechenbar"; },
        {"kein Preis berechenbar"}},
+      // The total's column starts from the total's width; its caption in bold is wider.
+      {"a caption wider than the total", 2670, [](TQuotation& q) { q.Columns[3].Caption = "Gesamtbetrag brutto"; },
+       {"Gesamtbetrag brutto"}},
       // The remark gives way to the page and wraps in its narrower column.
       {"a long remark on a narrow page", 380,
        [](TQuotation& q) { q.Columns[4].Cells[0] = "rot eloxiert und graviert"; }, {"rot eloxiert und graviert"}},
