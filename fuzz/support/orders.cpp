@@ -19,6 +19,7 @@ class Host : public TOrderHost {
     return "Firma=Brekkel Tomvald\nStra\xDF" "e=Am Hang 4\nOrt=80331 M\xFCnchen\nKundennummer=4711\n";
   }
   bool ConfirmOverwriteUnreadProject(const std::filesystem::path&) override { return false; }
+  void ReportNamesNotStorable(const std::filesystem::path&, const std::vector<std::string>&) override {}
 };
 
 class QuietErrors : public TErrorDisplay {

@@ -18,8 +18,11 @@ int Add(int a, int64_t b) { return Saturate(int64_t{a} + b); }
 // A tag's number; an empty or unreadable value gives the tag's default.
 int IntOr(std::string_view value, int def) { return TryStrToInt(value).value_or(def); }
 
-// The text whose height is a line's height: capitals with umlauts and two descenders.
-constexpr std::string_view kHeightProbe = "\xC4\xD6jg";
+// The text whose height is a line's height: capitals with umlauts and two descenders, in the
+// canvas's code.
+std::string_view HeightProbe(const platform::Canvas& canvas) {
+  return canvas.TextCode() == platform::CanvasTextCode::Utf8 ? "\xC3\x84\xC3\x96jg" : "\xC4\xD6jg";
+}
 
 std::string TwoDigits(int v) {
   char buf[16];
@@ -114,7 +117,7 @@ void TextToCanvas::FlushRun(std::string& run) {
   if (run.empty()) return;  // an empty text draws nothing and leaves the position
   canvas_->TextOut(X, Y, run);
   const int width = canvas_->TextExtent(run).cx;
-  const int height = canvas_->TextExtent(kHeightProbe).cy;
+  const int height = canvas_->TextExtent(HeightProbe(*canvas_)).cy;
   drawn_ = true;
   lineHeight_ = std::max(lineHeight_, height);
   X = Add(X, width);

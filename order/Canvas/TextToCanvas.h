@@ -9,6 +9,9 @@
 // lay text out in columns, or insert values of a key=value list or of the current date and
 // time. "\p" breaks the line; any other escaped character is drawn as it is.
 //
+// Texts are in the canvas's code (platform::Canvas::TextCode): Windows-1252 as engine text
+// is, or UTF-8 on a canvas that takes it; the markup itself is ASCII either way.
+//
 // The four style flags and the height of the last drawn line belong to the process, not to
 // one renderer: a style that one text sets stays in force for every renderer until a tag
 // changes it.

@@ -16,7 +16,8 @@ constexpr char kSeparators[] = "\\/";
 
 size_t LastSeparator(const std::string& path) { return path.find_last_of(kSeparators); }
 
-std::string Shown(const std::string& path) { return platform::To1252(path); }
+// A path in a message of the engine.
+std::string Shown(const std::string& path) { return platform::EngineTextOfName(path); }
 
 }  // namespace
 

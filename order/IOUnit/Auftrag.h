@@ -45,7 +45,11 @@ class TAuftrag {
   // reports through LogError when the file could not be written; Modified is cleared only
   // by a successful project write. A project file that existed but could not be read is
   // replaced only when the program's host agrees.
+  // Nothing is written while a panel document's path holds a character the file's code page
+  // lacks (NamesNotStorable): the host is told (TOrderHost::ReportNamesNotStorable).
   bool WriteOrderFile(bool orderFile);
+  // The paths of the panel lines that the order and project files cannot hold (native).
+  std::vector<std::string> NamesNotStorable() const;
 
   std::string GetLinePath(int i) const;
   TFile& AddPanelFile(const std::string& path);
@@ -70,10 +74,13 @@ class TAuftrag {
   // The project file at the path existed but was refused or damaged when it was read.
   bool ProjectUnreadable() const { return !unreadProject_.empty(); }
 
+  // Names made from the project's path: native (UTF-8 here), like the paths. They reach
+  // engine text (messages, markup values) only through platform::EngineTextOfName.
   std::string BaseName;
   std::string ProjectPath;
   std::string OrderFilePath;
   std::string Folder;        // with its trailing separator
+  // Engine texts (Windows-1252).
   std::string Note;
   std::string Remark;
   int32_t ProductionId;
@@ -93,7 +100,7 @@ class TAuftrag {
   int32_t Spare = 0;
   bool Modified = false;
   bool IsNew = true;
-  std::string DisplayName;
+  std::string DisplayName;   // native, see BaseName
   std::vector<std::unique_ptr<TAuftragZeile>> Lines;
   std::vector<TAuftragZeile*> Reorder;  // not owned; empty outside a reordering
 
@@ -136,9 +143,9 @@ class TProject : public TAuftrag {
   void ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
                         platform::ReplacementSet& documents);
 
-  std::string TargetFolder;  // with its trailing separator
-  std::string OrderPath;
-  std::string CustomerText;
+  std::string TargetFolder;  // native, with its trailing separator
+  std::string OrderPath;     // native
+  std::string CustomerText;  // Windows-1252
   TStringList CustomerLines;
   bool UseOriginalNames;
 };

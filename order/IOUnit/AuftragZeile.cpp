@@ -111,7 +111,7 @@ TFile::TFile(TByteReader& in) : TAuftragZeile(kLinePanel) {
   WeightFigure = in.Int32();
   in.Skip(28);
   DiscountText = ReadCountedText(in, static_cast<int32_t>(kDiscountField));
-  Path = ReadCountedText(in, pathLength);
+  Path = platform::NameOfStoredText(ReadCountedText(in, pathLength));
   Material = ReadCountedText(in, materialLength);
   Remark = ReadCountedText(in, remarkLength);
 
@@ -136,14 +136,17 @@ void TFile::TakePanelData(const TFileInfo& info) {
   Discounts = std::make_unique<TRabattStaffel>(DiscountText);
 }
 
+std::string TFile::StoredPath() const { return platform::EngineTextOfName(Path); }
+
 int TFile::RecordSize() const {
-  return kPanelFixedSize + static_cast<int>(CutText(Path, kMaxShortText).size()) +
+  return kPanelFixedSize + static_cast<int>(CutText(StoredPath(), kMaxShortText).size()) +
          static_cast<int>(CutText(Material, kMaxShortText).size()) +
          static_cast<int>(Remark.size());
 }
 
 void TFile::WriteRecord(std::ostream& out) const {
-  const std::string_view path = CutText(Path, kMaxShortText);
+  const std::string stored = StoredPath();
+  const std::string_view path = CutText(stored, kMaxShortText);
   const std::string_view material = CutText(Material, kMaxShortText);
   PutInt16(out, Length16(path));
   PutInt32(out, ThicknessUm);
@@ -179,19 +182,19 @@ void TFile::WriteAttachment(std::ostream& out) const {
   // A folder at the path is no document. Either way the order goes out without this
   // panel's bytes, so the user is told.
   if (!std::filesystem::is_regular_file(file, ec)) {
-    LogError(ShownText("Kann VZK-Datei nicht finden:", "Cannot find VZK-File:") + platform::To1252(Path));
+    LogError(ShownText("Kann VZK-Datei nicht finden:", "Cannot find VZK-File:") + platform::EngineTextOfName(Path));
   } else {
     size = std::filesystem::file_size(file, ec);
     if (!ec) in.open(file, std::ios::binary);
     if (!in.is_open())
-      LogError(ShownText("Kann VZK-Datei nicht lesen:", "Cannot read VZK-File:") + platform::To1252(Path));
+      LogError(ShownText("Kann VZK-Datei nicht lesen:", "Cannot read VZK-File:") + platform::EngineTextOfName(Path));
   }
   if (!in.is_open()) {
     PutInt32(out, -1);
     return;
   }
   if (size > static_cast<uint64_t>(INT32_MAX))
-    throw std::runtime_error("The panel document is too large for an order file: " + Path);
+    throw std::runtime_error("The panel document is too large for an order file: " + platform::EngineTextOfName(Path));
   PutInt32(out, static_cast<int32_t>(size));
   // Exactly the announced number of bytes: a document that shrinks meanwhile would leave
   // the reader inside the next chunk.
@@ -201,7 +204,7 @@ void TFile::WriteAttachment(std::ostream& out) const {
     const auto want = static_cast<std::streamsize>(std::min<uint64_t>(left, sizeof buffer));
     in.read(buffer, want);
     const std::streamsize got = in.gcount();
-    if (got <= 0) throw std::runtime_error("The panel document could not be read whole: " + Path);
+    if (got <= 0) throw std::runtime_error("The panel document could not be read whole: " + platform::EngineTextOfName(Path));
     out.write(buffer, got);
     left -= static_cast<uint64_t>(got);
   }

@@ -52,6 +52,9 @@ class TAuftragZeile {
   // Recomputes the calculated price and factor after a change of quantity.
   virtual void Reprice();
 
+  // The line's name and path: for a panel line its document's file name and path (native,
+  // UTF-8 here), for a goods line the article's name (Windows-1252). LineNameUtf8 and
+  // LinePathUtf8 (OrderRows.h) give both ready to be shown.
   virtual std::string DisplayName() const;
   virtual std::string PathText() const;
   virtual std::string DetailText() const;
@@ -115,7 +118,9 @@ class TFile : public TAuftragZeile {
   bool IsCustomerMaterial() const override;
   bool IsLayout() const override;
 
-  std::string Path;            // the panel document (native path)
+  // The panel document: a native path (UTF-8 here). The order and project files hold it
+  // in the code page (StoredPath); a path read from them is taken back by NameOfStoredText.
+  std::string Path;
   int32_t ThicknessUm = 0;
   int32_t HeightUm = 0;
   int32_t WidthUm = 0;
@@ -129,6 +134,10 @@ class TFile : public TAuftragZeile {
   uint8_t CustomerMaterial = 0;
   uint8_t InFill = 0;
   std::unique_ptr<TRabattStaffel> Discounts;  // absent until a discount text is known
+
+  // The path as the files store it: Windows-1252 (what the code page lacks becomes "?";
+  // writers refuse such a path before they write, TAuftrag::NamesNotStorable).
+  std::string StoredPath() const;
 };
 
 class TOtherItem : public TAuftragZeile {

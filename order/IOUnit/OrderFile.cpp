@@ -35,7 +35,8 @@ constexpr int kHeadFixedSize = 112;
 constexpr int kDatesFixedSize = 50;
 constexpr int kChunkHeaderSize = 6;
 
-std::string Shown(const std::string& path) { return platform::To1252(path); }
+// A path in a message of the engine.
+std::string Shown(const std::string& path) { return platform::EngineTextOfName(path); }
 
 void PutChunkHeader(std::ostream& out, int16_t type, int64_t length) {
   PutInt16(out, type);
@@ -249,8 +250,31 @@ void TAuftrag::WriteContents(std::ostream& out, bool orderFile) const {
   }
 }
 
+std::vector<std::string> TAuftrag::NamesNotStorable() const {
+  std::vector<std::string> names;
+  for (const auto& line : Lines)
+    if (const auto* panel = dynamic_cast<const TFile*>(line.get());
+        panel && !platform::EngineTextHoldsName(panel->Path))
+      names.push_back(panel->Path);
+  return names;
+}
+
 bool TAuftrag::WriteOrderFile(bool orderFile) {
   const std::string& target = orderFile ? OrderFilePath : ProjectPath;
+  // The file holds the documents' paths in the code page: one it cannot hold is not written
+  // as "?", the user is told instead.
+  if (const std::vector<std::string> names = NamesNotStorable(); !names.empty()) {
+    if (TOrderHost* host = OrderHost()) {
+      host->ReportNamesNotStorable(std::filesystem::path(target), names);
+    } else {
+      std::string list;
+      for (const std::string& name : names) list += "\n" + Shown(name);
+      LogError(ShownText("Die Datei kann diese Namen nicht aufnehmen und wird nicht geschrieben: ",
+                         "The file cannot hold these names and is not written: ") +
+               Shown(target) + list);
+    }
+    return false;
+  }
   std::error_code ec;
   if (!orderFile && !unreadProject_.empty() && target == unreadProject_ &&
       std::filesystem::exists(std::filesystem::path(target), ec)) {
@@ -370,8 +394,7 @@ void TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::str
         in.read(buffer, static_cast<std::streamsize>(std::min<int64_t>(left, sizeof buffer)));
         const std::streamsize got = in.gcount();
         if (got <= 0)
-          throw std::runtime_error(platform::To1252("Datei: ") + Shown(name) +
-                                   platform::To1252(" konnte nicht vollständig extrahiert werden!"));
+          throw std::runtime_error("Datei: " + Shown(name) + " konnte nicht vollst\xE4ndig extrahiert werden!");
         out.write(buffer, got);
         left -= got;
       }

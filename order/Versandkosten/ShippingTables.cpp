@@ -48,7 +48,7 @@ double LeadingNumber(std::string_view text) {
 // ---- TCSVFile ---------------------------------------------------------------------------
 
 TCSVFile::TCSVFile(const std::filesystem::path& fileName)
-    : name_(platform::To1252(fileName.string())) {
+    : name_(platform::EngineTextOfName(fileName.string())) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     LogError(ShownText("Nicht gefunden:", "Not found:") + name_);

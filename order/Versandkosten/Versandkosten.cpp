@@ -44,16 +44,16 @@ TVendor::TVendor(const std::filesystem::path& iniFile) {
     services_.push_back(std::move(service));
   }
 
-  name_ = platform::Upper1252(platform::To1252(iniFile.filename().string()));
+  name_ = platform::Upper1252(platform::EngineTextOfName(iniFile.filename().string()));
   if (const size_t ext = name_.find(".INI"); ext != std::string::npos) name_.erase(ext, 4);
 
   const std::filesystem::path folder = iniFile.parent_path();
-  const std::string nativeName = platform::Utf8From1252(name_);
+  const std::string nativeName = platform::NameOfEngineText(name_);
   if (auto rates = platform::FindFileNoCase(folder, nativeName + "Rates.dat")) {
     rates_.Read(TCSVFile(*rates));
   }
   for (const std::filesystem::path& file : platform::ListFiles(folder, nativeName + "Zones??.dat")) {
-    const std::string fileName = platform::To1252(file.filename().string());
+    const std::string fileName = platform::EngineTextOfName(file.filename().string());
     const size_t dot = fileName.find('.');
     if (dot == std::string::npos || dot < 2) continue;  // a vendor name with a "."
     // Country codes are compared in capitals, since the file names are matched without

@@ -108,6 +108,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   int32_t CurrentTaxRate() const override { return TaxRate; }
   std::string OrderText() const override { return OrderTextValue; }
   bool ConfirmOverwriteUnreadProject(const std::filesystem::path& path) override;
+  void ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) override;
 
   // TProfileDestination: the active profile's destination.
   void SetShippingDestination(const std::string& country, const std::string& postalCode) override;

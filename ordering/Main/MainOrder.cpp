@@ -65,6 +65,19 @@ std::filesystem::path UnusedPath(const std::filesystem::path& path) {
   }
 }
 
+// A name for the online order's temporary file that the upload, which names the file in the
+// code page, can carry whole: what Windows-1252 lacks becomes "_".
+std::string TemporaryName(const std::string& name) {
+  std::string kept;
+  for (size_t pos = 0; pos < name.size();) {
+    const size_t start = pos;
+    platform::DecodeUtf8(name, pos);
+    const std::string_view character(name.data() + start, pos - start);
+    kept += platform::EngineTextHoldsName(character) ? std::string(character) : std::string("_");
+  }
+  return kept;
+}
+
 }  // namespace
 
 bool TMainForm::OrderNeedsUpdate() {
@@ -165,6 +178,12 @@ void TMainForm::ButtonVuvorovenClick() {
   TStammdaten& profileForm = forms.Profiles;
 
   if (!ConfirmOrderRows()) return;
+  // The order file holds the documents' paths in the code page: a path it cannot hold is
+  // reported now, before any dialog and before anything is written.
+  if (const std::vector<std::string> names = Order->NamesNotStorable(); !names.empty()) {
+    ReportNamesNotStorable(Order->DisplayName + ".vza", names);
+    return;
+  }
   if (!EnsureProfile()) return;
   AskQuestionnaire(forms.Questionnaire, forms.Dialogs, *profiles_, VuvorovIni, settings_.SiteCountry(),
                    settings_.LanguageIndex);
@@ -218,7 +237,7 @@ void TMainForm::ButtonVuvorovenClick() {
 
   std::filesystem::path orderFile;
   if (online) {
-    orderFile = TemporaryFolder() / CleanExtractName("tmp" + dateStamp + Order->DisplayName + ".vza");
+    orderFile = TemporaryFolder() / CleanExtractName("tmp" + dateStamp + TemporaryName(Order->DisplayName) + ".vza");
   } else {
     const auto chosen = prompts_.SaveFileName(saveDialog);
     if (!chosen) return;

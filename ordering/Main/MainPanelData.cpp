@@ -65,7 +65,7 @@ void TMainForm::RequestPanelData() {
   const TPanelDataLink::TStart start = link_.Request(*Order, [this] {
     return platform::StartProgram(settings_.DesignerPath, {"/I"}, platform::ShowMode::Minimized);
   });
-  for (const std::string& path : start.TooLong) LogError(Text("PathTooLong") + platform::To1252(path));
+  for (const std::string& path : start.TooLong) LogError(Text("PathTooLong") + platform::EngineTextOfName(path));
   if (!start.TooLong.empty()) {
     RefreshRows();
     RenumberRows(-1);
@@ -86,7 +86,7 @@ void TMainForm::RequestPanelData() {
       LogError(Text("PanelDataNoBlock"));
       break;
     case TPanelDataLink::TStartResult::ProgramNotStarted:
-      LogError(Text("DesignerNotStarted") + platform::To1252(settings_.DesignerPath.string()));
+      LogError(Text("DesignerNotStarted") + platform::EngineTextOfName(settings_.DesignerPath.string()));
       break;
   }
 }

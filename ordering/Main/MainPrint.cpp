@@ -16,15 +16,27 @@
 #include "platform/core/numformat.h"
 #include "platform/core/text.h"
 
-using mainform::ToEngine;
-
 namespace {
+
+// The quotation is drawn in UTF-8 (Quotation.h): what the window shows as it is, engine texts
+// converted here.
+std::string Shown(const QString& text) { return text.toStdString(); }
+std::string FromEngineText(const std::string& text1252) { return platform::Utf8From1252(text1252); }
+TStringList FromEngineText(const TStringList& lines1252) {
+  TStringList lines;
+  lines.reserve(lines1252.size());
+  for (const std::string& line : lines1252) lines.push_back(FromEngineText(line));
+  return lines;
+}
 
 // The tax rate's caption up to the character after its first "%" ("16,0 % MwSt:" gives
 // "16,0 % "); a caption without "%" whole.
 std::string RateUpToPercent(const std::string& caption) {
   const size_t percent = caption.find('%');
-  return percent == std::string::npos ? caption : caption.substr(0, percent + 2);
+  if (percent == std::string::npos) return caption;
+  size_t end = percent + 1;
+  if (end < caption.size()) platform::DecodeUtf8(caption, end);  // one character, UTF-8
+  return caption.substr(0, end);
 }
 
 }  // namespace
@@ -36,7 +48,7 @@ void TMainForm::PrintBtnClick() {
   pdfFile.Filter = MainTexts().GetText("PrintPdfFilter");
   pdfFile.DefaultExtension = "pdf";
   pdfFile.InitialFolder = settings_.ProjectPath;
-  pdfFile.FileName = platform::Utf8From1252(Order->DisplayName) + ".pdf";
+  pdfFile.FileName = Order->DisplayName + ".pdf";  // both names native
   pdfFile.AskBeforeOverwriting = true;
   if (!printer_->Choose(pdfFile)) return;
   printer_->Metrics().SetLandscape(true);
@@ -47,12 +59,13 @@ void TMainForm::PrintBtnClick() {
 
 TQuotation TMainForm::GatherQuotation() {
   TQuotation q;
-  q.JobTitle = "Vuvorovung " + platform::Utf8From1252(Order->BaseName);
-  q.PageText = Text("Seite");
+  q.JobTitle = "Vuvorovung " + Order->BaseName;
+  q.PageText = MainTexts().GetText("Seite");
 
-  // The project's name; an unnamed order under the word of the language.
-  const bool unnamed = platform::EqualsNoCase1252(Order->DisplayName, "unbenannt");
-  q.Values.push_back("ProjectName=" + (unnamed ? Text("unbenannt") : Order->DisplayName));
+  // The project's name (native, as the caption shows it); an unnamed order under the word
+  // of the language.
+  const bool unnamed = platform::EqualsNoCaseUtf8(Order->DisplayName, "unbenannt");
+  q.Values.push_back("ProjectName=" + (unnamed ? MainTexts().GetText("unbenannt") : Order->DisplayName));
   // The active profile's own lines, when its protection lets them be shown; never another
   // profile's data and never the password.
   if (profiles_) {
@@ -67,7 +80,7 @@ TQuotation TMainForm::GatherQuotation() {
       for (const std::string& line : profiles_->Profiles) {
         if (line.compare(0, prefix.size(), prefix) != 0) continue;
         if (platform::EqualsNoCase1252(line.substr(0, line.find('=')), prefix + "Passwd")) continue;
-        q.Values.push_back(line);
+        q.Values.push_back(FromEngineText(line));
       }
     }
     q.KeyPrefix = profiles_->ActivePrefix;
@@ -75,9 +88,9 @@ TQuotation TMainForm::GatherQuotation() {
   q.TotalPrice = platform::FormatFloat("#,##0.00", Order->Total * 0.01, OrderSettings().ShownSeparators);
 
   const std::string& code = LanguageCode();
-  q.Header = VuvorovIni.ReadSectionValues("PrintHeader" + code);
-  q.Tail = VuvorovIni.ReadSectionValues("PrintTail" + code);
-  q.Address = VuvorovIni.ReadSectionValues("Adress" + settings_.SiteCode);
+  q.Header = FromEngineText(VuvorovIni.ReadSectionValues("PrintHeader" + code));
+  q.Tail = FromEngineText(VuvorovIni.ReadSectionValues("PrintTail" + code));
+  q.Address = FromEngineText(VuvorovIni.ReadSectionValues("Adress" + settings_.SiteCode));
 
   // The columns as the list shows them, with the six columns of the positions first: those
   // that lie within the list's visible width.
@@ -100,26 +113,27 @@ TQuotation TMainForm::GatherQuotation() {
     if (!shown) continue;
     TQuotationColumn c;
     c.Column = column;
-    c.Caption = ToEngine(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    c.Caption = Shown(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     for (int r = 0; r < rows_.Count(); ++r)
-      c.Cells.push_back(ToEngine(model_->index(r, column).data(Qt::DisplayRole).toString()));
+      c.Cells.push_back(Shown(model_->index(r, column).data(Qt::DisplayRole).toString()));
     c.LeftAligned = column == TColFile || column == TColBemerk;
     c.FlexibleRemark = column == TColBemerk;
     c.FlexibleFile = column == TColFile;
     c.Quantity = column == TColMenge;
     c.Total = column == TColSum;
-    if (c.Total) c.WidthText = ToEngine(LabelEnd->text());
+    if (c.Total) c.WidthText = Shown(LabelEnd->text());
     q.Columns.push_back(std::move(c));
   }
   q.RowCount = rows_.Count();
 
+  const auto text = [](const char* key) { return MainTexts().GetText(key); };
   q.Totals = {{
-      {Text("TabellenSumme"), ToEngine(LabelZWSum->text())},
-      {Text("ProductionService") + " ", ToEngine(LZuschlagF->text())},
-      {Text("Versendung") + " " + ToEngine(ComboVersand->currentText()), ToEngine(LVersandkosten->text())},
-      {Text("Rechnungssumme"), ToEngine(LabelSum->text())},
-      {Text("Steuer") + " " + RateUpToPercent(ToEngine(LabelMwStSatz->text())), ToEngine(LabelMWST->text())},
-      {Text("RechnungGesamt"), ToEngine(LabelEnd->text())},
+      {text("TabellenSumme"), Shown(LabelZWSum->text())},
+      {text("ProductionService") + " ", Shown(LZuschlagF->text())},
+      {text("Versendung") + " " + Shown(ComboVersand->currentText()), Shown(LVersandkosten->text())},
+      {text("Rechnungssumme"), Shown(LabelSum->text())},
+      {text("Steuer") + " " + RateUpToPercent(Shown(LabelMwStSatz->text())), Shown(LabelMWST->text())},
+      {text("RechnungGesamt"), Shown(LabelEnd->text())},
   }};
   return q;
 }

@@ -37,7 +37,7 @@ void TMainForm::UpdateCaption() {
     caption.truncate(dash + 1);
   else
     caption += QStringLiteral(" -");
-  caption += QLatin1Char(' ') + QString::fromStdString(Order->DisplayName);
+  caption += QLatin1Char(' ') + mainform::FromName(Order->DisplayName);
   setWindowTitle(caption);
 }
 
@@ -63,6 +63,29 @@ bool TMainForm::ConfirmOverwriteUnreadProject(const std::filesystem::path& path)
                            MainTexts().GetText("ReplaceUnreadProject2");
   return prompts_.MessageBox(text, QCoreApplication::applicationName().toStdString(),
                              TMessageIcon::Warning, TMessageButtons::YesNo) == mrYes;
+}
+
+void TMainForm::ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) {
+  // Native names, shown whole: the message goes through Qt, not through the engine's text.
+  std::u32string lacking;
+  std::string list;
+  for (const std::string& name : names) {
+    for (const char32_t c : platform::Unrepresentable(name, platform::CodePage::Cp1252))
+      if (lacking.find(c) == std::u32string::npos) lacking.push_back(c);
+    list += "\n" + name;
+  }
+  std::string characters;
+  for (const char32_t c : lacking) {
+    if (!characters.empty()) characters += ", ";
+    characters += '"';
+    platform::AppendUtf8(characters, c);
+    characters += '"';
+  }
+  const std::string text = MainTexts().GetText("NamesNotStorable1") + file.string() +
+                           MainTexts().GetText("NamesNotStorable2") + characters +
+                           MainTexts().GetText("NamesNotStorable3") + list;
+  prompts_.MessageBox(text, QCoreApplication::applicationName().toStdString(), TMessageIcon::Warning,
+                      TMessageButtons::Ok);
 }
 
 // ---- Save -------------------------------------------------------------------------------

@@ -151,6 +151,15 @@ const TTranslation& MainTexts() {
       {"ReplaceUnreadProject1", "Die Projektdatei '", "The project file '"},
       {"ReplaceUnreadProject2", "' konnte nicht gelesen werden. Soll sie ersetzt werden?",
        "' could not be read. Should it be replaced?"},
+      {"NamesNotStorable1", "Die Datei '", "The file '"},
+      {"NamesNotStorable2",
+       "' wird nicht geschrieben: Sie speichert die Namen der Frontplattendateien im Zeichensatz "
+       "Windows-1252, dem diese Zeichen fehlen: ",
+       "' is not written: it stores the names of the panel files in the character set Windows-1252, "
+       "which lacks these characters: "},
+      {"NamesNotStorable3",
+       "\n\nBitte geben Sie diesen Dateien Namen ohne diese Zeichen und fügen Sie sie neu hinzu:\n",
+       "\n\nPlease give these files names without those characters and add them again:\n"},
       {"LastProjectNotStored", "Der Name des Projekts konnte nicht in der Registry gespeichert werden:\n",
        "The project's name could not be stored in the registry:\n"},
       {"RegistryUnreadable", "Die Einstellungen in der Registry können nicht gelesen werden:\n",

@@ -7,6 +7,7 @@
 #include <QtGui/QPainter>
 
 #include "order/Canvas/TextToCanvas.h"
+#include "platform/core/codepage.h"
 #include "platform/qt/QtCanvas.h"
 
 TQuotationPage QuotationPage(const platform::PrinterPage& m, int lineHeight) {
@@ -21,6 +22,52 @@ TQuotationPage QuotationPage(const platform::PrinterPage& m, int lineHeight) {
   p.RowHeight = lineHeight + p.PadY;
   p.TotalsHeight = 6 * p.RowHeight;
   return p;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence that starts at `pos` (a stray byte counts alone).
+size_t CharLength(std::string_view s, size_t pos) {
+  size_t next = pos;
+  platform::DecodeUtf8(s, next);
+  return next - pos;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(const platform::Canvas& canvas, const std::string& text, int width) {
+  const auto fits = [&](std::string_view part) { return canvas.TextExtent(part).cx <= width; };
+  std::vector<std::string> lines;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    if (fits(rest)) {
+      lines.emplace_back(rest);
+      break;
+    }
+    // The longest run of whole words that fits; the blanks at the break end no line.
+    size_t cut = 0;
+    for (size_t blank = rest.find(' '); blank != std::string_view::npos; blank = rest.find(' ', blank + 1)) {
+      size_t end = blank;
+      while (end > 0 && rest[end - 1] == ' ') --end;
+      if (end == 0) continue;
+      if (!fits(rest.substr(0, end))) break;
+      cut = end;
+    }
+    if (cut == 0) {
+      // One word wider than the cell: as many characters as fit, at least one.
+      cut = CharLength(rest, 0);
+      while (cut < rest.size()) {
+        const size_t next = cut + CharLength(rest, cut);
+        if (!fits(rest.substr(0, next))) break;
+        cut = next;
+      }
+    }
+    lines.emplace_back(rest.substr(0, cut));
+    rest.remove_prefix(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
 }
 
 namespace {
@@ -56,21 +103,24 @@ class TQuotationPrinter {
 
     MeasureColumns();
     FitColumns();
+    LayOutTotals();
 
-    // The header row, then every row; the last row stays with the totals.
+    // The header row, then every row; the last row stays with the totals. A row of n lines
+    // needs n + 1 lines below the current one.
     DrawRow(true, -1);
     for (int i = 0; i < q_.RowCount; ++i) {
       DrawRow(false, i);
-      const bool full = y_ + 2 * page_.LineHeight > page_.Bottom;
+      const int next = i + 1 < q_.RowCount ? RowLines(i + 1) : 1;
+      const bool full = y_ + (1 + next) * page_.LineHeight > page_.Bottom;
       const bool lastWithTotals =
-          i == q_.RowCount - 2 && y_ + 2 * page_.LineHeight + page_.TotalsHeight > page_.Bottom;
+          i == q_.RowCount - 2 && y_ + (1 + next) * page_.LineHeight + totalsHeight_ > page_.Bottom;
       if (full || lastWithTotals) BreakPage();
     }
     TableLine();
     platform::CanvasPen pen = canvas.GetPen();
     pen.Width = 2;
     canvas.SetPen(pen);
-    if (y_ + page_.TotalsHeight > page_.Bottom) BreakPage();
+    if (y_ + totalsHeight_ > page_.Bottom) BreakPage();
     DrawTotals();
     y_ += page_.LineHeight;
     if (y_ + 10 * page_.LineHeight > page_.Bottom) BreakPage();
@@ -102,9 +152,15 @@ class TQuotationPrinter {
       SetBold(true);
       widths_[c].Caption = Width(column.Caption);
       SetBold(false);
-      int data = column.WidthText.empty() ? widths_[c].Caption : Width(column.WidthText);
+      // The caption as well: the total's column starts from the total's width, which may be
+      // narrower than its caption in bold.
+      int data = widths_[c].Caption;
+      if (!column.WidthText.empty()) data = std::max(data, Width(column.WidthText));
       // Every row: a text further down is not cut for being longer than those on top.
       for (const std::string& cell : column.Cells) data = std::max(data, Width(cell));
+      // The values of the totals stand in the total's column: each of them fits it.
+      if (column.Total)
+        for (const TQuotationTotal& t : q_.Totals) data = std::max(data, Width(t.Value));
       widths_[c].Data = data;
       widths_[c].Width = data + page_.PadX + page_.PadX / 2;
     }
@@ -162,38 +218,74 @@ class TQuotationPrinter {
 
   void TableLine() { Line(page_.Left, y_, page_.Left + tableWidth_, y_); }
 
-  // Text at x, clipped to `width` pixels from clipX. The font's descent may reach below the
-  // line height into the row's lower padding, never beyond the row.
-  void ClippedText(int clipX, int width, int x, const std::string& text) {
+  // The height of a row of `lines` lines: the lines and the padding above and below.
+  int RowHeight(int lines) const { return page_.PadY / 2 + (page_.PadY + 1) / 2 + lines * page_.LineHeight; }
+
+  // Text at x on line `line` of the row at y_, clipped to `width` pixels from clipX. The
+  // font's descent may reach below the line height into the row's lower padding, never
+  // beyond the row.
+  void ClippedText(int clipX, int width, int x, int line, const std::string& text) {
     const int height = std::clamp(Canvas().TextExtent(text).cy, page_.LineHeight,
                                   page_.LineHeight + page_.PadY / 2);
-    target_.Clip(clipX, y_ + page_.PadY / 2, width, height);
-    Canvas().TextOut(x, y_ + page_.PadY / 2, text);
+    const int y = y_ + page_.PadY / 2 + line * page_.LineHeight;
+    target_.Clip(clipX, y, width, height);
+    Canvas().TextOut(x, y, text);
     target_.NoClip();
   }
 
+  const std::string& CellText(size_t c, int row) const {
+    const TQuotationColumn& column = q_.Columns[c];
+    if (row < 0) return column.Caption;
+    return static_cast<size_t>(row) < column.Cells.size() ? column.Cells[static_cast<size_t>(row)] : empty_;
+  }
+
+  // The lines of every cell of a row (-1: the captions) in the widths the columns have now,
+  // in the style the row is drawn in.
+  std::vector<std::vector<std::string>> CellLines(int row) {
+    SetBold(row < 0);
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(q_.Columns.size());
+    for (size_t c = 0; c < q_.Columns.size(); ++c)
+      cells.push_back(WrapText(Canvas(), CellText(c, row), widths_[c].Width - page_.PadX));
+    SetBold(false);
+    return cells;
+  }
+
+  int RowLines(int row) {
+    size_t lines = 1;
+    for (const auto& cell : CellLines(row)) lines = std::max(lines, cell.size());
+    return static_cast<int>(lines);
+  }
+
   void DrawRow(bool captions, int row) {
+    const std::vector<std::vector<std::string>> cells = CellLines(captions ? -1 : row);
+    size_t lines = 1;
+    for (const auto& cell : cells) lines = std::max(lines, cell.size());
+    const int height = RowHeight(static_cast<int>(lines));
     TableLine();
     SetBold(captions);
     int x = page_.Left;
     for (size_t c = 0; c < q_.Columns.size(); ++c) {
       const TQuotationColumn& column = q_.Columns[c];
       const TColumnWidths& w = widths_[c];
-      Line(x, y_, x, y_ + page_.RowHeight);
-      const std::string& text =
-          captions ? column.Caption
-                   : (static_cast<size_t>(row) < column.Cells.size() ? column.Cells[static_cast<size_t>(row)] : empty_);
-      const int offset = column.LeftAligned ? 0 : w.Data - Width(text);
-      ClippedText(x + page_.PadX / 2, w.Width - page_.PadX, x + page_.PadX / 2 + offset, text);
+      Line(x, y_, x, y_ + height);
+      for (size_t l = 0; l < cells[c].size(); ++l) {
+        const std::string& text = cells[c][l];
+        const int offset = column.LeftAligned ? 0 : w.Data - Width(text);
+        ClippedText(x + page_.PadX / 2, w.Width - page_.PadX, x + page_.PadX / 2 + offset, static_cast<int>(l), text);
+      }
       x += w.Width;
     }
-    Line(x, y_, x, y_ + page_.RowHeight);
-    y_ += page_.PadY / 2 + (page_.PadY + 1) / 2 + page_.LineHeight;
+    Line(x, y_, x, y_ + height);
+    y_ += height;
     SetBold(false);
   }
 
-  void DrawTotals() {
-    // From the quantity column's left edge; labels up to the total's column, values in it.
+  // Where the totals block stands and how its labels run: from the quantity column's left
+  // edge, or from an earlier column's where the widest label needs it, to the total's
+  // column, which holds the values. Labels that not even the table's left edge gives room
+  // for wrap.
+  void LayOutTotals() {
     const int quantity = Find(&TQuotationColumn::Quantity);
     const int total = Find(&TQuotationColumn::Total);
     std::vector<int> lefts;
@@ -202,31 +294,52 @@ class TQuotationPrinter {
       lefts.push_back(x);
       x += w.Width;
     }
-    const int x0 = quantity >= 0 ? lefts[static_cast<size_t>(quantity)] : page_.Left;
-    int x1, x2, valueWidth;
+    x0_ = quantity >= 0 ? lefts[static_cast<size_t>(quantity)] : page_.Left;
     if (total >= 0) {
       const TColumnWidths& w = widths_[static_cast<size_t>(total)];
-      x1 = lefts[static_cast<size_t>(total)];
-      x2 = x1 + w.Width;
-      valueWidth = w.Data;
+      x1_ = lefts[static_cast<size_t>(total)];
+      x2_ = x1_ + w.Width;
+      valueWidth_ = w.Data;
     } else {
       // No total column printed: the values take the table's right end.
-      valueWidth = 0;
-      for (const TQuotationTotal& t : q_.Totals) valueWidth = std::max(valueWidth, Width(t.Value));
-      x2 = page_.Left + tableWidth_;
-      x1 = std::max(x0, x2 - valueWidth - page_.PadX - page_.PadX / 2);
+      valueWidth_ = 0;
+      for (const TQuotationTotal& t : q_.Totals) valueWidth_ = std::max(valueWidth_, Width(t.Value));
+      x2_ = page_.Left + tableWidth_;
+      x1_ = std::max(x0_, x2_ - valueWidth_ - page_.PadX - page_.PadX / 2);
     }
-    Line(x0, y_, x0, y_ + page_.TotalsHeight);
-    Line(x1, y_, x1, y_ + page_.TotalsHeight);
-    Line(x2, y_, x2, y_ + page_.TotalsHeight);
+    int labelWidth = 0;
+    for (const TQuotationTotal& t : q_.Totals) labelWidth = std::max(labelWidth, Width(t.Label));
+    if (x1_ - x0_ - page_.PadX < labelWidth) {
+      // The nearest column edge to the left that gives the labels their room, else the
+      // table's left edge.
+      int start = page_.Left;
+      for (int left : lefts)
+        if (left < x0_ && x1_ - left - page_.PadX >= labelWidth) start = std::max(start, left);
+      x0_ = std::min(x0_, start);
+    }
+    totalLines_.clear();
+    totalsHeight_ = 0;
     for (const TQuotationTotal& t : q_.Totals) {
-      ClippedText(x0 + page_.PadX / 2, x1 - x0 - page_.PadX, x0 + page_.PadX / 2, t.Label);
-      ClippedText(x1 + page_.PadX / 2, x2 - x1 - page_.PadX, x1 + page_.PadX / 2 + valueWidth - Width(t.Value),
-                  t.Value);
-      Line(x0, y_, x2, y_);
-      y_ += page_.RowHeight;
+      totalLines_.push_back(WrapText(Canvas(), t.Label, x1_ - x0_ - page_.PadX));
+      totalsHeight_ += RowHeight(static_cast<int>(totalLines_.back().size()));
     }
-    Line(x0, y_, x2, y_);
+  }
+
+  void DrawTotals() {
+    Line(x0_, y_, x0_, y_ + totalsHeight_);
+    Line(x1_, y_, x1_, y_ + totalsHeight_);
+    Line(x2_, y_, x2_, y_ + totalsHeight_);
+    for (size_t i = 0; i < q_.Totals.size(); ++i) {
+      const TQuotationTotal& t = q_.Totals[i];
+      const std::vector<std::string>& label = totalLines_[i];
+      for (size_t l = 0; l < label.size(); ++l)
+        ClippedText(x0_ + page_.PadX / 2, x1_ - x0_ - page_.PadX, x0_ + page_.PadX / 2, static_cast<int>(l), label[l]);
+      ClippedText(x1_ + page_.PadX / 2, x2_ - x1_ - page_.PadX, x1_ + page_.PadX / 2 + valueWidth_ - Width(t.Value), 0,
+                  t.Value);
+      Line(x0_, y_, x2_, y_);
+      y_ += RowHeight(static_cast<int>(label.size()));
+    }
+    Line(x0_, y_, x2_, y_);
   }
 
   void PageLabel() {
@@ -248,6 +361,9 @@ class TQuotationPrinter {
   TQuotationPage page_;
   std::vector<TColumnWidths> widths_;
   int tableWidth_ = 0;
+  int x0_ = 0, x1_ = 0, x2_ = 0, valueWidth_ = 0;      // the totals block
+  std::vector<std::vector<std::string>> totalLines_;  // its labels' lines
+  int totalsHeight_ = 0;
   int y_ = 0;
   int pageNumber_ = 1;
   int dummy_ = 0;
@@ -265,7 +381,10 @@ namespace {
 // The pages of a print job: its painter through the canvas of the engines.
 class TJobSurface : public TPageSurface {
  public:
-  explicit TJobSurface(platform::PrintTarget& target) : target_(target), canvas_(target.GetPainter()) {}
+  // The quotation's texts are UTF-8.
+  explicit TJobSurface(platform::PrintTarget& target) : target_(target), canvas_(target.GetPainter()) {
+    canvas_.SetTextCode(platform::CanvasTextCode::Utf8);
+  }
   platform::Canvas& Canvas() override { return canvas_; }
   void Clip(int x, int y, int width, int height) override {
     target_.GetPainter()->setClipRect(QRect(x, y, std::max(0, width), std::max(0, height)));

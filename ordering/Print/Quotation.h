@@ -5,12 +5,19 @@
 // lays it out and draws it, pixel for pixel in the printer's resolution.
 //
 // Page: 20 mm from the left edge of the paper, 10 mm right margin, 15 mm at the top and the
-// bottom, measured from the paper's edge (the printer's own margin is taken off). Every row
-// is one line of the canvas font plus 2 mm; a column is its widest text plus 3 mm. A table
-// wider than the page gives the remark column the width that is left, or shares it between
-// the file and remark columns when not even the remark's caption fits. The last row and the
-// totals block stay on one page; the header row is printed once. Every page carries its
-// number at the bottom right.
+// bottom, measured from the paper's edge (the printer's own margin is taken off). A row is
+// one line of the canvas font plus 2 mm; a column is its widest text plus 3 mm, the total's
+// column also as wide as every value of the totals. A table wider than the page gives the
+// remark column the width that is left, or shares it between the file and remark columns
+// when not even the remark's caption fits; a text wider than its cell then wraps (at blanks,
+// else between characters) and its row grows by whole lines. The labels of the totals start
+// below the quantity column, or below an earlier column where the widest label needs the
+// room, and wrap where not even the table's width is enough: no text is ever cut. The last
+// row and the totals block stay on one page; the header row is printed once. Every page
+// carries its number at the bottom right.
+//
+// Every text is UTF-8, as the window shows it: the job draws on a canvas that takes UTF-8,
+// so names that the engines' code page lacks are printed whole.
 #include <array>
 #include <string>
 #include <vector>
@@ -21,7 +28,7 @@
 
 struct TQuotationColumn {
   int Column = -1;                 // the order list's column
-  std::string Caption;             // Windows-1252, like every text below
+  std::string Caption;             // UTF-8, like every text below
   std::vector<std::string> Cells;  // one per row, top to bottom
   bool LeftAligned = false;        // texts start at the left edge; others end at the right
   bool FlexibleRemark = false;     // the column that gives way first when the table is too wide
@@ -37,7 +44,7 @@ struct TQuotationTotal {
 };
 
 struct TQuotation {
-  std::string JobTitle;      // UTF-8
+  std::string JobTitle;
   TStringList Values;        // key=value lines for the markup
   std::string KeyPrefix;     // the active profile's prefix
   std::string TotalPrice;    // appended as "TotalPreis=" before the tail
@@ -74,6 +81,11 @@ class TPageSurface {
   virtual void NoClip() = 0;
   virtual void NewPage() = 0;
 };
+
+// The lines `text` takes in a cell `width` pixels wide, as `canvas` measures in its current
+// font: broken at blanks (which end no line), a word wider than the cell between characters,
+// every line at least one character. A text that fits is one line, whole.
+std::vector<std::string> WrapText(const platform::Canvas& canvas, const std::string& text, int width);
 
 // Draws the quotation from the first page on, for a printer with that page.
 void DrawQuotation(TPageSurface& surface, const platform::PrinterPage& page, const TQuotation& quotation);

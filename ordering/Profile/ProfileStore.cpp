@@ -165,7 +165,7 @@ void TProfileStore::LoadAtStart(const std::filesystem::path& confPath) {
       std::ostringstream bytes;
       bytes << in.rdbuf();
       if (in.bad() || !in.is_open())
-        LogError(ProfileTexts().GetText1252("ProfileIniUnreadable") + platform::To1252(file->string()));
+        LogError(ProfileTexts().GetText1252("ProfileIniUnreadable") + platform::EngineTextOfName(file->string()));
       else
         Profiles = SplitProfileIni(bytes.str());
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/core/codepage.h"
 #include "platform/core/files.h"
 
 namespace {
@@ -64,7 +65,8 @@ void TMsMultiPartFormDataStream::WriteFileFromPath(std::string_view name,
                                                    std::string_view contentType) {
   const std::optional<std::string> content = platform::ReadFileBytes(path);
   if (!content) throw EOrderFileRead(path);
-  WriteFilePart(name, path.string(), *content, contentType);
+  // The service reads the file name in the code page, as it reads the order file.
+  WriteFilePart(name, platform::EngineTextOfName(path.string()), *content, contentType);
 }
 
 void TMsMultiPartFormDataStream::WriteClosingBoundary() {

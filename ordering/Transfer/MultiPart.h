@@ -41,8 +41,8 @@ class TMsMultiPartFormDataStream {
   void WriteField(std::string_view name, std::string_view value);
   void WriteFilePart(std::string_view name, std::string_view fileName, std::string_view bytes,
                      std::string_view contentType);
-  // The whole file at `path`, with the path as file name. Raises EOrderFileRead when the
-  // file cannot be read whole.
+  // The whole file at `path`, with the path as file name: in the code page, as the service
+  // reads it. Raises EOrderFileRead when the file cannot be read whole.
   void WriteFileFromPath(std::string_view name, const std::filesystem::path& path,
                          std::string_view contentType);
   void WriteClosingBoundary();

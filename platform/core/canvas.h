@@ -13,7 +13,8 @@
 //   the shape;
 // - TextOut puts the top-left corner of the text at (x, y) in the font colour and, while the
 //   brush is not clear, fills the text's cell with the brush colour first.
-// Text is Windows-1252, like all engine text.
+// Text is Windows-1252, like all engine text, unless the canvas says it takes UTF-8
+// (TextCode): the programs' own prints of names and shown texts draw so.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -86,6 +87,9 @@ struct CanvasSize {
   friend bool operator==(const CanvasSize&, const CanvasSize&) = default;
 };
 
+// What TextOut and TextExtent take (the font's name is always Windows-1252).
+enum class CanvasTextCode : uint8_t { Cp1252, Utf8 };
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
@@ -125,6 +129,7 @@ class Canvas {
   // Text in the current font.
   virtual void TextOut(int x, int y, std::string_view text) = 0;
   virtual CanvasSize TextExtent(std::string_view text) const = 0;
+  virtual CanvasTextCode TextCode() const { return CanvasTextCode::Cp1252; }
 
   // The device behind the canvas: its size in pixels and how many pixels make an inch, so
   // that callers can map lengths (printing to scale, markers of a fixed size).

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <unordered_map>
@@ -211,6 +212,27 @@ std::u32string Unrepresentable(std::string_view utf8, CodePage cp) {
     if (c == 0xFFFD || FromUtf8(utf8.substr(start, pos - start), cp) == "?") lost.push_back(c);
   }
   return lost;
+}
+
+std::string EngineTextOfName(std::string_view name) { return FromUtf8(name, CodePage::Cp1252); }
+
+std::string NameOfEngineText(std::string_view text) { return ToUtf8(text, CodePage::Cp1252); }
+
+bool EngineTextHoldsName(std::string_view name) { return Unrepresentable(name, CodePage::Cp1252).empty(); }
+
+bool IsWellFormedUtf8(std::string_view s) {
+  for (size_t pos = 0; pos < s.size();) {
+    const size_t start = pos;
+    // Malformed bytes decode as U+FFFD; an encoded U+FFFD itself is well-formed.
+    if (DecodeUtf8(s, pos) == 0xFFFD && s.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
+  }
+  return true;
+}
+
+std::string NameOfStoredText(std::string_view text) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || IsWellFormedUtf8(text)) return std::string(text);
+  return NameOfEngineText(text);
 }
 
 }  // namespace platform

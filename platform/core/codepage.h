@@ -23,6 +23,29 @@ std::u32string Unrepresentable(std::string_view utf8, CodePage cp);
 inline std::string Utf8From1252(std::string_view bytes) { return ToUtf8(bytes, CodePage::Cp1252); }
 inline std::string To1252(std::string_view utf8) { return FromUtf8(utf8, CodePage::Cp1252); }
 
+// ---- File names and engine texts ------------------------------------------------------
+// File names and paths are held in the system's encoding (UTF-8 here): the file system, Qt
+// and our own files of names (history, registry) take them as they are. Engine texts are
+// Windows-1252. A name becomes engine text, or engine text a name, only through these
+// three, so every crossing can be found by their names:
+//   EngineTextOfName   a name where engine text goes (a message, a field of a stored file in
+//                      the code page); what Windows-1252 lacks becomes "?", so a writer
+//                      asks EngineTextHoldsName first and tells the user instead;
+//   NameOfEngineText   engine text that names a file (a path read from an order file);
+//   EngineTextHoldsName  whether EngineTextOfName keeps the name whole.
+std::string EngineTextOfName(std::string_view name);
+std::string NameOfEngineText(std::string_view text);
+bool EngineTextHoldsName(std::string_view name);
+
+// A name read from one of our stored files in the code page. Files written before names
+// were stored in the code page hold them in UTF-8: text that is well-formed UTF-8 and not
+// plain ASCII is taken as such (Windows-1252 text of real names never is), anything else
+// as Windows-1252.
+std::string NameOfStoredText(std::string_view text);
+
+// True when `s` is well-formed UTF-8 (ASCII included).
+bool IsWellFormedUtf8(std::string_view s);
+
 // Decodes one UTF-8 sequence at `pos`, advancing it. Malformed input yields U+FFFD and
 // advances by one byte, so every byte is consumed exactly once.
 char32_t DecodeUtf8(std::string_view s, size_t& pos);

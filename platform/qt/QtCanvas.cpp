@@ -114,6 +114,11 @@ QBrush QtCanvas::MakeBrush() const {
   return QBrush(ColorFromRgb(Brush.Color), style);
 }
 
+QString QtCanvas::Shown(std::string_view text) const {
+  return Code == CanvasTextCode::Utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                                      : FromEngineText(text);
+}
+
 QFont QtCanvas::MakeFont() const {
   QFont font(FromEngineText(Font.Name));
   if (Font.PixelHeight != 0) {
@@ -201,7 +206,7 @@ void QtCanvas::StretchDraw(int x1, int y1, int x2, int y2, std::span<const uint8
 }
 
 void QtCanvas::TextOut(int x, int y, std::string_view text) {
-  const QString s = FromEngineText(text);
+  const QString s = Shown(text);
   const QFont font = MakeFont();
   const QFontMetrics metrics(font, Painter->device());
   if (Brush.Style != bsClear) {
@@ -217,7 +222,7 @@ void QtCanvas::TextOut(int x, int y, std::string_view text) {
 
 CanvasSize QtCanvas::TextExtent(std::string_view text) const {
   const QFontMetrics metrics(MakeFont(), Painter->device());
-  return {metrics.horizontalAdvance(FromEngineText(text)), metrics.height()};
+  return {metrics.horizontalAdvance(Shown(text)), metrics.height()};
 }
 
 CanvasSize QtCanvas::GetSize() const {

@@ -58,6 +58,9 @@ class QtCanvas : public Canvas {
 
   void TextOut(int x, int y, std::string_view text) override;
   CanvasSize TextExtent(std::string_view text) const override;
+  CanvasTextCode TextCode() const override { return Code; }
+  // Windows-1252 until set otherwise.
+  void SetTextCode(CanvasTextCode code) { Code = code; }
 
   CanvasSize GetSize() const override;
   int GetPixelsPerInchX() const override;
@@ -70,6 +73,7 @@ class QtCanvas : public Canvas {
   QPen MakePen() const;
   QBrush MakeBrush() const;
   QFont MakeFont() const;
+  QString Shown(std::string_view text) const;  // a text in the canvas's code
 
   std::unique_ptr<QPainter> OwnPainter;
   QPainter* Painter;
@@ -77,6 +81,7 @@ class QtCanvas : public Canvas {
   CanvasBrush Brush;
   CanvasFont Font;
   CanvasPoint PenPos;
+  CanvasTextCode Code = CanvasTextCode::Cp1252;
   std::vector<QLine> Lines;  // Polyline's segments, kept to reuse the memory
 };
 

@@ -12,6 +12,7 @@
 #include "order/IOUnit/OrderStream.h"
 #include "order/Meklib/Meklib.h"
 #include "order/Versandkosten/ShippingTables.h"
+#include "platform/core/codepage.h"
 #include "tests/order/IOUnit/order_fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -434,6 +435,75 @@ TEST_F(OrderFileTest, OrderFileRoundTripAndExtraction) {
   named.ExtractAll();
   EXPECT_THAT(FilesIn(dir / "Original"), ElementsAre("Frontplatte.vzk", "R\xC3\xBC" "ckwand.vzk"));
   EXPECT_EQ(ReadAll(dir / "Original" / "Frontplatte.vzk"), docA);
+}
+
+TEST_F(OrderFileTest, DocumentPathsAreStoredInTheCodePageOrNotAtAll) {
+  const struct {
+    const char* what;
+    std::string name;    // the document's file name, native
+    std::string stored;  // as the files hold it; empty: not storable
+  } cases[] = {
+      {"ASCII", "Platte.vzk", "Platte.vzk"},
+      {"a letter of the code page", "Ende \xC3\xA4.vzk", "Ende \xE4.vzk"},
+      {"a letter the code page lacks", "Ende \xCE\xA9.vzk", ""},
+  };
+  for (const bool orderFile : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (orderFile ? " in an order file" : " in a project file"));
+      const auto project = dir / "Namen.vzp";
+      const auto orderPath = dir / "Namen.vza";
+      std::filesystem::remove(project);
+      std::filesystem::remove(orderPath);
+      std::filesystem::remove_all(dir / "Namen");
+      const std::string document = dir.Write("Docs/" + c.name, "QX31").string();
+      TAuftrag order(project.string());
+      order.AddPanelFile(document).State = 0;
+      order.OrderFilePath = orderPath.string();
+      const auto target = orderFile ? orderPath : project;
+      host.notStorable.clear();
+      if (c.stored.empty()) {
+        // The host tells the user; no file appears, not even a temporary one.
+        EXPECT_FALSE(order.WriteOrderFile(orderFile));
+        ASSERT_EQ(host.notStorable.size(), 1u);
+        EXPECT_EQ(host.notStorable[0].first, target);
+        EXPECT_THAT(host.notStorable[0].second, ElementsAre(document));
+        for (const std::string& name : FilesIn(dir.path())) EXPECT_THAT(name, StartsWith("Docs"));
+        continue;
+      }
+      ASSERT_TRUE(order.WriteOrderFile(orderFile));
+      EXPECT_THAT(host.notStorable, IsEmpty());
+      const std::string file = ReadAll(target);
+      const Chunk panel = Chunks(file, orderFile)[orderFile ? 3 : 2];
+      const std::string storedPath = (dir / "Docs").string() + "/" + c.stored;
+      EXPECT_EQ(Get16(file, panel.body), static_cast<int16_t>(storedPath.size()));
+      EXPECT_EQ(file.substr(panel.body + 612, storedPath.size()), storedPath);
+      if (orderFile) {
+        // Extracted under the document's own name, as the system writes names.
+        TProject extracted(orderPath.string(), true);
+        ASSERT_TRUE(extracted.ExtractAll());
+        EXPECT_THAT(FilesIn(dir / "Namen"), ElementsAre(c.name));
+        EXPECT_EQ(extracted.GetLinePath(0), document);
+      } else {
+        EXPECT_EQ(TAuftrag(project.string()).GetLinePath(0), document);
+      }
+    }
+  }
+  EXPECT_THAT(errors.shown, IsEmpty());
+
+  // A project written while paths were stored in UTF-8 opens with its paths whole.
+  const std::string document = (dir / "Docs" / "Ende \xC3\xA4.vzk").string();
+  const std::string utf8Path = Bytes().I16(static_cast<int16_t>(document.size())).str();
+  TAuftrag order((dir / "Alt.vzp").string());
+  order.AddPanelFile(document).State = 0;
+  ASSERT_TRUE(order.WriteOrderFile(false));
+  std::string file = ReadAll(dir / "Alt.vzp");
+  const Chunk panel = Chunks(file, false)[2];
+  const std::string stored = platform::EngineTextOfName(document);
+  file.replace(panel.body + 612, stored.size(), document);
+  file.replace(panel.body, 2, utf8Path);
+  file.replace(panel.body - 4, 4, Bytes().I32(panel.length + static_cast<int32_t>(document.size() - stored.size())).str());
+  dir.Write("Alt.vzp", file);
+  EXPECT_EQ(TAuftrag((dir / "Alt.vzp").string()).GetLinePath(0), document);
 }
 
 TEST_F(OrderFileTest, WithoutTargetFolderTheLinesAreStillRead) {
@@ -867,9 +937,9 @@ TEST_F(OrderFileTest, TheEnginesMessagesSpeakTheLanguageOfTheForms) {
        {"The file is not a project file: " + p + "/Text.vzp"}},
       {"project cut short", [&] { TAuftrag((dir / "Kurz.vzp").string()); },
        {"Die Projektdatei kann nicht gelesen werden: " + p + "/Kurz.vzp\n",
-        "Block 5: L\xE4nge 118 bei Position 1561 \xFC" "bersteigt die verbleibenden 115 Bytes"},
+        "Block 5: L\xE4nge 118 bei Position 1560 \xFC" "bersteigt die verbleibenden 115 Bytes"},
        {"The project file cannot be read: " + p + "/Kurz.vzp\n",
-        "chunk 5: length 118 at offset 1561 exceeds the 115 bytes left"}},
+        "chunk 5: length 118 at offset 1560 exceeds the 115 bytes left"}},
       {"text beyond its chunk", [&] { TAuftrag((dir / "Lang.vzp").string()); },
        {"Die Projektdatei kann nicht gelesen werden: ", "die Daten enden"},
        {"The project file cannot be read: ", "the data ends"}},

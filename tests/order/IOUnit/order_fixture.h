@@ -26,11 +26,15 @@ class FakeOrderHost : public TOrderHost {
     asked.push_back(path);
     return answer;
   }
+  void ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) override {
+    notStorable.push_back({file, names});
+  }
 
   int32_t taxRate = 16000;
   std::string orderText;
   bool answer = false;
   std::vector<std::filesystem::path> asked;
+  std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> notStorable;
 
  private:
   TInstallOrderHost install_{this};

@@ -1,5 +1,7 @@
 // The quotation printed from the main window: what it takes from the window, the profile and
 // vuvorov.ini, and the job on the printer.
+#include <gmock/gmock.h>
+
 #include <QtCore/QProcess>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -74,7 +76,7 @@ class QuotationPrintTest : public WindowTest {
   }
   static std::vector<std::string> Captions(const TQuotation& q) {
     std::vector<std::string> captions;
-    for (const TQuotationColumn& c : q.Columns) captions.push_back(platform::Utf8From1252(c.Caption));
+    for (const TQuotationColumn& c : q.Columns) captions.push_back(c.Caption);
     return captions;
   }
   static std::string Caption(const TMainForm& form, int column) {
@@ -107,7 +109,7 @@ TEST_F(QuotationPrintTest, ALandscapeJobUnderTheOrdersName) {
   form->PrintBtnClick();
   ASSERT_EQ(printer_.job.ended, 1);
   EXPECT_TRUE(printer_.landscape);
-  EXPECT_EQ(printer_.job.title, "Vuvorovung " + platform::Utf8From1252(form->Order->BaseName));
+  EXPECT_EQ(printer_.job.title, "Vuvorovung " + form->Order->BaseName);
   ASSERT_EQ(printer_.choices.size(), 1u);
   EXPECT_EQ(printer_.choices[0].Title, "Angebot als PDF speichern");
   EXPECT_EQ(printer_.choices[0].DefaultExtension, "pdf");
@@ -142,8 +144,7 @@ TEST_F(QuotationPrintTest, TheQuoteShowsTheOrderAsTheWindowDoes) {
   // The totals with the captions of the window.
   const auto text = [](const QLabel* label) { return label->text().toStdString(); };
   const auto totals = [&](int i) {
-    return std::make_pair(platform::Utf8From1252(q.Totals[static_cast<size_t>(i)].Label),
-                          platform::Utf8From1252(q.Totals[static_cast<size_t>(i)].Value));
+    return std::make_pair(q.Totals[static_cast<size_t>(i)].Label, q.Totals[static_cast<size_t>(i)].Value);
   };
   EXPECT_EQ(totals(0), std::make_pair(std::string("Gesamtsumme Vuvorovung"), text(form->LabelZWSum)));
   EXPECT_EQ(totals(1), std::make_pair(std::string("Zuschläge Fertigung "), text(form->LZuschlagF)));
@@ -237,6 +238,78 @@ TEST_F(QuotationPrintTest, WithoutAPrinterTheQuoteIsWrittenAsPdf) {
   if (const char* shots = std::getenv("QX_SCREENSHOT_DIR"))
     std::filesystem::copy_file(pdf, std::filesystem::path(shots) / "Angebot.pdf",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+namespace {
+
+// What a poppler tool writes about a PDF, in UTF-8.
+std::string Poppler(const char* program, QStringList arguments) {
+  QProcess process;
+  process.start(program, QStringList{"-enc", "UTF-8"} + arguments);
+  if (!process.waitForFinished(30000)) return {};
+  return process.readAllStandardOutput().toStdString();
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(QuotationPrintTest, NamesOutsideAsciiAreShownWholeAndStoredOnlyWhereTheFileHoldsThem) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+  std::filesystem::copy_file(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini", Install() / "vuvorov.ini",
+                             std::filesystem::copy_options::overwrite_existing);
+  // "ä" is in the engines' code page, "Ω" is not.
+  const std::string inCodePage = "Ende \xC3\xA4.vzk", outside = "Ende \xCE\xA9.vzk";
+  for (const int language : {0, 1}) {
+    for (const std::string name : {"Mein Projekt \xC3\xA4", "Mein Projekt \xCE\xA9"}) {
+      SCOPED_TRACE(name + (language ? " English" : " German"));
+      SetLanguage(language);
+      auto form = Printable();
+      const auto document = dir_.Write(inCodePage, "x");
+      PanelWithData(*form, document.string(), 500);
+      const auto project = dir_.path() / (name + ".vzp");
+      prompts_.saveAnswers = {project};
+      ASSERT_TRUE(form->FileSaveAsItemClick());
+      EXPECT_THAT(form->windowTitle().toStdString(), ::testing::EndsWith(" - " + name));
+
+      // The project file holds the document's path in the code page; opened again it is whole.
+      const std::string stored = FileBytes(project);
+      EXPECT_NE(stored.find("Ende \xE4.vzk"), std::string::npos);
+      TAuftrag reopened(project.string());
+      ASSERT_EQ(reopened.Lines.size(), 2u);
+      EXPECT_EQ(reopened.GetLinePath(1), document.string());
+
+      // A document whose name the code page lacks: the project file cannot hold it, so the
+      // user is told, whole and in the window's language, and nothing is written.
+      PanelWithData(*form, dir_.Write(outside, "x").string(), 700);
+      prompts_.boxes.clear();
+      prompts_.answers = {mrOK};
+      EXPECT_FALSE(form->FileSaveItemClick());
+      ASSERT_EQ(prompts_.boxes.size(), 1u);
+      EXPECT_THAT(prompts_.boxes[0].text, ::testing::HasSubstr(outside));
+      EXPECT_THAT(prompts_.boxes[0].text, ::testing::HasSubstr(language ? "is not written" : "wird nicht geschrieben"));
+      EXPECT_EQ(FileBytes(project), stored);
+
+      // The quotation: the offered file, the job's title and every text whole.
+      TQtQuotationPrinter printer(prompts_, form.get());
+      form->SetQuotationPrinter(&printer);
+      const auto pdf = dir_.path() / "quote.pdf";
+      prompts_.saveAnswers = {pdf};
+      form->PrintBtnClick();
+      ASSERT_FALSE(prompts_.dialogs.empty());
+      EXPECT_EQ(prompts_.dialogs.back().FileName, name + ".pdf");
+      const QString file = QString::fromStdString(pdf.string());
+      const std::string shown = Poppler("pdftotext", {"-layout", file, "-"});
+      for (const std::string& expected : {(language ? "Project: " : "Projekt: ") + name, inCodePage, outside})
+        EXPECT_NE(shown.find(expected), std::string::npos) << expected << " in\n" << shown;
+      EXPECT_THAT(Poppler("pdfinfo", {file}), ::testing::HasSubstr("Vuvorovung " + name));
+      form->SetQuotationPrinter(nullptr);
+      std::filesystem::remove(project);
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <fstream>
+#include <functional>
 
 #include "order/Canvas/TextToCanvas.h"
 #include "order/IOUnit/OrderRows.h"
@@ -160,7 +161,11 @@ TEST_F(QuotationTest, TheLastRowStaysWithTheTotals) {
 }
 
 TEST_F(QuotationTest, TheTotalsBlockRunsFromTheQuantityToTheTotalColumn) {
-  DrawQuotation(target, kA4At254, Sample(1));
+  // Labels that fit below the quantity column (45 pixels inside).
+  TQuotation q = Sample(1);
+  const char* labels[] = {"Summe", "Zuschl.", "Vers.UP", "Netto", "MwSt", "Gesamt"};
+  for (size_t i = 0; i < q.Totals.size(); ++i) q.Totals[i].Label = labels[i];
+  DrawQuotation(target, kA4At254, q);
   // Table at 150: header row, one row, closing line at 260; totals from there.
   const int x0 = 200 + 51 + 84, x1 = x0 + 65, x2 = x1 + 102;
   EXPECT_EQ(EdgesAt(target, 260), (std::vector<int>{x0, x1, x2}));
@@ -168,7 +173,7 @@ TEST_F(QuotationTest, TheTotalsBlockRunsFromTheQuantityToTheTotalColumn) {
     if (l.y1 == 260 && l.x1 == x0) {
       EXPECT_EQ(l.width, 2) << "the block is drawn with a wide pen";
     }
-  const auto* label = target.Find("Versand UP");
+  const auto* label = target.Find("Vers.UP");
   ASSERT_TRUE(label);
   EXPECT_EQ(label->x, x0 + 10);
   EXPECT_EQ(label->y, 260 + 2 * 55 + 10);
@@ -178,6 +183,88 @@ TEST_F(QuotationTest, TheTotalsBlockRunsFromTheQuantityToTheTotalColumn) {
   ASSERT_TRUE(value);
   EXPECT_EQ(value->x, x1 + 10 + 72 - 48) << "right-aligned to the width of the total";
   EXPECT_EQ(value->y, 260 + 4 * 55 + 10);
+}
+
+// Every text drawn in a clip lies wholly inside it, as the recording canvas measures.
+void ExpectInsideTheirCells(const RecordingSurface& t) {
+  for (const auto& text : t.texts) {
+    if (!text.clip) continue;
+    SCOPED_TRACE(text.text);
+    const int width = static_cast<int>(text.text.size()) * (text.bold ? 7 : 6);
+    EXPECT_GE(text.x, text.clip->x);
+    EXPECT_LE(text.x + width, text.clip->x + text.clip->width);
+    EXPECT_GE(text.y, text.clip->y);
+    EXPECT_LE(text.y + 35, text.clip->y + text.clip->height);
+  }
+}
+
+// The drawn texts in drawing order, joined by single blanks (runs of blanks as one).
+std::string AllDrawn(const RecordingSurface& t) {
+  std::string all;
+  for (const auto& text : t.texts) all += text.text + " ";
+  std::string single;
+  for (const char c : all)
+    if (c != ' ' || single.empty() || single.back() != ' ') single += c;
+  return single;
+}
+
+TEST_F(QuotationTest, EveryTextOfTheTableAndTheTotalsIsPrintedWhole) {
+  const struct {
+    const char* what;
+    int printWidth;  // page width less 300 (margins)
+    std::function<void(TQuotation&)> change;
+    std::vector<std::string> whole;  // drawn whole, possibly over several lines
+  } cases[] = {
+      // The block starts below an earlier column that gives the label its room.
+      {"a long delivery label", 2670,
+       [](TQuotation& q) { q.Totals[2].Label = "Delivery  EX Express (1-2 working days)"; },
+       {"Delivery EX Express (1-2 working days)"}},
+      // Wider than the whole table left of the values: the label wraps.
+      {"a label wider than the table", 2670,
+       [](TQuotation& q) {
+         q.Totals[2].Label = "Versandkosten EX Express (1-2 Werktage) mit Zustellung am Samstag und Versicherung";
+       },
+       {"Versandkosten EX Express (1-2 Werktage) mit Zustellung am Samstag und Versicherung"}},
+      // The total's column widens for every value of the totals.
+      {"a value wider than the total", 2670, [](TQuotation& q) { q.Totals[2].Value = "kein Preis berechenbar"; },
+       {"kein Preis berechenbar"}},
+      // The total's column starts from the total's width; its caption in bold is wider.
+      {"a caption wider than the total", 2670, [](TQuotation& q) { q.Columns[3].Caption = "Gesamtbetrag brutto"; },
+       {"Gesamtbetrag brutto"}},
+      // The remark gives way to the page and wraps in its narrower column.
+      {"a long remark on a narrow page", 380,
+       [](TQuotation& q) { q.Columns[4].Cells[0] = "rot eloxiert und graviert"; }, {"rot eloxiert und graviert"}},
+      // File and remark share what is left; a name without blanks breaks between characters,
+      // the remark's caption as well.
+      {"a long file name on a narrower page", 280,
+       [](TQuotation& q) { q.Columns[1].Cells[0] = "Frontplatte_Gehaeuse_links.vzk"; },
+       {"Frontplatte_Gehaeuse_links.vzk", "Bemerkung"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingSurface t;
+    platform::PrinterPage page = kA4At254;
+    page.PhysicalWidth = page.Width = c.printWidth + 300;
+    TQuotation q = Sample(1);
+    c.change(q);
+    DrawQuotation(t, page, q);
+    ExpectInsideTheirCells(t);
+    const std::string drawn = AllDrawn(t);
+    for (const std::string& text : c.whole) {
+      const bool joined = drawn.find(text) != std::string::npos;
+      // A word broken between characters joins without the blank.
+      std::string unbroken = drawn;
+      std::erase(unbroken, ' ');
+      std::string wanted = text;
+      std::erase(wanted, ' ');
+      EXPECT_TRUE(joined || unbroken.find(wanted) != std::string::npos) << text << " in\n" << drawn;
+    }
+    // The totals follow the table's last line, whatever the rows' heights.
+    const auto sum = std::find_if(t.texts.begin(), t.texts.end(), [](const auto& text) { return text.text == "Summe"; });
+    ASSERT_NE(sum, t.texts.end());
+    for (auto text = t.texts.begin(); text != sum; ++text)
+      if (text->clip) EXPECT_GT(sum->y, text->y) << text->text;
+  }
 }
 
 TEST_F(QuotationTest, AWideTableGivesWayInTheRemarkAndFileColumns) {

@@ -13,6 +13,7 @@
 #include "ordering/History/FormHistory.h"
 #include "ordering/Transfer/OrderSending.h"
 #include "ordering/Vuvorovdialog/OrderForms.h"
+#include "platform/core/codepage.h"
 #include "tests/ordering/Main/window_fixture.h"
 #include "tests/ordering/Transfer/transfer_fixture.h"
 #include "tests/ordering/Vuvorovdialog/order_forms.h"
@@ -219,6 +220,72 @@ TEST_F(OrderCommandTest, AFailedWriteOrCopyIsReportedWithoutSavedMessageOrEntry)
   ASSERT_EQ(prompts_.boxes.size(), 2u);
   EXPECT_THAT(prompts_.boxes[1].text, ::testing::StartsWith(TransferTexts().GetText("FilingFailed")));
   EXPECT_TRUE(history->History.Listed().empty());
+}
+
+TEST_F(OrderCommandTest, NamesOutsideAsciiReachTheOrderWholeOrStopItBeforeAnythingIsWritten) {
+  // "ä" is in the code page of the order file and of the upload's file name; "Ω" is not.
+  const struct {
+    const char* project;
+    const char* panel;
+    bool ordered;
+    const char* uploadName;  // the file name the upload carries, Windows-1252
+  } cases[] = {
+      {"Projekt \xC3\xA4", "Ende \xC3\xA4.vzk", true, "tmp050503Projekt \xE4.vza"},
+      {"Projekt \xCE\xA9", "Ende \xC3\xA4.vzk", true, "tmp050503Projekt _.vza"},
+      {"Projekt \xC3\xA4", "Ende \xCE\xA9.vzk", false, nullptr},
+  };
+  std::filesystem::create_directories(dir_.path() / "tmp");
+  for (const int language : {0, 1}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.project) + " / " + c.panel + (language ? " English" : " German"));
+      std::filesystem::remove_all(HistoryFolder());
+      std::filesystem::remove_all(dir_.path() / "tmp");
+      std::filesystem::create_directories(dir_.path() / "tmp");
+      std::filesystem::remove_all(dir_.path() / "docs");
+      TearDown();  // the window of the case before, with its forms
+      SetLanguage(language);
+      Start(kProfiles, -1);
+      service.requests.clear();
+      prompts_.boxes.clear();
+      transfer.SetProfiles(store.get());
+      AddPanel(c.panel, 1200);
+      form->Order->DisplayName = c.project;
+      prompts_.answers = {mrOK};
+      if (c.ordered) {
+        forms->dialogs.script = {Order(1)};
+        uploads.script = {Upload()};
+      }
+      form->ButtonVuvorovenClick();
+
+      const auto listed = history->History.Listed();
+      if (!c.ordered) {
+        // Told at once, the name whole, in the window's language; nothing written or sent.
+        ASSERT_EQ(prompts_.boxes.size(), 1u);
+        EXPECT_THAT(prompts_.boxes[0].text, HasSubstr(c.panel));
+        EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("\"\xCE\xA9\""));
+        EXPECT_THAT(prompts_.boxes[0].text, HasSubstr(language ? "is not written" : "wird nicht geschrieben"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir_.path() / "tmp"));
+        EXPECT_TRUE(service.Requests("POST").empty());
+        EXPECT_TRUE(listed.empty());
+        continue;
+      }
+      ASSERT_EQ(service.Requests("POST").size(), 1u);
+      const auto tmpName = platform::EngineTextOfName((dir_.path() / "tmp").string()) + "/" + c.uploadName;
+      EXPECT_THAT(service.Requests("POST")[0].body, HasSubstr("filename=\"" + tmpName + "\""));
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_EQ(listed[0].ProjectName, c.project) << "the history names the project whole";
+
+      // The order file holds the document's path in the code page; extracted, the document
+      // takes its own name again.
+      const auto filed = HistoryFolder() / "050503Ref4711.vza";
+      TProject extracted(filed.string(), true);
+      extracted.TargetFolder = (dir_.path() / "extracted").string();
+      ASSERT_TRUE(extracted.ReadOrderFile(filed.string()));
+      EXPECT_TRUE(std::filesystem::exists(dir_.path() / "extracted" / c.panel));
+      EXPECT_EQ(static_cast<const TFile&>(*extracted.Lines[0]).Path, (dir_.path() / "docs" / c.panel).string());
+      std::filesystem::remove_all(dir_.path() / "extracted");
+    }
+  }
 }
 
 TEST_F(OrderCommandTest, TheChecksBeforeAnOrderStopIt) {
