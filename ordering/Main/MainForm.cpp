@@ -208,6 +208,17 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
 
 TMainForm::~TMainForm() {
   Timer1->stop();
+  // The widgets that show the window's members go first: the base class would destroy its
+  // children only after the members, and the list (its view, editors and model) reads the
+  // rows while it is taken down from the screen.
+  dxTL->viewport()->removeEventFilter(this);
+  ComboProfil->removeEventFilter(this);
+  delete DropWatch1;
+  DropWatch1 = nullptr;
+  delete takeCentralWidget();
+  dxTL = nullptr;
+  delete model_;
+  model_ = nullptr;
   if (profiles_) profiles_->SetDestination(nullptr);
   link_.ForgetAll();
   hostInstalled_.reset();
@@ -544,6 +555,7 @@ void TMainForm::EmphasiseSubtotal() {
 void TMainForm::WidenFirstBand() {
   // The order data fill the list's width; the technical data lie to the right of them.
   // Until the user sizes a column, this follows the list's width.
+  if (!dxTL) return;
   const int width = dxTL->viewport()->width();
   if (width <= 0 || columnsSized_) return;
   const QScopedValueRollback<bool> widening(wideningBand_, true);
@@ -606,7 +618,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dxTL->viewport() && event->type() == QEvent::Resize) WidenFirstBand();
+  if (dxTL && watched == dxTL->viewport() && event->type() == QEvent::Resize) WidenFirstBand();
   if (watched == ComboProfil && event->type() == QEvent::MouseButtonDblClick) {
     Guarded("ComboProfilDblClick", [&] { ComboProfilDblClick(); });
     return true;

@@ -11,6 +11,7 @@
 #include "main_fixture.h"
 #include "order/Meklib/Meklib.h"
 #include "ordering/Main/MainForm.h"
+#include "ordering/OrderList/OrderListModel.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "tests/support/form_picture.h"
 
@@ -194,6 +195,19 @@ TEST_F(MainFormTest, OptionHandlersChangeTheOrderAndItsAmounts) {
   form->MemoBemerk->setPlainText("Bitte eloxieren");
   EXPECT_EQ(form->Order->Remark, "Bitte eloxieren");
   EXPECT_TRUE(form->Order->Modified);
+}
+
+// Destroyed while shown, before the events it caused have run: the list is taken down before
+// the rows it shows are freed.
+TEST_F(MainFormTest, DestroyedWhileShownBeforeItsEventsRun) {
+  auto form = Make();
+  for (const char* name : {"a.vzk", "b.vzk", "c.vzk"}) form->AddPanelLine((dir_.path() / name).string());
+  form->RenumberRows(-1);
+  form->show();
+  form->SelectRows({1});
+  form->dxTL->setFocus();
+  form.reset();
+  QCoreApplication::processEvents();
 }
 
 TEST_F(MainFormTest, AmountsUseTheSeparatorsOfTheLanguage) {
