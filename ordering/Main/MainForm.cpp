@@ -211,6 +211,14 @@ TMainForm::~TMainForm() {
   // The widgets that show the window's members go first: the base class would destroy its
   // children only after the members, and the list (its view, editors and model) reads the
   // rows while it is taken down from the screen.
+  // Nothing the list does while it goes (an open quantity editor commits when it loses the
+  // focus) reaches the window any more.
+  model_->QuantityEdited = nullptr;
+  model_->SortRequested = nullptr;
+  dxTL->DragDropped = nullptr;
+  dxTL->KeyDown = nullptr;
+  dxTL->MouseMoved = nullptr;
+  dxTL->DoubleClicked = nullptr;
   dxTL->viewport()->removeEventFilter(this);
   ComboProfil->removeEventFilter(this);
   delete DropWatch1;

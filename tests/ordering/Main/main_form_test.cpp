@@ -1,6 +1,7 @@
 // The main window: its start-up load, the amounts it shows, the order settings and the
 // project questions, driven offscreen through its handlers.
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -204,8 +205,12 @@ TEST_F(MainFormTest, DestroyedWhileShownBeforeItsEventsRun) {
   for (const char* name : {"a.vzk", "b.vzk", "c.vzk"}) form->AddPanelLine((dir_.path() / name).string());
   form->RenumberRows(-1);
   form->show();
-  form->SelectRows({1});
+  QApplication::setActiveWindow(form.get());
+  // A quantity being typed: its editor has the focus.
+  const QModelIndex quantity = form->dxTL->model()->index(1, TColMenge);
   form->dxTL->setFocus();
+  form->dxTL->setCurrentIndex(quantity);
+  form->dxTL->edit(quantity);
   form.reset();
   QCoreApplication::processEvents();
 }
