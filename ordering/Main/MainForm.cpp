@@ -360,11 +360,14 @@ void TMainForm::BuildControls() {
   ComboLiefer->setMinimumContentsLength(12);
   ComboVersand->setMinimumContentsLength(12);
   ComboLiefer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  ComboVersand->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // The shipping services come with the destination: the box widens to the longest of them.
+  ComboVersand->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   ComboProfil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboProfil->setMinimumContentsLength(12);
   for (QComboBox* box : {ComboProfil, ComboLiefer, ComboVersand})
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Never narrower than its longest service (the hint follows the entries, its minimum not).
+  ComboVersand->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
   ComboProfil->installEventFilter(this);
   settingsGrid->addWidget(Label2, 0, 0);
   settingsGrid->addWidget(ComboProfil, 0, 1);
