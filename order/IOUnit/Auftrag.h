@@ -41,7 +41,8 @@ class TAuftrag {
 
   // Writes the project file (false) to ProjectPath or the order file (true) to
   // OrderFilePath. The file is written beside the target under a temporary name and then
-  // renamed over it, so a failed write leaves the old file as it was. Returns false and
+  // renamed over it, so a failed write leaves the old file as it was. A project file is
+  // never written as or over a panel document (IsPanelDocument). Returns false and
   // reports through LogError when the file could not be written; Modified is cleared only
   // by a successful project write. A project file that existed but could not be read is
   // replaced only when the program's host agrees.
@@ -84,7 +85,10 @@ class TAuftrag {
   std::string Note;
   std::string Remark;
   int32_t ProductionId;
-  int32_t ShippingService = 0;
+  int32_t ShippingService = 0;  // position of the chosen service in the listed services
+  // The chosen shipping service itself (its id); empty until the order's position was first
+  // taken against a list of services. A list that changes keeps a service it still offers.
+  std::string ShippingServiceId;
   int32_t ShippingOption = 0;
   int32_t SpareOption = 1;
   int32_t OrderDate;
@@ -120,6 +124,10 @@ class TAuftrag {
 
   std::string unreadProject_;  // path of a project file that could not be read
 };
+
+// A panel document of the design program: a path with the extension ".vzk" (any case), or an
+// existing file that begins like one ("QX" and two digits). No project file is written there.
+bool IsPanelDocument(const std::string& path);
 
 class TProject : public TAuftrag {
  public:

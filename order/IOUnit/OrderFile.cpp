@@ -259,8 +259,24 @@ std::vector<std::string> TAuftrag::NamesNotStorable() const {
   return names;
 }
 
+bool IsPanelDocument(const std::string& path) {
+  const std::string upper = platform::Upper1252(path);
+  if (upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".VZK") == 0) return true;
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  char head[4] = {};
+  if (!in.read(head, sizeof head)) return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return head[0] == 'Q' && head[1] == 'X' && digit(head[2]) && digit(head[3]);
+}
+
 bool TAuftrag::WriteOrderFile(bool orderFile) {
   const std::string& target = orderFile ? OrderFilePath : ProjectPath;
+  if (!orderFile && IsPanelDocument(target)) {
+    LogError(ShownText("Ein Projekt wird nicht als Frontplattendatei gespeichert: ",
+                       "A project is not saved as a panel document: ") +
+             Shown(target));
+    return false;
+  }
   // The file holds the documents' paths in the code page: one it cannot hold is not written
   // as "?", the user is told instead.
   if (const std::vector<std::string> names = NamesNotStorable(); !names.empty()) {

@@ -147,6 +147,18 @@ void TShippingCosts::SetDestination(std::string_view countryCode, std::string_vi
   selectedVendor_ = nullptr;
 }
 
+int32_t ChosenServiceIndex(const std::vector<std::string>& listedIds, std::string_view chosenId,
+                           int32_t storedIndex) {
+  if (listedIds.empty()) return -1;
+  if (!chosenId.empty()) {
+    const auto it = std::find(listedIds.begin(), listedIds.end(), chosenId);
+    if (it != listedIds.end()) return static_cast<int32_t>(it - listedIds.begin());
+  } else if (storedIndex >= 0 && static_cast<size_t>(storedIndex) < listedIds.size()) {
+    return storedIndex;
+  }
+  return 0;
+}
+
 void TShippingCosts::ListServices(TStringList* items) {
   listedIds_.clear();
   if (items) items->clear();

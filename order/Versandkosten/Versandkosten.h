@@ -87,6 +87,13 @@ class TVendor {
   std::vector<std::unique_ptr<TCountry>> charts_;
 };
 
+// The listed service an order's choice comes to, as a position in `listedIds`: the chosen
+// service wherever it is listed; with no service chosen yet (a new order, or one read from a
+// file, which holds only a position), the stored position when the list has it; otherwise
+// the first listed service, as a new order takes. -1 when nothing is listed.
+int32_t ChosenServiceIndex(const std::vector<std::string>& listedIds, std::string_view chosenId,
+                           int32_t storedIndex);
+
 class TShippingCosts {
  public:
   // A vendor for every "*.ini" of the folder. A vendor whose tables cannot be read is

@@ -18,6 +18,8 @@ TStammdatenEnvironment ProfileFormEnvironment(TMainForm& mainForm) {
   env.PrivacyUrl = start.PpUrl;
   env.TaxNumberLabel = start.TaxNumberLabel;
   env.Destination = &mainForm;
+  // The form names the active profile in the main window's box as soon as it changes.
+  env.MainProfileBox = mainForm.ComboProfil;
   env.ShippingSnapshot = [&mainForm] {
     return (mainForm.LVersandkosten->text() + mainForm.ComboVersand->currentText()).toStdString();
   };

@@ -208,6 +208,25 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
 
 TMainForm::~TMainForm() {
   Timer1->stop();
+  // The widgets that show the window's members go first: the base class would destroy its
+  // children only after the members, and the list (its view, editors and model) reads the
+  // rows while it is taken down from the screen.
+  // Nothing the list does while it goes (an open quantity editor commits when it loses the
+  // focus) reaches the window any more.
+  model_->QuantityEdited = nullptr;
+  model_->SortRequested = nullptr;
+  dxTL->DragDropped = nullptr;
+  dxTL->KeyDown = nullptr;
+  dxTL->MouseMoved = nullptr;
+  dxTL->DoubleClicked = nullptr;
+  dxTL->viewport()->removeEventFilter(this);
+  ComboProfil->removeEventFilter(this);
+  delete DropWatch1;
+  DropWatch1 = nullptr;
+  delete takeCentralWidget();
+  dxTL = nullptr;
+  delete model_;
+  model_ = nullptr;
   if (profiles_) profiles_->SetDestination(nullptr);
   link_.ForgetAll();
   hostInstalled_.reset();
@@ -341,11 +360,14 @@ void TMainForm::BuildControls() {
   ComboLiefer->setMinimumContentsLength(12);
   ComboVersand->setMinimumContentsLength(12);
   ComboLiefer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  ComboVersand->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  // The shipping services come with the destination: the box widens to the longest of them.
+  ComboVersand->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   ComboProfil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   ComboProfil->setMinimumContentsLength(12);
   for (QComboBox* box : {ComboProfil, ComboLiefer, ComboVersand})
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Never narrower than its longest service (the hint follows the entries, its minimum not).
+  ComboVersand->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
   ComboProfil->installEventFilter(this);
   settingsGrid->addWidget(Label2, 0, 0);
   settingsGrid->addWidget(ComboProfil, 0, 1);
@@ -544,6 +566,7 @@ void TMainForm::EmphasiseSubtotal() {
 void TMainForm::WidenFirstBand() {
   // The order data fill the list's width; the technical data lie to the right of them.
   // Until the user sizes a column, this follows the list's width.
+  if (!dxTL) return;
   const int width = dxTL->viewport()->width();
   if (width <= 0 || columnsSized_) return;
   const QScopedValueRollback<bool> widening(wideningBand_, true);
@@ -606,7 +629,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dxTL->viewport() && event->type() == QEvent::Resize) WidenFirstBand();
+  if (dxTL && watched == dxTL->viewport() && event->type() == QEvent::Resize) WidenFirstBand();
   if (watched == ComboProfil && event->type() == QEvent::MouseButtonDblClick) {
     Guarded("ComboProfilDblClick", [&] { ComboProfilDblClick(); });
     return true;

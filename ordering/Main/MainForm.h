@@ -110,7 +110,8 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   bool ConfirmOverwriteUnreadProject(const std::filesystem::path& path) override;
   void ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) override;
 
-  // TProfileDestination: the active profile's destination.
+  // TProfileDestination: the active profile's destination. The order is recalculated, and
+  // the recalculation offers the destination's services (OfferShipping).
   void SetShippingDestination(const std::string& country, const std::string& postalCode) override;
   void UpdateTaxRate(const std::string& country, const std::string& state,
                      const std::string& taxNumber) override;
@@ -181,8 +182,14 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void FileOpenItemClick();
   void FileExitItemClick();
   void DateienausaltemProjectextrahieren1Click();
-  // Replaces the order by the project at `path` (a new order when no file is there).
+  // Replaces the order by the project at `path` (a new order when no file is there). A path
+  // that names no project to open (OpenableProject) is reported and the order stays.
   void ReplaceOrder(const std::string& path);
+  // The order read from `path`, or none (reported) when the path names no project to open:
+  // a panel document that is missing, or a file that exists but is no readable project. A
+  // missing project path gives a new order under that name.
+  std::unique_ptr<TAuftrag> OpenableProject(const std::string& path);
+  void ReplaceOrder(std::unique_ptr<TAuftrag> order);
   void MemoBemerkChange();
   void ComboLieferChange(int index);
   void ComboVersandChange(int index);
@@ -277,6 +284,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void EmphasiseSubtotal();
   void WidenFirstBand();
   void RecalcOrderUnguarded();
+  void OfferShipping();
   std::string Text(const char* key) const;  // Windows-1252
   void ShowMoney(QLabel* label, double cents) const;
   void ShowRows(bool structural);
@@ -314,7 +322,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   TPanelDataLink link_;
   // A request waits for a block that is still held, since then.
   std::optional<std::chrono::steady_clock::time_point> blockBusySince_;
-  std::vector<int> profileNumbers_;  // the profile box's entries
+  // The active profile's destination (country code, postal code) once it was given, and the
+  // destination whose services the shipping box lists.
+  std::optional<std::pair<std::string, std::string>> destination_, listedFor_;
   bool noServiceWarning_ = false;    // no shipping service reaches the destination
   bool noPriceWarning_ = false;      // the chosen service has no price for the order
   bool calendarWarned_ = false;

@@ -32,8 +32,10 @@ void TMainForm::MsgOpenProject(const platform::WindowMessage& message) {
   const auto path = ReadForwardedArgument(message);
   if (!path) return;
   qCInfo(lcExchange).noquote() << "open project" << QString::fromStdString(*path);
-  if (!QuerySaveChanges()) return;
-  ReplaceOrder(*path);
+  // A path that names no project is reported before anything is asked, and the order stays.
+  auto order = OpenableProject(*path);
+  if (!order || !QuerySaveChanges()) return;
+  ReplaceOrder(std::move(order));
 }
 
 void TMainForm::MsgAddOrder(const platform::WindowMessage& message) {

@@ -13,6 +13,7 @@
 #include "ordering/Profile/ProfileForm.h"
 #include "ordering/Prompts/Prompts.h"
 #include "ordering/Transfer/OrderSending.h"
+#include "platform/core/codepage.h"
 #include "platform/qt/Registry.h"
 
 using mainform::FromEngine;
@@ -119,6 +120,11 @@ bool TMainForm::FileSaveAsItemClick() {
   fileDialog.FileName = current.filename().string();
   const auto chosen = prompts_.SaveFileName(fileDialog);
   if (!chosen) return false;
+  // The design program's documents are never replaced by a project.
+  if (IsPanelDocument(chosen->string())) {
+    LogError(Text("ProjectAsPanel") + platform::EngineTextOfName(chosen->string()));
+    return false;
+  }
   Order->SetProjectPath(chosen->string());
   Order->SetDisplayName(chosen->string());
   UpdateCaption();
@@ -128,11 +134,28 @@ bool TMainForm::FileSaveAsItemClick() {
 
 // ---- New, open, extract, exit -----------------------------------------------------------
 
+std::unique_ptr<TAuftrag> TMainForm::OpenableProject(const std::string& path) {
+  std::error_code ec;
+  if (!path.empty() && IsPanelDocument(path) && !std::filesystem::exists(std::filesystem::path(path), ec)) {
+    LogError(Text("ProjectMissing") + platform::EngineTextOfName(path));
+    return nullptr;
+  }
+  auto order = std::make_unique<TAuftrag>(path);
+  // Not a project, or a damaged one: reported while it was read; it never becomes the
+  // order's path, so nothing is saved over it.
+  if (order->ProjectUnreadable()) return nullptr;
+  return order;
+}
+
 void TMainForm::ReplaceOrder(const std::string& path) {
+  if (auto order = OpenableProject(path)) ReplaceOrder(std::move(order));
+}
+
+void TMainForm::ReplaceOrder(std::unique_ptr<TAuftrag> order) {
   // Answers still out for the old lines are dropped; the old order goes first.
   link_.ForgetAll();
   Order.reset();
-  Order = std::make_unique<TAuftrag>(path);
+  Order = std::move(order);
   rows_.Clear();
   ShowRows(true);
   RefreshRows();
@@ -213,29 +236,34 @@ void TMainForm::ComboLieferChange(int index) {
 
 void TMainForm::ComboVersandChange(int index) {
   Order->Modified = true;
-  if (ShippingMode == 1) Order->ShippingService = index;
+  const std::vector<std::string>& listed = ShippingCosts->ListedServiceIds();
+  if (ShippingMode == 1 && index >= 0 && static_cast<size_t>(index) < listed.size()) {
+    Order->ShippingService = index;
+    Order->ShippingServiceId = listed[static_cast<size_t>(index)];
+  }
   RecalcOrder();
 }
 
 void TMainForm::FillProfileCombo() {
   const QSignalBlocker block(ComboProfil);
   ComboProfil->clear();
-  profileNumbers_.clear();
   if (!profiles_) return;
   int active = -1;
   for (int number : profiles_->ListedProfiles()) {
     ComboProfil->addItem(FromEngine(GetListValue(profiles_->Profiles, ProfileKey(number, "ProfilName"))));
-    profileNumbers_.push_back(number);
     if (number == profiles_->ActiveNumber) active = ComboProfil->count() - 1;
   }
   ComboProfil->setCurrentIndex(active);
 }
 
 void TMainForm::ComboProfilCloseUp(int index) {
-  if (!profiles_ || index < 0 || static_cast<size_t>(index) >= profileNumbers_.size()) return;
+  if (!profiles_) return;
+  // The box lists the profiles as they are listed now (the profile form refills it too).
+  const std::vector<int> listed = profiles_->ListedProfiles();
+  if (index < 0 || static_cast<size_t>(index) >= listed.size()) return;
   // The chosen profile becomes the active one, is stored, and its destination and tax
   // reach the order.
-  profiles_->MakeActive(profileNumbers_[static_cast<size_t>(index)]);
+  profiles_->MakeActive(listed[static_cast<size_t>(index)]);
   profiles_->SaveProfiles();
   FillProfileCombo();
   RecalcOrder();
@@ -246,6 +274,9 @@ void TMainForm::ComboProfilDblClick() { EditOptionsItemClick(); }
 void TMainForm::EditOptionsItemClick() {
   if (!profileForm_) return;
   profileForm_->EditProfiles();
+  // Left with OK or Cancel, the form may have made another profile active or changed the
+  // active one: shipping and tax follow the active profile as it is now.
+  if (profiles_) profiles_->SelectActiveProfile();
   FillProfileCombo();
 }
 

@@ -146,11 +146,22 @@ void TMainForm::UpdateTaxRate(const std::string& country, const std::string& sta
 }
 
 void TMainForm::SetShippingDestination(const std::string& country, const std::string& postalCode) {
-  {
+  destination_.emplace(country, postalCode);
+  RecalcOrder();
+}
+
+void TMainForm::OfferShipping() {
+  // The shipping state follows from the destination and the order's chosen service alone,
+  // whichever way they were reached. Before any destination the box offers the delivery
+  // options of vuvorov.ini.
+  if (destination_ && destination_ != listedFor_) {
+    listedFor_ = destination_;
+    const auto& [country, postalCode] = *destination_;
     const QSignalBlocker block(ComboVersand);
     ComboVersand->setEnabled(true);
     ComboVersand->clear();
     noServiceWarning_ = false;
+    ShippingMode = -1;
     if (!country.empty() && !postalCode.empty()) {
       ShippingCosts->SetDestination(country, postalCode);
       TStringList services;
@@ -166,8 +177,18 @@ void TMainForm::SetShippingDestination(const std::string& country, const std::st
       ShippingMode = -1;
     }
   }
-  ShowShippingWarning();
-  RecalcOrder();
+  if (ShippingMode == 1) {
+    // A service still listed stays chosen; else the list's first, as for a new order. The
+    // position is what the project file keeps.
+    const std::vector<std::string>& listed = ShippingCosts->ListedServiceIds();
+    const int32_t index = ChosenServiceIndex(listed, Order->ShippingServiceId, Order->ShippingService);
+    if (Order->ShippingServiceId.empty()) Order->ShippingServiceId = listed[static_cast<size_t>(index)];
+    Order->ShippingService = index;
+    ShowIndex(ComboVersand, index);
+  } else if (!noServiceWarning_) {
+    // Where no service reaches the destination the box holds only " -- ", which stays shown.
+    ShowIndex(ComboVersand, FindDeliveryOption(Order->ShippingOption));
+  }
 }
 
 // ---- The recalculation ------------------------------------------------------------------
@@ -182,19 +203,15 @@ void TMainForm::RecalcOrder() {
   } release{Recalculating};
   try {
     RecalcOrderUnguarded();
+    // A destination given while this recalculation ran is offered at once.
+    if (destination_ != listedFor_) RecalcOrderUnguarded();
   } catch (const std::exception& e) {
     LogError(Text("CommandFailed") + e.what());
   }
 }
 
 void TMainForm::RecalcOrderUnguarded() {
-  // The shipping choice follows the order. Where no service reaches the destination the
-  // box holds only " -- ", which stays shown.
-  if (ShippingMode == 1) {
-    if (ComboVersand->currentIndex() != Order->ShippingService) ShowIndex(ComboVersand, Order->ShippingService);
-  } else if (!noServiceWarning_) {
-    ShowIndex(ComboVersand, FindDeliveryOption(Order->ShippingOption));
-  }
+  OfferShipping();
   SumWeights();
   // Shipping is priced from the order's sum as it is now (its payment surcharge takes a
   // share of it), then the totals include the shipping cost.

@@ -463,11 +463,10 @@ void TStammdaten::SwitchProfile(int index) {
   Store.ActiveNumber = ComboToProfile[static_cast<size_t>(index)];
   BlankPages();
   ShowActiveProfile();
-  for (QComboBox* box : {env_.MainProfileBox, env_.OrderProfileBox}) {
-    if (!box) continue;
-    const QSignalBlocker block(box);
-    box->setCurrentIndex(index < box->count() ? index : -1);
-  }
+  // The other profile boxes name the profile now active (after a delete their lists are
+  // refilled), and shipping and tax follow it while this form stays open.
+  RefreshProfileBoxes();
+  UpdateDestination();
   ProfileCheckState = pcsUnchecked;
 }
 
@@ -514,6 +513,7 @@ void TStammdaten::ButtonNeuesProfilClick() {
   ProtectionLevel = "0";
   BlankPages();
   BuildProfileIndex();
+  RefreshProfileBoxes();
   ComboLandCloseUp();
   ShowActiveProfile();
 }
@@ -542,6 +542,8 @@ void TStammdaten::ButtonProfilKillClick() {
   } else {
     BlankPages();
     ShowActiveProfile();
+    RefreshProfileBoxes();
+    UpdateDestination();
   }
 }
 
@@ -776,6 +778,8 @@ void TStammdaten::EditChange(QLineEdit* edit) {
   const std::string text = E(edit->text());
   Store1252(field->Key, field->Digits ? DigitsOnly(text) : text);
   if (edit == EditTaxNr) UpdateTaxData();
+  // The recipient's postal code is the shipping destination's.
+  if (edit == EditPLZ) UpdateDestination();
 }
 
 void TStammdaten::ComboAnredeCloseUp() { Store1252("AnredeIdx", std::to_string(ComboAnrede->currentIndex())); }
@@ -943,8 +947,10 @@ void TStammdaten::CheckBoxResellerClick() {
 }
 
 void TStammdaten::UpdateDestination() {
-  if (blanking_ || Store.ActiveNumber < 0) return;
-  const TDestination d = DestinationOf(Store, env_.SiteCode.substr(0, 2));
+  if (blanking_) return;
+  // Without a profile the destination is the site's country without a postal code.
+  const std::string site = env_.SiteCode.substr(0, 2);
+  const TDestination d = Store.ActiveNumber < 0 ? TDestination{site, "", ""} : DestinationOf(Store, site);
   DestCountry = d.Country;
   DestState = d.State;
   DestPostalCode = d.PostalCode;
@@ -953,8 +959,9 @@ void TStammdaten::UpdateDestination() {
 }
 
 void TStammdaten::UpdateTaxData() {
-  if (blanking_ || Store.ActiveNumber < 0) return;
-  if (env_.Destination) env_.Destination->UpdateTaxRate(DestCountry, DestState, Value("TaxNr"));
+  if (blanking_) return;
+  if (env_.Destination)
+    env_.Destination->UpdateTaxRate(DestCountry, DestState, Store.ActiveNumber < 0 ? std::string() : Value("TaxNr"));
 }
 
 // ---- Completeness ----------------------------------------------------------------------

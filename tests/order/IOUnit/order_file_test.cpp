@@ -910,6 +910,34 @@ TEST_F(OrderFileTest, AnUnreadableProjectIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_THAT(errors.shown.back(), HasSubstr("not replaced"));
 }
 
+// A project is never written as a panel document or over one; the user agreeing to replace
+// an unreadable file does not change that.
+TEST_F(OrderFileTest, AProjectIsNeverWrittenAsOrOverAPanelDocument) {
+  const std::string panel = "QX31 panel document";
+  const auto document = dir.Write("Platte.vzk", panel);
+  const auto disguised = dir.Write("Platte.vzp", panel);
+  host.answer = true;
+  struct Case {
+    std::filesystem::path path;
+    bool exists;
+  } cases[] = {{document, true}, {disguised, true}, {dir / "Neu.VzK", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    errors.shown.clear();
+    TAuftrag order(c.path.string());
+    order.Modified = true;
+    EXPECT_FALSE(order.WriteOrderFile(false));
+    EXPECT_TRUE(order.Modified);
+    ASSERT_FALSE(errors.shown.empty());
+    EXPECT_EQ(errors.shown.back(), "A project is not saved as a panel document: " + c.path.string());
+    EXPECT_EQ(std::filesystem::exists(c.path), c.exists);
+    if (c.exists) EXPECT_EQ(ReadAll(c.path), panel);
+  }
+  EXPECT_TRUE(IsPanelDocument("a/b.VZK"));
+  EXPECT_FALSE(IsPanelDocument((dir / "Fehlt.vzp").string()));
+  EXPECT_FALSE(IsPanelDocument(dir.Write("Q.vzp", "QX").string()));
+}
+
 TEST_F(OrderFileTest, TheEnginesMessagesSpeakTheLanguageOfTheForms) {
   auto good = MakeOrder((dir / "P.vzp").string());
   ASSERT_TRUE(good->WriteOrderFile(false));

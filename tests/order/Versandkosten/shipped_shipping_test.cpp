@@ -131,3 +131,34 @@ TEST(ShippedShipping, SamplePrices) {
   ASSERT_EQ(ps.Name(), "PS");
   EXPECT_EQ(ps.Rates().Price(3150000, 5), -1);
 }
+
+// The service an order's choice comes to when its destination lists the services anew: the
+// chosen one where it is still listed, else the first; an order read from a file (its
+// position only) keeps the position the list has.
+TEST(ShippedShipping, TheChoiceFollowsTheServiceNotItsPosition) {
+  TShippingCosts costs(kData / "shipping");
+  struct Case {
+    const char* country;
+    const char* postalCode;
+    const char* chosen;
+    int32_t stored;
+    const char* comesTo;
+  } cases[] = {
+      {"DE", "70173", "PS1", 1, "PS1"}, {"DE", "70173", "EX1", 0, "EX1"},
+      {"US", "62701", "PS1", 1, "EX1"},  // the parcel does not go overseas
+      {"US", "62701", "EX1", 0, "EX1"}, {"CH", "8001", "PS1", 0, "PS1"},
+      {"CH", "8001", "", 1, "PS1"},      // read from a file
+      {"US", "62701", "", 1, "EX1"},     // a position beyond the list
+      {"DE", "70173", "", 0, "EX1"},     // a new order
+      {"DE", "70173", "XY9", 1, "EX1"},  // a service no longer offered anywhere
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.country) + " " + c.chosen + " " + std::to_string(c.stored));
+    costs.SetDestination(c.country, c.postalCode);
+    costs.ListServices(nullptr);
+    const int32_t index = ChosenServiceIndex(costs.ListedServiceIds(), c.chosen, c.stored);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(costs.ListedServiceIds()[static_cast<size_t>(index)], c.comesTo);
+  }
+  EXPECT_EQ(ChosenServiceIndex({}, "EX1", 0), -1);
+}

@@ -1,6 +1,7 @@
 // The main window: its start-up load, the amounts it shows, the order settings and the
 // project questions, driven offscreen through its handlers.
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -11,6 +12,7 @@
 #include "main_fixture.h"
 #include "order/Meklib/Meklib.h"
 #include "ordering/Main/MainForm.h"
+#include "ordering/OrderList/OrderListModel.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "tests/support/form_picture.h"
 
@@ -194,6 +196,23 @@ TEST_F(MainFormTest, OptionHandlersChangeTheOrderAndItsAmounts) {
   form->MemoBemerk->setPlainText("Bitte eloxieren");
   EXPECT_EQ(form->Order->Remark, "Bitte eloxieren");
   EXPECT_TRUE(form->Order->Modified);
+}
+
+// Destroyed while shown, before the events it caused have run: the list is taken down before
+// the rows it shows are freed.
+TEST_F(MainFormTest, DestroyedWhileShownBeforeItsEventsRun) {
+  auto form = Make();
+  for (const char* name : {"a.vzk", "b.vzk", "c.vzk"}) form->AddPanelLine((dir_.path() / name).string());
+  form->RenumberRows(-1);
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  // A quantity being typed: its editor has the focus.
+  const QModelIndex quantity = form->dxTL->model()->index(1, TColMenge);
+  form->dxTL->setFocus();
+  form->dxTL->setCurrentIndex(quantity);
+  form->dxTL->edit(quantity);
+  form.reset();
+  QCoreApplication::processEvents();
 }
 
 TEST_F(MainFormTest, AmountsUseTheSeparatorsOfTheLanguage) {

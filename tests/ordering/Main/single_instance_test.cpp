@@ -113,6 +113,83 @@ TEST_F(MessageMapTest, OpenFileReplacesTheOrderAndAddOrderAppendsPanelLines) {
   EXPECT_EQ(prompts_.boxes.size(), 1u);
 }
 
+// A path without "/A" opens a project. One that names no project to open (a panel document,
+// missing or not) is reported and never becomes the project's path: the order keeps its new
+// name, and saving offers that name and never writes over the panel document.
+TEST_F(MessageMapTest, APathThatNamesNoProjectIsReportedAndNeverSavedOver) {
+  const std::string panel = "QX31 the user's panel document";
+  const auto project = dir_.path() / "Projekt.vzp";
+  {
+    TAuftrag saved(project.string());
+    saved.AddPanelFile("Platte.vzk");
+    ASSERT_TRUE(saved.WriteOrderFile(false));
+  }
+  struct Case {
+    const char* what;
+    std::filesystem::path path;
+    std::optional<std::string> contents;  // the file there; none: missing
+    std::string message;                  // shown, empty: none
+    bool opened;
+  };
+  const auto missing = dir_.path() / "Fehlt.vzk";
+  const auto existing = dir_.path() / "Platte.vzk";
+  const Case cases[] = {
+      {"missing panel document", missing, std::nullopt, "Die Datei wurde nicht gefunden: " + missing.string(), false},
+      {"existing panel document", existing, panel, "Die Datei ist keine Projektdatei: " + existing.string(), false},
+      {"project", project, std::nullopt, "", true},
+  };
+  int sender = 810100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_.reset();
+    form_ = std::make_unique<TMainForm>(prompts_, TMainForm::TEnvironment{Install(), "Quellix"});
+    if (c.contents) dir_.Write(c.path.filename().string(), *c.contents);
+    const std::string fresh = form_->Order->ProjectPath;
+    errors_.shown.clear();
+    form_->Dispatch(PathMessage(MSG_OPEN_FILE, ++sender, 1, c.path.string()));
+    EXPECT_EQ(errors_.shown, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    if (c.opened) {
+      EXPECT_EQ(form_->Order->ProjectPath, c.path.string());
+      EXPECT_EQ(form_->Order->Lines.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(form_->Order->ProjectPath, fresh);
+    EXPECT_EQ(form_->windowTitle().toStdString(), "Rudedadevuza Zedavoziv - Unbenannt");
+    EXPECT_TRUE(form_->Order->IsNew);
+    // "Projekt speichern" asks for a name and offers the usual one.
+    prompts_.dialogs.clear();
+    prompts_.saveAnswers = {std::nullopt};
+    EXPECT_FALSE(form_->FileSaveItemClick());
+    ASSERT_EQ(prompts_.dialogs.size(), 1u);
+    EXPECT_EQ(prompts_.dialogs[0].FileName, "Unbenannt.vzp");
+    EXPECT_TRUE(prompts_.boxes.empty());
+    EXPECT_EQ(std::filesystem::exists(c.path), c.contents.has_value());
+    if (c.contents) EXPECT_EQ(qxtest::ReadAll(c.path), *c.contents);
+  }
+}
+
+// Saving never writes a project as a panel document or over one, whatever name is chosen.
+TEST_F(MessageMapTest, AProjectIsNeverSavedAsAPanelDocument) {
+  const std::string panel = "QX31 the user's panel document";
+  dir_.Write("Platte.vzk", panel);
+  dir_.Write("Platte.vzp", panel);  // a panel document under a project's name
+  const std::string fresh = form_->Order->ProjectPath;
+  for (const char* name : {"Platte.vzk", "Neu.VZK", "Platte.vzp"}) {
+    SCOPED_TRACE(name);
+    const auto chosen = dir_.path() / name;
+    errors_.shown.clear();
+    prompts_.saveAnswers = {chosen};
+    EXPECT_FALSE(form_->FileSaveAsItemClick());
+    EXPECT_EQ(errors_.shown, std::vector<std::string>{"Ein Projekt wird nicht als Frontplattendatei gespeichert: " +
+                                                      chosen.string()});
+    EXPECT_EQ(form_->Order->ProjectPath, fresh);
+    EXPECT_TRUE(form_->Order->IsNew);
+  }
+  EXPECT_EQ(qxtest::ReadAll(dir_.path() / "Platte.vzk"), panel);
+  EXPECT_EQ(qxtest::ReadAll(dir_.path() / "Platte.vzp"), panel);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "Neu.VZK"));
+}
+
 TEST_F(MessageMapTest, UnreadableEmptyOrOverlongArgumentsAreIgnored) {
   const std::string before = form_->Order->ProjectPath;
   // No block at all.

@@ -362,6 +362,57 @@ TEST_F(StammdatenTest, LevelOneGuardsOnlyThePaymentPage) {
       << "asked at the two visits (one wrong answer), never after the right password";
 }
 
+// Whichever way another profile becomes active in the form (its own box, a delete, the last
+// one deleted), its destination and tax reach the main window at once, and the main window's
+// box names it, while the form stays open.
+TEST_F(StammdatenTest, AnotherActiveProfileIsReportedAtOnce) {
+  Profiles({"ProfilX=3", "001ProfilName=Werk", "001LandISO=DE", "001PLZ=70173", "002ProfilName=Wien",
+            "002LandISO=AT", "002PLZ=1010", "002TaxNr=ATU1", "003ProfilName=Zug", "003LandISO=US",
+            "003PLZ=62701"},
+           1);
+  TStammdaten& f = Form();
+  f.FillProfileCombo(&mainBox);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> reports;
+    const char* named;  // in the main window's box
+  };
+  const Step steps[] = {
+      {"own box", [&] {
+         f.ComboProfil->setCurrentIndex(2);
+         f.ComboProfilCloseUp();
+       },
+       {"ship US 62701", "tax US  "}, "Zug"},
+      {"delete", [&] {
+         messages.answers = {mrOK};
+         f.ButtonProfilKillClick();
+       },
+       {"ship AT 1010", "tax AT  ATU1"}, "Wien"},
+      {"delete", [&] {
+         messages.answers = {mrOK};
+         f.ButtonProfilKillClick();
+       },
+       {"ship DE 70173", "tax DE  "}, "Werk"},
+      {"the last deleted", [&] {
+         messages.answers = {mrOK};
+         f.ButtonProfilKillClick();
+       },
+       {"ship DE ", "tax DE  "}, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    destination.calls.clear();
+    step.act();
+    ASSERT_FALSE(destination.calls.empty());
+    // The last reports count (a page fill may report the same before).
+    const std::vector<std::string> last(destination.calls.end() - 2, destination.calls.end());
+    EXPECT_EQ(last, step.reports);
+    EXPECT_EQ(mainBox.currentText().toStdString(), step.named);
+    EXPECT_EQ(mainBox.count(), f.ComboProfil->count());
+  }
+}
+
 TEST_F(StammdatenTest, BlankPagesEmptiesEveryEditAndReportsNoDestination) {
   Profiles({"003ProfilName=A", "003Name=Meier", "003Vorname=Eva", "003ZahlungIdx=6",
             "003BEBank=Sparkasse", "003LandISO=AT"}, 3);

@@ -124,6 +124,15 @@ const std::vector<FitCase>& AllCases() {
          p.mainForm.AddPanelLine("/tmp/Frontplatte für den Vorverstärker mit Klangregelung.vzk");
          return Shown(p.mainForm);
        }},
+      // A German address: the shipping box lists the services with their long names.
+      {"MainFormShipping", [](Program& p) {
+         p.profiles.Profiles = {"ActiveProfile=001", "ProfilX=1", "001ProfilName=Werkstatt", "001LandISO=DE",
+                                "001PLZ=70173"};
+         p.profiles.MakeActive(1);
+         p.mainForm.FillProfileCombo();
+         p.mainForm.ComboVersandChange(1);
+         return Shown(p.mainForm);
+       }},
       {"Stammdaten", [](Program& p) { return Shown(p.stammdaten); }},
       {"FormBekanntInfo", [](Program& p) { return Shown(p.questionnaire); }},
       {"FormVuvoroven", [](Program& p) { return Shown(p.orderDialog); }},
