@@ -16,9 +16,6 @@ constexpr char kSeparators[] = "\\/";
 
 size_t LastSeparator(const std::string& path) { return path.find_last_of(kSeparators); }
 
-// A path in a message of the engine.
-std::string Shown(const std::string& path) { return platform::EngineTextOfName(path); }
-
 }  // namespace
 
 // ---- TAuftrag ---------------------------------------------------------------------------
@@ -44,13 +41,12 @@ void TAuftrag::Init(const std::string& path, bool readAsProject) {
   try {
     if (!ReadProjectFile(path)) {
       unreadProject_ = path;
-      LogError(ShownText("Die Datei ist keine Projektdatei: ", "The file is not a project file: ") +
-               Shown(path));
+      LogErrorNaming(ShownText("Die Datei ist keine Projektdatei: ", "The file is not a project file: "), path);
     }
   } catch (const TOrderFileError& e) {
     unreadProject_ = path;
-    LogError(ShownText("Die Projektdatei kann nicht gelesen werden: ", "The project file cannot be read: ") +
-             Shown(path) + "\n" + e.what());
+    LogErrorNaming(ShownText("Die Projektdatei kann nicht gelesen werden: ", "The project file cannot be read: "),
+                   path, std::string("\n") + e.what());
   }
 }
 
@@ -237,8 +233,7 @@ bool TProject::ExtractAll() {
   if (!std::filesystem::is_regular_file(std::filesystem::path(OrderPath), ec)) return false;
   try {
     if (ReadOrderFile(OrderPath)) return true;
-    LogError(ShownText("Die Datei ist keine Auftragsdatei: ", "The file is not an order file: ") +
-             Shown(OrderPath));
+    LogErrorNaming(ShownText("Die Datei ist keine Auftragsdatei: ", "The file is not an order file: "), OrderPath);
   } catch (const std::exception& e) {
     LogError(e.what());
   }

@@ -182,12 +182,12 @@ void TFile::WriteAttachment(std::ostream& out) const {
   // A folder at the path is no document. Either way the order goes out without this
   // panel's bytes, so the user is told.
   if (!std::filesystem::is_regular_file(file, ec)) {
-    LogError(ShownText("Kann VZK-Datei nicht finden:", "Cannot find VZK-File:") + platform::EngineTextOfName(Path));
+    LogErrorNaming(ShownText("Kann VZK-Datei nicht finden:", "Cannot find VZK-File:"), Path);
   } else {
     size = std::filesystem::file_size(file, ec);
     if (!ec) in.open(file, std::ios::binary);
     if (!in.is_open())
-      LogError(ShownText("Kann VZK-Datei nicht lesen:", "Cannot read VZK-File:") + platform::EngineTextOfName(Path));
+      LogErrorNaming(ShownText("Kann VZK-Datei nicht lesen:", "Cannot read VZK-File:"), Path);
   }
   if (!in.is_open()) {
     PutInt32(out, -1);

@@ -272,9 +272,9 @@ bool IsPanelDocument(const std::string& path) {
 bool TAuftrag::WriteOrderFile(bool orderFile) {
   const std::string& target = orderFile ? OrderFilePath : ProjectPath;
   if (!orderFile && IsPanelDocument(target)) {
-    LogError(ShownText("Ein Projekt wird nicht als Frontplattendatei gespeichert: ",
-                       "A project is not saved as a panel document: ") +
-             Shown(target));
+    LogErrorNaming(ShownText("Ein Projekt wird nicht als Frontplattendatei gespeichert: ",
+                             "A project is not saved as a panel document: "),
+                   target);
     return false;
   }
   // The file holds the documents' paths in the code page: one it cannot hold is not written
@@ -283,11 +283,11 @@ bool TAuftrag::WriteOrderFile(bool orderFile) {
     if (TOrderHost* host = OrderHost()) {
       host->ReportNamesNotStorable(std::filesystem::path(target), names);
     } else {
-      std::string list;
-      for (const std::string& name : names) list += "\n" + Shown(name);
-      LogError(ShownText("Die Datei kann diese Namen nicht aufnehmen und wird nicht geschrieben: ",
-                         "The file cannot hold these names and is not written: ") +
-               Shown(target) + list);
+      std::string list = target;
+      for (const std::string& name : names) list += "\n" + name;
+      LogErrorNaming(ShownText("Die Datei kann diese Namen nicht aufnehmen und wird nicht geschrieben: ",
+                               "The file cannot hold these names and is not written: "),
+                     list);
     }
     return false;
   }
@@ -296,9 +296,9 @@ bool TAuftrag::WriteOrderFile(bool orderFile) {
       std::filesystem::exists(std::filesystem::path(target), ec)) {
     TOrderHost* host = OrderHost();
     if (!host) {
-      LogError(ShownText("Die Projektdatei konnte nicht gelesen werden und wird nicht ersetzt: ",
-                         "The project file could not be read and is not replaced: ") +
-               Shown(target));
+      LogErrorNaming(ShownText("Die Projektdatei konnte nicht gelesen werden und wird nicht ersetzt: ",
+                               "The project file could not be read and is not replaced: "),
+                     target);
       return false;
     }
     if (!host->ConfirmOverwriteUnreadProject(std::filesystem::path(target))) return false;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "order/Meklib/OrderServices.h"
+#include "platform/core/codepage.h"
 #include "platform/core/ini.h"
 #include "platform/core/rounding.h"
 #include "platform/core/scramble.h"
@@ -232,17 +233,31 @@ void CreateErrorList() { g_errorList = std::make_unique<TStringList>(); }
 void DeleteErrorList() { g_errorList.reset(); }
 const TStringList* ErrorList() { return g_errorList.get(); }
 
+namespace {
+void ShowShownText(const std::string& utf8) {
+  if (TErrorDisplay* display = TOrderServices::Current().Errors)
+    display->ShowError(utf8);
+  else
+    std::cerr << utf8 << '\n';
+}
+}  // namespace
+
 void LogError(std::string_view text, bool silent) {
   if (g_errorList) g_errorList->emplace_back(text);
   if (!silent) ShowErrorMessage(text);
 }
 
-void ShowErrorMessage(std::string_view text) {
-  if (TErrorDisplay* display = TOrderServices::Current().Errors)
-    display->ShowError(std::string(text));
-  else
-    std::cerr << text << '\n';
+void LogErrorNaming(std::string_view before, std::string_view name, std::string_view after, bool silent) {
+  if (g_errorList) {
+    std::string entry(before);
+    entry += platform::EngineTextOfName(name);
+    entry += after;
+    g_errorList->push_back(std::move(entry));
+  }
+  if (!silent) ShowShownText(platform::Utf8From1252(before) + std::string(name) + platform::Utf8From1252(after));
 }
+
+void ShowErrorMessage(std::string_view text) { ShowShownText(platform::Utf8From1252(text)); }
 
 // ---- Scrambling ---------------------------------------------------------------------
 

@@ -150,10 +150,15 @@ void CreateErrorList();
 void DeleteErrorList();
 const TStringList* ErrorList();  // null while no list exists
 
-// Appends text to the error list (when it exists) and, unless silent, shows it on the
-// installed error display (TErrorDisplay, OrderServices.h).
+// Appends text (Windows-1252) to the error list (when it exists) and, unless silent, shows it
+// on the installed error display (TErrorDisplay, OrderServices.h).
 void LogError(std::string_view text, bool silent = false);
-// Shows text as LogError does, without appending it to the error list.
+// LogError of `before` + the file name `name` + `after`: the name is held in the system's
+// encoding and shown as it is; the list, which goes into the order text, takes it in the
+// code page (EngineTextOfName). `before` and `after` are Windows-1252.
+void LogErrorNaming(std::string_view before, std::string_view name, std::string_view after = {},
+                    bool silent = false);
+// Shows text (Windows-1252) as LogError does, without appending it to the error list.
 void ShowErrorMessage(std::string_view text);
 
 // ---- Scrambling ---------------------------------------------------------------------

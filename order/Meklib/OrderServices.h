@@ -54,7 +54,8 @@ std::string ShownText(std::string_view german, std::string_view english);
 class TErrorDisplay {
  public:
   virtual ~TErrorDisplay() = default;
-  virtual void ShowError(const std::string& text) = 0;  // Windows-1252 text
+  // `text` in the system's encoding (UTF-8), so that a file name in it is shown whole.
+  virtual void ShowError(const std::string& text) = 0;
 };
 
 // The running program's side of an order. Not installed: the tax rate is 0, the order text

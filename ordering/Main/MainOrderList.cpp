@@ -93,7 +93,7 @@ void TMainForm::AddRowsBelowSelection(const std::vector<int>& lines) {
 
 void TMainForm::StartDesigner(const std::vector<std::string>& arguments) {
   if (!platform::StartProgram(settings_.DesignerPath, arguments, platform::ShowMode::Minimized))
-    LogError(Text("DesignerNotStarted") + platform::EngineTextOfName(settings_.DesignerPath.string()));
+    LogErrorNaming(Text("DesignerNotStarted"), settings_.DesignerPath.string());
 }
 
 // ---- Commands ---------------------------------------------------------------------------

@@ -67,7 +67,7 @@ void TMainForm::RequestPanelData() {
   const TPanelDataLink::TStart start = link_.Request(*Order, [this] {
     return platform::StartProgram(settings_.DesignerPath, {"/I"}, platform::ShowMode::Minimized);
   });
-  for (const std::string& path : start.TooLong) LogError(Text("PathTooLong") + platform::EngineTextOfName(path));
+  for (const std::string& path : start.TooLong) LogErrorNaming(Text("PathTooLong"), path);
   if (!start.TooLong.empty()) {
     RefreshRows();
     RenumberRows(-1);
@@ -88,7 +88,7 @@ void TMainForm::RequestPanelData() {
       LogError(Text("PanelDataNoBlock"));
       break;
     case TPanelDataLink::TStartResult::ProgramNotStarted:
-      LogError(Text("DesignerNotStarted") + platform::EngineTextOfName(settings_.DesignerPath.string()));
+      LogErrorNaming(Text("DesignerNotStarted"), settings_.DesignerPath.string());
       break;
   }
 }

@@ -122,7 +122,7 @@ bool TMainForm::FileSaveAsItemClick() {
   if (!chosen) return false;
   // The design program's documents are never replaced by a project.
   if (IsPanelDocument(chosen->string())) {
-    LogError(Text("ProjectAsPanel") + platform::EngineTextOfName(chosen->string()));
+    LogErrorNaming(Text("ProjectAsPanel"), chosen->string());
     return false;
   }
   Order->SetProjectPath(chosen->string());
@@ -137,7 +137,7 @@ bool TMainForm::FileSaveAsItemClick() {
 std::unique_ptr<TAuftrag> TMainForm::OpenableProject(const std::string& path) {
   std::error_code ec;
   if (!path.empty() && IsPanelDocument(path) && !std::filesystem::exists(std::filesystem::path(path), ec)) {
-    LogError(Text("ProjectMissing") + platform::EngineTextOfName(path));
+    LogErrorNaming(Text("ProjectMissing"), path);
     return nullptr;
   }
   auto order = std::make_unique<TAuftrag>(path);

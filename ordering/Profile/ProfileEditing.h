@@ -12,8 +12,9 @@ class TProfileStore;
 
 // The most profile numbers ever created (001 to 999) before the list is emptied.
 inline constexpr int kMaxProfileNumber = 999;
+// Windows-1252, as every text LogError takes.
 inline constexpr const char* kTooManyProfiles =
-    "##Error: Zu viele Profile angelegt!\nNur noch umbennenen möglich!";
+    "##Error: Zu viele Profile angelegt!\nNur noch umbennenen m\xF6glich!";
 
 // One country of nations.ini [countries]: "code=German=English=French".
 struct TLand {

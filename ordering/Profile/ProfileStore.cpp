@@ -165,7 +165,7 @@ void TProfileStore::LoadAtStart(const std::filesystem::path& confPath) {
       std::ostringstream bytes;
       bytes << in.rdbuf();
       if (in.bad() || !in.is_open())
-        LogError(ProfileTexts().GetText1252("ProfileIniUnreadable") + platform::EngineTextOfName(file->string()));
+        LogErrorNaming(ProfileTexts().GetText1252("ProfileIniUnreadable"), file->string());
       else
         Profiles = SplitProfileIni(bytes.str());
     }

@@ -19,8 +19,7 @@ std::vector<std::filesystem::path> TQtPrompts::DoOpenFileNames(const TFileDialog
 }
 
 void TPromptErrorDisplay::ShowError(const std::string& text) {
-  const std::string utf8 = platform::Utf8From1252(text);
-  qWarning().noquote() << "Error:" << QString::fromStdString(utf8);
-  prompts_.MessageBox(utf8, QCoreApplication::applicationName().toStdString(), TMessageIcon::Error,
+  qWarning().noquote() << "Error:" << QString::fromStdString(text);
+  prompts_.MessageBox(text, QCoreApplication::applicationName().toStdString(), TMessageIcon::Error,
                       TMessageButtons::Ok);
 }

@@ -64,7 +64,7 @@ class TQtPrompts : public TPrompts {
 class TPromptErrorDisplay : public TErrorDisplay {
  public:
   explicit TPromptErrorDisplay(TPrompts& prompts) : prompts_(prompts) {}
-  void ShowError(const std::string& text) override;  // Windows-1252
+  void ShowError(const std::string& text) override;  // UTF-8
 
  private:
   TPrompts& prompts_;

@@ -1029,9 +1029,11 @@ TEST_F(OrderFileTest, TheEnginesMessagesSpeakTheLanguageOfTheForms) {
       const std::string& shown = errors.shown[0];
       size_t at = 0;
       for (const std::string& piece : language ? c.english : c.german) {
-        const size_t found = shown.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << shown << "\nlacks: " << piece;
-        at = found + piece.size();
+        // The pieces are engine text; the display shows the system's encoding.
+        const std::string utf8 = platform::Utf8From1252(piece);
+        const size_t found = shown.find(utf8, at);
+        ASSERT_NE(found, std::string::npos) << shown << "\nlacks: " << utf8;
+        at = found + utf8.size();
       }
     }
   }

@@ -307,6 +307,30 @@ TEST(ErrorList, LogErrorKeepsEveryEntryOnceTheListExists) {
   EXPECT_EQ(display.shown.back(), "shown only");
 }
 
+TEST(ErrorList, AFileNameIsShownWholeAndListedInTheCodePage) {
+  // Engine text is Windows-1252 ("\xE4" is "ä"); names are UTF-8. The display shows UTF-8;
+  // the list, which goes into the order text, holds the code page.
+  struct Case {
+    const char* name;
+    const char* listed;
+  };
+  const Case cases[] = {
+      {"/home/u/Ende.vzk", "/home/u/Ende.vzk"},
+      {"/home/u/Ende \u00e4.vzk", "/home/u/Ende \xE4.vzk"},
+      {"/home/u/Ende \u03a9.vzk", "/home/u/Ende ?.vzk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qxtest::RecordingErrorDisplay display;
+    CreateErrorList();
+    LogErrorNaming("Kann nicht l\xE4" "nger: ", c.name, "\nGr\xFC" "nde");
+    LogErrorNaming("quiet ", c.name, {}, true);
+    EXPECT_THAT(display.shown, ElementsAre(std::string("Kann nicht l\u00e4nger: ") + c.name + "\nGr\u00fcnde"));
+    EXPECT_THAT(*ErrorList(), ElementsAre(std::string("Kann nicht l\xE4nger: ") + c.listed + "\nGr\xFCnde",
+                                          std::string("quiet ") + c.listed));
+  }
+}
+
 // ---- Scrambling ---------------------------------------------------------------------
 
 TEST(Scrambling, UnscrambleUndoesScramble) {

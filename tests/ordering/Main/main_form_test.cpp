@@ -173,7 +173,7 @@ TEST_F(MainFormTest, StartProblemsAreShownButNotKept) {
   dir_.Write("registry/HKEY_LOCAL_MACHINE.json", "damaged");
   auto form = Make();
   ASSERT_EQ(errors_.shown.size(), 1u);
-  EXPECT_EQ(errors_.shown[0].rfind(platform::To1252("Die Einstellungen in der Registry können nicht gelesen werden:\n"), 0), 0u)
+  EXPECT_EQ(errors_.shown[0].rfind("Die Einstellungen in der Registry können nicht gelesen werden:\n", 0), 0u)
       << errors_.shown[0];
   ASSERT_TRUE(ErrorList());
   EXPECT_TRUE(ErrorList()->empty());

@@ -131,8 +131,8 @@ TEST_F(MessageMapTest, APathThatNamesNoProjectIsReportedAndNeverSavedOver) {
     std::string message;                  // shown, empty: none
     bool opened;
   };
-  const auto missing = dir_.path() / "Fehlt.vzk";
-  const auto existing = dir_.path() / "Platte.vzk";
+  const auto missing = dir_.path() / "Fehlt \u03a9.vzk";  // a name the code page lacks: shown whole
+  const auto existing = dir_.path() / "Platte \u00e4.vzk";
   const Case cases[] = {
       {"missing panel document", missing, std::nullopt, "Die Datei wurde nicht gefunden: " + missing.string(), false},
       {"existing panel document", existing, panel, "Die Datei ist keine Projektdatei: " + existing.string(), false},

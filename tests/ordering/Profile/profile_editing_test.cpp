@@ -46,7 +46,7 @@ TEST_F(ProfileCommandsTest, NumberThousandIsRefusedAndChangesNothing) {
   EXPECT_EQ(CreateProfile(store, "Neu"), -1);
   EXPECT_EQ(store.Profiles, before);
   EXPECT_EQ(store.ActiveNumber, 999);
-  EXPECT_THAT(errors.shown, ElementsAre(kTooManyProfiles));
+  EXPECT_THAT(errors.shown, ElementsAre("##Error: Zu viele Profile angelegt!\nNur noch umbennenen möglich!"));
 }
 
 TEST_F(ProfileCommandsTest, DeletingActivatesTheNeighbourAndTheLastLeavesNone) {

@@ -218,7 +218,7 @@ TEST_F(StammdatenTest, CountriesProfileLimitAndDeletingTheOnlyProfile) {
   prompts.texts = {"Zu viel"};
   f.ButtonNeuesProfilClick();
   EXPECT_EQ(store.Profiles, before);
-  EXPECT_THAT(errors.shown, ElementsAre(kTooManyProfiles));
+  EXPECT_THAT(errors.shown, ElementsAre("##Error: Zu viele Profile angelegt!\nNur noch umbennenen möglich!"));
   EXPECT_EQ(f.ComboProfil->count(), 1);
 
   messages.answers = {mrCancel};
