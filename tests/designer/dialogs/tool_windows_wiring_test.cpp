@@ -36,6 +36,19 @@ class ToolWindowsWiringTest : public childtest::ChildTest {
     ASSERT_EQ(items.size(), 1) << text;
     list->setCurrentItem(items[0]);
   }
+  // A macro "Loch" of one hole in the file "Standard.qxm" of the installation's macro folder.
+  void MakeHoleMacro() {
+    const std::filesystem::path folder = Install() / "Makros";
+    std::filesystem::create_directories(folder);
+    GlobalOptions.MacroPath = folder;
+    TPlatte scratch;
+    TElement* hole = qxtest::NewHole(0, 0, 3000, &scratch);
+    scratch.AppendElement(hole);
+    scratch.SelectElement(hole, false, true);
+    const std::vector<uint8_t> image = scratch.WriteImage(nullptr);
+    TMacroFile(folder / "Standard.qxm", true);
+    ASSERT_TRUE(TMacroFile(folder / "Standard.qxm", false).AddMacro("Loch", image.data(), int32_t(image.size())));
+  }
   // The document saved, so that it counts as unchanged.
   void Save(TMDIChild* doc) {
     prompts_.saveAnswers = {Install() / "Frontplatten" / "Platte.vzk"};
@@ -74,19 +87,7 @@ TEST_F(ToolWindowsWiringTest, TheSystemHoleCommandInsertsOneStepAndMarksTheDocum
 }
 
 TEST_F(ToolWindowsWiringTest, TheMacroToolInsertsAtTheSnappedPointAndMarksTheDocument) {
-  // A macro of one hole in a file of the macro folder.
-  const std::filesystem::path folder = Install() / "Makros";
-  std::filesystem::create_directories(folder);
-  GlobalOptions.MacroPath = folder;
-  {
-    TPlatte scratch;
-    TElement* hole = qxtest::NewHole(0, 0, 3000, &scratch);
-    scratch.AppendElement(hole);
-    scratch.SelectElement(hole, false, true);
-    const std::vector<uint8_t> image = scratch.WriteImage(nullptr);
-    TMacroFile(folder / "Standard.qxm", true);
-    ASSERT_TRUE(TMacroFile(folder / "Standard.qxm", false).AddMacro("Loch", image.data(), int32_t(image.size())));
-  }
+  MakeHoleMacro();
   TEditMakroDlg dialog(prompts_);
   TMacroMakerOfDialog macros(dialog, prompts_);
   TInstallMacroMaker installed(&macros);
@@ -118,7 +119,7 @@ TEST_F(ToolWindowsWiringTest, TheMacroToolInsertsAtTheSnappedPointAndMarksTheDoc
     return dialog.OKBtnClick() ? int{mrOK} : int{mrCancel};
   };
   doc->Run(TDocCommand::CreateMacro);
-  EXPECT_GE(TMacroFile(folder / "Standard.qxm", false).FindMacro("Zweites Loch"), 0);
+  EXPECT_GE(TMacroFile(GlobalOptions.MacroPath / "Standard.qxm", false).FindMacro("Zweites Loch"), 0);
 }
 
 TEST_F(ToolWindowsWiringTest, ThePriceCommandShowsTheQuotationAndAChangedOptionMarksTheDocument) {
@@ -205,16 +206,7 @@ class PriceButtonTest : public ToolWindowsWiringTest {
     std::filesystem::create_directories(system);
     std::ofstream(system / "rack.ini") << "[Main]\nName=Rack\n[100x100]\nA=B 10 10 3\nB=B -10 -10 3;\n";
     GlobalOptions.SpecialPath = system;
-    const std::filesystem::path macros = Install() / "Makros";
-    std::filesystem::create_directories(macros);
-    GlobalOptions.MacroPath = macros;
-    TPlatte scratch;
-    TElement* hole = qxtest::NewHole(0, 0, 3000, &scratch);
-    scratch.AppendElement(hole);
-    scratch.SelectElement(hole, false, true);
-    const std::vector<uint8_t> image = scratch.WriteImage(nullptr);
-    TMacroFile(macros / "Standard.qxm", true);
-    ASSERT_TRUE(TMacroFile(macros / "Standard.qxm", false).AddMacro("Loch", image.data(), int32_t(image.size())));
+    MakeHoleMacro();
   }
 };
 
