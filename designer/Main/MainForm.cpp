@@ -262,10 +262,22 @@ void TMainForm::BuildStatusBar() {
   bar->addWidget(statusPanels_[3], 1);
 }
 
+namespace {
+// A position of up to 100 m from the origin in either direction: beyond any panel and any
+// library element, in micrometres.
+constexpr int32_t kWidePosition = -99'999'990;
+
+int PositionPanelWidth(const QLabel& label, const QString& text) {
+  const QMargins margins = label.contentsMargins();
+  return label.fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * label.margin();
+}
+}  // namespace
+
 void TMainForm::FitPositionPanel() {
-  // The panel holds the widest text it can show, so that it never cuts a position nor changes
-  // its width as the mouse moves: both coordinates at the far end of their range, in either
-  // unit and with either language's separators, every digit as wide as the font's widest.
+  // The panel holds the widest position it will normally show, so that it neither cuts one
+  // nor changes its width as the mouse moves: both coordinates 100 m off the origin, in either
+  // unit and with either language's separators, every digit as wide as the font's widest. A
+  // position further out widens it (WidenPositionPanel).
   QLabel* label = statusPanels_[0];
   const QFontMetrics metrics = label->fontMetrics();
   QChar widestDigit = QLatin1Char('0');
@@ -274,14 +286,19 @@ void TMainForm::FitPositionPanel() {
   int widest = 0;
   for (const uint8_t unit : {uint8_t{0}, uint8_t{1}}) {
     for (const platform::Separators separators : {platform::kGermanSeparators, platform::kEnglishSeparators}) {
-      QString text = QString::fromStdString(PositionText(unit, INT32_MIN, INT32_MIN, separators));
+      QString text = QString::fromStdString(PositionText(unit, kWidePosition, kWidePosition, separators));
       for (QChar& c : text)
         if (c.isDigit()) c = widestDigit;
-      widest = std::max(widest, metrics.horizontalAdvance(text));
+      widest = std::max(widest, PositionPanelWidth(*label, text));
     }
   }
-  const QMargins margins = label->contentsMargins();
-  label->setMinimumWidth(widest + margins.left() + margins.right() + 2 * label->margin());
+  label->setMinimumWidth(widest);
+}
+
+void TMainForm::WidenPositionPanel(const QString& text) {
+  QLabel* label = statusPanels_[0];
+  const int needed = PositionPanelWidth(*label, text);
+  if (needed > label->minimumWidth()) label->setMinimumWidth(needed);
 }
 
 QAction* TMainForm::Action(std::string_view name) const {
@@ -486,7 +503,9 @@ void TMainForm::SetStatusText(int panel, const std::string& text) {
     if (text == textUnderMessage_) return;
     StatusMessageTimer->stop();
   }
-  statusPanels_[panel]->setText(QString::fromStdString(text));
+  const QString shown = QString::fromStdString(text);
+  if (panel == 0) WidenPositionPanel(shown);
+  statusPanels_[panel]->setText(shown);
 }
 
 void TMainForm::ShowStatusMessage(const std::string& text) {

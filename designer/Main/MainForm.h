@@ -219,6 +219,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void BuildToolBar();
   void BuildStatusBar();
   void FitPositionPanel();
+  void WidenPositionPanel(const QString& text);  // to hold `text` whole
   void BuildPopups();
   void LoadImageLists();
   void LoadCursors();

@@ -628,6 +628,14 @@ TEST_F(MainFormTest, TheStatusBarShowsWholeCoordinatesBesideALongHintAndNothingO
           << position->text().toStdString() << " beside " << form.StatusText(3);
       EXPECT_TRUE(position->isVisible());
       EXPECT_LE(position->mapTo(&form, position->rect().topRight()).x(), form.width()) << "inside the window";
+      // A position further out than any panel reaches widens the panel.
+      doc->DocOptions().OriginX = 1'500'000'000;
+      doc->DocOptions().OriginY = 1'500'000'000;
+      doc->PaintBoxMouseMove(Qt::NoModifier, QPoint(41, 41));
+      form.resize(form.minimumSizeHint().width(), form.height());
+      QCoreApplication::processEvents();
+      EXPECT_GE(position->contentsRect().width(), position->fontMetrics().horizontalAdvance(position->text()))
+          << position->text().toStdString();
     }
   }
 
