@@ -89,6 +89,11 @@ void TMDIChild::PaintBoxMouseMove(Qt::KeyboardModifiers modifiers, QPoint pixel)
   UpdateDrag(modifiers);
   crossShown_ = true;
   if (options_.CrossCursors) RepaintOverlay();
+  positionShown_ = true;
+  ShowPosition();
+}
+
+void TMDIChild::ShowPosition() {
   host_.SetStatusText(0, PositionText(options_.Unit, snapPoint_.x - options_.OriginX, snapPoint_.y - options_.OriginY));
 }
 

@@ -103,6 +103,8 @@ void TMDIChild::UpdateStatusText() {
     }
   }
   host_.SetStatusText(3, text);
+  // The position in the current unit and number format (after a language switch too).
+  if (positionShown_) ShowPosition();
 }
 
 void TMDIChild::UpdateMenuState() {

@@ -179,6 +179,7 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
 
   // ChildMouse.cpp.
   void TakeCoordinates(QPoint pixel);
+  void ShowPosition();  // the mouse's position in the status bar
   void PressInsert();
   void PressZoom();
   void PressOrigin();
@@ -235,6 +236,7 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   // Selection box and moving.
   TPoint selMin_, selMax_;
   bool crossShown_ = false;  // the crosshair follows the mouse inside the view
+  bool positionShown_ = false;  // the status bar shows the mouse's position (ShowPosition)
   TPoint moveStart_;
   QPoint movePressPixel_;
   TPoint moveDelta_;

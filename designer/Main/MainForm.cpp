@@ -149,8 +149,11 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
     FillGridCombo();
     UpdateRecentMenu();
     UpdateMenuItems();
-    // The price in the language's number format.
-    if (TDocumentWindow* doc = ActiveDocument()) doc->UpdatePriceDisplay();
+    // The price, the hint and the position in the language's texts and number format.
+    if (TDocumentWindow* doc = ActiveDocument()) {
+      doc->UpdatePriceDisplay();
+      doc->UpdateStatusText();
+    }
   });
   SwitchLanguage(GlobalOptions.Language);
   FillGridCombo();

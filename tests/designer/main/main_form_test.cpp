@@ -12,6 +12,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <fstream>
 
 #include "designer/Child/ChildDialogs.h"
@@ -601,6 +602,25 @@ TEST_F(MainFormTest, AfterAStartWithADocumentPathTheCommandsFollowTheLoadedDocum
   EXPECT_FALSE(form.Action("PreisBtn")->text().isEmpty());
   // The documents go before the services they were made with.
   form_.reset();
+}
+
+TEST_F(MainFormTest, ALanguageSwitchShowsThePositionAndTheHintInTheNewLanguage) {
+  TMainForm& form = Form();
+  TMDIChild* doc = NewDocument();
+  doc->DocOptions().Snap = false;
+  doc->SetInsertType(etRectHole, 0);
+  doc->PaintBoxMouseMove(Qt::NoModifier, QPoint(40, 40));
+  const std::string germanPosition = form.StatusText(0);
+  const std::string germanHint = form.StatusText(3);
+  ASSERT_NE(germanPosition.find(','), std::string::npos) << germanPosition;
+  SwitchLanguage(kLanguageEnglish);
+  std::string english = germanPosition;
+  std::replace(english.begin(), english.end(), ',', '.');
+  EXPECT_EQ(form.StatusText(0), english) << "the same position, without moving the mouse";
+  EXPECT_NE(form.StatusText(3), germanHint);
+  SwitchLanguage(kLanguageGerman);
+  EXPECT_EQ(form.StatusText(0), germanPosition);
+  EXPECT_EQ(form.StatusText(3), germanHint);
 }
 
 TEST_F(MainFormTest, TheStatusBarShowsWholeCoordinatesBesideALongHintAndNothingOfAClosedDocument) {
