@@ -54,7 +54,7 @@ std::unique_ptr<TAuftrag> SampleOrder(const std::filesystem::path& folder, int v
   a.Remark = "Bemerkung";
   a.DiscountText = "1=0\n10=5000\n100=*";
   order->StoreFileStamp(0);
-  TFile& b = order->AddPanelFile(variant ? "C:\\Daten\\R\xFC" "ckwand.vzk" : (folder / "fehlt.vzk").string());
+  TFile& b = order->AddPanelFile(variant ? "C:\\Daten\\R\u00fcckwand.vzk" : (folder / "fehlt.vzk").string());
   b.State = kStateDefect;
 
   for (const auto& item : Goods()) {
