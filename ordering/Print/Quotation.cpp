@@ -107,13 +107,17 @@ class TQuotationPrinter {
 
     // The header row, then every row; the last row stays with the totals. A row of n lines
     // needs n + 1 lines below the current one.
-    DrawRow(true, -1);
+    // Each row is wrapped once: its lines decide the break before it and are then drawn.
+    DrawRow(true, CellLines(-1));
+    TRowLines next = q_.RowCount > 0 ? CellLines(0) : TRowLines{};
     for (int i = 0; i < q_.RowCount; ++i) {
-      DrawRow(false, i);
-      const int next = i + 1 < q_.RowCount ? RowLines(i + 1) : 1;
-      const bool full = y_ + (1 + next) * page_.LineHeight > page_.Bottom;
+      const TRowLines cells = std::move(next);
+      DrawRow(false, cells);
+      next = i + 1 < q_.RowCount ? CellLines(i + 1) : TRowLines{};
+      const int nextLines = LineCount(next);
+      const bool full = y_ + (1 + nextLines) * page_.LineHeight > page_.Bottom;
       const bool lastWithTotals =
-          i == q_.RowCount - 2 && y_ + (1 + next) * page_.LineHeight + totalsHeight_ > page_.Bottom;
+          i == q_.RowCount - 2 && y_ + (1 + nextLines) * page_.LineHeight + totalsHeight_ > page_.Bottom;
       if (full || lastWithTotals) BreakPage();
     }
     TableLine();
@@ -239,11 +243,14 @@ class TQuotationPrinter {
     return static_cast<size_t>(row) < column.Cells.size() ? column.Cells[static_cast<size_t>(row)] : empty_;
   }
 
+  // The lines of every cell of a row.
+  using TRowLines = std::vector<std::vector<std::string>>;
+
   // The lines of every cell of a row (-1: the captions) in the widths the columns have now,
   // in the style the row is drawn in.
-  std::vector<std::vector<std::string>> CellLines(int row) {
+  TRowLines CellLines(int row) {
     SetBold(row < 0);
-    std::vector<std::vector<std::string>> cells;
+    TRowLines cells;
     cells.reserve(q_.Columns.size());
     for (size_t c = 0; c < q_.Columns.size(); ++c)
       cells.push_back(WrapText(Canvas(), CellText(c, row), widths_[c].Width - page_.PadX));
@@ -251,17 +258,15 @@ class TQuotationPrinter {
     return cells;
   }
 
-  int RowLines(int row) {
+  // The lines a row takes: its tallest cell's, at least one (also for no row at all).
+  static int LineCount(const TRowLines& cells) {
     size_t lines = 1;
-    for (const auto& cell : CellLines(row)) lines = std::max(lines, cell.size());
+    for (const auto& cell : cells) lines = std::max(lines, cell.size());
     return static_cast<int>(lines);
   }
 
-  void DrawRow(bool captions, int row) {
-    const std::vector<std::vector<std::string>> cells = CellLines(captions ? -1 : row);
-    size_t lines = 1;
-    for (const auto& cell : cells) lines = std::max(lines, cell.size());
-    const int height = RowHeight(static_cast<int>(lines));
+  void DrawRow(bool captions, const TRowLines& cells) {
+    const int height = RowHeight(LineCount(cells));
     TableLine();
     SetBold(captions);
     int x = page_.Left;
