@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <unordered_map>
@@ -230,9 +229,7 @@ bool IsWellFormedUtf8(std::string_view s) {
 }
 
 std::string NameOfStoredText(std::string_view text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || IsWellFormedUtf8(text)) return std::string(text);
-  return NameOfEngineText(text);
+  return IsWellFormedUtf8(text) ? std::string(text) : NameOfEngineText(text);
 }
 
 }  // namespace platform

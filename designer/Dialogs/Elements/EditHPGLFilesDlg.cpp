@@ -46,16 +46,10 @@ class TProgressScope {
   TProgressScope& operator=(const TProgressScope&) = delete;
 };
 
-bool ValidUtf8(const std::string& s) {
-  for (std::size_t pos = 0; pos < s.size();)
-    if (platform::DecodeUtf8(s, pos) == 0xFFFD) return false;
-  return true;
-}
-
 }  // namespace
 
 QString HpglFileName(const std::string& name) {
-  return QString::fromStdString(ValidUtf8(name) ? name : platform::Utf8From1252(name));
+  return QString::fromStdString(platform::NameOfStoredText(name));
 }
 
 TEditHPGLFilesDlg::TEditHPGLFilesDlg(TPrompts& prompts, QWidget* parent)
