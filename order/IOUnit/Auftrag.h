@@ -128,6 +128,9 @@ class TAuftrag {
 // A panel document of the design program: a path with the extension ".vzk" (any case), or an
 // existing file that begins like one ("QX" and two digits). No project file is written there.
 bool IsPanelDocument(const std::string& path);
+// True, after telling the user, when `path` is a panel document (IsPanelDocument): no project
+// is written there.
+bool RefuseProjectAsPanelDocument(const std::string& path);
 
 class TProject : public TAuftrag {
  public:

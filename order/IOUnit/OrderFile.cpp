@@ -269,14 +269,17 @@ bool IsPanelDocument(const std::string& path) {
   return head[0] == 'Q' && head[1] == 'X' && digit(head[2]) && digit(head[3]);
 }
 
+bool RefuseProjectAsPanelDocument(const std::string& path) {
+  if (!IsPanelDocument(path)) return false;
+  LogErrorNaming(ShownText("Ein Projekt wird nicht als Frontplattendatei gespeichert: ",
+                           "A project is not saved as a panel document: "),
+                 path);
+  return true;
+}
+
 bool TAuftrag::WriteOrderFile(bool orderFile) {
   const std::string& target = orderFile ? OrderFilePath : ProjectPath;
-  if (!orderFile && IsPanelDocument(target)) {
-    LogErrorNaming(ShownText("Ein Projekt wird nicht als Frontplattendatei gespeichert: ",
-                             "A project is not saved as a panel document: "),
-                   target);
-    return false;
-  }
+  if (!orderFile && RefuseProjectAsPanelDocument(target)) return false;
   // The file holds the documents' paths in the code page: one it cannot hold is not written
   // as "?", the user is told instead.
   if (const std::vector<std::string> names = NamesNotStorable(); !names.empty()) {

@@ -121,10 +121,7 @@ bool TMainForm::FileSaveAsItemClick() {
   const auto chosen = prompts_.SaveFileName(fileDialog);
   if (!chosen) return false;
   // The design program's documents are never replaced by a project.
-  if (IsPanelDocument(chosen->string())) {
-    LogErrorNaming(Text("ProjectAsPanel"), chosen->string());
-    return false;
-  }
+  if (RefuseProjectAsPanelDocument(chosen->string())) return false;
   Order->SetProjectPath(chosen->string());
   Order->SetDisplayName(chosen->string());
   UpdateCaption();

@@ -161,8 +161,6 @@ const TTranslation& MainTexts() {
        "\n\nBitte geben Sie diesen Dateien Namen ohne diese Zeichen und fügen Sie sie neu hinzu:\n",
        "\n\nPlease give these files names without those characters and add them again:\n"},
       {"ProjectMissing", "Die Datei wurde nicht gefunden: ", "The file was not found: "},
-      {"ProjectAsPanel", "Ein Projekt wird nicht als Frontplattendatei gespeichert: ",
-       "A project is not saved as a panel document: "},
       {"LastProjectNotStored", "Der Name des Projekts konnte nicht in der Registry gespeichert werden:\n",
        "The project's name could not be stored in the registry:\n"},
       {"RegistryUnreadable", "Die Einstellungen in der Registry können nicht gelesen werden:\n",
