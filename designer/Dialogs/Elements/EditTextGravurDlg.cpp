@@ -110,6 +110,9 @@ void TEditTextGravurDlg::BuildControls() {
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab goes on to the next control as in every other field; the fonts hold no glyph for a
+  // tab character, and Ctrl+Tab puts none in either.
+  Memo->setTabChangesFocus(true);
   QFont memoFont = Memo->font();
   memoFont.setPixelSize(13);
   Memo->setFont(memoFont);

@@ -1,5 +1,6 @@
 // The text engraving dialog through its handlers: FormShow, the controls' handlers, OK and the
 // text engraving read back.
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -277,6 +278,30 @@ TEST_F(TextDialogTest, AnEmptyCutterListChangesNoCutter) {
   dialog_.OKBtn->click();
   EXPECT_EQ(text_->CutterDiameter, 400);
   EXPECT_EQ(text_->CutterKind, kCutterEngraving);
+}
+
+// Tab leaves the text for the next control, as in every other field, and no key puts a tab
+// character into the text: the fonts hold no glyph for it.
+TEST_F(TextDialogTest, TabMovesTheFocusOnAndPutsNoTabIntoTheText) {
+  Show();
+  dialog_.show();
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool leaves;  // the focus leaves the text
+  } cases[] = {{"Tab", Qt::NoModifier, true}, {"Shift+Tab", Qt::ShiftModifier, true},
+               {"Ctrl+Tab", Qt::ControlModifier, false}, {"Ctrl+Shift+Tab", Qt::ControlModifier | Qt::ShiftModifier, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog_.Memo->setFocus();
+    dialog_.Memo->moveCursor(QTextCursor::End);
+    ASSERT_EQ(dialog_.focusWidget(), dialog_.Memo);
+    QTest::keyClick(dialog_.Memo, c.modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.modifiers);
+    EXPECT_EQ(dialog_.Memo->toPlainText().toStdString(), "Erste\nZweite");
+    EXPECT_EQ(dialog_.focusWidget() != dialog_.Memo, c.leaves);
+  }
+  dialog_.OKBtn->click();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Erste", "Zweite"}));
 }
 
 TEST_F(TextDialogTest, PictureInBothLanguages) {
