@@ -293,13 +293,18 @@ void TEditGravItemDlg::CheckUseFraeserDClick() {
 }
 
 void TEditGravItemDlg::ComboFarbeChange() {
-  if (!Ready || !GravurColors) return;
+  if (!Ready) return;
+  TakeShownColour();
+  UpdateAll();
+}
+
+void TEditGravItemDlg::TakeShownColour() {
+  if (!GravurColors) return;
   if (const TGravurColor* colour = GravurColors->Get(ComboFarbe->currentIndex())) {
     Item->ColorNumber = colour->Nummer;
     Item->FillColor = colour->Farbe;
     Item->ColorName = colour->SectionName.substr(0, TGravurItem::kMaxColorName);
   }
-  UpdateAll();
 }
 
 void TEditGravItemDlg::ComboBoxChange() { UpdateAll(); }
@@ -312,6 +317,8 @@ void TEditGravItemDlg::ComboBoxEChange() {
 }
 
 void TEditGravItemDlg::OKBtnClick() {
+  // The element is engraved in the colour it shows, whatever value it held before.
+  TakeShownColour();
   Element->Assign(Item);
   Element->Recalc();
 }

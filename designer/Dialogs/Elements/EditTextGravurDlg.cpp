@@ -406,8 +406,12 @@ void TEditTextGravurDlg::ComboBoxFChange() {
 }
 
 void TEditTextGravurDlg::ComboFarbeChange() {
-  if (!Ready || !GravurColors) return;
-  const TGravurColor* colour = GravurColors->Get(ComboFarbe->currentIndex());
+  if (!Ready) return;
+  TakeShownColour();
+}
+
+void TEditTextGravurDlg::TakeShownColour() {
+  const TGravurColor* colour = GravurColors ? GravurColors->Get(ComboFarbe->currentIndex()) : nullptr;
   if (!colour) return;
   Gravur->ColorName = colour->Name(DataLanguage).substr(0, TTextGravur::MaxColorName);
   Gravur->FillColor = colour->Farbe;
@@ -467,6 +471,8 @@ void TEditTextGravurDlg::OKBtnClick() {
     }
   }
   Gravur->SetLines(texts);
+  // The element is engraved in the colour it shows, whatever value it held before.
+  TakeShownColour();
   Element->Assign(Gravur.get());
 }
 
