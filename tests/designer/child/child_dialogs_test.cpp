@@ -13,6 +13,7 @@
 
 #include "designer/Dialogs/Elements/EditEvents.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Dialogs/Common/PaintBox.h"
 #include "designer/Dialogs/Elements/EditGravItemDlg.h"
 #include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
@@ -103,8 +104,19 @@ TEST_F(ChildDialogsTest, ANewEngravingIsDrawnInTheColourItNames) {
         text->Memo->setPlainText(QStringLiteral("HHH"));
         text->OKBtn->click();
       } else if (auto* item = dynamic_cast<TEditGravItemDlg*>(&d)) {
-        item->FormShow();
+        item->show();  // FormShow through the show event
         shown = item->ComboFarbe->currentText();
+        // The preview shows the white line on the black of its panel.
+        const QImage preview = item->PaintBox->grab().toImage();
+        int white = 0, black = 0;
+        for (int y = 0; y < preview.height(); ++y)
+          for (int x = 0; x < preview.width(); ++x) {
+            const QRgb pixel = preview.pixel(x, y) & 0xFFFFFF;
+            white += pixel == 0xFFFFFF;
+            black += pixel == 0;
+          }
+        EXPECT_GT(white, 5) << "the line";
+        EXPECT_GT(black, preview.width() * preview.height() / 2) << "the panel";
         item->OKBtn->click();
       }
       return d.result();
