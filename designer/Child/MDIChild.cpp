@@ -71,7 +71,6 @@ void TMDIChild::SetToolMode(TToolMode mode) {
 void TMDIChild::SetInsertType(uint8_t type, uint8_t subType) {
   if (type != insertType_) EndElementChoice(true);
   toolMode_ = type != 0 ? ToolInsert : ToolSelect;
-  insertName_ = WindowText("InsertNames" + std::to_string(type));
   insertType_ = type;
   insertSubType_ = subType;
   UpdateStatusText();
@@ -83,7 +82,11 @@ void TMDIChild::UpdateStatusText() {
   UpdateCursor();
   std::string text;
   switch (toolMode_) {
-    case ToolInsert: text = WindowText("Insert1") + insertName_ + WindowText("Insert2"); break;
+    // The tool's name is looked up here, not when the tool was chosen, so that the whole hint
+    // follows a language switch.
+    case ToolInsert:
+      text = WindowText("Insert1") + WindowText("InsertNames" + std::to_string(insertType_)) + WindowText("Insert2");
+      break;
     case ToolZoom: text = WindowText("Zoom"); break;
     case ToolOrigin: text = WindowText("SetOrg"); break;
     case ToolMacro: text = WindowText("Insert1") + WindowText("Macro") + WindowText("Insert2"); break;

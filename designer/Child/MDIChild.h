@@ -218,7 +218,6 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   uint8_t toolMode_ = ToolSelect;
   uint8_t insertType_ = 0;
   uint8_t insertSubType_ = 0;
-  std::string insertName_;
   TPoint manualPoint_;
 
   // Mouse.

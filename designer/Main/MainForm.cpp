@@ -126,7 +126,13 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
   BuildStatusBar();
 
   // The menu state follows the active document window and the program's activation.
-  connect(MDIArea, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+  connect(MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+    if (window && window != statusWindow_) {
+      statusWindow_ = window;
+      for (const int panel : {0, 1}) statusPanels_[panel]->clear();
+    }
+    UpdateMenuItems();
+  });
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) UpdateMenuItems();
   });

@@ -252,6 +252,9 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   std::vector<QAction*> recentItems_;
   QAction* recentSeparator_ = nullptr;
   QLabel* statusPanels_[4] = {};
+  // The document window whose position and distance panels 0 and 1 may show: another one
+  // becoming active clears them until the mouse moves over it.
+  QPointer<QMdiSubWindow> statusWindow_;
   std::string textUnderMessage_;  // panel 3's text that the standing message replaced
   std::unique_ptr<TCutters> millingCutters_;
   std::unique_ptr<TCutters> laserCutters_;

@@ -59,10 +59,12 @@ TGravurItem::TGravurItem(TElementOwner* owner, const TGravurItem* source)
   AutoCutter = false;
   UseCutterDiameter = true;
   Fill = false;
+  // The first in-fill colour, name, number and value alike, so that the new item is drawn
+  // in the colour it names.
   const TGravurColor* first = GravurColors ? GravurColors->Get(0) : nullptr;
   ColorName = first ? first->SectionName.substr(0, kMaxColorName) : std::string();
-  FillColor = 0;
-  ColorNumber = 0;
+  FillColor = first ? first->Farbe : 0;
+  ColorNumber = first ? first->Nummer : 0;
   Recalc();
 }
 

@@ -89,12 +89,17 @@ TTextGravur::TTextGravur(TElementOwner* owner, const TTextGravur* source) : TEle
     SetUnitDefaults();
     const TFontInfo* font = FontInfos ? FontInfos->GetDefaultFont() : nullptr;
     FontName = font ? font->InternalName : std::string();
-    if (GravurColors && GravurColors->Count() > 0) {
-      const int numbered = GravurColors->FindByNumber(0);
-      ColorName = GravurColors->Get(numbered >= 0 ? numbered : 0)->SectionName;
-    }
+    // The in-fill colour numbered 0 (the first without one), name, number and value alike,
+    // so that the new text is drawn in the colour it names.
     ColorNumber = 0;
     FillColor = 0;
+    if (GravurColors && GravurColors->Count() > 0) {
+      const int numbered = GravurColors->FindByNumber(0);
+      const TGravurColor* colour = GravurColors->Get(numbered >= 0 ? numbered : 0);
+      ColorName = colour->SectionName.substr(0, MaxColorName);
+      ColorNumber = colour->Nummer;
+      FillColor = colour->Farbe;
+    }
     AutoCutter = false;
   }
   Recalc();

@@ -14,7 +14,7 @@ TPaintBox::TPaintBox(const char* name, QWidget* parent) : QWidget(parent) {
 }
 
 void TPaintBox::PaintTo(platform::Canvas& canvas) {
-  canvas.SetBrush({0xFFFFFF, platform::bsSolid});
+  canvas.SetBrush({Background, platform::bsSolid});
   canvas.FillRect(0, 0, width(), height());
   if (OnPaint) OnPaint(canvas);
 }

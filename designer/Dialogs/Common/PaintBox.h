@@ -13,6 +13,7 @@
 // element the dialog calls TPlatte::Changed (the extent and view follow) and update().
 #include <QtWidgets/QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -37,8 +38,10 @@ class TPaintBox : public QWidget {
  public:
   explicit TPaintBox(const char* name, QWidget* parent = nullptr);
 
-  // Draws the picture; the canvas is cleared to white before. Not set: the box stays white.
+  // Draws the picture; the canvas is cleared to Background before. Not set: the box stays
+  // in Background.
   std::function<void(platform::Canvas& canvas)> OnPaint;
+  int32_t Background = 0xFFFFFF;  // Windows RGB
 
   // Draws the picture onto any canvas of the box's size (what paintEvent does; tests draw
   // onto a recording canvas with it).

@@ -15,6 +15,7 @@
 #include "designer/Dialogs/Common/PaintBox.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/document/Platte.h"
+#include "panel/elements/Border.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/GravurColors.h"
 #include "panel/files/PanelServices.h"
@@ -22,6 +23,13 @@
 #include "platform/core/rounding.h"
 
 namespace {
+
+// The colour of the panel the element lies on; white where it lies on none.
+int32_t PanelColour(const TElement* element) {
+  const auto* document = element ? dynamic_cast<const TPlatte*>(element->Owner) : nullptr;
+  const auto* panel = document ? dynamic_cast<const TBorder*>(document->GetFirstElement()) : nullptr;
+  return panel ? panel->Color : 0xFFFFFF;
+}
 
 const TTranslation& Texts() {
   static const TTranslation texts("EditGravItemDlg", {
@@ -199,6 +207,8 @@ void TEditGravItemDlg::FormShow() {
   Ready = false;
   if (!Element) return;
   ListEngravingColors(ComboFarbe);
+  // The item is previewed on its panel's colour, so that an in-fill such as white shows.
+  PaintBox->Background = PanelColour(Element);
   Item->Assign(Element);
   CheckAutoF->setChecked(Item->AutoCutter);
   CheckFill->setChecked(Item->Fill);
@@ -293,13 +303,18 @@ void TEditGravItemDlg::CheckUseFraeserDClick() {
 }
 
 void TEditGravItemDlg::ComboFarbeChange() {
-  if (!Ready || !GravurColors) return;
+  if (!Ready) return;
+  TakeShownColour();
+  UpdateAll();
+}
+
+void TEditGravItemDlg::TakeShownColour() {
+  if (!GravurColors) return;
   if (const TGravurColor* colour = GravurColors->Get(ComboFarbe->currentIndex())) {
     Item->ColorNumber = colour->Nummer;
     Item->FillColor = colour->Farbe;
     Item->ColorName = colour->SectionName.substr(0, TGravurItem::kMaxColorName);
   }
-  UpdateAll();
 }
 
 void TEditGravItemDlg::ComboBoxChange() { UpdateAll(); }
@@ -312,6 +327,8 @@ void TEditGravItemDlg::ComboBoxEChange() {
 }
 
 void TEditGravItemDlg::OKBtnClick() {
+  // The element is engraved in the colour it shows, whatever value it held before.
+  TakeShownColour();
   Element->Assign(Item);
   Element->Recalc();
 }

@@ -85,5 +85,7 @@ class TEditGravItemDlg : public TElementDialog<TGravurItem> {
 
  private:
   void BuildControls();
+  // The working copy takes the in-fill colour the list shows (none shown: it keeps its own).
+  void TakeShownColour();
   bool checked_ = false;  // LabelErr shows "Fehler" until the first check
 };

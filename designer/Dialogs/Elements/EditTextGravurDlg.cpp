@@ -110,6 +110,9 @@ void TEditTextGravurDlg::BuildControls() {
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Tab goes on to the next control as in every other field; the fonts hold no glyph for a
+  // tab character, and Ctrl+Tab puts none in either.
+  Memo->setTabChangesFocus(true);
   QFont memoFont = Memo->font();
   memoFont.setPixelSize(13);
   Memo->setFont(memoFont);
@@ -403,8 +406,12 @@ void TEditTextGravurDlg::ComboBoxFChange() {
 }
 
 void TEditTextGravurDlg::ComboFarbeChange() {
-  if (!Ready || !GravurColors) return;
-  const TGravurColor* colour = GravurColors->Get(ComboFarbe->currentIndex());
+  if (!Ready) return;
+  TakeShownColour();
+}
+
+void TEditTextGravurDlg::TakeShownColour() {
+  const TGravurColor* colour = GravurColors ? GravurColors->Get(ComboFarbe->currentIndex()) : nullptr;
   if (!colour) return;
   Gravur->ColorName = colour->Name(DataLanguage).substr(0, TTextGravur::MaxColorName);
   Gravur->FillColor = colour->Farbe;
@@ -464,6 +471,8 @@ void TEditTextGravurDlg::OKBtnClick() {
     }
   }
   Gravur->SetLines(texts);
+  // The element is engraved in the colour it shows, whatever value it held before.
+  TakeShownColour();
   Element->Assign(Gravur.get());
 }
 

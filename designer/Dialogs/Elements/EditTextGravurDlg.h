@@ -108,6 +108,8 @@ class TEditTextGravurDlg : public TElementDialog<TTextGravur> {
  private:
   void BuildControls();
   void SetMemoAlignment(int alignment);
+  // The working copy takes the in-fill colour the list shows: name, number and value.
+  void TakeShownColour();
   // The height field's value as shown (rounded to its decimals).
   double ShownHeight() const;
 

@@ -110,6 +110,18 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 std::string Trimmed(const std::string& text) { return std::string(platform::Trim(text)); }
 
+// The row of the item the user chose, -1 for none. The selection tells it, not the current
+// row: a mouse press makes an item current before it selects it.
+int SelectedRow(const QListWidget* list) {
+  const QList<QListWidgetItem*> items = list->selectedItems();
+  return items.isEmpty() ? -1 : list->row(items.front());
+}
+
+std::string SelectedText(const QListWidget* list) {
+  const int row = SelectedRow(list);
+  return row < 0 ? std::string() : list->item(row)->text().toStdString();
+}
+
 }  // namespace
 
 TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
@@ -192,8 +204,9 @@ TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(paren
   layout->setColumnStretch(0, 1);
   layout->setColumnStretch(1, 1);
 
-  connect(ListFiles, &QListWidget::currentRowChanged, this, [this] { ListFilesClick(); });
-  connect(ListMacros, &QListWidget::currentRowChanged, this, [this] { ListMacrosClick(); });
+  // The lists follow the selection as the list sets it, after a mouse press as after a key.
+  connect(ListFiles, &QListWidget::itemSelectionChanged, this, [this] { ListFilesClick(); });
+  connect(ListMacros, &QListWidget::itemSelectionChanged, this, [this] { ListMacrosClick(); });
   connect(EditW, &QDoubleSpinBox::valueChanged, this, [this] { UpdatePreview(); });
   connect(CalcWBtn, &QToolButton::clicked, this, [this] { CalcBtnClick(); });
   connect(EditMakroName, &QLineEdit::textChanged, this, [this] { EditMakroNameChange(); });
@@ -250,7 +263,7 @@ void TEditMakroDlg::done(int result) {
 // ---- lists
 
 std::filesystem::path TEditMakroDlg::FileOf(const std::string& name) const {
-  const int row = ListFiles->currentRow();
+  const int row = SelectedRow(ListFiles);
   if (row >= 0 && row < static_cast<int>(files_.size()) && ListFiles->item(row)->text().toStdString() == name)
     return files_[row];
   return NewFileOf(name);
@@ -270,15 +283,9 @@ bool TEditMakroDlg::FileNameUsable(const std::string& name) {
   return false;
 }
 
-std::string TEditMakroDlg::SelectedFile() const {
-  const QListWidgetItem* item = ListFiles->currentItem();
-  return item && item->isSelected() ? item->text().toStdString() : std::string();
-}
+std::string TEditMakroDlg::SelectedFile() const { return SelectedText(ListFiles); }
 
-std::string TEditMakroDlg::SelectedMacro() const {
-  const QListWidgetItem* item = ListMacros->currentItem();
-  return item && item->isSelected() ? item->text().toStdString() : std::string();
-}
+std::string TEditMakroDlg::SelectedMacro() const { return SelectedText(ListMacros); }
 
 void TEditMakroDlg::FillFiles(const std::string& select) {
   const QSignalBlocker block(ListFiles);

@@ -4,6 +4,8 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -11,9 +13,16 @@
 
 #include "designer/Dialogs/Elements/EditEvents.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Dialogs/Common/PaintBox.h"
+#include "designer/Dialogs/Elements/EditGravItemDlg.h"
 #include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
+#include "designer/Dialogs/Elements/EditTextGravurDlg.h"
 #include "panel/Hpglfile/HpglFiles.h"
+#include "panel/elements/GravurItem.h"
+#include "panel/elements/TextGravur.h"
+#include "panel/files/GravurColors.h"
+#include "panel/files/PanelServices.h"
 #include "designer/Dialogs/Tools/AlignDlg.h"
 #include "designer/Dialogs/Tools/SelectElementDlg.h"
 #include "tests/designer/child/child_fixture.h"
@@ -64,6 +73,91 @@ TEST_F(ChildDialogsTest, AClickWithTheHoleToolRunsTheHoleDialog) {
   EXPECT_EQ(hole->GetExtentSize(), (TPoint{6000, 6000}));
   EXPECT_EQ(doc->PanelDoc().GetSelection(), std::vector<TElement*>{hole});
   EXPECT_TRUE(doc->Modified());
+}
+
+// A new text engraving or engraving item, inserted with its tool and confirmed unchanged, is
+// engraved in the colour its dialog shows: the shipped colour numbered 0, white, which stands
+// out on a black panel.
+TEST_F(ChildDialogsTest, ANewEngravingIsDrawnInTheColourItNames) {
+  TEditTextGravurDlg textDlg(prompts_, &Form());
+  TEditGravItemDlg itemDlg(prompts_, &Form());
+  TEditEvents events(prompts_, {.TextGravur = &textDlg, .GravItem = &itemDlg});
+  const TInstallElementEditEvents install(&events);
+  ASSERT_NE(GravurColors, nullptr);
+  const TGravurColor* white = GravurColors->Get(GravurColors->FindByNumber(0));
+  ASSERT_NE(white, nullptr);
+  ASSERT_EQ(white->Name(1), "White");
+  TMDIChild* doc = Doc();
+  dynamic_cast<TBorder*>(doc->PanelDoc().GetFirstElement())->Color = 0;  // a black panel
+
+  struct Case {
+    const char* tool;
+    TPoint at;
+  } cases[] = {{"TextGravurBtn", {30000, 30000}}, {"InsertGravRectItem", {70000, 70000}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    QString shown;
+    prompts_.modal = [&](QDialog& d) {
+      if (auto* text = dynamic_cast<TEditTextGravurDlg*>(&d)) {
+        text->FormShow();
+        shown = text->ComboFarbe->currentText();
+        text->Memo->setPlainText(QStringLiteral("HHH"));
+        text->OKBtn->click();
+      } else if (auto* item = dynamic_cast<TEditGravItemDlg*>(&d)) {
+        item->show();  // FormShow through the show event
+        shown = item->ComboFarbe->currentText();
+        // The preview shows the white line on the black of its panel.
+        const QImage preview = item->PaintBox->grab().toImage();
+        int white = 0, black = 0;
+        for (int y = 0; y < preview.height(); ++y)
+          for (int x = 0; x < preview.width(); ++x) {
+            const QRgb pixel = preview.pixel(x, y) & 0xFFFFFF;
+            white += pixel == 0xFFFFFF;
+            black += pixel == 0;
+          }
+        EXPECT_GT(white, 5) << "the line";
+        EXPECT_GT(black, preview.width() * preview.height() / 2) << "the panel";
+        item->OKBtn->click();
+      }
+      return d.result();
+    };
+    Form().Action(c.tool)->trigger();
+    const int before = doc->PanelDoc().GetElementCount();
+    Click(doc, Px(doc, c.at.x, c.at.y));
+    ASSERT_EQ(doc->PanelDoc().GetElementCount(), before + 1);
+    TElement* element = doc->PanelDoc().GetLastElement();
+    EXPECT_EQ(shown.toStdString(), "Weiß");
+    if (auto* text = dynamic_cast<TTextGravur*>(element)) {
+      EXPECT_EQ(text->FillColor, white->Farbe);
+      EXPECT_EQ(text->ColorNumber, 0);
+    } else if (auto* item = dynamic_cast<TGravurItem*>(element)) {
+      EXPECT_EQ(item->FillColor, white->Farbe);
+      EXPECT_EQ(item->ColorNumber, 0);
+    } else {
+      ADD_FAILURE() << "no engraving inserted";
+    }
+
+    // On the screen its strokes are white on the black panel.
+    doc->PanelDoc().ClearSelection();
+    doc->Redraw();
+    const QImage view = doc->RenderView();
+    const TPoint position = element->GetPosition(), offset = element->GetExtentOffset();
+    const TPoint size = element->GetExtentSize();
+    const int left = position.x - offset.x, bottom = position.y - offset.y;
+    const QRect extent = QRect(Px(doc, left, bottom), Px(doc, left + size.x, bottom + size.y))
+                             .normalized()
+                             .translated(-doc->ScrollPosition());
+    ASSERT_TRUE(view.rect().contains(extent));
+    int whitePixels = 0, blackPixels = 0;
+    for (int y = extent.top(); y <= extent.bottom(); ++y)
+      for (int x = extent.left(); x <= extent.right(); ++x) {
+        const QRgb pixel = view.pixel(x, y) & 0xFFFFFF;
+        whitePixels += pixel == 0xFFFFFF;
+        blackPixels += pixel == 0;
+      }
+    EXPECT_GT(whitePixels, 5);
+    EXPECT_GT(blackPixels, 5) << "the panel around the strokes";
+  }
 }
 
 TEST_F(ChildDialogsTest, TheHpglFilesCommandOpensItsDialogOnTheDocumentsStore) {

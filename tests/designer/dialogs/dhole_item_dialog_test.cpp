@@ -357,6 +357,32 @@ TEST_F(GravItemDialogTest, ToolDiameterAndAutomaticChoiceExcludeEachOther) {
   EXPECT_EQ(item_.LineWidth, 2000);
 }
 
+// OK without touching the colour stores the value of the colour shown, as a new item with
+// the value 0 held it.
+TEST_F(GravItemDialogTest, OkTakesNumberAndValueOfTheShownColour) {
+  struct Case {
+    int32_t number, value;  // as the item holds them
+    const char* shown;
+    int32_t stored;
+  } cases[] = {{0, 0, "Weiss", 0xFFFFFF}, {2, 0, "Rot", 204}, {2, 204, "Rot", 204}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    item_.ColorNumber = c.number;
+    item_.FillColor = c.value;
+    Show();
+    EXPECT_EQ(dialog_.ComboFarbe->currentText().toStdString(), c.shown);
+    dialog_.OKBtn->click();
+    EXPECT_EQ(dialog_.result(), mrOK);
+    EXPECT_EQ(item_.ColorNumber, c.number);
+    EXPECT_EQ(item_.FillColor, c.stored);
+  }
+  // Cancel leaves the value as it was.
+  item_.FillColor = 0;
+  Show();
+  dialog_.CancelBtn->click();
+  EXPECT_EQ(item_.FillColor, 0);
+}
+
 TEST_F(GravItemDialogTest, AnUnknownColourOpensWithNoColourAndIsKept) {
   item_.ColorNumber = 77;
   item_.FillColor = 0x123456;

@@ -1,5 +1,6 @@
 // The text engraving dialog through its handlers: FormShow, the controls' handlers, OK and the
 // text engraving read back.
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -214,6 +215,36 @@ TEST_F(TextDialogTest, FieldsFontColourAndAlignmentGoIntoTheElementOnOkOnly) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Erste", "Zweite"}));
 }
 
+// OK without touching the colour stores name, number and value of the colour shown, as a new
+// text with the value 0 held them.
+TEST_F(TextDialogTest, OkTakesNameNumberAndValueOfTheShownColour) {
+  const std::string white = platform::To1252("Weiß");
+  struct Case {
+    std::string name;
+    int32_t number, value;  // as the text holds them
+    const char* shown;
+    int32_t storedNumber, storedValue;
+  } cases[] = {{white, 0, 0, "Weiß", 0, 0xFFFFFF}, {"Rot", 2, 0, "Rot", 2, 204}, {"", 2, 0x123456, "Rot", 2, 204}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    text_->ColorName = c.name;
+    text_->ColorNumber = c.number;
+    text_->FillColor = c.value;
+    Show();
+    EXPECT_EQ(dialog_.ComboFarbe->currentText().toStdString(), c.shown);
+    dialog_.OKBtn->click();
+    EXPECT_EQ(dialog_.result(), mrOK);
+    EXPECT_EQ(platform::Utf8From1252(text_->ColorName), c.shown);
+    EXPECT_EQ(text_->ColorNumber, c.storedNumber);
+    EXPECT_EQ(text_->FillColor, c.storedValue);
+  }
+  // Cancel leaves the value as it was.
+  text_->FillColor = 0;
+  Show();
+  dialog_.CancelBtn->click();
+  EXPECT_EQ(text_->FillColor, 0);
+}
+
 TEST_F(TextDialogTest, CharactersTheFontCannotHoldAreNamedAndTheUserMayGoBack) {
   Show();
   SetText("Preis 5 €\nGrüße ✓ €");
@@ -277,6 +308,30 @@ TEST_F(TextDialogTest, AnEmptyCutterListChangesNoCutter) {
   dialog_.OKBtn->click();
   EXPECT_EQ(text_->CutterDiameter, 400);
   EXPECT_EQ(text_->CutterKind, kCutterEngraving);
+}
+
+// Tab leaves the text for the next control, as in every other field, and no key puts a tab
+// character into the text: the fonts hold no glyph for it.
+TEST_F(TextDialogTest, TabMovesTheFocusOnAndPutsNoTabIntoTheText) {
+  Show();
+  dialog_.show();
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool leaves;  // the focus leaves the text
+  } cases[] = {{"Tab", Qt::NoModifier, true}, {"Shift+Tab", Qt::ShiftModifier, true},
+               {"Ctrl+Tab", Qt::ControlModifier, false}, {"Ctrl+Shift+Tab", Qt::ControlModifier | Qt::ShiftModifier, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog_.Memo->setFocus();
+    dialog_.Memo->moveCursor(QTextCursor::End);
+    ASSERT_EQ(dialog_.focusWidget(), dialog_.Memo);
+    QTest::keyClick(dialog_.Memo, c.modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.modifiers);
+    EXPECT_EQ(dialog_.Memo->toPlainText().toStdString(), "Erste\nZweite");
+    EXPECT_EQ(dialog_.focusWidget() != dialog_.Memo, c.leaves);
+  }
+  dialog_.OKBtn->click();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Erste", "Zweite"}));
 }
 
 TEST_F(TextDialogTest, PictureInBothLanguages) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
@@ -23,6 +25,7 @@
 #include "designer/Dialogs/Tools/InsertSpezialDlg.h"
 #include "designer/Dialogs/Tools/ToolWindows.h"
 #include "panel/document/UndoData.h"
+#include "panel/elements/RectHole.h"
 #include "panel/files/MacroFile.h"
 #include "tests/designer/child/child_fixture.h"
 #include "tests/panel/support/element_makers.h"
@@ -120,6 +123,99 @@ TEST_F(ToolWindowsWiringTest, TheMacroToolInsertsAtTheSnappedPointAndMarksTheDoc
   };
   doc->Run(TDocCommand::CreateMacro);
   EXPECT_GE(TMacroFile(GlobalOptions.MacroPath / "Standard.qxm", false).FindMacro("Zweites Loch"), 0);
+}
+
+// The macro manager as the program builds it (beside the main window, reached through the
+// document window's macro tool and the main window's command), in each of its three uses,
+// with the files and macros chosen by mouse clicks on the lists.
+TEST_F(ToolWindowsWiringTest, TheMacroListsFollowAMouseClickInEveryUse) {
+  MakeHoleMacro();  // "Loch" in Standard.qxm
+  TPlatte scratch;
+  const auto addMacro = [&scratch](const char* file, const char* name, TElement* element) {
+    scratch.AppendElement(element);
+    scratch.ClearSelection();
+    scratch.SelectElement(element, false, true);
+    const std::vector<uint8_t> image = scratch.WriteImage(nullptr);
+    const std::filesystem::path path = GlobalOptions.MacroPath / file;
+    if (!std::filesystem::exists(path)) TMacroFile(path, true);
+    ASSERT_TRUE(TMacroFile(path, false).AddMacro(name, image.data(), int32_t(image.size())));
+  };
+  addMacro("Standard.qxm", "Rechteck", qxtest::NewCutout(0, 0, 12500, 30000, &scratch));
+  addMacro("Anders.qxm", "Fenster", qxtest::NewCutout(0, 0, 5000, 5000, &scratch));
+  TEditMakroDlg dialog(prompts_, &Form());
+  TMacroMakerOfDialog macros(dialog, prompts_);
+  TInstallMacroMaker installed(&macros);
+  Form().SetDialogs({nullptr, nullptr, &dialog});
+  TMDIChild* doc = Doc();
+
+  // A press and release over the middle of the entry, as the user clicks it.
+  const auto click = [](QListWidget* list, const char* text) {
+    const auto items = list->findItems(QString::fromUtf8(text), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text;
+    list->scrollToItem(items[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(items[0]).center());
+    EXPECT_TRUE(items[0]->isSelected()) << text;
+  };
+  const auto items = [](const QListWidget* list) {
+    std::vector<std::string> names;
+    for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
+    return names;
+  };
+
+  enum class Use { Insert, Create, Manage };
+  struct Case {
+    const char* name;
+    Use use;
+  } cases[] = {{"insert a macro", Use::Insert}, {"create a macro", Use::Create}, {"manage macro files", Use::Manage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog.LastFile = "Anders";  // the file chosen before: the other one
+    dialog.LastMacro.clear();
+    bool shown = false;
+    prompts_.modal = [&](QDialog& d) {
+      EXPECT_EQ(&d, &dialog);
+      shown = true;
+      dialog.show();  // shows the lists as the modal showing does
+      EXPECT_EQ(dialog.ListFiles->currentItem()->text().toStdString(), "Anders");
+      click(dialog.ListFiles, "Standard");
+      EXPECT_THAT(items(dialog.ListMacros), ::testing::ElementsAre("Loch", "Rechteck"));
+      EXPECT_TRUE(dialog.RenFileBtn->isEnabled());
+      EXPECT_TRUE(dialog.DelFileBtn->isEnabled());
+      EXPECT_TRUE(dialog.ReorgFileBtn->isEnabled());
+      click(dialog.ListMacros, "Rechteck");
+      EXPECT_TRUE(dialog.RenMacroBtn->isEnabled());
+      EXPECT_TRUE(dialog.DelMacroBtn->isEnabled());
+      if (c.use == Use::Create) {
+        EXPECT_EQ(dialog.EditMakroName->text().toStdString(), "Rechteck") << "the clicked macro's name is taken";
+        EXPECT_FALSE(dialog.OKBtn->isEnabled()) << "the name is taken";
+      } else {
+        EXPECT_NE(dynamic_cast<TRectHole*>(dialog.PreviewElement()), nullptr) << "the preview shows the clicked macro";
+        EXPECT_NE(dialog.LabelSize->text().toStdString(), "-");
+      }
+      (c.use == Use::Insert ? dialog.OKBtn : dialog.CancelBtn)->click();
+      EXPECT_FALSE(dialog.isVisible());
+      return dialog.result();
+    };
+    const int before = doc->PanelDoc().GetElementCount();
+    switch (c.use) {
+      case Use::Insert:
+        doc->SetMacroMode();
+        doc->PaintBoxMouseDown(Qt::LeftButton, Qt::NoModifier, Px(doc, 50000, 50000));
+        ASSERT_EQ(doc->PanelDoc().GetElementCount(), before + 1);
+        EXPECT_NE(dynamic_cast<TRectHole*>(doc->PanelDoc().GetLastElement()), nullptr) << "the clicked macro is inserted";
+        break;
+      case Use::Create:
+        doc->PanelDoc().ClearSelection();
+        doc->PanelDoc().SelectElement(doc->PanelDoc().GetLastElement(), false, true);
+        ASSERT_TRUE(doc->CanRun(TDocCommand::CreateMacro));
+        doc->Run(TDocCommand::CreateMacro);
+        break;
+      case Use::Manage:
+        Form().Action("MacroFilesItem")->trigger();
+        break;
+    }
+    EXPECT_TRUE(shown);
+  }
 }
 
 TEST_F(ToolWindowsWiringTest, ThePriceCommandShowsTheQuotationAndAChangedOptionMarksTheDocument) {

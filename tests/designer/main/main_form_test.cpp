@@ -623,6 +623,69 @@ TEST_F(MainFormTest, ALanguageSwitchShowsThePositionAndTheHintInTheNewLanguage) 
   EXPECT_EQ(form.StatusText(3), germanHint);
 }
 
+// The hint of a chosen insert tool, the tool's name included, is the one the tool gives when
+// chosen anew in the language switched to.
+TEST_F(MainFormTest, ALanguageSwitchTranslatesTheWholeHintOfTheChosenTool) {
+  TMainForm& form = Form();
+  NewDocument();
+  struct Case {
+    const char* tool;
+    int from, to;
+  } cases[] = {{"InsertHoleItem", kLanguageEnglish, kLanguageGerman},
+               {"InsertHoleItem", kLanguageGerman, kLanguageEnglish},
+               {"InsertTextGravurItem", kLanguageGerman, kLanguageEnglish},
+               {"InsertGravRectItem", kLanguageEnglish, kLanguageGerman},
+               {"InsertMacroItem", kLanguageGerman, kLanguageEnglish}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " from language " + std::to_string(c.from));
+    SwitchLanguage(c.from);
+    form.Action(c.tool)->trigger();
+    const std::string before = form.StatusText(3);
+    SwitchLanguage(c.to);
+    const std::string switched = form.StatusText(3);
+    EXPECT_NE(switched, before);
+    form.Action(c.tool)->trigger();  // chosen again in the new language
+    EXPECT_EQ(switched, form.StatusText(3));
+  }
+  SwitchLanguage(kLanguageEnglish);
+  form.Action("InsertHoleItem")->trigger();
+  SwitchLanguage(kLanguageGerman);
+  EXPECT_EQ(form.StatusText(3).rfind(" Bohrung einfügen: ", 0), 0u) << form.StatusText(3);
+  form.Action("SelectModeItem")->trigger();
+}
+
+// A document that becomes active shows no position until the mouse moves over it: none of the
+// document active before, in that one's unit.
+TEST_F(MainFormTest, ANewOrActivatedDocumentShowsNoPositionOfAnother) {
+  TMainForm& form = Form();
+  TMDIChild* inch = NewDocument();
+  inch->DocOptions().Unit = UnitInch;
+  inch->DocOptions().Snap = false;
+  form.UpdateOptionItems();
+  inch->PaintBoxMouseMove(Qt::NoModifier, QPoint(40, 40));
+  ASSERT_FALSE(form.StatusText(0).empty());
+
+  form.FileNewItemClick();  // a new document in millimetres
+  auto* metric = dynamic_cast<TMDIChild*>(form.ActiveDocument());
+  ASSERT_NE(metric, nullptr);
+  ASSERT_NE(metric, inch);
+  EXPECT_EQ(metric->DocOptions().Unit, UnitMillimetre);
+  EXPECT_EQ(form.StatusText(0), "") << "no position of the inch document";
+  EXPECT_EQ(form.StatusText(1), "");
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(form.StatusText(0), "") << "nor after a language switch";
+  SwitchLanguage(kLanguageGerman);
+  metric->DocOptions().Snap = false;
+  metric->PaintBoxMouseMove(Qt::NoModifier, QPoint(40, 40));
+  const std::string metricPosition = form.StatusText(0);
+  EXPECT_FALSE(metricPosition.empty()) << "its own position once the mouse moves";
+
+  // Back to the inch document: nothing of the millimetre document's position.
+  form.MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(inch->parentWidget()));
+  ASSERT_TRUE(designertest::Pump([&] { return form.ActiveDocument() == inch; }));
+  EXPECT_NE(form.StatusText(0), metricPosition);
+}
+
 TEST_F(MainFormTest, TheStatusBarShowsWholeCoordinatesBesideALongHintAndNothingOfAClosedDocument) {
   TMainForm& form = Form();
   const auto* position = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));

@@ -134,6 +134,7 @@ class PaintIdentityTest : public texttest::TextTest {
       item->LineWidth = kind == TEngravingShape::ShapeLine ? 1500 : 400;
       item->CornerRadius = kind == TEngravingShape::ShapeRectangle ? 2000 : 0;
       item->Fill = kind == TEngravingShape::ShapeEllipse;
+      item->FillColor = 0;  // black, as the fingerprints were taken
       item->SetPosition(12000 + kind * 15000, 28000);
       if (kind == TEngravingShape::ShapeLine) item->SetAngle(20000);
       item->Recalc();

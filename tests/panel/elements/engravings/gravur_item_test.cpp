@@ -72,9 +72,10 @@ TEST_F(GravurItemTest, NewItemDefaultsAndTemplate) {
   EXPECT_FALSE(item.AutoCutter);
   EXPECT_TRUE(item.UseCutterDiameter);
   EXPECT_FALSE(item.Fill);
-  EXPECT_EQ(item.ColorName, platform::To1252("Weiß"));  // the first engraving colour
-  EXPECT_EQ(item.ColorNumber, 0);
-  EXPECT_EQ(item.FillColor, 0);
+  // The first engraving colour, name, number and value alike.
+  EXPECT_EQ(item.ColorName, platform::To1252("Weiß"));
+  EXPECT_EQ(item.ColorNumber, 4);
+  EXPECT_EQ(item.FillColor, 0xFFFFFF);
   EXPECT_EQ(item.Unit, UnitNotSet);
   EXPECT_EQ(item.StrokeLength, 10000);
   EXPECT_EQ(item.GetSaveSize(), 68);

@@ -66,7 +66,7 @@ TEST_F(TextTest, ANewTextTakesTheDefaultsTheDefaultFontAndTheColourNumberedZero)
   EXPECT_EQ(t.FontFileName, "txt.shx");
   EXPECT_EQ(t.ColorName, "Schwarz");  // numbered 0, though not the first colour
   EXPECT_EQ(t.ColorNumber, 0);
-  EXPECT_EQ(t.FillColor, 0);
+  EXPECT_EQ(t.FillColor, 0);          // Schwarz's value
   EXPECT_FALSE(t.AutoCutter);
   EXPECT_FALSE(t.BigFont);
   EXPECT_TRUE(t.CanMirror());
@@ -90,15 +90,21 @@ TEST_F(TextTest, ANewTextTakesTheDefaultsTheDefaultFontAndTheColourNumberedZero)
   EXPECT_EQ(t.Height, 3500);
 }
 
+// Name, number and value all of one colour, so that the new text is drawn in the colour it
+// names.
 TEST_F(TextTest, TheNewTextsColourFollowsTheColourTable) {
   struct Case {
     const char* what;
     const char* ini;  // null: no table at all
     const char* colour;
+    int32_t number;
+    int32_t value;
   } cases[] = {
-      {"none numbered 0: the first", "[Rot]\r\nNummer=2\r\n[Blau]\r\nNummer=5\r\n", "Rot"},
-      {"an empty table: no colour", "", ""},
-      {"no table: no colour", nullptr, ""},
+      {"the colour numbered 0", "[Rot]\r\nNummer=2\r\nFarbe=204\r\n[Wei\xDF]\r\nNummer=0\r\nFarbe=16777215\r\n",
+       "Wei\xDF", 0, 0xFFFFFF},
+      {"none numbered 0: the first", "[Rot]\r\nNummer=2\r\nFarbe=204\r\n[Blau]\r\nNummer=5\r\n", "Rot", 2, 204},
+      {"an empty table: no colour", "", "", 0, 0},
+      {"no table: no colour", nullptr, "", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,7 +116,8 @@ TEST_F(TextTest, TheNewTextsColourFollowsTheColourTable) {
     TInstallGravurColors installed(table.get());
     TTextGravur t(nullptr);
     EXPECT_EQ(t.ColorName, c.colour);
-    EXPECT_EQ(t.ColorNumber, 0);
+    EXPECT_EQ(t.ColorNumber, c.number);
+    EXPECT_EQ(t.FillColor, c.value);
   }
 }
 
