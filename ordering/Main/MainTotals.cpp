@@ -189,6 +189,8 @@ void TMainForm::OfferShipping() {
     // Where no service reaches the destination the box holds only " -- ", which stays shown.
     ShowIndex(ComboVersand, FindDeliveryOption(Order->ShippingOption));
   }
+  // The lead time is a listed service's (ShippingDaysFrom); without one no time is shown.
+  if (ShippingMode != 1) LVersandZeit->clear();
 }
 
 // ---- The recalculation ------------------------------------------------------------------
