@@ -1,6 +1,8 @@
 // The ordering tool's dialogs as the program composes them, driven as a user drives them:
-// the profile form shows the start of every value it loads.
+// the profile form shows the start of every value it loads; the order dialog's total is the
+// main window's for the profile chosen.
 #include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -89,6 +91,75 @@ TEST_F(ProgramTest, TheProfileFormShowsTheStartOfEveryValueItLoads) {
                            "EditRFirma", "EditRName", "EditRStrasse", "EditBEBank", "EditBEName"})
     EXPECT_TRUE(checked.count(name)) << name << " was not shown with a value wider than itself";
 }
+
+// The order dialog shown by the order command, as the window system shows it: its first
+// activation has selected the profile.
+TFormVuvoroven& ShownOrderDialog(QDialog& d, const TProfileStore& store) {
+  auto& dialog = dynamic_cast<TFormVuvoroven&>(d);
+  dialog.show();
+  EXPECT_TRUE(Pump([&] { return dialog.UnlockedHere(store.ActiveNumber); }));
+  return dialog;
+}
+
+// German and Austrian profiles; an order of 179,14 EUR weighing 300 g, sent by express.
+class OrderDialogTotalTest : public ProgramTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void Start() {
+    TStringList lines{"ActiveProfile=001", "ProfilX=2"};
+    for (const TStringList& p : {CompleteProfile("001", "Werkstatt", "DE", "70173"),
+                                 CompleteProfile("002", "Wien", "AT", "1010")})
+      lines.insert(lines.end(), p.begin(), p.end());
+    lines.push_back("002TaxNr=ATU12345678");
+    ProgramTest::Start(lines, GetParam());
+    AddPanel("Platte.vzk", 17914, 30000);
+    window->RecalcOrder();
+  }
+  // The totals of the two profiles: 19 % tax on the order and 12,90 EUR express in Germany;
+  // no tax (a VAT number) and 24,50 EUR express to Austria.
+  static constexpr int32_t kGermany = 19204 + 3649;
+  static constexpr int32_t kAustria = 17914 + 2450;
+
+  void ExpectTotal(const TFormVuvoroven& dialog, const char* profile, int32_t total, const std::string& when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(dialog.ComboProfil->currentText().toStdString(), profile);
+    EXPECT_EQ(window->ComboProfil->currentText().toStdString(), profile);
+    EXPECT_EQ(window->Order->Total, total);
+    EXPECT_EQ(window->LabelEnd->text().toStdString(), Money(total).toStdString());
+    EXPECT_EQ(dialog.LabelPreis->text().toStdString(), window->LabelEnd->text().toStdString())
+        << "the order dialog's total is not the main window's";
+  }
+};
+
+TEST_P(OrderDialogTotalTest, TheTotalFollowsTheProfileChosenInTheDialog) {
+  Start();
+  dialogs.script.push_back([&](QDialog& d) {
+    TFormVuvoroven& dialog = ShownOrderDialog(d, *store);
+    ExpectTotal(dialog, "Werkstatt", kGermany, "shown");
+    QTest::keyClick(dialog.ComboProfil, Qt::Key_Down);
+    ExpectTotal(dialog, "Wien", kAustria, "Wien chosen in the box");
+    QTest::keyClick(dialog.ComboProfil, Qt::Key_Up);
+    ExpectTotal(dialog, "Werkstatt", kGermany, "Werkstatt chosen again");
+    // The profile form, opened from the dialog, makes Wien the active profile.
+    dialogs.script.push_back([](QDialog& f) {
+      auto& form = dynamic_cast<TStammdaten&>(f);
+      form.show();
+      QTest::keyClick(form.ComboProfil, Qt::Key_Down);
+      form.ButtonOK->click();
+      return form.result();
+    });
+    dialog.BtnEditProfile->click();
+    ExpectTotal(dialog, "Wien", kAustria, "Wien chosen in the profile form");
+    dialog.ButtonCancel->click();
+    return dialog.result();
+  });
+  window->ButtonVuvoroven->click();
+  EXPECT_TRUE(dialogs.script.empty());
+  EXPECT_EQ(window->ComboProfil->currentText().toStdString(), "Wien");
+  EXPECT_EQ(window->Order->Total, kAustria);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OrderDialogTotalTest, ::testing::Values(kLanguageGerman, kLanguageEnglish),
+                         [](const auto& info) { return info.param == kLanguageGerman ? "German" : "English"; });
 
 }  // namespace
 }  // namespace mainftest
