@@ -1,8 +1,12 @@
 // The ordering tool's dialogs as the program composes them, driven as a user drives them:
 // the profile form shows the start of every value it loads; the order dialog's total is the
-// main window's for the profile chosen.
+// main window's for the profile chosen; the password prompt opens over the main window, at
+// the same place each time.
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+
+#include "ordering/Profile/PasswordDialogs.h"
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -160,6 +164,66 @@ TEST_P(OrderDialogTotalTest, TheTotalFollowsTheProfileChosenInTheDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, OrderDialogTotalTest, ::testing::Values(kLanguageGerman, kLanguageEnglish),
                          [](const auto& info) { return info.param == kLanguageGerman ? "German" : "English"; });
+
+// The order dialog chooses a profile protected at level 2: its password prompt opens over
+// the main window, after a wrong password again at the same place, and so does the prompt of
+// the profile form opened from the dialog.
+TEST_F(ProgramTest, ThePasswordPromptOpensOverTheMainWindowEachTime) {
+  TStringList lines{"ActiveProfile=001", "ProfilX=2"};
+  for (const TStringList& p : {CompleteProfile("001", "Werkstatt", "DE", "70173"),
+                               CompleteProfile("002", "Geheim", "DE", "10115")})
+    lines.insert(lines.end(), p.begin(), p.end());
+  lines.insert(lines.end(), {"002PSWState=2", "002Passwd=geheim"});
+  Start(lines);
+  AddPanel("Platte.vzk", 17914, 30000);
+  // Wider than the choice of a profile makes it, so it keeps its place and size.
+  window->setGeometry(40, 30, 1000, 600);
+  window->show();
+  ASSERT_TRUE(Pump([&] { return window->geometry() == QRect(40, 30, 1000, 600); }));
+
+  std::vector<QRect> prompts;  // where the prompt opened, frame included
+  const auto prompt = [&](const char* typed, int answer) {
+    return [&, typed, answer](QDialog& d) {
+      auto& passwordDlg = dynamic_cast<TPasswordDlg&>(d);
+      passwordDlg.show();
+      QCoreApplication::processEvents();
+      prompts.push_back(passwordDlg.frameGeometry());
+      QTest::keyClicks(passwordDlg.Password, QString::fromLatin1(typed));
+      passwordDlg.done(answer);
+      return passwordDlg.result();
+    };
+  };
+  dialogs.script.push_back([&](QDialog& d) {
+    TFormVuvoroven& dialog = ShownOrderDialog(d, *store);
+    dialogs.script.push_back(prompt("falsch", mrOK));
+    dialogs.script.push_back(prompt("", mrCancel));
+    QTest::keyClick(dialog.ComboProfil, Qt::Key_Down);
+    EXPECT_TRUE(dialog.GroupBoxSecurity->isVisibleTo(&dialog)) << "the profile stays locked";
+    // The profile form asks as it is shown, the dialog again when the form is left.
+    dialogs.script.push_back([](QDialog& f) {
+      auto& form = dynamic_cast<TStammdaten&>(f);
+      form.show();
+      form.ButtonCancel->click();
+      return form.result();
+    });
+    dialogs.script.push_back(prompt("", mrCancel));
+    dialogs.script.push_back(prompt("", mrCancel));
+    dialog.BtnEditProfile->click();
+    dialog.ButtonCancel->click();
+    return dialog.result();
+  });
+  window->ButtonVuvoroven->click();
+  EXPECT_TRUE(dialogs.script.empty());
+  ASSERT_EQ(prompts.size(), 4u);
+  const QRect main = window->frameGeometry();
+  ASSERT_EQ(window->geometry(), QRect(40, 30, 1000, 600));
+  EXPECT_TRUE(main.contains(prompts[0])) << "the prompt is not over the main window";
+  // Centred: what the halves of the sizes leave over lies within a pixel.
+  EXPECT_LE((prompts[0].center() - main.center()).manhattanLength(), 2);
+  EXPECT_EQ(prompts[1], prompts[0]) << "the prompt moved after a wrong password";
+  EXPECT_EQ(prompts[2], prompts[0]) << "the profile form's prompt opened elsewhere";
+  EXPECT_EQ(prompts[3], prompts[0]) << "the prompt moved after the profile form";
+}
 
 }  // namespace
 }  // namespace mainftest
