@@ -1,11 +1,12 @@
 // The ordering tool's dialogs as the program composes them, driven as a user drives them:
 // the profile form shows the start of every value it loads; the order dialog's total is the
 // main window's for the profile chosen; the password prompt opens over the main window, at
-// the same place each time.
+// the same place each time; the order dialog shows its texts whole in every state.
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 
 #include "ordering/Profile/PasswordDialogs.h"
+#include "tests/support/fit_check.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -224,6 +225,51 @@ TEST_F(ProgramTest, ThePasswordPromptOpensOverTheMainWindowEachTime) {
   EXPECT_EQ(prompts[2], prompts[0]) << "the profile form's prompt opened elsewhere";
   EXPECT_EQ(prompts[3], prompts[0]) << "the prompt moved after the profile form";
 }
+
+// The order dialog with an open profile, with a profile protected at level 2 whose password
+// was not given, and with that profile after its password: every text whole, the wrapped ones
+// with all their lines, in both languages.
+class OrderDialogFitTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OrderDialogFitTest, EveryStateShowsItsTextsWhole) {
+  TStringList lines{"ActiveProfile=001", "ProfilX=2"};
+  for (const TStringList& p : {CompleteProfile("001", "Werkstatt", "DE", "70173"),
+                               CompleteProfile("002", "Geheim", "DE", "10115")})
+    lines.insert(lines.end(), p.begin(), p.end());
+  lines.insert(lines.end(), {"002PSWState=2", "002Passwd=geheim"});
+  Start(lines, GetParam());
+  AddPanel("Platte.vzk", 17914, 30000);
+  const auto expectWhole = [](TFormVuvoroven& dialog, const char* state) {
+    const std::vector<qxtest::CutWidget> cut = qxtest::CutWidgets(dialog);
+    EXPECT_TRUE(cut.empty()) << state << ":\n" << qxtest::Describe(cut);
+  };
+  const auto password = [](const char* typed, int answer) {
+    return [typed, answer](QDialog& d) {
+      auto& prompt = dynamic_cast<TPasswordDlg&>(d);
+      prompt.Password->setText(QString::fromLatin1(typed));
+      return answer;
+    };
+  };
+  dialogs.script.push_back([&](QDialog& d) {
+    TFormVuvoroven& dialog = ShownOrderDialog(d, *store);
+    expectWhole(dialog, "open profile");
+    dialogs.script.push_back(password("", mrCancel));
+    QTest::keyClick(dialog.ComboProfil, Qt::Key_Down);
+    EXPECT_TRUE(dialog.GroupBoxSecurity->isVisibleTo(&dialog));
+    expectWhole(dialog, "locked profile");
+    dialogs.script.push_back(password("geheim", mrOK));
+    dialog.ButtonPSW->click();
+    EXPECT_TRUE(dialog.GroupBoxZusammen->isVisibleTo(&dialog));
+    expectWhole(dialog, "password given");
+    dialog.ButtonCancel->click();
+    return dialog.result();
+  });
+  window->ButtonVuvoroven->click();
+  EXPECT_TRUE(dialogs.script.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OrderDialogFitTest, ::testing::Values(kLanguageGerman, kLanguageEnglish),
+                         [](const auto& info) { return info.param == kLanguageGerman ? "German" : "English"; });
 
 }  // namespace
 }  // namespace mainftest
