@@ -1,13 +1,10 @@
 #pragma once
 // The ordering tool as its start composes it, on the shipped installation: the main window
-// with its profile form, questionnaire, order dialog and sending forms, each made with the
-// main window as its parent and wired as the program wires them. Modal showings run the
+// with its profile form, questionnaire and order dialog (made with the main window as their
+// parent) and its sending forms, wired as the program wires them. Modal showings run the
 // test's steps in turn; a step may show the dialog for real (offscreen), act on its widgets
-// as a user would and end it.
-#include <QtCore/QCoreApplication>
-#include <QtWidgets/QComboBox>
+// as a user would and end it. Uploads are not part of these tests.
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QLabel>
 
 #include <deque>
 #include <functional>

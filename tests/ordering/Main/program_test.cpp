@@ -4,9 +4,6 @@
 // the same place each time; the order dialog shows its texts whole in every state.
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
-
-#include "ordering/Profile/PasswordDialogs.h"
-#include "tests/support/fit_check.h"
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -14,7 +11,9 @@
 
 #include <set>
 
+#include "ordering/Profile/PasswordDialogs.h"
 #include "program_fixture.h"
+#include "tests/support/fit_check.h"
 
 namespace mainftest {
 namespace {
@@ -48,8 +47,9 @@ std::vector<std::pair<std::string, int>> ShownStarts(QWidget& window) {
     if (!edit->isVisibleTo(&window) || edit->text().isEmpty()) continue;
     if (edit->fontMetrics().horizontalAdvance(edit->text()) <= edit->width()) continue;
     edit->grab();  // drawn as the window draws it, which scrolls it
+    // An editable combo box's field has no name of its own.
     std::string name = edit->objectName().toStdString();
-    if (name.empty() || name == "qt_spinbox_lineedit") name = edit->parentWidget()->objectName().toStdString();
+    if (name.empty()) name = edit->parentWidget()->objectName().toStdString();
     starts.emplace_back(name, edit->cursorPositionAt(QPoint(0, edit->height() / 2)));
   }
   return starts;
@@ -177,7 +177,7 @@ TEST_F(ProgramTest, ThePasswordPromptOpensOverTheMainWindowEachTime) {
   lines.insert(lines.end(), {"002PSWState=2", "002Passwd=geheim"});
   Start(lines);
   AddPanel("Platte.vzk", 17914, 30000);
-  // Wider than the choice of a profile makes it, so it keeps its place and size.
+  // Larger than its content asks for with either profile, so it keeps its place and size.
   window->setGeometry(40, 30, 1000, 600);
   window->show();
   ASSERT_TRUE(Pump([&] { return window->geometry() == QRect(40, 30, 1000, 600); }));
