@@ -171,6 +171,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   void ButtonVuvorovenClick();
   // A price of the order is zero or a line waits for panel data.
   bool OrderNeedsUpdate();
+  // The order dialog's summary: the number of rows and the order's total as this window shows
+  // them.
+  void ShowOrderSummary();
 
   // ---- Projects and order options (MainProject.cpp) ----
   void UpdateCaption();

@@ -172,6 +172,14 @@ void TMainForm::FileOrderForEmail(const std::filesystem::path& orderFile, const 
   history.AddEntry(entry);
 }
 
+void TMainForm::ShowOrderSummary() {
+  if (!orderForms_) return;
+  TFormVuvoroven& dialog = orderForms_->OrderDialog;
+  dialog.LabelPreis->setText(FromEngine(MoneyText(Order->Total)));
+  dialog.LabelPos->setText(FromEngine(
+      platform::FormatFloat("###0 ", rows_.Count(), OrderSettings().ShownSeparators) + Text("Positionen")));
+}
+
 void TMainForm::ButtonVuvorovenClick() {
   if (!CanOrder()) return;
   TOrderForms& forms = *orderForms_;
@@ -203,9 +211,7 @@ void TMainForm::ButtonVuvorovenClick() {
   if (CheckProfileForOrder(profileForm) == pcsStop) return;
 
   TFormVuvoroven& dialog = forms.OrderDialog;
-  dialog.LabelPreis->setText(FromEngine(MoneyText(Order->Total)));
-  dialog.LabelPos->setText(FromEngine(
-      platform::FormatFloat("###0 ", rows_.Count(), OrderSettings().ShownSeparators) + Text("Positionen")));
+  ShowOrderSummary();
   const int result = forms.Dialogs.ShowModal(dialog);
   // The profile chosen in the dialog is the active one now.
   FillProfileCombo();

@@ -189,6 +189,8 @@ void TMainForm::OfferShipping() {
     // Where no service reaches the destination the box holds only " -- ", which stays shown.
     ShowIndex(ComboVersand, FindDeliveryOption(Order->ShippingOption));
   }
+  // The lead time is a listed service's (ShippingDaysFrom); without one no time is shown.
+  if (ShippingMode != 1) LVersandZeit->clear();
 }
 
 // ---- The recalculation ------------------------------------------------------------------
@@ -205,6 +207,9 @@ void TMainForm::RecalcOrder() {
     RecalcOrderUnguarded();
     // A destination given while this recalculation ran is offered at once.
     if (destination_ != listedFor_) RecalcOrderUnguarded();
+    // The order dialog, open while another profile is chosen there, shows the order as it is
+    // now (tax and shipping of that profile's destination).
+    ShowOrderSummary();
   } catch (const std::exception& e) {
     LogError(Text("CommandFailed") + e.what());
   }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ordering/Dialogs/Captions.h"
@@ -14,6 +15,7 @@
 #include "ordering/Profile/ProfileTexts.h"
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/codepage.h"
+#include "platform/qt/DialogPlacement.h"
 
 namespace {
 
@@ -52,6 +54,11 @@ TPasswordDlg::TPasswordDlg(TProfilePrompts& prompts, QWidget* parent)
 
 void TPasswordDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Over the main window, at the same place however it is asked: its parent, the profile
+  // form, is hidden when the order dialog or the quotation asks, and is still being placed
+  // when its own showing asks; and again at the same place after every wrong password.
+  if (!event->spontaneous())
+    if (const QWidget* owner = platform::ShownOwnerWindow(*this)) platform::CentreOver(*this, *owner);
   FormShow();
 }
 

@@ -403,7 +403,12 @@ void TStammdaten::Store1252(std::string_view key, const std::string& value) {
   SetListValue(Store.Profiles, Store.ActivePrefix + std::string(key), 2, value);
 }
 
-void TStammdaten::SetEditText(QLineEdit* edit, std::string_view key) { edit->setText(Q(Value(key))); }
+// A loaded value shows its start, however wide it is: setText() leaves the cursor, and so
+// the view, at its end.
+void TStammdaten::SetEditText(QLineEdit* edit, std::string_view key) {
+  edit->setText(Q(Value(key)));
+  edit->setCursorPosition(0);
+}
 
 // ---- The profile box -------------------------------------------------------------------
 
@@ -595,7 +600,9 @@ void TStammdaten::EvalRulesClick() { Rules->Evaluate(); }
 void TStammdaten::SelectAnrede(QComboBox* box, std::string_view indexKey, std::string_view textKey) {
   const int index = IntValue(indexKey);
   box->setCurrentIndex(index < box->count() ? index : -1);
-  if (box->currentIndex() < 0 && box->isEditable()) box->setEditText(Q(Value(textKey)));
+  if (!box->isEditable()) return;
+  if (box->currentIndex() < 0) box->setEditText(Q(Value(textKey)));
+  box->lineEdit()->setCursorPosition(0);
 }
 
 void TStammdaten::TabSheet1Show() {

@@ -24,6 +24,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
+#include "platform/qt/FitToContent.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/Translation.h"
@@ -229,6 +230,9 @@ void TFormVuvoroven::BuildControls() {
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   resize(QSize(560, 520).expandedTo(sizeHint()));
+  // The wrapped texts keep all their lines: the password group in place of the summary, or
+  // a narrower dialog, makes the dialog higher.
+  FitHeightToWrappedText(this);
 
   connect(ComboProfil, &QComboBox::activated, this, [this] { Guarded("ComboProfilCloseUp", [&] { ComboProfilCloseUp(); }); });
   connect(BtnEditProfile, &QPushButton::clicked, this, [this] { Guarded("BtnEditProfileClick", [&] { BtnEditProfileClick(); }); });

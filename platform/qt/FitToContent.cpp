@@ -13,6 +13,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
@@ -122,7 +123,43 @@ class CaptionFitter : public QObject {
   }
 };
 
+// Holds a window's minimum height at what its layout needs at the window's width. The filter
+// sees a layout request before the window's layout is activated, which keeps a height set
+// here as the window's own.
+class WrappedTextFitter : public QObject {
+ public:
+  explicit WrappedTextFitter(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+    Fit();
+  }
+
+  void Fit() {
+    const QLayout* layout = window_->layout();
+    if (!layout || !layout->hasHeightForWidth()) return;
+    const int needed = layout->totalMinimumHeightForWidth(window_->width());
+    // A window lower than this grows to it.
+    if (needed != window_->minimumHeight()) window_->setMinimumHeight(needed);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == window_ && (type == QEvent::LayoutRequest || type == QEvent::Resize || type == QEvent::Show))
+      Fit();
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
 }  // namespace
+
+void FitHeightToWrappedText(QWidget* window) {
+  static const QString kName = QStringLiteral("WrappedTextFitter");
+  if (!window || window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+  (new WrappedTextFitter(window))->setObjectName(kName);
+}
 
 int CaptionWidth(const QWidget& window) {
   if (!HasCaption(window)) return 0;

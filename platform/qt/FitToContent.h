@@ -21,6 +21,12 @@ void FitColumnsToEntries(QAbstractItemView* view);
 // its vertical scroll bar.
 void FitWidthToColumns(QPlainTextEdit* box, int columns);
 
+// The window is at least as high as its layout needs at the window's width, every line of its
+// word-wrapped labels included, now and whenever its layout (a group shown in place of
+// another) or its width changes. Qt's minimum size of a window counts a wrapped label at the
+// width the label would like, not at the width the layout gives it, which cuts its last lines.
+void FitHeightToWrappedText(QWidget* window);
+
 // The width the desktop's frame needs to show the caption of `window` whole: the caption in
 // the title bar's font and the frame's icon and buttons beside it, never more than the screen
 // offers. Zero for a window without a frame.

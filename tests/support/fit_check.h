@@ -2,7 +2,7 @@
 // Whether a window shows its texts whole. Every visible label, button, check box, group-box
 // title, tab, combo-box entry, list entry and list column is measured with its own font and
 // the style's margins (what the style asks around a text) and compared with the room the
-// layout gave it. The measure comes from the fonts this machine has, so it holds everywhere.
+// layout gave it; a label that wraps its text, with the height its lines need at its width. The measure comes from the fonts this machine has, so it holds everywhere.
 // A window is as wide as its caption needs in the title bar: the caption in the application's
 // font made bold, beside the frame's icon and its three buttons (minimise, maximise, close),
 // each as wide as a title bar of a line and a half of that font is high.
@@ -70,6 +70,42 @@ inline int TextWidth(const QFontMetrics& metrics, const QString& text, bool mnem
 
 inline void Check(std::vector<CutWidget>& cut, const QObject* w, const QString& text, int needed, int given) {
   if (needed > given) cut.push_back({NameOf(w), text.toStdString(), needed, given});
+}
+
+// A label that wraps its text shows every line: the height its text needs at the label's
+// width (heightForWidth, from the label's own font) is what the label has; that height lies
+// inside every widget it sits in (their edges clip it); and no shown widget drawn after it
+// (a later sibling of it or of a widget it sits in) covers it.
+inline void CheckWrappedLabel(std::vector<CutWidget>& cut, const QLabel* label, const QWidget& root) {
+  const QString text = label->text();
+  const int needed = label->heightForWidth(label->width());
+  Check(cut, label, text + QStringLiteral(" (height)"), needed, label->height());
+  // A word longer than a line does not wrap: the lines are as wide as it.
+  if (label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(text)) {
+    const int width = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    int flags = Qt::TextWordWrap | static_cast<int>(label->alignment());
+    if (label->buddy()) flags |= Qt::TextShowMnemonic;
+    const QRect lines = label->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), flags, text);
+    Check(cut, label, text + QStringLiteral(" (width)"), lines.width(), width);
+  }
+  // The rectangle the text needs, in the root's coordinates.
+  const QRect wanted(label->mapTo(&root, QPoint(0, 0)), QSize(label->width(), std::max(needed, 0)));
+  QRect shown = wanted;
+  for (const QWidget* w = label; w != &root && w->parentWidget(); w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    shown &= QRect(parent->mapTo(&root, QPoint(0, 0)), parent->size());
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+      const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+      if (!sibling || sibling->isWindow() || !sibling->isVisibleTo(&root)) continue;
+      const QRect over = QRect(sibling->mapTo(&root, QPoint(0, 0)), sibling->size()) & wanted;
+      if (!over.isEmpty())
+        cut.push_back({NameOf(label), (text + QStringLiteral(" (covered by ") + NameOf(sibling).c_str() +
+                                       QStringLiteral(")")).toStdString(),
+                       wanted.bottom() + 1, over.top()});
+    }
+  }
+  if (shown != wanted) Check(cut, label, text + QStringLiteral(" (clipped)"), wanted.height(), shown.height());
 }
 
 inline void CheckLabel(std::vector<CutWidget>& cut, const QLabel* label) {
@@ -221,7 +257,10 @@ inline std::vector<CutWidget> CutWidgets(QWidget& root) {
   CheckCaption(cut, root);
   for (QWidget* w : widgets) {
     if (w != &root && !w->isVisibleTo(&root)) continue;
-    if (auto* label = qobject_cast<QLabel*>(w)) CheckLabel(cut, label);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->wordWrap() && !label->text().isEmpty()) CheckWrappedLabel(cut, label, root);
+      else CheckLabel(cut, label);
+    }
     else if (auto* button = qobject_cast<QAbstractButton*>(w)) CheckButton(cut, button);
     else if (auto* box = qobject_cast<QGroupBox*>(w)) CheckGroupBox(cut, box);
     else if (auto* tabs = qobject_cast<QTabBar*>(w)) CheckTabs(cut, tabs);

@@ -24,6 +24,7 @@ class FormSessions : public TProfilePrompts {
   void OpenUrl(const std::string&) override {}
   std::deque<std::string> names;
   std::deque<Session> sessions;
+  std::deque<int> warnings;  // answers to the completeness check's warning
 
  protected:
   std::optional<std::string> DoAskText(const std::string&, const std::string&, const std::string&) override {
@@ -33,6 +34,11 @@ class FormSessions : public TProfilePrompts {
     return name;
   }
   int DoShowModal(QDialog& dialog) override {
+    if (dialog.objectName() == QStringLiteral("BigWarn") && !warnings.empty()) {
+      const int answer = warnings.front();
+      warnings.pop_front();
+      return answer;
+    }
     auto* form = dynamic_cast<TStammdaten*>(&dialog);
     if (!form || sessions.empty()) {
       ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
@@ -317,6 +323,44 @@ TEST_F(ShippingPathsTest, OneDestinationGivesOneStateWhicheverWayLedThere) {
       if (HasFatalFailure()) return;
       path.go(*this, previous);
       ExpectShown(path.dest, previous, "after", path.profile);
+      TearDown();
+    }
+  }
+}
+
+// A profile without an address has no service: the shipping box, its cost and its lead time
+// say so, while the form is open and after it was left either way; a profile with a
+// destination shows the lead time of its service again.
+TEST_F(ShippingPathsTest, WithoutAServiceNoLeadTimeIsShown) {
+  const auto expectNoService = [this](const char* when) {
+    SCOPED_TRACE(when);
+    TMainForm& w = *window;
+    EXPECT_EQ(w.ComboVersand->count(), 1);
+    EXPECT_EQ(w.ComboVersand->currentText(), QStringLiteral(" -- "));
+    EXPECT_FALSE(w.ComboVersand->isEnabled());
+    EXPECT_EQ(w.Order->ShippingCost, 0);
+    EXPECT_EQ(w.LVersandkosten->text(), QString::fromStdString(platform::Utf8From1252(w.MoneyText(0))));
+    EXPECT_EQ(w.LVersandZeit->text().toStdString(), "") << "a lead time of a service that is not offered";
+  };
+  for (Service previous : {kExpress, kParcel}) {
+    for (bool ok : {true, false}) {
+      SCOPED_TRACE(std::string(previous == kParcel ? "parcel" : "express") + (ok ? ", OK" : ", Cancel"));
+      Start(previous);
+      if (HasFatalFailure()) return;
+      EXPECT_EQ(window->LVersandZeit->text().toStdString(), previous == kParcel ? "2-4 AT" : "1-2 AT");
+      InForm(
+          [&](TStammdaten& f) {
+            sessions.names = {"Ohne Adresse"};
+            f.ButtonNeuesProfilClick();
+            expectNoService("open");
+            // OK: the incomplete profile is kept as it is.
+            if (ok) sessions.warnings = {mrCancel};
+          },
+          ok);
+      expectNoService("after");
+      ChooseInMainBox(Dest::Germany);
+      ExpectShown(Dest::Germany, previous, "a destination again");
+      EXPECT_EQ(window->LVersandZeit->text().toStdString(), previous == kParcel ? "2-4 AT" : "1-2 AT");
       TearDown();
     }
   }

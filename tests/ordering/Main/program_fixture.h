@@ -1,0 +1,158 @@
+#pragma once
+// The ordering tool as its start composes it, on the shipped installation: the main window
+// with its profile form, questionnaire and order dialog (made with the main window as their
+// parent) and its sending forms, wired as the program wires them. Modal showings run the
+// test's steps in turn; a step may show the dialog for real (offscreen), act on its widgets
+// as a user would and end it. Uploads are not part of these tests.
+#include <QtWidgets/QDialog>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ordering/Bekannt/BekanntInfo.h"
+#include "ordering/Bekannt/HardwareQuery.h"
+#include "ordering/History/FormHistory.h"
+#include "ordering/Main/FormEnvironments.h"
+#include "ordering/Profile/ProfilePrompts.h"
+#include "ordering/Profile/Stammdaten.h"
+#include "ordering/Settings/EditSettingsDlg.h"
+#include "ordering/Settings/ProxyPasswdDlg.h"
+#include "ordering/Settings/VuvorovSettings.h"
+#include "ordering/Transfer/FormTransfer.h"
+#include "ordering/Transfer/HttpClient.h"
+#include "ordering/Transfer/OrderSending.h"
+#include "ordering/Transfer/TransferClock.h"
+#include "ordering/Vuvorovdialog/FormVuvoroven.h"
+#include "ordering/Vuvorovdialog/OrderForms.h"
+#include "platform/qt/Translation.h"
+#include "window_fixture.h"
+
+namespace mainftest {
+
+// The modal showings of the profile form, the order dialog, the password prompt and the
+// warnings: each runs the next step of the script; names for new profiles are given in turn.
+class ProgramDialogs : public TProfilePrompts {
+ public:
+  using Step = std::function<int(QDialog&)>;
+  void OpenUrl(const std::string& url) override { urls.push_back(url); }
+
+  std::deque<Step> script;
+  std::deque<std::string> names;
+  std::vector<std::string> shown;  // object names of the dialogs shown, in order
+  std::vector<std::string> urls;
+
+ protected:
+  std::optional<std::string> DoAskText(const std::string&, const std::string& prompt, const std::string&) override {
+    if (names.empty()) {
+      ADD_FAILURE() << "unexpected text prompt " << prompt;
+      return std::nullopt;
+    }
+    std::string name = names.front();
+    names.pop_front();
+    return name;
+  }
+  int DoShowModal(QDialog& dialog) override {
+    shown.push_back(dialog.objectName().toStdString());
+    if (script.empty()) {
+      ADD_FAILURE() << "unexpected dialog " << shown.back();
+      return mrCancel;
+    }
+    Step step = std::move(script.front());
+    script.pop_front();
+    return step(dialog);
+  }
+};
+
+// Uploads are not part of these tests: a showing fails the test.
+class NoUploads : public TModalDialogs {
+ protected:
+  int DoShowModal(QDialog& dialog) override {
+    ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
+    return mrCancel;
+  }
+};
+
+// A profile that the shipped rules count complete, paid by invoice, that asks no questionnaire.
+inline TStringList CompleteProfile(const std::string& number, const std::string& name, const std::string& country,
+                                   const std::string& postalCode) {
+  return {number + "ProfilName=" + name,   number + "Vorname=Eva",          number + "Name=Meier",
+          number + "Strasse=Hauptstr. 1",  number + "PLZ=" + postalCode,    number + "Stadt=Ort",
+          number + "LandISO=" + country,   number + "Email=eva@meier.invalid", number + "PhoneNr=030 123",
+          number + "ZahlungIdx=1",         number + "AnredeIdx=1",         number + "qKennenDontAsk=1"};
+}
+
+class ProgramTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
+    saved_ = OrderSettings();
+  }
+  void TearDown() override {
+    if (window) {
+      window->SetOrderForms(nullptr);
+      window->SetSendingForms(nullptr);
+      window->SetProfileForm(nullptr);
+      window->SetProfileStore(nullptr);
+    }
+    orderForms.reset();
+    sendingForms.reset();
+    orderDialog.reset();
+    questionnaire.reset();
+    form.reset();
+    window.reset();
+    OrderSettings() = saved_;
+    SetActiveTranslationLanguage(kLanguageGerman);
+  }
+
+  // The program in `language` with the profiles of `lines` (the store's lines, "ActiveProfile"
+  // and "ProfilX" among them), made in the order of the program's start.
+  void Start(const TStringList& lines, int language = kLanguageGerman) {
+    SetLanguage(language);
+    window = Make();
+    store = Profiles(lines);
+    window->SetProfileStore(store.get());
+    store->SelectActiveProfile();
+    form = std::make_unique<TStammdaten>(*store, dialogs, prompts_, ProfileFormEnvironment(*window), window.get());
+    window->SetProfileForm(form.get());
+    sendingForms = std::make_unique<TSendingForms>(TSendingForms{uploads, prompts_, transfer, settingsDialog, history});
+    window->SetSendingForms(sendingForms.get());
+    questionnaire = std::make_unique<TFormBekanntInfo>(*store, dialogs, *form->BigWarn, hardware, window.get());
+    orderDialog = std::make_unique<TFormVuvoroven>(*form, dialogs, *questionnaire,
+                                                   OrderDialogEnvironment(window->Settings()), window.get());
+    orderForms = std::make_unique<TOrderForms>(TOrderForms{*form, dialogs, *questionnaire, *orderDialog});
+    window->SetOrderForms(orderForms.get());
+  }
+  // A panel line with its data: price in cents, weight in hundredths of a gram.
+  void AddPanel(const std::string& name, int32_t price, int32_t weight) {
+    const auto document = dir_.Write("docs/" + name, "QX31 panel document");
+    PanelWithData(*window, document.string(), price, weight);
+    window->Order->StoreFileStamp(static_cast<int>(window->Order->Lines.size()) - 1);
+  }
+  // An amount as the main window shows it.
+  QString Money(double cents) const {
+    return QString::fromStdString(platform::Utf8From1252(window->MoneyText(cents)));
+  }
+
+  ProgramDialogs dialogs;
+  NoUploads uploads;
+  TQtHttpClient http;
+  TVuvorovSettings proxySettings{platform::RegistryStore(dir_.path() / "proxy.json", false)};
+  TEditSettingsDlg settingsDialog{proxySettings, prompts_};
+  TProxyPasswdDlg logonDialog;
+  TFormTransfer transfer{{prompts_, uploads, http, SystemTransferClock(), proxySettings, settingsDialog, logonDialog}};
+  TFormHistory history{Install(), Install() / "Project", prompts_};
+  LinuxHardwareSource hardware;
+  std::unique_ptr<TMainForm> window;
+  std::unique_ptr<TProfileStore> store;
+  std::unique_ptr<TStammdaten> form;
+  std::unique_ptr<TSendingForms> sendingForms;
+  std::unique_ptr<TFormBekanntInfo> questionnaire;
+  std::unique_ptr<TFormVuvoroven> orderDialog;
+  std::unique_ptr<TOrderForms> orderForms;
+  TOrderSettings saved_;
+};
+
+}  // namespace mainftest
