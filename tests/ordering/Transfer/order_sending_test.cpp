@@ -64,6 +64,19 @@ TEST_F(OrderSendingTest, ASentOrderIsFiledUnderItsReference) {
 }
 
 TEST_F(OrderSendingTest, AnOrderThatWasNotSentStaysWhereItWasWithoutAnEntry) {
+  // The connection ends before the answer: the order went out once and is not filed.
+  for (const Answer& end : {Closed(), HungUp()}) {
+    service.heads.clear();
+    service.answer = [end](const Request& r) { return r.method == "GET" ? Reply("OK") : end; };
+    dialogs.script = {Upload()};
+    prompts.answers = {mrOK};
+    EXPECT_FALSE(SendOrderOnline(forms, Order()).has_value());
+    EXPECT_EQ(service.Heads("POST").size(), 1u);
+    EXPECT_EQ(qxtest::ReadAll(orderFile), kOrderBytes);
+    EXPECT_TRUE(history.History.Entries.empty());
+    EXPECT_FALSE(std::filesystem::exists(history.HistoryFolder / "050503Ref4711.vza"));
+  }
+
   service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "<P>Fehler</P>"); };
   dialogs.script = {Upload()};
   prompts.answers = {mrOK};
