@@ -19,8 +19,16 @@ class Host : public TOrderHost {
     return "Firma=Brekkel Tomvald\nStra\xDF" "e=Am Hang 4\nOrt=80331 M\xFCnchen\nKundennummer=4711\n";
   }
   bool ConfirmOverwriteUnreadProject(const std::filesystem::path&) override { return false; }
-  void ReportNamesNotStorable(const std::filesystem::path&, const std::vector<std::string>&) override {}
+  void ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) override {
+    report = {file.string(), names};
+  }
+  NamesReport report;
 };
+
+Host& TheHost() {
+  static Host host;
+  return host;
+}
 
 class QuietErrors : public TErrorDisplay {
  public:
@@ -70,13 +78,16 @@ std::unique_ptr<TAuftrag> SampleOrder(const std::filesystem::path& folder, int v
 }  // namespace
 
 void UseOrderEnvironment() {
-  static Host host;
   static QuietErrors errors;
-  static const TInstallOrderHost installHost(&host);
+  static const TInstallOrderHost installHost(&TheHost());
   static const TInstallErrorDisplay installErrors(&errors);
   static const TInstallCatalogue installCatalogue(&Goods());
   OrderSettings().ShownSeparators = platform::kEnglishSeparators;
 }
+
+const NamesReport& LastNamesReport() { return TheHost().report; }
+
+void ForgetNamesReport() { TheHost().report = {}; }
 
 std::vector<std::string> SampleOrderFiles(bool orderFiles) {
   UseOrderEnvironment();

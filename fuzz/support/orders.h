@@ -10,6 +10,15 @@ namespace qxfuzz {
 // Installs host, error display and catalogue once per process.
 void UseOrderEnvironment();
 
+// What the host was told last of names a file cannot hold (TOrderHost::ReportNamesNotStorable):
+// the file and the names. Forget clears it.
+struct NamesReport {
+  std::string file;
+  std::vector<std::string> names;
+};
+const NamesReport& LastNamesReport();
+void ForgetNamesReport();
+
 // Sample orders saved as projects (false) or as order files with their documents (true).
 std::vector<std::string> SampleOrderFiles(bool orderFiles);
 

@@ -6,17 +6,18 @@
 // socket error code, anything else (an HTTP status other than 2xx, redirects included, a
 // closed connection, a refused logon) as EHttpError. Messages are UTF-8 in the current
 // language.
-#include <QtCore/QObject>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QAbstractSocket>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-class QAuthenticator;
-class QNetworkProxy;
+#include "ordering/Transfer/HttpAnswer.h"
+
+class QNetworkCookieJar;
+class QUrl;
 
 // Socket error codes the upload tells apart.
 inline constexpr int kSocketHostNotFound = 11001;
@@ -49,7 +50,7 @@ class THttpClient {
   virtual std::string Post(const std::string& url, const std::string& body) = 0;
   // Ends the request in progress, which then fails; nothing when none is open.
   virtual void Disconnect() = 0;
-  // Forgets the proxy logon, also what the connection has cached of it.
+  // Forgets the proxy logon.
   virtual void ClearProxyLogon() {
     ProxyUsername.clear();
     ProxyPassword.clear();
@@ -71,7 +72,13 @@ class THttpClient {
   std::function<bool(std::string& user, std::string& password)> OnProxyAuthorization;
 };
 
-// The client on Qt Network. Redirects are not followed; cookies are kept for the run.
+// The client on Qt's sockets: one HTTP/1.1 exchange per request on a connection of its own
+// ("Connection: close"), so a request is sent exactly once. A connection that ends before the
+// whole answer arrived is an error; the request is never repeated by the client (the order
+// may have reached the service). The one exception is a proxy's 407, which the service never
+// saw: after a logon the request goes to the proxy again. Plain HTTP goes through the proxy
+// as a forwarding request; HTTPS through a tunnel (CONNECT). Redirects are not followed;
+// cookies are kept for the run.
 class TQtHttpClient : public THttpClient {
  public:
   // A request with no data moving for `timeoutMs` milliseconds fails as timed out.
@@ -81,19 +88,19 @@ class TQtHttpClient : public THttpClient {
   std::string Get(const std::string& url) override;
   std::string Post(const std::string& url, const std::string& body) override;
   void Disconnect() override;
-  void ClearProxyLogon() override;
 
   void SetTimeout(int ms) { timeoutMs_ = ms; }
 
  private:
   std::string Run(bool post, const std::string& url, const std::string& body);
-  void ProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+  // One request on a new connection: the answer, or an exception.
+  THttpAnswer Exchange(const QUrl& address, const QByteArray& head, const QByteArray& body);
 
-  QNetworkAccessManager manager_;
-  QNetworkReply* reply_ = nullptr;  // the request in progress
+  std::function<void()> abort_;  // ends the request in progress; empty when none is open
   bool disconnected_ = false;
   int timeoutMs_;
+  std::unique_ptr<QNetworkCookieJar> cookies_;
 };
 
-// The Windows socket error code of a failed Qt request; 0 when it is no socket error.
-int SocketErrorCode(QNetworkReply::NetworkError error);
+// The Windows socket error code of a failed connection; 0 when it has none.
+int SocketErrorCode(QAbstractSocket::SocketError error);

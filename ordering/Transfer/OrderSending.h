@@ -39,8 +39,9 @@ struct TSentOrder {
 };
 
 // Shows the upload form for the order file. Sent: the file is moved into the history folder
-// as DateStamp + "Ref" + reference + ".vza" and the history gets an entry; the reference is
-// returned. Not sent (failed, cancelled, closed early): nothing; the order file stays where it
+// as DateStamp + "Ref" + reference + ".vza" (or, where an order of the same day and reference
+// lies there already, the first free name with "_2", "_3", ...) and the history gets an entry
+// naming that file; the reference is returned. Not sent (failed, cancelled, closed early): nothing; the order file stays where it
 // was and the history is unchanged. A failed move is reported, and the entry then names the
 // order file where it stayed.
 std::optional<TSentOrder> SendOrderOnline(TSendingForms& forms, TOnlineOrder order);
@@ -53,6 +54,14 @@ std::filesystem::path FiledOrderPath(const TFormHistory& history, const std::str
 // (UTF-8), when it failed; the source is then where it was.
 bool FileOrder(const std::filesystem::path& source, const std::filesystem::path& target, bool move,
                std::string& reason);
+
+// Moves an order file to `wished` or, where that name is taken, to the first free name with
+// "_2", "_3", ... before its extension. A file already there is never replaced, also not one
+// that appears while the name is chosen. The name used; nothing, with the reason (UTF-8),
+// when the move failed: the source is then where it was.
+std::optional<std::filesystem::path> MoveOrderToFreeName(const std::filesystem::path& source,
+                                                         const std::filesystem::path& wished,
+                                                         std::string& reason);
 
 // The menu commands of the main window.
 void ShowProxySettings(TSendingForms& forms);

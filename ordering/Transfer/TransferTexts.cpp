@@ -71,6 +71,7 @@ const TTranslation& TransferTexts() {
       {"ConnectionClosed", "Der Server hat die Verbindung ohne Antwort geschlossen.",
        "The server closed the connection without an answer."},
       {"Disconnected", "Die Verbindung wurde getrennt.", "Disconnected."},
+      {"BadAnswer", "Der Server hat keine HTTP-Antwort gegeben.", "The server did not give an HTTP answer."},
       {"ProxyLogon", "Der Proxy-Server verlangt eine Anmeldung.",
        "The proxy server requires a logon."},
       {"BadAddress", "Keine gültige HTTP-Adresse: ", "Not a valid HTTP address: "},

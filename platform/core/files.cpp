@@ -1,6 +1,11 @@
 #include "platform/core/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 #include <fstream>
@@ -104,6 +109,30 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
+}
+
+int RenameNoReplace(const std::filesystem::path& source, const std::filesystem::path& target) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  // File systems without the flag answer EINVAL; kernels without the call ENOSYS.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+  // A hard link is never made over an existing name; the source's name goes afterwards.
+  if (link(source.c_str(), target.c_str()) == 0) {
+    if (unlink(source.c_str()) != 0) {
+      const int error = errno;
+      unlink(target.c_str());
+      return error;
+    }
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return errno;
+  // A file system without hard links (FAT, some network shares): the name is looked at just
+  // before the rename; only there a file created in between could still be replaced.
+  struct stat existing;
+  if (lstat(target.c_str(), &existing) == 0) return EEXIST;
+  if (std::rename(source.c_str(), target.c_str()) != 0) return errno;
+  return 0;
 }
 
 }  // namespace platform

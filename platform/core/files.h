@@ -38,4 +38,10 @@ std::optional<FileStamp> GetFileStamp(const std::filesystem::path& file);
 // Every byte of a regular file; nothing when it is not one or cannot be read whole.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
 
+// Gives `source` the name `target` only where no entry of that name exists: an existing one
+// is never replaced, also not one that another process creates at the same moment. 0 on
+// success, else the errno: EEXIST when the name is taken, EXDEV when the two lie on different
+// file systems (nothing moved then).
+int RenameNoReplace(const std::filesystem::path& source, const std::filesystem::path& target);
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <QtCore/QProcess>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -520,6 +521,86 @@ TEST_F(DesignToOrderTest, AnOrderWhoseServiceIsDownIsKeptAndNotReportedAsSent) {
   ASSERT_TRUE(ordering.Trigger("AuftragsHistory1"));
   ASSERT_TRUE(ordering.WaitForModal("FormHistory"));
   EXPECT_TRUE(ordering.Rows("dxTL").empty());
+  ASSERT_TRUE(ordering.Click("ButtonClose"));
+  ASSERT_TRUE(ordering.WaitForNoModal());
+}
+
+// The connection to the order service ends after the order file went out, before any answer
+// (a service that stored the order and then failed): the order went out once, the user is
+// told why, Retry and "Save File" stay offered and nothing is filed. Retried, the order is
+// sent and filed; a second order to which the service gives the same reference is filed
+// beside it, and each history entry names its own file.
+TEST_F(DesignToOrderTest, AnOrderCutOffBeforeTheAnswerGoesOutOnceAndOrdersOfOneReferenceKeepTheirFiles) {
+  service_.answer = [](const transfertest::Request& r) {
+    return r.method == "GET" ? transfertest::Reply("OK") : transfertest::Closed();
+  };
+  QProcess vuvorov;
+  ASSERT_TRUE(qxtest::StartProgram(vuvorov, QStringLiteral(QX_VUVOROV), {},
+                                   {Install(), dir_.path() / "registry", runtime_}));
+  qxtest::ProgramDriver ordering;
+  ASSERT_TRUE(ordering.Connect(driverDir_, "Vuvorov"));
+  ASSERT_TRUE(ordering.WaitForWidget("dxTL"));
+  AddArticle(ordering);
+  if (HasFatalFailure()) return;
+  EnterProfile(ordering, {"Werkstatt", "Hauptstr. 1", "10115", "Berlin", "Deutschland", ""});
+  if (HasFatalFailure()) return;
+  OrderOnline(ordering, ordering.Text("LabelEnd"));
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(ordering.WaitForModal("QMessageBox")) << ordering.Modal().Field(1);
+  const std::string told = ordering.Modal().Field(3);
+  EXPECT_NE(told.find("Der Server hat die Verbindung ohne Antwort geschlossen"), std::string::npos) << told;
+  ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+  ASSERT_TRUE(ordering.WaitForModal("FormTransfer"));
+  for (const QString button : {"ButtonWdh", "ButtonSpeichern"})
+    EXPECT_EQ(ordering.Call({"find", button}).Field(2), "1") << button.toStdString();
+  EXPECT_EQ(service_.Heads("POST").size(), 1u) << "the order went out once";
+  const auto filed = [&] {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Install() / "History", ec))
+      if (entry.path().extension() == ".vza") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_TRUE(filed().empty());
+
+  // Retry, with the service sound again: sent once more, and filed.
+  service_.answer = [](const transfertest::Request& r) { return transfertest::Reply(r.method == "GET" ? "OK" : "4711"); };
+  ASSERT_TRUE(ordering.Click("ButtonWdh"));
+  ASSERT_TRUE(ordering.WaitForModal("QMessageBox")) << ordering.Modal().Field(1);
+  EXPECT_NE(ordering.Modal().Field(3).find("4711"), std::string::npos) << ordering.Modal().Field(3);
+  ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+  ASSERT_TRUE(ordering.WaitForModal("FormTransfer"));
+  ASSERT_TRUE(ordering.Click("ButtonSchliessen"));
+  ASSERT_TRUE(ordering.WaitForNoModal()) << ordering.Modal().Field(1) << " " << ordering.Modal().Field(3);
+  EXPECT_EQ(service_.Heads("POST").size(), 2u);
+  ASSERT_EQ(filed().size(), 1u);
+
+  // The same order again; the service repeats its number.
+  OrderOnline(ordering, ordering.Text("LabelEnd"));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ordering.WaitForModal("QMessageBox")) << ordering.Modal().Field(1);
+  ASSERT_TRUE(ordering.Call({"answer", "OK"}).ok);
+  ASSERT_TRUE(ordering.WaitForModal("FormTransfer"));
+  ASSERT_TRUE(ordering.Click("ButtonSchliessen"));
+  ASSERT_TRUE(ordering.WaitForNoModal()) << ordering.Modal().Field(1) << " " << ordering.Modal().Field(3);
+  const std::vector<std::string> names = filed();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(names[0].ends_with("Ref4711.vza")) << names[0];
+  EXPECT_TRUE(names[1].ends_with("Ref4711_2.vza")) << names[1];
+  EXPECT_EQ(names[0].substr(0, 6), names[1].substr(0, 6)) << "one day";
+
+  ASSERT_TRUE(ordering.Trigger("AuftragsHistory1"));
+  ASSERT_TRUE(ordering.WaitForModal("FormHistory"));
+  const auto rows = ordering.Rows("dxTL");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].at(0), "4711");
+  EXPECT_EQ(rows[1].at(0), "4711");
+  // The stored history names both files.
+  const std::string stored = qxtest::ReadAll(Install() / "History" / "Vuvorov.hst");
+  for (const std::string& name : names)
+    EXPECT_NE(stored.find((Install() / "History" / name).string()), std::string::npos) << name << "\n" << stored;
   ASSERT_TRUE(ordering.Click("ButtonClose"));
   ASSERT_TRUE(ordering.WaitForNoModal());
 }

@@ -42,12 +42,18 @@ struct Request {
 };
 
 struct Answer {
-  enum Kind { Reply, Close, Silent };
+  // Reply: the answer. Close: reset at once (RST). Hangup: closed without a word (FIN).
+  // Silent: never an answer.
+  enum Kind { Reply, Close, Hangup, Silent };
   Kind kind = Reply;
   int status = 200;
   std::string reason = "OK";
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  // A slow answer: its bytes go out in `pieces` parts, the first `gapMs` after the request
+  // and each further one `gapMs` after the one before.
+  int gapMs = 0;
+  int pieces = 1;
 };
 
 inline Answer Reply(std::string body, int status = 200, std::string reason = "OK") {
@@ -56,16 +62,49 @@ inline Answer Reply(std::string body, int status = 200, std::string reason = "OK
 
 inline Answer Silent() { return {Answer::Silent, 0, {}, {}, {}}; }
 inline Answer Closed() { return {Answer::Close, 0, {}, {}, {}}; }
+inline Answer HungUp() { return {Answer::Hangup, 0, {}, {}, {}}; }
+inline Answer Slowly(Answer a, int gapMs, int pieces) {
+  a.gapMs = gapMs;
+  a.pieces = std::max(1, pieces);
+  return a;
+}
 
 // Reads HTTP/1.1 requests off a socket: request line, headers, a body of Content-Length.
 class RequestReader {
  public:
+  // The head (request line and headers) of the request now arriving, once per request, as
+  // soon as it is there: its body may still be on the way.
+  bool NewHead(Request& head) {
+    if (headSeen_ || ParseHead(head) < 0) return false;
+    headSeen_ = true;
+    return true;
+  }
   // The next complete request in the bytes so far, if any.
   bool Next(Request& request) {
-    const qsizetype end = buffer_.indexOf("\r\n\r\n");
-    if (end < 0) return false;
-    const QList<QByteArray> lines = buffer_.left(end).split('\n');
     Request r;
+    const qsizetype length = ParseHead(r);
+    if (length < 0) return false;
+    const qsizetype end = buffer_.indexOf("\r\n\r\n");
+    if (buffer_.size() < end + 4 + length) return false;
+    r.body = buffer_.mid(end + 4, length).toStdString();
+    r.raw = buffer_.left(end + 4 + length).toStdString();
+    buffer_.remove(0, end + 4 + length);
+    headSeen_ = false;
+    request = std::move(r);
+    return true;
+  }
+  // False once the bytes so far exceed what one request may hold.
+  bool Append(const QByteArray& bytes) {
+    buffer_ += bytes;
+    return buffer_.size() <= kMaxRequestBytes;
+  }
+
+ private:
+  // Request line and headers into `r`; the body's length, or -1 while the head is incomplete.
+  qsizetype ParseHead(Request& r) const {
+    const qsizetype end = buffer_.indexOf("\r\n\r\n");
+    if (end < 0) return -1;
+    const QList<QByteArray> lines = buffer_.left(end).split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     r.method = first.value(0).toStdString();
     r.target = first.value(1).toStdString();
@@ -80,21 +119,11 @@ class RequestReader {
       if (QByteArray::fromStdString(key).toLower() == "content-length")
         length = std::max<qsizetype>(0, QByteArray::fromStdString(value).toLongLong());
     }
-    if (buffer_.size() < end + 4 + length) return false;
-    r.body = buffer_.mid(end + 4, length).toStdString();
-    r.raw = buffer_.left(end + 4 + length).toStdString();
-    buffer_.remove(0, end + 4 + length);
-    request = std::move(r);
-    return true;
-  }
-  // False once the bytes so far exceed what one request may hold.
-  bool Append(const QByteArray& bytes) {
-    buffer_ += bytes;
-    return buffer_.size() <= kMaxRequestBytes;
+    return length;
   }
 
- private:
   QByteArray buffer_;
+  bool headSeen_ = false;
 };
 
 inline QByteArray ResponseBytes(const Answer& a) {
@@ -110,11 +139,26 @@ inline QByteArray ResponseBytes(const Answer& a) {
 inline void Respond(QTcpSocket* socket, const Answer& a) {
   switch (a.kind) {
     case Answer::Reply:
+      if (a.gapMs > 0) {
+        // The parts go out one after the other while the test's event loop runs; a socket
+        // closed meanwhile gets nothing more.
+        const QByteArray bytes = ResponseBytes(a);
+        const qsizetype part = (bytes.size() + a.pieces - 1) / a.pieces;
+        for (int i = 0; i < a.pieces; ++i)
+          QTimer::singleShot(a.gapMs * (i + 1), socket, [socket, piece = bytes.mid(i * part, part), last = i + 1 == a.pieces] {
+            socket->write(piece);
+            if (last) socket->disconnectFromHost();
+          });
+        break;
+      }
       socket->write(ResponseBytes(a));
       socket->disconnectFromHost();
       break;
     case Answer::Close:
       socket->abort();
+      break;
+    case Answer::Hangup:
+      socket->disconnectFromHost();
       break;
     case Answer::Silent:
       break;
@@ -138,19 +182,28 @@ class Listener {
 
  protected:
   // Each complete request of every connection goes to `serve`; a connection whose request
-  // grows beyond kMaxRequestBytes is cut off.
-  void ServeEach(std::function<void(QTcpSocket*, Request)> serve) {
-    QObject::connect(&server_, &QTcpServer::newConnection, [this, serve = std::move(serve)] {
+  // grows beyond kMaxRequestBytes is cut off. `head`, when given, sees each request as soon
+  // as its head arrived; false from it resets the connection there, before the body is read.
+  void ServeEach(std::function<void(QTcpSocket*, Request)> serve,
+                 std::function<bool(const Request&)> head = {}) {
+    QObject::connect(&server_, &QTcpServer::newConnection, [this, serve = std::move(serve), head = std::move(head)] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
         auto reader = std::make_shared<RequestReader>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, reader, serve] {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, reader, serve, head] {
           if (!reader->Append(socket->readAll())) {
             socket->abort();
             return;
           }
-          Request r;
-          while (reader->Next(r)) serve(socket, std::move(r));
+          for (;;) {
+            if (Request h; head && reader->NewHead(h) && !head(h)) {
+              socket->abort();
+              return;
+            }
+            Request r;
+            if (!reader->Next(r)) break;
+            serve(socket, std::move(r));
+          }
         });
       }
     });
@@ -168,7 +221,11 @@ class OrderService : public Listener {
  public:
   explicit OrderService(std::function<uint32_t()> clock = {}, int maxRequests = 20)
       : clock_(std::move(clock)), maxRequests_(maxRequests) {
-    ServeEach([this](QTcpSocket* socket, Request r) { Serve(socket, std::move(r)); });
+    ServeEach([this](QTcpSocket* socket, Request r) { Serve(socket, std::move(r)); },
+              [this](const Request& head) {
+                heads.push_back(head);
+                return !resetOnHead || !resetOnHead(head);
+              });
   }
 
   std::string Url(const std::string& path) const {
@@ -185,7 +242,17 @@ class OrderService : public Listener {
     return Reply(r.method == "GET" ? "OK" : "4711");
   };
   std::function<void(const Request&)> onRequest;
+  // True for a request whose connection is reset as soon as its head arrived.
+  std::function<bool(const Request&)> resetOnHead;
   std::vector<Request> requests;
+  // Every request whose head arrived, whole or not: what the service received at all.
+  std::vector<Request> heads;
+  std::vector<Request> Heads(const std::string& method) const {
+    std::vector<Request> found;
+    for (const Request& r : heads)
+      if (r.method == method) found.push_back(r);
+    return found;
+  }
 
  private:
   void Serve(QTcpSocket* socket, Request r) {

@@ -127,6 +127,58 @@ TEST_F(ProjectTest, AFailedSaveTellsWhyInTheWindowsLanguage) {
   }
 }
 
+// An earlier version stored names in UTF-8; one holding a character that Windows-1252 lacks
+// is read whole, and the project opens. Saving it writes nothing and tells the user the file,
+// the character and what to do, in the window's language.
+TEST_F(ProjectTest, AProjectWithAPanelNameTheCodePageLacksOpensAndItsSaveSaysWhatToDo) {
+  const struct {
+    int language;
+    std::string text;
+  } cases[] = {
+      {0, "' wird nicht geschrieben: Sie speichert die Namen der Frontplattendateien im Zeichensatz "
+          "Windows-1252, dem diese Zeichen fehlen: \"\u04D2\"\n\nBitte geben Sie diesen Dateien Namen ohne "
+          "diese Zeichen und f\u00FCgen Sie sie neu hinzu:\n"},
+      {1, "' is not written: it stores the names of the panel files in the character set Windows-1252, "
+          "which lacks these characters: \"\u04D2\"\n\nPlease give these files names without those "
+          "characters and add them again:\n"},
+  };
+  // The project as the earlier version wrote it: the same bytes with the name in UTF-8.
+  const auto project = dir_.path() / "alt.vzp";
+  {
+    TAuftrag order(project.string());
+    order.AddPanelFile((dir_.path() / "Platte_XY.vzk").string()).State = 0;
+    ASSERT_TRUE(order.WriteOrderFile(false));
+  }
+  std::string bytes = qxtest::ReadAll(project);
+  const size_t at = bytes.find("_XY.vzk");
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at + 1, 2, "\xD3\x92");
+  dir_.Write("alt.vzp", bytes);
+  const std::string name = (dir_.path() / "Platte_\u04D2.vzk").string();
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetLanguage(c.language);
+    auto form = Make();
+    prompts_.openAnswers = {{project}};
+    form->FileOpenItemClick();
+    ASSERT_EQ(form->Order->Lines.size(), 1u);
+    EXPECT_EQ(form->Order->GetLinePath(0), name);
+    EXPECT_EQ(Cell(*form, 0, TColFile), "Platte_\u04D2.vzk");
+
+    form->MemoBemerk->setPlainText("ge\u00E4ndert");
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    EXPECT_FALSE(form->FileSaveItemClick());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, std::string(c.language ? "The file '" : "Die Datei '") + project.string() +
+                                          c.text + "\n" + name);
+    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Warning);
+    EXPECT_EQ(qxtest::ReadAll(project), bytes) << "the project on the disk stays as it was";
+    EXPECT_TRUE(form->Order->Modified) << "closing still asks";
+  }
+}
+
 TEST_F(ProjectTest, TheMenusCarryTheCommands) {
   for (int language : {0, 1}) {
     SetLanguage(language);

@@ -5,6 +5,8 @@
 
 #include <QtWidgets/QTreeWidget>
 
+#include <set>
+
 #include "ordering/History/FormHistory.h"
 #include "ordering/Transfer/OrderSending.h"
 #include "tests/ordering/Transfer/transfer_fixture.h"
@@ -62,6 +64,19 @@ TEST_F(OrderSendingTest, ASentOrderIsFiledUnderItsReference) {
 }
 
 TEST_F(OrderSendingTest, AnOrderThatWasNotSentStaysWhereItWasWithoutAnEntry) {
+  // The connection ends before the answer: the order went out once and is not filed.
+  for (const Answer& end : {Closed(), HungUp()}) {
+    service.heads.clear();
+    service.answer = [end](const Request& r) { return r.method == "GET" ? Reply("OK") : end; };
+    dialogs.script = {Upload()};
+    prompts.answers = {mrOK};
+    EXPECT_FALSE(SendOrderOnline(forms, Order()).has_value());
+    EXPECT_EQ(service.Heads("POST").size(), 1u);
+    EXPECT_EQ(qxtest::ReadAll(orderFile), kOrderBytes);
+    EXPECT_TRUE(history.History.Entries.empty());
+    EXPECT_FALSE(std::filesystem::exists(history.HistoryFolder / "050503Ref4711.vza"));
+  }
+
   service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "<P>Fehler</P>"); };
   dialogs.script = {Upload()};
   prompts.answers = {mrOK};
@@ -83,8 +98,37 @@ TEST_F(OrderSendingTest, AnOrderThatWasNotSentStaysWhereItWasWithoutAnEntry) {
   EXPECT_EQ(history.History.Listed().size(), 1u);
 }
 
+TEST_F(OrderSendingTest, TwoOrdersOfOneDayWithOneReferenceKeepTheirOwnFiles) {
+  // The service repeats its number; a third order finds "_2" taken by someone else.
+  const std::string second = "QA20 zweiter Auftrag";
+  const auto folder = tmp / "conf" / "History";
+  const std::string third = "QA20 dritter Auftrag";
+  for (const std::string* bytes : {&kOrderBytes, &second, &third}) {
+    tmp.Write("Auftrag/tmp050503Panels.vza", *bytes);
+    if (bytes == &third) tmp.Write("conf/History/050503Ref4711_3.vza", "fremd");
+    dialogs.script = {Upload()};
+    prompts.answers = {mrOK};
+    ASSERT_TRUE(SendOrderOnline(forms, Order()).has_value());
+  }
+  EXPECT_TRUE(qxtest::ReadAll(folder / "050503Ref4711.vza") == kOrderBytes) << "the first order's copy stays";
+  EXPECT_EQ(qxtest::ReadAll(folder / "050503Ref4711_2.vza"), second);
+  EXPECT_EQ(qxtest::ReadAll(folder / "050503Ref4711_3.vza"), "fremd") << "a file there is never replaced";
+  EXPECT_EQ(qxtest::ReadAll(folder / "050503Ref4711_4.vza"), third);
+  const auto listed = history.History.Listed();
+  ASSERT_EQ(listed.size(), 3u);
+  std::set<std::filesystem::path> named;
+  for (const auto& entry : listed) {
+    EXPECT_EQ(entry.Reference, "4711");
+    named.insert(entry.OrderFile);
+  }
+  EXPECT_EQ(named, (std::set<std::filesystem::path>{folder / "050503Ref4711.vza", folder / "050503Ref4711_2.vza",
+                                                     folder / "050503Ref4711_4.vza"}));
+  EXPECT_FALSE(std::filesystem::exists(orderFile));
+}
+
 TEST_F(OrderSendingTest, AFailedFilingIsReportedAndTheEntryNamesTheFileWhereItStayed) {
-  std::filesystem::create_directories(tmp / "conf" / "History" / "050503Ref4711.vza" / "besetzt");
+  // A file where the order files of the history belong: nothing can be filed in it.
+  history.HistoryFolder = tmp.Write("Ablage", "kein Ordner");
   dialogs.script = {Upload()};
   prompts.answers = {mrOK, mrOK};
   const auto sent = SendOrderOnline(forms, Order());

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+
+#include <algorithm>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QProgressBar>
 
@@ -104,41 +106,52 @@ TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
     bool errorPage;
     std::string shown;  // the reason, or the page text
     std::string inBox;  // the reason in the message, where it differs
+    size_t posts = 1;   // the posts that reached the service
   } cases[] = {
       {"connection refused",
        [](TransferTest& t) { t.form.CheckAddress = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/check.php"; },
        false, "Socket-Fehler # 10061: Die Verbindung wurde abgelehnt.",
-       "Socket-Fehler # 10061: Die Verbindung wurde abgelehnt"},
+       "Socket-Fehler # 10061: Die Verbindung wurde abgelehnt", 0},
       {"no answer",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Silent(); }; },
        false, "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht.",
        "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht"},
       {"HTTP 500",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Reply("kaputt", 500, "Internal Server Error"); }; },
-       false, "HTTP/1.1 500 Internal Server Error"},
-      {"closed",
+       false, "HTTP/1.1 500 Internal Server Error", {}},
+      {"reset after the whole body",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Closed(); }; },
+       false, "Der Server hat die Verbindung ohne Antwort geschlossen.",
+       "Der Server hat die Verbindung ohne Antwort geschlossen"},
+      {"closed unanswered after the whole body",
+       [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : HungUp(); }; },
+       false, "Der Server hat die Verbindung ohne Antwort geschlossen.",
+       "Der Server hat die Verbindung ohne Antwort geschlossen"},
+      {"reset before the body is read",
+       [](TransferTest& t) { t.service.resetOnHead = [](const Request& r) { return r.method == "POST"; }; },
        false, "Der Server hat die Verbindung ohne Antwort geschlossen.",
        "Der Server hat die Verbindung ohne Antwort geschlossen"},
       {"number and line break",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "4711\n"); }; },
-       true, "4711 "},
+       true, "4711 ", {}},
       {"minus one",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "-1"); }; },
-       true, "-1"},
+       true, "-1", {}},
       {"HTML page",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "<P>Fehler<BR>Seite</P>"); }; },
-       true, "\n\nFehler\nSeite"},
+       true, "\n\nFehler\nSeite", {}},
       {"page naming the script",
        [](TransferTest& t) {
          const std::string page = "<P>Fehler in " + t.form.UploadAddress + "</P>";
          t.service.answer = [page](const Request& r) { return Reply(r.method == "GET" ? "OK" : page); };
        },
-       true, "\n\nFehler in " + cut},
+       true, "\n\nFehler in " + cut, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     service.requests.clear();
+    service.heads.clear();
+    service.resetOnHead = nullptr;
     service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "4711"); };
     form.CheckAddress = service.Url("/check.php");
     prompts.boxes.clear();
@@ -159,9 +172,11 @@ TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
       EXPECT_EQ(Status(), T("StatusError") + c.shown);
     }
     EXPECT_EQ(qxtest::ReadAll(orderFile), kOrderBytes) << "the order file stays as it was";
+    EXPECT_EQ(service.Heads("POST").size(), c.posts) << "one post for the user's one order";
     const auto firstPosts = service.Requests("POST");
 
     // Retry, with the service sound again.
+    service.resetOnHead = nullptr;
     service.answer = [](const Request& r) { return Reply(r.method == "GET" ? "OK" : "4711"); };
     form.CheckAddress = service.Url("/check.php");
     form.ButtonWdhClick();
@@ -173,6 +188,66 @@ TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
       EXPECT_NE(BoundaryOf(posts.back()), BoundaryOf(firstPosts.front())) << "a new body";
     }
   }
+}
+
+// A connection that ends before the answer may have carried the order to the maker: it is a
+// transmission error, never a second post, also through a proxy.
+TEST_F(TransferTest, AConnectionEndingBeforeTheAnswerThroughTheProxyPostsOnce) {
+  Proxy proxy;
+  settings.ProxyEnable = true;
+  settings.ProxyHost = "127.0.0.1";
+  settings.ProxyPort = proxy.Port();
+  const struct {
+    const char* name;
+    Answer answer;
+    bool resetOnHead;
+  } cases[] = {
+      {"reset after the whole body", Closed(), false},
+      {"closed unanswered after the whole body", HungUp(), false},
+      {"reset before the body is read", Reply("4711"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.heads.clear();
+    proxy.requests.clear();
+    prompts.boxes.clear();
+    service.answer = [&c](const Request& r) { return r.method == "GET" ? Reply("OK") : c.answer; };
+    service.resetOnHead = [&c](const Request& r) { return c.resetOnHead && r.method == "POST"; };
+    prompts.answers = {mrOK};
+    ShowAndRun();
+    EXPECT_EQ(form.Result(), "Error");
+    EXPECT_EQ(Status(), T("StatusError") + T("ConnectionClosed"));
+    EXPECT_EQ(Buttons(), "1101") << "Retry and Save offered";
+    EXPECT_EQ(service.Heads("POST").size(), 1u);
+    const auto posts = std::count_if(proxy.requests.begin(), proxy.requests.end(),
+                                     [](const Request& r) { return r.method == "POST"; });
+    EXPECT_EQ(posts, 1);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, T("TransErrorTitel"));
+  }
+}
+
+// An answer that comes late, in pieces, arrives: each pause is shorter than the time-out,
+// all of them together longer.
+TEST_F(TransferTest, ASlowAnswerStillArrivesDirectAndThroughTheProxy) {
+  http.SetTimeout(1000);
+  Proxy proxy;
+  for (const bool viaProxy : {false, true}) {
+    SCOPED_TRACE(viaProxy ? "proxy" : "direct");
+    settings.ProxyEnable = viaProxy;
+    settings.ProxyHost = "127.0.0.1";
+    settings.ProxyPort = proxy.Port();
+    service.heads.clear();
+    service.answer = [](const Request& r) {
+      return r.method == "GET" ? Reply("OK") : Slowly(Reply("4713"), 200, 6);
+    };
+    prompts.answers = {mrOK};
+    ShowAndRun();
+    EXPECT_EQ(form.Result(), "4713");
+    EXPECT_EQ(Buttons(), "0101");
+    EXPECT_EQ(service.Heads("POST").size(), 1u);
+  }
+  EXPECT_EQ(proxy.requests.size(), 2u) << "the check and the post went through the proxy";
 }
 
 TEST_F(TransferTest, ThePostWaits2000AndTheOutcome3000MillisecondsAfterTheStart) {

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "tests/support/temp_dir.h"
 
 TEST(Files, WildcardMatchWithoutCase) {
@@ -54,4 +56,21 @@ TEST(Files, StampHasWindowsScaleAndSize) {
   EXPECT_EQ(stamp->writeTime, 116444736000000000ull);
   EXPECT_FALSE(platform::GetFileStamp(dir / "none"));
   EXPECT_FALSE(platform::GetFileStamp(dir.path()));
+}
+
+TEST(Files, RenameNoReplaceNeverReplacesAnExistingName) {
+  qxtest::TempDir dir;
+  const auto first = dir.Write("first.vza", "erster");
+  const auto second = dir.Write("second.vza", "zweiter");
+  EXPECT_EQ(platform::RenameNoReplace(second, first), EEXIST);
+  EXPECT_EQ(qxtest::ReadAll(first), "erster");
+  EXPECT_EQ(qxtest::ReadAll(second), "zweiter") << "the source stays where it was";
+
+  std::filesystem::create_directory(dir / "Ordner");
+  EXPECT_EQ(platform::RenameNoReplace(second, dir / "Ordner"), EEXIST) << "a folder's name is taken too";
+
+  EXPECT_EQ(platform::RenameNoReplace(second, dir / "free.vza"), 0);
+  EXPECT_EQ(qxtest::ReadAll(dir / "free.vza"), "zweiter");
+  EXPECT_FALSE(std::filesystem::exists(second));
+  EXPECT_EQ(platform::RenameNoReplace(dir / "missing.vza", dir / "other.vza"), ENOENT);
 }
