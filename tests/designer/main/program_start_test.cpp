@@ -144,4 +144,43 @@ TEST_F(ProgramStartTest, ThePanelDialogOffersLaserCuttingAndLaserPricesFollowThe
   }
 }
 
+// Damaged settings and tables at start: one box after the main window shows, every part of
+// it in the program's language (the language read with the settings, German when the user
+// store itself is damaged).
+TEST_F(ProgramStartTest, StartProblemsAreToldWholeInTheProgramsLanguage) {
+  const std::string user = (dir_.path() / "registry" / "HKEY_CURRENT_USER.json").string();
+  const std::string machine = (dir_.path() / "registry" / "HKEY_LOCAL_MACHINE.json").string();
+  struct Case {
+    bool userDamaged;
+    int language;  // of an intact user store
+    std::string text;
+  };
+  const Case cases[] = {
+      {true, kLanguageEnglish,
+       "Beim Laden der Einstellungen und Tabellen:\n\nDie Registry-Datei \"" + user +
+           "\" ist beschädigt (ungültiger Wert an Byte 1); sie wurde unverändert gelassen.\nbad.QXL: kein "
+           "Bibliothekskopf"},
+      {false, kLanguageEnglish,
+       "While loading the settings and tables:\n\nThe registry file \"" + machine +
+           "\" is damaged (illegal value at byte 1); it was left as it is.\nbad.QXL: no library head"},
+      {false, kLanguageGerman,
+       "Beim Laden der Einstellungen und Tabellen:\n\nDie Registry-Datei \"" + machine +
+           "\" ist beschädigt (ungültiger Wert an Byte 1); sie wurde unverändert gelassen.\nbad.QXL: kein "
+           "Bibliothekskopf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove_all(dir_.path() / "registry");
+    SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", c.language); });
+    dir_.Write(c.userDamaged ? "registry/HKEY_CURRENT_USER.json" : "registry/HKEY_LOCAL_MACHINE.json", "x");
+    dir_.Write("install/QXLib/bad.QXL", "QXL");
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    Program();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    program_.reset();
+  }
+}
+
 }  // namespace
