@@ -14,6 +14,7 @@
 #include "ordering/Main/MainForm.h"
 #include "ordering/OrderList/OrderListModel.h"
 #include "ordering/Profile/ProfileStore.h"
+#include "platform/qt/Translation.h"
 #include "tests/support/form_picture.h"
 
 namespace {
