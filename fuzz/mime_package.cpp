@@ -15,7 +15,7 @@ std::filesystem::path Package(const std::filesystem::path& dataHome) {
 std::vector<std::string> qxfuzz::Seeds() {
   // Our own package, as the registration writes it.
   const std::filesystem::path home = FreshDir("seed");
-  std::string error;
+  TDeferredText error;
   RegisterDocumentFileType("/opt/quellix/Quellix", home, false, error);
   return {ReadFile(Package(home)),
           "<?xml version=\"1.0\"?>\n<mime-info>\n  <mime-type type=\"application/x-other\">\n"
@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile(Package(home), Text(data, size));
   WriteFile(home / "applications" / kDesktopEntryName, "[Desktop Entry]\n");
   const bool registered = DocumentFileTypeRegistered(home);
-  std::string error;
+  TDeferredText error;
   const bool written = RegisterDocumentFileType("/opt/quellix/Quellix", home, false, error);
-  QX_FUZZ_CHECK(error.empty(), "a package of any content is replaced");
+  QX_FUZZ_CHECK(!error, "a package of any content is replaced");
   QX_FUZZ_CHECK(written != registered, "written exactly when not registered");
   QX_FUZZ_CHECK(DocumentFileTypeRegistered(home), "registered afterwards");
   if (registered) QX_FUZZ_CHECK(ReadFile(Package(home)) == Text(data, size), "a registration of ours stays");

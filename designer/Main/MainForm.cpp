@@ -34,6 +34,7 @@
 #include "panel/files/GravurColors.h"
 #include "panel/files/LibElementIO.h"
 #include "panel/shxfont/FontInfos.h"
+#include "platform/core/codepage.h"
 #include "platform/core/site.h"
 #include "platform/core/text.h"
 #include "platform/qt/FormPlacement.h"
@@ -41,12 +42,13 @@
 
 namespace {
 
-// Keeps a tool table when its file is damaged: an empty table, and the reason for the user.
-std::unique_ptr<TCutters> ReadCutters(const char* file, std::vector<std::string>& problems) {
+// Keeps a tool table when its file is damaged: an empty table, and the reason for the user,
+// worded when it is shown.
+std::unique_ptr<TCutters> ReadCutters(const char* file, std::vector<TDeferredText>& problems) {
   try {
     return std::make_unique<TCutters>(file, false);
   } catch (const TConfigError& e) {
-    problems.push_back(e.what());
+    problems.push_back([e] { return platform::Utf8From1252(e.Text()); });
     return std::make_unique<TCutters>();
   }
 }
@@ -190,7 +192,8 @@ void TMainForm::LoadTables() {
 
 void TMainForm::LoadLibraries() {
   libElementIO_ = std::make_unique<TLibElementIO>(GlobalOptions.LibPath);
-  for (const std::string& problem : libElementIO_->Problems) Settings.Problems.push_back(problem);
+  for (const TLibraryProblem& problem : libElementIO_->Problems)
+    Settings.Problems.push_back([problem] { return platform::Utf8From1252(problem.Text()); });
   installLibElementIO_.emplace(libElementIO_.get());
 }
 
@@ -329,7 +332,7 @@ void TMainForm::ReportError(const std::string& what) {
 void TMainForm::ShowProblems() {
   if (Settings.Problems.empty()) return;
   std::string text = Text("SettingsProblem");
-  for (const std::string& problem : Settings.Problems) text += "\n" + problem;
+  for (const TDeferredText& problem : Settings.Problems) text += "\n" + problem();
   Settings.Problems.clear();
   prompts_.MessageBox(text, Text("MainForm"), TMessageIcon::Warning, TMessageButtons::Ok);
 }

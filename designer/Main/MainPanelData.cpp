@@ -7,6 +7,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -51,6 +52,32 @@ bool PanelFigures(TDocumentWindow& window, TFileInfo& answer) {
   answer.Flags = (options.GravurAus ? kFileInfoInFill : 0) | (options.KdMat ? kFileInfoCustomerMaterial : 0);
   return true;
 }
+
+// The host of a window that reads a saved file for the ordering tool and is never shown: it
+// reports load problems through the main window's prompts, but the main window's price button,
+// status bar, commands and recent files stay with the active document.
+class TUnshownWindowHost : public TDocumentHost {
+ public:
+  explicit TUnshownWindowHost(TDocumentHost& main) : main_(main) {}
+  TPrompts& Prompts() override { return main_.Prompts(); }
+  void SetStatusText(int, const std::string&) override {}
+  void ShowStatusMessage(const std::string&) override {}
+  void AddRecentFile(const std::string&) override {}
+  void RemoveRecentFile(const std::string&) override {}
+  TFileDialogRequest SaveDialogRequest() const override { return main_.SaveDialogRequest(); }
+  void UpdateMenuItems() override {}
+  void SelectGridComboEntry() override {}
+  QAction* Action(std::string_view) const override { return nullptr; }
+  void SetItemCaption(std::string_view, const std::string&) override {}
+  QMenu* EditPopup() const override { return nullptr; }
+  QCursor DocumentCursor(int number) const override { return main_.DocumentCursor(number); }
+  void SelectTool() override {}
+  void BringToFront() override {}
+  void OrderToolNotStarted() override {}
+
+ private:
+  TDocumentHost& main_;
+};
 
 }  // namespace
 
@@ -104,8 +131,9 @@ void TMainForm::FillFileInfo(TDocumentWindow* window, int32_t index) {
   if (window) {
     if (window->Modified()) {
       // The order embeds the saved file: its figures come from that file, read into a
-      // window that is never shown.
-      TDocumentWindow* saved = documents_.Create(*this);
+      // window that is never shown and shows nothing in the main window.
+      TUnshownWindowHost host(*this);
+      TDocumentWindow* saved = documents_.Create(host);
       const std::unique_ptr<QWidget> owner(saved->Widget());
       filled = saved->OpenPanel(window->FileName()) && PanelFigures(*saved, answer);
     } else {

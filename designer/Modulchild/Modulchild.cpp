@@ -120,6 +120,15 @@ TDataModuleChild::TDataModuleChild()
           {"NoFont1", "Kann Zeichensatz '", "Can't find the font '"},
           {"NoFont2", "' nicht finden! Verwende Standart-Zeichensatz.", "'! Using the default font."},
           {"NoInteger", "' ist kein gültiger Integerwert (", "' is not a valid integer value ("},
+          // Element libraries that cannot be listed.
+          {"LibImage", "Bild ", "image "},
+          {"LibCannotOpen", "kann nicht geöffnet werden", "cannot be opened"},
+          {"LibNoHead", "kein Bibliothekskopf", "no library head"},
+          {"LibNegativeCount", "negative Anzahl", "negative count"},
+          {"LibEndsInNames", "endet in den Namen der Bibliothek", "ends in the library names"},
+          {"LibEndsInElement", "endet in Element ", "ends in element "},
+          {"LibDataBeyondEnd1", "Daten von Element ", "data of element "},
+          {"LibDataBeyondEnd2", " hinter dem Ende", " beyond the end"},
       }) {}
 
 TDataModuleChild& DataModuleChild() {

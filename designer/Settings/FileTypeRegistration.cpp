@@ -53,17 +53,35 @@ QString ExecArgument(const std::filesystem::path& program) {
   return '"' + quoted + '"';
 }
 
-bool WriteAtomically(const std::filesystem::path& file, const QByteArray& bytes, std::string& error) {
+const TTranslation& Texts() {
+  static const TTranslation texts("FileTypeRegistration", {
+      {"NoFolder", "Der Ordner \"%1\" kann nicht angelegt werden: %2", "Cannot create the folder \"%1\": %2"},
+      {"NoDataHome", "Es ist kein Ordner für Benutzerdaten bekannt (weder XDG_DATA_HOME noch HOME ist gesetzt).",
+       "No user data folder is known (neither XDG_DATA_HOME nor HOME is set)."},
+  });
+  return texts;
+}
+
+std::string Text(const char* key) {
+  std::string text = Texts().GetText(key);
+  return text.empty() ? Texts().GetTextIn(key, kLanguageEnglish) : text;
+}
+
+bool WriteAtomically(const std::filesystem::path& file, const QByteArray& bytes, TDeferredText& error) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) {
-    error = "Cannot create the folder \"" + file.parent_path().string() + "\": " + ec.message();
+    error = [folder = file.parent_path().string(), code = ec.value()] {
+      return QString::fromStdString(Text("NoFolder"))
+          .arg(QString::fromStdString(folder), QString::fromStdString(SystemErrorText(code)))
+          .toStdString();
+    };
     return false;
   }
   platform::ReplaceFailure failure;
   if (platform::ReplaceFile(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                             failure) != platform::ReplaceResult::Written) {
-    error = WriteFailureText(file, failure);
+    error = [file, failure] { return WriteFailureText(file, failure); };
     return false;
   }
   return true;
@@ -91,10 +109,10 @@ bool DocumentFileTypeRegistered(const std::filesystem::path& dataHome) {
 
 bool RegisterDocumentFileType(const std::filesystem::path& programFile,
                               const std::filesystem::path& dataHome, bool updateDatabases,
-                              std::string& error) {
-  error.clear();
+                              TDeferredText& error) {
+  error = nullptr;
   if (dataHome.empty()) {
-    error = "No user data folder is known (neither XDG_DATA_HOME nor HOME is set).";
+    error = [] { return Text("NoDataHome"); };
     return false;
   }
   if (DocumentFileTypeRegistered(dataHome)) return false;

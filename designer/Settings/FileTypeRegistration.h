@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/qt/Translation.h"
+
 inline constexpr const char* kDocumentMimeType = "application/x-quellix-datei";
 inline constexpr const char* kDocumentTypeComment = "Frontplatte";
 inline constexpr const char* kMimePackageName = "quellix-datei.xml";   // under mime/packages
@@ -20,9 +22,9 @@ std::filesystem::path UserDataHome();
 bool DocumentFileTypeRegistered(const std::filesystem::path& dataHome);
 
 // Registers when needed. Returns true when files were written. On failure returns false and
-// sets `error`; files already there are left whole (every file is replaced atomically).
+// sets `error` (worded when it is called); files already there are left whole (every file is replaced atomically).
 // `updateDatabases` runs update-mime-database and update-desktop-database when they exist, so
 // that the desktop sees the change at once.
 bool RegisterDocumentFileType(const std::filesystem::path& programFile,
                               const std::filesystem::path& dataHome, bool updateDatabases,
-                              std::string& error);
+                              TDeferredText& error);

@@ -1,6 +1,10 @@
 #include "designer/Settings/Settings.h"
 
+#include <QString>
+
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "designer/Settings/FileTypeRegistration.h"
 #include "designer/Sprachen/Sprachen.h"
@@ -10,6 +14,7 @@
 #include "platform/core/tempfiles.h"
 #include "platform/core/text.h"
 #include "platform/qt/Registry.h"
+#include "platform/qt/WriteFailures.h"
 
 using platform::RegistryData;
 using platform::RegistryError;
@@ -35,9 +40,31 @@ constexpr FolderValue kFolders[] = {
     {"SpecialPath", &TGlobalOptions::SpecialPath, "System"},
 };
 
+const TTranslation& SettingsTexts() {
+  static const TTranslation texts("Settings", {
+      {"OptionsSize", "Die gespeicherten Standardoptionen haben %1 statt %2 Bytes; es gelten die eingebauten Vorgaben.",
+       "The stored default options have %1 bytes instead of %2; the built-in defaults are used."},
+      {"NoDocumentFolder", "Der Ordner der Frontplatten \"%1\" kann nicht geöffnet werden: %2",
+       "Cannot enter the documents folder \"%1\": %2"},
+  });
+  return texts;
+}
+
+// `key`'s text in the active language (English where it has none) with %1 and %2 filled in.
+std::string SettingsText(const char* key, const std::string& first, const std::string& second) {
+  std::string text = SettingsTexts().GetText(key);
+  if (text.empty()) text = SettingsTexts().GetTextIn(key, kLanguageEnglish);
+  return QString::fromStdString(text).arg(QString::fromStdString(first), QString::fromStdString(second)).toStdString();
+}
+
+// A registry error, told in the language of the moment it is shown.
+TDeferredText Told(const RegistryError& error) {
+  return [facts = error.Facts()] { return platform::RegistryErrorText(facts); };
+}
+
 }  // namespace
 
-void TMainSettings::Problem(const std::string& text) { Problems.push_back(text); }
+void TMainSettings::Problem(TDeferredText text) { Problems.push_back(std::move(text)); }
 
 void TMainSettings::LoadAtStart(const std::filesystem::path& installFolder,
                                 const std::filesystem::path& executableFolder,
@@ -65,7 +92,7 @@ void TMainSettings::LoadUserSettings() {
   try {
     data = user.Load();
   } catch (const RegistryError& e) {
-    Problem(e.what());
+    Problem(Told(e));
     DefaultOptions = BuiltInDefaultOptions();
     return;  // defaults everywhere; the damaged file is left for the user to look at
   }
@@ -80,9 +107,9 @@ void TMainSettings::LoadUserSettings() {
       // Not a record of ours: start with the defaults and keep the value until the user saves
       // new default options.
       DefaultOptions = BuiltInDefaultOptions();
-      Problem("The stored default options have " + std::to_string(bytes.size()) +
-              " bytes instead of " + std::to_string(TOptionsRecord::Size) +
-              "; the built-in defaults are used.");
+      Problem([size = bytes.size()] {
+        return SettingsText("OptionsSize", std::to_string(size), std::to_string(TOptionsRecord::Size));
+      });
     }
   } else {
     DefaultOptions = BuiltInDefaultOptions();
@@ -109,7 +136,7 @@ void TMainSettings::LoadUserSettings() {
     try {
       user.WriteBinary(kRegistryKey, "Options", record.View());
     } catch (const RegistryError& e) {
-      Problem(e.what());
+      Problem(Told(e));
     }
   }
 }
@@ -125,7 +152,7 @@ void TMainSettings::LoadMachineSettings(const std::filesystem::path& installFold
   try {
     data = RegistryStore(RegistryRoot::LocalMachine).Load();
   } catch (const RegistryError& e) {
-    Problem(e.what());
+    Problem(Told(e));
     return;
   }
   for (const auto& f : kFolders) {
@@ -163,8 +190,9 @@ bool TMainSettings::EnterDocumentFolder() {
   std::error_code ec;
   std::filesystem::current_path(GlobalOptions.DocPath, ec);
   if (ec) {
-    Problem("Cannot enter the documents folder \"" + GlobalOptions.DocPath.string() +
-            "\": " + ec.message());
+    Problem([folder = GlobalOptions.DocPath.string(), error = ec.value()] {
+      return SettingsText("NoDocumentFolder", folder, SystemErrorText(error));
+    });
     return false;
   }
   return true;
@@ -183,9 +211,9 @@ void TMainSettings::RemoveInterruptedSaves() const {
 }
 
 void TMainSettings::RegisterFileType(const std::filesystem::path& programFile) {
-  std::string error;
+  TDeferredText error;
   RegisterDocumentFileType(programFile, UserDataHome(), UpdateDesktopDatabases, error);
-  if (!error.empty()) Problem(error);
+  if (error) Problem(std::move(error));
 
   // First start: the folders in use reach the machine root.
   RegistryStore machine(RegistryRoot::LocalMachine);
@@ -204,7 +232,7 @@ void TMainSettings::WritePaths() {
       for (const auto& f : kFolders) d.WriteText(kRegistryKey, f.Name, (GlobalOptions.*f.Member).string());
     });
   } catch (const RegistryError& e) {
-    Problem(e.what());
+    Problem(Told(e));
   }
 }
 
@@ -218,7 +246,7 @@ void TMainSettings::WriteUserSettings() {
       d.WriteInteger(kRegistryKey, "Language", GlobalOptions.Language);
     });
   } catch (const RegistryError& e) {
-    Problem(e.what());
+    Problem(Told(e));
   }
 }
 
@@ -228,7 +256,7 @@ void TMainSettings::WritePricekey() {
   try {
     machine.WriteInteger(kRegistryKey, "Pricekey", GlobalOptions.Pricekey);
   } catch (const RegistryError& e) {
-    Problem(e.what());
+    Problem(Told(e));
   }
 }
 
@@ -259,7 +287,7 @@ void TMainSettings::WriteRecentFiles() {
       }
     });
   } catch (const RegistryError& e) {
-    Problem(e.what());
+    Problem(Told(e));
   }
 }
 

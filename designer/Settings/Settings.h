@@ -12,7 +12,8 @@
 //
 // Registry trouble never stops the start: a damaged store, or a write that fails, leaves the
 // values at their defaults (nothing is overwritten) and adds a message to Problems, which the
-// main window shows. A machine root that may not be written is skipped silently, as for a
+// main window shows. The messages are worded when they are shown, so that each is told whole
+// in the language of the program then (the start reads the language with the settings). A machine root that may not be written is skipped silently, as for a
 // user without rights there.
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "exchange/RegistryKeys.h"
 #include "panel/files/OptionsRecord.h"
 #include "panel/files/PanelServices.h"
+#include "platform/qt/Translation.h"
 
 inline constexpr const char* kRegistryKeyOld = "Software\\Brekkel Tomvald\\Quellix\\1.0";
 inline constexpr int kMaxRecentFiles = 5;
@@ -35,7 +37,7 @@ class TMainSettings {
   TOptions DefaultOptions;               // copied into every new document
   std::vector<std::string> RecentFiles;  // most recent first, at most five (UTF-8 paths)
   std::filesystem::path LastFontPath;    // FontPath the SHX font list was last built for
-  std::vector<std::string> Problems;     // registry and file trouble met so far, for the user
+  std::vector<TDeferredText> Problems;   // registry and file trouble met so far, for the user
   // Called after the recent-file list changed (the main window rebuilds its menu there).
   std::function<void()> OnRecentFilesChanged;
   // Whether registering the file type runs the desktop's database tools afterwards.
@@ -91,5 +93,5 @@ class TMainSettings {
   bool AfterOptionsDialog(const TOptionsDialogOutcome& outcome);
 
  private:
-  void Problem(const std::string& text);
+  void Problem(TDeferredText text);
 };

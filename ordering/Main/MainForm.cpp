@@ -547,7 +547,7 @@ void TMainForm::Translate() {
 
 void TMainForm::ShowProblems() {
   for (const TStartProblem& problem : settings_.Problems) {
-    std::string detail = problem.Detail;
+    std::string detail = problem.Detail ? problem.Detail() : std::string();
     if (problem.SystemError != 0) detail += "\r\n" + SystemErrorText(problem.SystemError);
     LogError(Text(problem.TextKey.c_str()) + platform::To1252(detail));
   }

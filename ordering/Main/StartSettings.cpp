@@ -24,7 +24,7 @@ RegistryData LoadRoot(RegistryRoot root, std::vector<TStartProblem>& problems) {
   try {
     return RegistryStore(root).Load();
   } catch (const RegistryError& e) {
-    problems.push_back({"RegistryUnreadable", e.what()});
+    problems.push_back({"RegistryUnreadable", [facts = e.Facts()] { return platform::RegistryErrorText(facts); }});
     return {};
   }
 }
@@ -56,7 +56,7 @@ void TStartSettings::LoadFolders(const std::filesystem::path& programFolder,
   ProjectPath = platform::WithTrailingSeparator(FolderValue(machine, "ProjectPath").value_or(ConfPath / "Project"));
   std::error_code ec;
   std::filesystem::create_directories(ProjectPath, ec);
-  if (ec) Problems.push_back({"ProjectFolderNotCreated", ProjectPath.string(), ec.value()});
+  if (ec) Problems.push_back({"ProjectFolderNotCreated", [folder = ProjectPath.string()] { return folder; }, ec.value()});
   AuftragPath = platform::WithTrailingSeparator(FolderValue(machine, "AuftragPath").value_or(ConfPath / "Auftrag"));
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/qt/Translation.h"
+
 namespace platform {
 class IniFile;
 }
@@ -20,10 +22,12 @@ class IniFile;
 // reads as empty.
 platform::IniFile OpenConfFile(const std::filesystem::path& confPath, std::string_view name);
 
+// A problem of the start, told once the language is known: the detail is worded then, so
+// that every part of the message is in that language.
 struct TStartProblem {
-  std::string TextKey;  // key of the message in the main window's texts
-  std::string Detail;   // UTF-8
-  int SystemError = 0;  // errno of a failed file operation, told after the detail; 0: none
+  std::string TextKey;   // key of the message in the main window's texts
+  TDeferredText Detail;  // UTF-8
+  int SystemError = 0;   // errno of a failed file operation, told after the detail; 0: none
 };
 
 struct TStartSettings {

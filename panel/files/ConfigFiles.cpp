@@ -32,8 +32,11 @@ TConfigError::TConfigError(const std::string& value, const std::filesystem::path
                            const std::string& section, const std::string& key)
     : std::runtime_error(Describe(value, file, section, key)),
       value_(value),
+      file_(file),
       section_(section),
       key_(key) {}
+
+std::string TConfigError::Text() const { return Describe(value_, file_, section_, key_); }
 
 int ConfigToInt(std::string_view text, const std::filesystem::path& file,
                 const std::string& section, const std::string& key) {

@@ -11,7 +11,8 @@
 std::filesystem::path ConfigFilePath(std::string_view name, bool inProgramFolder = false);
 
 // A value in a configuration file that must be a number and is not. The message is
-// Windows-1252 text naming the value, the file, the section and the key.
+// Windows-1252 text naming the value, the file, the section and the key; what() is worded at
+// the throw, Text() in the user's language of the moment it is called.
 class TConfigError : public std::runtime_error {
  public:
   TConfigError(const std::string& value, const std::filesystem::path& file,
@@ -19,9 +20,13 @@ class TConfigError : public std::runtime_error {
   const std::string& Value() const { return value_; }
   const std::string& Section() const { return section_; }
   const std::string& Key() const { return key_; }
+  const std::filesystem::path& File() const { return file_; }
+  std::string Text() const;
 
  private:
-  std::string value_, section_, key_;
+  std::string value_;
+  std::filesystem::path file_;
+  std::string section_, key_;
 };
 
 // StrToInt of the class library: blanks before the number, a sign, decimal digits or a

@@ -7,6 +7,7 @@
 #include "panel/Hpglfile/HpglFile.h"
 #include "panel/files/CodeStream.h"
 #include "panel/files/LibPicture.h"
+#include "panel/files/PanelServices.h"
 #include "platform/core/files.h"
 #include "platform/core/metafile.h"
 #include "platform/core/record.h"
@@ -93,10 +94,10 @@ const std::string& NameInLanguage(const std::vector<std::string>& names, int lan
   return names[static_cast<std::size_t>(language)];
 }
 
-bool ReadLibraryIndex(TLibSource& source, TLibrary& library, std::string& problem) {
+bool ReadLibraryIndex(TLibSource& source, TLibrary& library, TLibraryProblem& problem) {
   uint8_t head[TLibHead::Size];
   if (!source.ReadAt(0, head, sizeof head)) {
-    problem = "no library head";
+    problem.Reason = TLibraryProblem::NoHead;
     return false;
   }
   library.Head.KeyName = record::GetText(head, kLibNameSize);
@@ -104,12 +105,12 @@ bool ReadLibraryIndex(TLibSource& source, TLibrary& library, std::string& proble
   library.Head.LanguageCount = record::GetInt16(head + 68);
   const int languages = library.Head.LanguageCount;
   if (library.Head.ElementCount < 0 || languages < 0) {
-    problem = "negative count";
+    problem.Reason = TLibraryProblem::NegativeCount;
     return false;
   }
   int64_t at = TLibHead::Size;
   if (!ReadNames(source, at, languages, library.Names)) {
-    problem = "ends in the library names";
+    problem.Reason = TLibraryProblem::EndsInNames;
     return false;
   }
   // Every element takes at least its head: a damaged count cannot make the list grow beyond
@@ -121,17 +122,20 @@ bool ReadLibraryIndex(TLibSource& source, TLibrary& library, std::string& proble
     uint8_t bytes[TLibElementHead::Size];
     TLibElementEntry entry;
     if (!source.ReadAt(at, bytes, sizeof bytes)) {
-      problem = "ends in element " + std::to_string(i + 1);
+      problem.Reason = TLibraryProblem::EndsInElement;
+      problem.Element = i + 1;
       return false;
     }
     at += TLibElementHead::Size;
     entry.Head = TakeElementHead(bytes);
     if (!ReadNames(source, at, languages, entry.Names)) {
-      problem = "ends in element " + std::to_string(i + 1);
+      problem.Reason = TLibraryProblem::EndsInElement;
+      problem.Element = i + 1;
       return false;
     }
     if (entry.Head.DataSize < 0 || entry.Head.DataSize > source.Size() - at) {
-      problem = "data of element " + std::to_string(i + 1) + " beyond the end";
+      problem.Reason = TLibraryProblem::DataBeyondEnd;
+      problem.Element = i + 1;
       return false;
     }
     at += entry.Head.DataSize;
@@ -140,16 +144,33 @@ bool ReadLibraryIndex(TLibSource& source, TLibrary& library, std::string& proble
   return true;
 }
 
+std::string TLibraryProblem::Text() const {
+  std::string text = File.empty() ? ChildText("LibImage", "Bild ") + std::to_string(Image) : File;
+  text += ": ";
+  const std::string element = std::to_string(Element);
+  switch (Reason) {
+    case CannotOpen: return text + ChildText("LibCannotOpen", "kann nicht ge\xF6" "ffnet werden");
+    case NoHead: return text + ChildText("LibNoHead", "kein Bibliothekskopf");
+    case NegativeCount: return text + ChildText("LibNegativeCount", "negative Anzahl");
+    case EndsInNames: return text + ChildText("LibEndsInNames", "endet in den Namen der Bibliothek");
+    case EndsInElement: return text + ChildText("LibEndsInElement", "endet in Element ") + element;
+    case DataBeyondEnd:
+      return text + ChildText("LibDataBeyondEnd1", "Daten von Element ") + element +
+             ChildText("LibDataBeyondEnd2", " hinter dem Ende");
+  }
+  return text;
+}
+
 TLibElementIO::TLibElementIO(const std::filesystem::path& folder) {
   for (const std::filesystem::path& path : platform::ListFiles(folder, "*.QXL")) {
     TLibrary library;
     library.Path = path;
     FileSource source(path);
     if (!source.IsOpen()) {
-      Problems.push_back(path.filename().string() + ": cannot be opened");
+      Problems.push_back({.File = path.filename().string(), .Reason = TLibraryProblem::CannotOpen});
       continue;
     }
-    Add(std::move(library), &source, path.filename().string());
+    Add(std::move(library), &source, {.File = path.filename().string()});
   }
 }
 
@@ -158,19 +179,18 @@ TLibElementIO::TLibElementIO(const std::vector<std::string>& images) {
     TLibrary library;
     library.Image = std::make_shared<const std::string>(images[i]);
     ImageSource source(library.Image);
-    Add(std::move(library), &source, "image " + std::to_string(i + 1));
+    Add(std::move(library), &source, {.Image = static_cast<int32_t>(i + 1)});
   }
 }
 
 TLibElementIO::~TLibElementIO() = default;
 
-void TLibElementIO::Add(TLibrary library, TLibSource* source, const std::string& label) {
-  std::string problem;
+void TLibElementIO::Add(TLibrary library, TLibSource* source, TLibraryProblem problem) {
   if (ReadLibraryIndex(*source, library, problem)) {
     drawings_.emplace_back(library.Elements.size());
     libraries_.push_back(std::move(library));
   } else {
-    Problems.push_back(label + ": " + problem);
+    Problems.push_back(std::move(problem));
   }
 }
 

@@ -92,6 +92,17 @@ const std::string& NameInLanguage(const std::vector<std::string>& names, int lan
 // bytes end early or hold a negative count or size.
 bool ReadLibraryIndex(TLibSource& source, TLibrary& library, std::string& problem);
 
+// Why a library was not listed: the file (or the memory image's number, from 1) and the
+// reason with its facts; Text() words it in the user's language (Windows-1252).
+struct TLibraryProblem {
+  enum TReason { CannotOpen, NoHead, NegativeCount, EndsInNames, EndsInElement, DataBeyondEnd };
+  std::string File;    // the file's name, empty for a memory image
+  int32_t Image = 0;   // the memory image's number
+  TReason Reason = CannotOpen;
+  int32_t Element = 0; // the element of EndsInElement and DataBeyondEnd, from 1
+  std::string Text() const;
+};
+
 class TLibElementIO {
  public:
   // Reads every "*.QXL" library of `folder` (the extension without case).
@@ -147,11 +158,11 @@ class TLibElementIO {
   int32_t Options = 0;
   THPGLFile* VectorDrawing = nullptr;
 
-  // Libraries that were not listed, each "file: reason".
-  std::vector<std::string> Problems;
+  // Libraries that were not listed, each with its reason.
+  std::vector<TLibraryProblem> Problems;
 
  private:
-  void Add(TLibrary library, TLibSource* source, const std::string& label);
+  void Add(TLibrary library, TLibSource* source, TLibraryProblem problem);
   int LoadPicture(const TLibElementHead& head, int angle, bool second);
   int LoadVector(int element, const TLibElementHead& head);
 

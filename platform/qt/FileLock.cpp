@@ -3,7 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <stdexcept>
+#include <system_error>
 
 namespace platform {
 
@@ -13,9 +13,9 @@ FileLock::FileLock(const std::filesystem::path& lockFile, int mode) {
   // more than that.
   if (!fd_.valid() && errno == EACCES) fd_ = ipc_detail::OpenFile(lockFile, O_RDONLY);
   if (!fd_.valid())
-    throw std::runtime_error("cannot open " + lockFile.string() + ": " + ipc_detail::ErrnoText(errno));
+    throw std::system_error(errno, std::generic_category(), "cannot open " + lockFile.string());
   if (!ipc_detail::LockFile(fd_.get(), ipc_detail::LockKind::Exclusive, true))
-    throw std::runtime_error("cannot lock " + lockFile.string() + ": " + ipc_detail::ErrnoText(errno));
+    throw std::system_error(errno, std::generic_category(), "cannot lock " + lockFile.string());
 }
 
 FileLock::~FileLock() {

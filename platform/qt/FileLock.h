@@ -19,7 +19,7 @@ class FileLock {
  public:
   // Waits for the lock. `mode` gives the access rights of a new lock file (the umask
   // applies); a lock file this process may only read is locked through a read-only
-  // descriptor. Throws std::runtime_error with the system's reason when the lock file
+  // descriptor. Throws std::system_error with the system's error code when the lock file
   // cannot be opened or locked.
   explicit FileLock(const std::filesystem::path& lockFile, int mode = 0600);
   ~FileLock();

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <utility>
 #include <unordered_map>
 
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "platform/core/safefile.h"
 #include "platform/qt/FileLock.h"
 #include "platform/qt/Installation.h"
+#include "platform/qt/Translation.h"
 #include "platform/qt/WriteFailures.h"
 
 namespace platform {
@@ -90,9 +93,109 @@ const char* TypeName(RegistryType t) {
   return "none";
 }
 
-[[noreturn]] void Damaged(const std::string& origin, const std::string& why) {
-  throw RegistryError("The registry file \"" + origin + "\" is damaged (" + why +
-                      "); it was left as it is.");
+[[noreturn]] void Damaged(const std::string& origin, RegistryDamage damage, std::string name = {}) {
+  RegistryFacts facts{.Problem = RegistryProblem::Damaged, .File = origin, .Damage = damage};
+  facts.Name = std::move(name);
+  throw RegistryError(std::move(facts));
+}
+
+[[noreturn]] void Fail(RegistryProblem problem, const std::filesystem::path& file, int systemError = 0) {
+  throw RegistryError({.Problem = problem, .File = file, .SystemError = systemError});
+}
+
+const TTranslation& Texts() {
+  static const TTranslation texts("Registry", {
+      {"Unreachable", "Die Registry-Datei \"%1\" ist nicht erreichbar: %2",
+       "Cannot reach the registry file \"%1\": %2"},
+      {"Unreadable", "Die Registry-Datei \"%1\" kann nicht gelesen werden.", "Cannot read the registry file \"%1\"."},
+      {"Damaged", "Die Registry-Datei \"%1\" ist beschädigt (%2); sie wurde unverändert gelassen.",
+       "The registry file \"%1\" is damaged (%2); it was left as it is."},
+      {"ReadOnly", "Die Registry-Datei \"%1\" darf nicht geändert werden; die Änderung wurde nicht gespeichert.",
+       "The registry file \"%1\" may not be changed; the change was not saved."},
+      {"NoFolder", "Der Ordner der Registry-Datei \"%1\" kann nicht angelegt werden: %2",
+       "Cannot create the folder of the registry file \"%1\": %2"},
+      {"NotLocked", "Die Registry-Datei \"%1\" kann nicht gesperrt werden (%2); die Änderung wurde nicht gespeichert.",
+       "Cannot lock the registry file \"%1\" (%2); the change was not saved."},
+      {"NoKeyName", "Ein Registry-Wert braucht einen Schlüsselnamen.", "A registry value needs a key name."},
+      // How a file is damaged.
+      {"AtByte", "%1 an Byte %2", "%1 at byte %2"},
+      {"NoStoreObject", "kein Registry-Objekt", "no store object"},
+      {"NotARegistryFile", "keine Registry-Datei", "not a registry file"},
+      {"UnknownVersion", "unbekannte Version", "unknown version"},
+      {"NoKeyList", "keine Schlüsselliste", "no key list"},
+      {"KeyNotAnObject", "ein Schlüssel ist kein Objekt", "a key is not an object"},
+      {"KeyWithoutNameOrValues", "ein Schlüssel ohne Namen oder Werte", "a key without name or values"},
+      {"KeyWithEmptyName", "ein Schlüssel mit leerem Namen", "a key with an empty name"},
+      {"KeyTwice", "Schlüssel \"%1\" doppelt", "key \"%1\" twice"},
+      {"ValueNotAnObject", "ein Wert ist kein Objekt", "a value is not an object"},
+      {"ValueWithoutName", "ein Wert ohne Namen", "a value without name"},
+      {"ValueTwice", "Wert \"%1\" doppelt", "value \"%1\" twice"},
+      {"NoInteger", "Wert \"%1\" ist keine 32-Bit-Ganzzahl", "value \"%1\" is no 32-bit integer"},
+      {"BrokenBytes", "Wert \"%1\" hat fehlerhafte Bytes", "value \"%1\" has broken bytes"},
+      {"UnknownType", "Wert \"%1\" hat einen unbekannten Typ", "value \"%1\" has an unknown type"},
+      // The JSON reader's errors (QJsonParseError::ParseError, by number).
+      {"Syntax1", "nicht abgeschlossenes Objekt", "unterminated object"},
+      {"Syntax2", "fehlender Namenstrenner", "missing name separator"},
+      {"Syntax3", "nicht abgeschlossene Liste", "unterminated array"},
+      {"Syntax4", "fehlender Werttrenner", "missing value separator"},
+      {"Syntax5", "ungültiger Wert", "illegal value"},
+      {"Syntax6", "Zahl am Ende der Daten", "invalid termination by number"},
+      {"Syntax7", "ungültige Zahl", "illegal number"},
+      {"Syntax8", "ungültige Escape-Sequenz", "invalid escape sequence"},
+      {"Syntax9", "ungültiges UTF-8", "invalid UTF8 string"},
+      {"Syntax10", "nicht abgeschlossene Zeichenkette", "unterminated string"},
+      {"Syntax11", "Objekt erwartet", "object is missing after a comma"},
+      {"Syntax12", "zu tief geschachtelt", "too deeply nested"},
+      {"Syntax13", "zu groß", "too large"},
+      {"Syntax14", "überzählige Daten am Ende", "garbage at the end of the document"},
+      {"Syntax", "Syntaxfehler %1", "syntax error %1"},
+  });
+  return texts;
+}
+
+// The text in the active language; English where that language has no table.
+std::string Text(std::string_view key) {
+  std::string text = Texts().GetText(key);
+  return text.empty() ? Texts().GetTextIn(key, kLanguageEnglish) : text;
+}
+
+// `text` with %1 and %2 replaced in one pass (a path holding "%2" stays as it is).
+std::string Fill(std::string_view text, const std::string& first, const std::string& second = {}) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+      out += text[++i] == '1' ? first : second;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string DamageText(const RegistryFacts& facts) {
+  switch (facts.Damage) {
+    case RegistryDamage::Syntax: {
+      const std::string key = "Syntax" + std::to_string(facts.Syntax);
+      const std::string what =
+          Texts().HasKey(key) ? Text(key) : Fill(Text("Syntax"), std::to_string(facts.Syntax));
+      return Fill(Text("AtByte"), what, std::to_string(facts.Offset));
+    }
+    case RegistryDamage::NoStoreObject: return Text("NoStoreObject");
+    case RegistryDamage::NotARegistryFile: return Text("NotARegistryFile");
+    case RegistryDamage::UnknownVersion: return Text("UnknownVersion");
+    case RegistryDamage::NoKeyList: return Text("NoKeyList");
+    case RegistryDamage::KeyNotAnObject: return Text("KeyNotAnObject");
+    case RegistryDamage::KeyWithoutNameOrValues: return Text("KeyWithoutNameOrValues");
+    case RegistryDamage::KeyWithEmptyName: return Text("KeyWithEmptyName");
+    case RegistryDamage::KeyTwice: return Fill(Text("KeyTwice"), facts.Name);
+    case RegistryDamage::ValueNotAnObject: return Text("ValueNotAnObject");
+    case RegistryDamage::ValueWithoutName: return Text("ValueWithoutName");
+    case RegistryDamage::ValueTwice: return Fill(Text("ValueTwice"), facts.Name);
+    case RegistryDamage::NoInteger: return Fill(Text("NoInteger"), facts.Name);
+    case RegistryDamage::BrokenBytes: return Fill(Text("BrokenBytes"), facts.Name);
+    case RegistryDamage::UnknownType: return Fill(Text("UnknownType"), facts.Name);
+  }
+  return {};
 }
 
 // Whether files can be made and replaced in `folder`, or, while it does not exist yet, in
@@ -117,6 +220,28 @@ std::filesystem::path ConfigHome() {
 }
 
 }  // namespace
+
+// ---- RegistryError --------------------------------------------------------------------------
+
+std::string RegistryErrorText(const RegistryFacts& facts) {
+  const std::string file = facts.File.string();
+  switch (facts.Problem) {
+    case RegistryProblem::Unreachable: return Fill(Text("Unreachable"), file, SystemErrorText(facts.SystemError));
+    case RegistryProblem::Unreadable: return Fill(Text("Unreadable"), file);
+    case RegistryProblem::Damaged: return Fill(Text("Damaged"), file, DamageText(facts));
+    case RegistryProblem::ReadOnly: return Fill(Text("ReadOnly"), file);
+    case RegistryProblem::NoFolder: return Fill(Text("NoFolder"), file, SystemErrorText(facts.SystemError));
+    case RegistryProblem::NotLocked: return Fill(Text("NotLocked"), file, SystemErrorText(facts.SystemError));
+    case RegistryProblem::NotWritten: return WriteFailureText(facts.File, facts.Write);
+    case RegistryProblem::NoKeyName: return Text("NoKeyName");
+  }
+  return {};
+}
+
+RegistryError::RegistryError(RegistryFacts facts)
+    : std::runtime_error(RegistryErrorText(facts)), facts_(std::move(facts)) {}
+
+std::string RegistryError::Text() const { return RegistryErrorText(facts_); }
 
 // ---- RegistryData ---------------------------------------------------------------------------
 
@@ -195,7 +320,7 @@ void RegistryData::CreateKey(std::string_view key) {
 RegistryValue& RegistryData::Slot(std::string_view key, std::string_view name) {
   CreateKey(key);
   Key* k = Find(key);
-  if (!k) throw RegistryError("A registry value needs a key name.");
+  if (!k) throw RegistryError({.Problem = RegistryProblem::NoKeyName});
   for (auto& v : k->Values)
     if (SameName(v.Name, name)) return v;
   k->Values.push_back(RegistryValue{std::string(name), RegistryType::None, {}, 0});
@@ -280,32 +405,37 @@ RegistryData RegistryData::Parse(std::string_view text, const std::string& origi
   const QJsonDocument doc =
       QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
   if (error.error != QJsonParseError::NoError)
-    Damaged(origin, S(error.errorString()) + " at byte " + std::to_string(error.offset));
-  if (!doc.isObject()) Damaged(origin, "no store object");
+    {
+    RegistryFacts facts{.Problem = RegistryProblem::Damaged, .File = origin, .Damage = RegistryDamage::Syntax};
+    facts.Syntax = static_cast<int>(error.error);
+    facts.Offset = error.offset;
+    throw RegistryError(std::move(facts));
+  }
+  if (!doc.isObject()) Damaged(origin, RegistryDamage::NoStoreObject);
   const QJsonObject root = doc.object();
-  if (root.value("format").toString() != kFormatName) Damaged(origin, "not a registry file");
-  if (root.value("version").toInt(-1) != kFormatVersion) Damaged(origin, "unknown version");
-  if (!root.value("keys").isArray()) Damaged(origin, "no key list");
+  if (root.value("format").toString() != kFormatName) Damaged(origin, RegistryDamage::NotARegistryFile);
+  if (root.value("version").toInt(-1) != kFormatVersion) Damaged(origin, RegistryDamage::UnknownVersion);
+  if (!root.value("keys").isArray()) Damaged(origin, RegistryDamage::NoKeyList);
 
   RegistryData data;
   SeenNames keyPaths;
   for (const QJsonValue& keyValue : root.value("keys").toArray()) {
-    if (!keyValue.isObject()) Damaged(origin, "a key is not an object");
+    if (!keyValue.isObject()) Damaged(origin, RegistryDamage::KeyNotAnObject);
     const QJsonObject key = keyValue.toObject();
     if (!key.value("key").isString() || !key.value("values").isArray())
-      Damaged(origin, "a key without name or values");
+      Damaged(origin, RegistryDamage::KeyWithoutNameOrValues);
     const std::string path = NormalKey(S(key.value("key").toString()));
-    if (path.empty()) Damaged(origin, "a key with an empty name");
-    if (keyPaths.Repeated(path)) Damaged(origin, "key \"" + path + "\" twice");
+    if (path.empty()) Damaged(origin, RegistryDamage::KeyWithEmptyName);
+    if (keyPaths.Repeated(path)) Damaged(origin, RegistryDamage::KeyTwice, path);
     Key k{path, {}};
     SeenNames valueNames;
     for (const QJsonValue& valueValue : key.value("values").toArray()) {
-      if (!valueValue.isObject()) Damaged(origin, "a value is not an object");
+      if (!valueValue.isObject()) Damaged(origin, RegistryDamage::ValueNotAnObject);
       const QJsonObject value = valueValue.toObject();
-      if (!value.value("name").isString()) Damaged(origin, "a value without name");
+      if (!value.value("name").isString()) Damaged(origin, RegistryDamage::ValueWithoutName);
       RegistryValue v;
       v.Name = S(value.value("name").toString());
-      if (valueNames.Repeated(v.Name)) Damaged(origin, "value \"" + v.Name + "\" twice");
+      if (valueNames.Repeated(v.Name)) Damaged(origin, RegistryDamage::ValueTwice, v.Name);
       const QString type = value.value("type").toString();
       const QJsonValue payload = value.value("data");
       if (type == "text" && payload.isString()) {
@@ -314,19 +444,19 @@ RegistryData RegistryData::Parse(std::string_view text, const std::string& origi
       } else if (type == "integer" && payload.isDouble()) {
         const double d = payload.toDouble();
         if (d != std::floor(d) || d < INT32_MIN || d > INT32_MAX)
-          Damaged(origin, "value \"" + v.Name + "\" is no 32-bit integer");
+          Damaged(origin, RegistryDamage::NoInteger, v.Name);
         v.Type = RegistryType::Integer;
         v.Integer = static_cast<int32_t>(d);
       } else if (type == "binary" && payload.isString()) {
         const QByteArray hex = payload.toString().toLatin1();
-        if (hex.size() % 2 != 0) Damaged(origin, "value \"" + v.Name + "\" has broken bytes");
+        if (hex.size() % 2 != 0) Damaged(origin, RegistryDamage::BrokenBytes, v.Name);
         for (char c : hex)
           if (!std::isxdigit(static_cast<unsigned char>(c)))
-            Damaged(origin, "value \"" + v.Name + "\" has broken bytes");
+            Damaged(origin, RegistryDamage::BrokenBytes, v.Name);
         v.Type = RegistryType::Binary;
         v.Data = QByteArray::fromHex(hex).toStdString();
       } else {
-        Damaged(origin, "value \"" + v.Name + "\" has an unknown type");
+        Damaged(origin, RegistryDamage::UnknownType, v.Name);
       }
       k.Values.push_back(std::move(v));
     }
@@ -368,35 +498,30 @@ RegistryStore::RegistryStore(std::filesystem::path file, bool readOnly)
 RegistryData RegistryStore::Load() const {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) {
-    if (ec) throw RegistryError("Cannot reach the registry file \"" + file_.string() + "\": " + ec.message());
+    if (ec) Fail(RegistryProblem::Unreachable, file_, ec.value());
     return {};
   }
   std::ifstream in(file_, std::ios::binary);
-  if (!in) throw RegistryError("Cannot read the registry file \"" + file_.string() + "\".");
+  if (!in) Fail(RegistryProblem::Unreadable, file_);
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw RegistryError("Cannot read the registry file \"" + file_.string() + "\".");
+  if (in.bad()) Fail(RegistryProblem::Unreadable, file_);
   return RegistryData::Parse(text.str(), file_.string());
 }
 
 void RegistryStore::Change(const std::function<void(RegistryData&)>& change) {
-  if (readOnly_)
-    throw RegistryError("The registry file \"" + file_.string() +
-                        "\" may not be changed; the change was not saved.");
+  if (readOnly_) Fail(RegistryProblem::ReadOnly, file_);
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
-  if (ec)
-    throw RegistryError("Cannot create the folder of the registry file \"" + file_.string() +
-                        "\": " + ec.message());
+  if (ec) Fail(RegistryProblem::NoFolder, file_, ec.value());
 
   // Every change waits its turn: the lock has no time limit, and the kernel drops it when
   // a holder dies. The lock file may be shared with other users of a machine root.
   std::optional<FileLock> lock;
   try {
     lock.emplace(file_.string() + ".lock", 0666);
-  } catch (const std::exception& e) {
-    throw RegistryError("Cannot lock the registry file \"" + file_.string() + "\" (" + e.what() +
-                        "); the change was not saved.");
+  } catch (const std::system_error& e) {
+    Fail(RegistryProblem::NotLocked, file_, e.code().value());
   }
 
   RegistryData data = Load();  // the newest contents, under the lock
@@ -404,7 +529,8 @@ void RegistryStore::Change(const std::function<void(RegistryData&)>& change) {
   const std::string text = data.Serialize();
 
   ReplaceFailure failure;
-  if (ReplaceFile(file_, text, failure) != ReplaceResult::Written) throw RegistryError(WriteFailureText(file_, failure));
+  if (ReplaceFile(file_, text, failure) != ReplaceResult::Written)
+    throw RegistryError({.Problem = RegistryProblem::NotWritten, .File = file_, .Write = failure});
 }
 
 void RegistryStore::CreateKey(std::string_view key) {

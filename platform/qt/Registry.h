@@ -22,6 +22,10 @@
 // A change waits for the lock as long as other processes hold it (see FileLock): however many
 // programs change values at once, each change is made in turn and none is refused.
 // A file that cannot be parsed is reported as damaged (RegistryError) and is never overwritten.
+//
+// A RegistryError carries what failed and the facts (file, reason, system error) rather than
+// finished words: Text() tells it in the language active when it is called, so a program can
+// keep the error until its language is known and show every part of the message in it.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -31,6 +35,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/safefile.h"
+
 namespace platform {
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
@@ -39,10 +45,62 @@ enum class RegistryType { None, Text, Integer, Binary };
 inline constexpr const char* kRegistryDirVariable = "QX_REGISTRY_DIR";
 inline constexpr const char* kRegistryReadOnlyVariable = "QX_REGISTRY_HKLM_READONLY";
 
+// What went wrong with a registry file.
+enum class RegistryProblem {
+  Unreachable,    // whether the file exists cannot be told (SystemError)
+  Unreadable,     // the file cannot be read
+  Damaged,        // the file is no well-formed store (Damage, with Syntax/Offset or Name)
+  ReadOnly,       // the root refuses changes
+  NoFolder,       // the file's folder cannot be created (SystemError)
+  NotLocked,      // the lock file cannot be opened or locked (SystemError)
+  NotWritten,     // the new contents could not be saved (Write)
+  NoKeyName,      // a value was given no key name
+};
+
+// How a damaged file is damaged.
+enum class RegistryDamage {
+  Syntax,            // not JSON: Syntax is the parser's error code, Offset the byte
+  NoStoreObject,
+  NotARegistryFile,
+  UnknownVersion,
+  NoKeyList,
+  KeyNotAnObject,
+  KeyWithoutNameOrValues,
+  KeyWithEmptyName,
+  KeyTwice,          // Name: the key
+  ValueNotAnObject,
+  ValueWithoutName,
+  ValueTwice,        // Name: the value
+  NoInteger,         // Name: the value
+  BrokenBytes,       // Name: the value
+  UnknownType,       // Name: the value
+};
+
+struct RegistryFacts {
+  RegistryProblem Problem = RegistryProblem::Unreadable;
+  std::filesystem::path File;
+  RegistryDamage Damage = RegistryDamage::Syntax;
+  int Syntax = 0;             // QJsonParseError::ParseError
+  int64_t Offset = 0;
+  std::string Name;           // UTF-8
+  int SystemError = 0;        // errno
+  ReplaceFailure Write;
+};
+
 class RegistryError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // what() is the text in the language active at the throw.
+  explicit RegistryError(RegistryFacts facts);
+  const RegistryFacts& Facts() const { return facts_; }
+  // The message in the active language (Translation.h), UTF-8.
+  std::string Text() const;
+
+ private:
+  RegistryFacts facts_;
 };
+
+// The message of `facts` in the active language, UTF-8.
+std::string RegistryErrorText(const RegistryFacts& facts);
 
 struct RegistryValue {
   std::string Name;

@@ -7,6 +7,7 @@
 // texts by key are then empty (GetTextOrDefault gives the key).
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ int ActiveTranslationLanguage();
 // Where that folder or file is missing, Qt's texts stay English. Qt's texts change only while
 // an application object exists: a program sets its language after making it.
 void SetActiveTranslationLanguage(int language);
+
+// A message worded when it is shown, in the language active then: what a program collects
+// before its language is known (the problems of its start) and shows later. UTF-8.
+using TDeferredText = std::function<std::string()>;
 
 // Texts of one form or data module by key. Texts are UTF-8.
 class TTranslation {

@@ -65,8 +65,11 @@ const char* ReasonKey(int error) {
 
 std::string SystemErrorText(int error) {
   if (const char* key = ReasonKey(error)) return Text(key);
-  // The system's own words are English; the number identifies them in any language.
-  return Text("SystemError") + std::to_string(error) + " (" + std::strerror(error) + ")";
+  // The system's own words are English: they follow the number only in an English message;
+  // in another language the number alone identifies the error.
+  std::string text = Text("SystemError") + std::to_string(error);
+  if (ActiveTranslationLanguage() != kLanguageGerman) text += std::string(" (") + std::strerror(error) + ")";
+  return text;
 }
 
 std::string WriteFailureText(const std::filesystem::path& file, const platform::ReplaceFailure& failure) {

@@ -1,10 +1,14 @@
 // The main window serving the ordering tool's panel-data area ("/I") and the panel-creation
 // area ("/C") in this process: the test plays the ordering tool's window and writes the
 // areas; prices come from a price calculation that knows each panel by its width.
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 #include <map>
 #include <utility>
 
@@ -162,6 +166,61 @@ TEST_F(PanelDataTest, AnOpenDocumentIsServedFromItsWindowAndAModifiedOneFromItsS
   EXPECT_EQ(dynamic_cast<TBorder*>(window->PanelDoc().GetFirstElement())->Width, 150000) << "the window keeps its change";
   EXPECT_TRUE(window->Modified());
   EXPECT_EQ(ready_, 2);
+}
+
+// What the main window shows of the active document: the price button, the status bar and
+// every command with its caption and state.
+struct ShownState {
+  std::vector<std::string> items;
+  bool operator==(const ShownState&) const = default;
+};
+
+ShownState Shown(const TMainForm& form) {
+  ShownState state;
+  for (const QLabel* label : form.findChildren<QLabel*>())
+    if (label->objectName().startsWith(QStringLiteral("StatusPanel")))
+      state.items.push_back(label->objectName().toStdString() + "=" + label->text().toStdString());
+  for (const QAction* action : form.findChildren<QAction*>())
+    if (!action->objectName().isEmpty())
+      state.items.push_back(action->objectName().toStdString() + "=" + action->text().toStdString() +
+                            (action->isEnabled() ? " on" : " off") + (action->isVisible() ? " shown" : " hidden"));
+  for (const std::string& file : form.Settings.RecentFiles) state.items.push_back("recent=" + file);
+  std::sort(state.items.begin(), state.items.end());
+  return state;
+}
+
+std::ostream& operator<<(std::ostream& out, const ShownState& state) {
+  for (const std::string& item : state.items) out << "\n  " << item;
+  return out;
+}
+
+TEST_F(PanelDataTest, TheSavedFileReadForTheOrderLeavesTheMainWindowShowingTheModifiedDocument) {
+  const std::filesystem::path file = Save("Offen.vzk", {});
+  const std::filesystem::path other = Save("Andere.vzk", {.Width = 120000});
+  prices_ = {{100000, 19.58}, {120000, 5.0}, {150000, 19.99}};
+  std::string error;
+  ASSERT_TRUE(CreateArgumentBlock(620007, 1, other.string(), error)) << error;
+  ASSERT_TRUE(CreateArgumentBlock(620007, 2, file.string(), error)) << error;
+  Form().Dispatch({MSG_OPEN_FILE, 620007, 1, 620007, true});
+  Form().Dispatch({MSG_OPEN_FILE, 620007, 2, 620007, true});
+  ASSERT_EQ(WindowCount(), 2);
+  TDocumentWindow* window = Form().ActiveDocument();
+  ASSERT_EQ(window->FileName(), file.string());
+  // An unsaved change that the price button shows; the tool's hint in the status bar.
+  dynamic_cast<TBorder*>(window->PanelDoc().GetFirstElement())->Width = 150000;
+  window->DocumentChanged();
+  Form().Action("InsertHoleItem")->trigger();
+  const ShownState before = Shown(Form());
+  const QString price = Form().Action("PreisBtn")->text();
+  EXPECT_TRUE(price.startsWith(QStringLiteral("19,99 "))) << price.toStdString();
+
+  Request({file.string()});
+  AskForPanelData();
+  EXPECT_EQ(Record(0).Price, 1958) << "the order's figures come from the saved file";
+  EXPECT_EQ(Form().Action("PreisBtn")->text(), price);
+  EXPECT_EQ(Shown(Form()), before);
+  EXPECT_EQ(Form().ActiveDocument(), window);
+  EXPECT_TRUE(window->Modified());
 }
 
 // Messages run while a document loads (its progress display lets them): a request for the

@@ -60,7 +60,7 @@ std::string Packed(const TOptions& o) {
 
 TEST_F(SettingsTest, FirstStartWritesDefaultsAndSecondStartReadsThemBack) {
   TMainSettings first = Start();
-  EXPECT_TRUE(first.Problems.empty()) << first.Problems.front();
+  EXPECT_TRUE(first.Problems.empty()) << first.Problems.front()();
   EXPECT_EQ(first.DefaultOptions, BuiltInDefaultOptions());
   EXPECT_EQ(User().ReadBinary(kRegistryKey, "Options"), Packed(BuiltInDefaultOptions()));
 
@@ -201,8 +201,16 @@ TEST_F(SettingsTest, OptionsInEveryStoredForm) {
 TEST_F(SettingsTest, DamagedUserStoreGivesDefaultsAndStaysUntouched) {
   const auto file = tmp.Write("registry/HKEY_CURRENT_USER.json", "{ broken");
   TMainSettings s = Start();
-  ASSERT_FALSE(s.Problems.empty());
-  EXPECT_NE(s.Problems.front().find("damaged"), std::string::npos);
+  ASSERT_EQ(s.Problems.size(), 1u);
+  // Worded in the language of the moment it is shown, every part of it.
+  const std::string name = "\"" + file.string() + "\"";
+  SetActiveTranslationLanguage(kLanguageEnglish);
+  EXPECT_EQ(s.Problems.front()(),
+            "The registry file " + name + " is damaged (unterminated object at byte 3); it was left as it is.");
+  SetActiveTranslationLanguage(kLanguageGerman);
+  EXPECT_EQ(s.Problems.front()(),
+            "Die Registry-Datei " + name + " ist beschädigt (nicht abgeschlossenes Objekt an Byte 3); sie wurde "
+            "unverändert gelassen.");
   EXPECT_EQ(s.DefaultOptions, BuiltInDefaultOptions());
   EXPECT_EQ(GlobalOptions.UndoLevels, 100);
   s.WriteUserSettings();
@@ -329,10 +337,10 @@ TEST_F(SettingsTest, FileTypeRegistration) {
   const auto xdg = tmp / "xdg";
   const auto desktop = xdg / "applications" / kDesktopEntryName;
   const auto package = xdg / "mime" / "packages" / kMimePackageName;
-  std::string error;
+  TDeferredText error;
 
   // Missing: written, with the program quoted for the desktop.
-  EXPECT_TRUE(RegisterDocumentFileType("/opt/my apps/Quellix", xdg, false, error)) << error;
+  EXPECT_TRUE(RegisterDocumentFileType("/opt/my apps/Quellix", xdg, false, error)) << (error ? error() : "");
   EXPECT_TRUE(DocumentFileTypeRegistered(xdg));
   const std::string entry = qxtest::ReadAll(desktop);
   EXPECT_NE(entry.find("Exec=\"/opt/my apps/Quellix\" %f\n"), std::string::npos) << entry;

@@ -14,6 +14,7 @@
 #include "ordering/Main/MainForm.h"
 #include "ordering/OrderList/OrderListModel.h"
 #include "ordering/Profile/ProfileStore.h"
+#include "platform/qt/Translation.h"
 #include "tests/support/form_picture.h"
 
 namespace {
@@ -170,7 +171,24 @@ TEST_F(MainFormTest, AProjectNamedLikeTheNewOrderIsReadAtStart) {
 }
 
 TEST_F(MainFormTest, StartProblemsAreShownButNotKept) {
+  // Every part of the message in the tool's language, the registry's reason included.
+  const std::string machine = (dir_.path() / "registry" / "HKEY_LOCAL_MACHINE.json").string();
+  for (const auto& [language, text] :
+       {std::pair{kLanguageGerman, "Die Einstellungen in der Registry können nicht gelesen werden:\nDie Registry-Datei \"" +
+                                       machine + "\" ist beschädigt (ungültiger Wert an Byte 0); sie wurde "
+                                                 "unverändert gelassen."},
+        std::pair{kLanguageEnglish, "The settings in the registry cannot be read:\nThe registry file \"" + machine +
+                                        "\" is damaged (illegal value at byte 0); it was left as it is."}}) {
+    SetLanguage(language);
+    dir_.Write("registry/HKEY_LOCAL_MACHINE.json", "");
+    errors_.shown.clear();
+    auto form = Make();
+    ASSERT_EQ(errors_.shown.size(), 1u);
+    EXPECT_EQ(errors_.shown[0], text);
+  }
+  SetLanguage(kLanguageGerman);
   dir_.Write("registry/HKEY_LOCAL_MACHINE.json", "damaged");
+  errors_.shown.clear();
   auto form = Make();
   ASSERT_EQ(errors_.shown.size(), 1u);
   EXPECT_EQ(errors_.shown[0].rfind("Die Einstellungen in der Registry können nicht gelesen werden:\n", 0), 0u)

@@ -11,6 +11,7 @@
 #include "ordering/Profile/ProfileStore.h"
 #include "platform/core/scramble.h"
 #include "platform/qt/Registry.h"
+#include "platform/qt/Translation.h"
 #include "tests/order/support/recording_error_display.h"
 #include "tests/ordering/Profile/recording_destination.h"
 #include "tests/support/temp_dir.h"
@@ -273,9 +274,20 @@ TEST_F(ProfileStoreTest, UnreadableRegistryFileIsReportedAndTheFirstListComesFro
   std::filesystem::create_directories(Conf());
   std::ofstream(Conf() / "profile.ini") << "000ProfilName=From ini\n";
   TProfileStore store = Load();
+  const std::string file = "\"" + (dir_ / "HKCU.json").string() + "\"";
   ASSERT_EQ(errors_.shown.size(), 1u);
-  EXPECT_EQ(errors_.shown[0].rfind("Die gespeicherten Profile konnten nicht gelesen werden:\n", 0), 0u);
+  EXPECT_EQ(errors_.shown[0], "Die gespeicherten Profile konnten nicht gelesen werden:\nDie Registry-Datei " + file +
+                                  " ist beschädigt (nicht abgeschlossenes Objekt an Byte 3); sie wurde unverändert "
+                                  "gelassen.");
   EXPECT_EQ(store.Profiles, (TStringList{"000ProfilName=From ini"}));
+  // In English every part is English.
+  SetActiveTranslationLanguage(kLanguageEnglish);
+  errors_.shown.clear();
+  Load();
+  SetActiveTranslationLanguage(kLanguageGerman);
+  ASSERT_EQ(errors_.shown.size(), 1u);
+  EXPECT_EQ(errors_.shown[0], "The stored profiles could not be read:\nThe registry file " + file +
+                                  " is damaged (unterminated object at byte 3); it was left as it is.");
   EXPECT_FALSE(store.SaveProfiles());  // the registry refuses to overwrite a damaged file
   EXPECT_EQ(qxtest::ReadAll(dir_ / "HKCU.json"), "{ this is not a registry");
 }

@@ -39,7 +39,9 @@ TEST_F(WriteFailureTextTest, TellsTheStepAndTheReasonInTheActiveLanguage) {
       {ReplaceResult::WriteFailed, 0,
        "Die Datei konnte nicht geschrieben werden: /d/ä.vzk\nDie Daten konnten nicht vollständig geschrieben werden.",
        "The file could not be written: /d/ä.vzk\nThe data could not be written completely."},
-      {ReplaceResult::WriteFailed, EDOM, "Die Datei konnte nicht geschrieben werden: /d/ä.vzk\nSystemfehler" + unknown,
+      // The system's English words only in an English message.
+      {ReplaceResult::WriteFailed, EDOM,
+       "Die Datei konnte nicht geschrieben werden: /d/ä.vzk\nSystemfehler " + std::to_string(EDOM),
        "The file could not be written: /d/ä.vzk\nSystem error" + unknown},
   };
   for (const Case& c : cases) {

@@ -82,31 +82,54 @@ TEST(Registry, AbsentFileIsAnEmptyStore) {
 }
 
 TEST(Registry, DamagedFileIsReportedAndNeverOverwritten) {
-  const char* cases[] = {
-      "",
-      "{ not json",
-      "[1,2]",
-      R"({"format":"something else","version":1,"keys":[]})",
-      R"({"format":"Quellix registry","version":7,"keys":[]})",
-      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"integer","data":1.5}]}]})",
-      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"integer","data":4294967296}]}]})",
-      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"binary","data":"0g"}]}]})",
-      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"float","data":1}]}]})",
-      R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[]},{"key":"a","values":[]}]})",
+  // Each text: how the file is damaged, in German and in English.
+  struct Case {
+    const char* text;
+    const char* german;
+    const char* english;
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  const Case cases[] = {
+      {"", "ungültiger Wert an Byte 0", "illegal value at byte 0"},
+      {"x", "ungültiger Wert an Byte 1", "illegal value at byte 1"},
+      {"{ not json", "nicht abgeschlossenes Objekt an Byte 3", "unterminated object at byte 3"},
+      {"[1,2]", "kein Registry-Objekt", "no store object"},
+      {R"({"format":"something else","version":1,"keys":[]})", "keine Registry-Datei", "not a registry file"},
+      {R"({"format":"Quellix registry","version":7,"keys":[]})", "unbekannte Version", "unknown version"},
+      {R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"integer","data":1.5}]}]})",
+       "Wert \"x\" ist keine 32-Bit-Ganzzahl", "value \"x\" is no 32-bit integer"},
+      {R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"integer","data":4294967296}]}]})",
+       "Wert \"x\" ist keine 32-Bit-Ganzzahl", "value \"x\" is no 32-bit integer"},
+      {R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"binary","data":"0g"}]}]})",
+       "Wert \"x\" hat fehlerhafte Bytes", "value \"x\" has broken bytes"},
+      {R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[{"name":"x","type":"float","data":1}]}]})",
+       "Wert \"x\" hat einen unbekannten Typ", "value \"x\" has an unknown type"},
+      {R"({"format":"Quellix registry","version":1,"keys":[{"key":"A","values":[]},{"key":"a","values":[]}]})",
+       "Schlüssel \"a\" doppelt", "key \"a\" twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     qxtest::TempDir dir;
-    const auto file = dir.Write("r.json", text);
+    const auto file = dir.Write("r.json", c.text);
     RegistryStore store(file, false);
+    std::optional<RegistryError> error;
+    SetActiveTranslationLanguage(kLanguageEnglish);
     try {
       store.Load();
       FAIL() << "damaged file was accepted";
     } catch (const RegistryError& e) {
-      EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+      error = e;
     }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Facts().Problem, platform::RegistryProblem::Damaged);
+    EXPECT_EQ(error->Facts().File, file);
+    // Told in the language active when the message is made, whatever it was at the throw.
+    EXPECT_EQ(error->Text(), "The registry file \"" + file.string() + "\" is damaged (" + c.english +
+                                 "); it was left as it is.");
+    SetActiveTranslationLanguage(kLanguageGerman);
+    EXPECT_EQ(error->Text(), "Die Registry-Datei \"" + file.string() + "\" ist beschädigt (" + c.german +
+                                 "); sie wurde unverändert gelassen.");
     EXPECT_THROW(store.WriteInteger(kKey, "Language", 1), RegistryError);
-    EXPECT_EQ(qxtest::ReadAll(file), text);
+    EXPECT_EQ(qxtest::ReadAll(file), c.text);
   }
 }
 

@@ -1,0 +1,186 @@
+// The design program as main() starts it (TQuellixProgram) on the default installation of
+// data/: what its dialogs offer depends on the tables its start loaded before them.
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+#include "designer/Main/Program.h"
+#include "main_fixture.h"
+#include "panel/elements/Border.h"
+#include "platform/core/codepage.h"
+
+namespace {
+
+using designertest::WindowTest;
+
+class ProgramStartTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // The whole default installation, as the program ships.
+    std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    program_.reset();
+    WindowTest::TearDown();
+  }
+
+  TQuellixProgram& Program() {
+    if (!program_) {
+      program_ = std::make_unique<TQuellixProgram>(
+          prompts_, TMainForm::TEnvironment{Install(), Bin(), Bin() / "Quellix", false});
+      program_->MainForm().show();
+    }
+    return *program_;
+  }
+
+  std::vector<QString> Items(const QComboBox* combo) {
+    std::vector<QString> items;
+    for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i));
+    return items;
+  }
+
+  std::unique_ptr<TQuellixProgram> program_;
+};
+
+// The price button's caption as a number (either language's separators, currency cut off).
+double ButtonPrice(const QString& caption) {
+  QString number = caption.section(QLatin1Char(' '), 0, 0);
+  if (number.contains(QLatin1Char(',')) && !number.contains(QLatin1Char('.'))) {
+    number.remove(QLatin1Char('.'));
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+  } else {
+    number.remove(QLatin1Char(','));
+  }
+  bool ok = false;
+  const double value = number.toDouble(&ok);
+  return ok ? value : -1;
+}
+
+TEST_F(ProgramStartTest, ThePanelDialogOffersLaserCuttingAndLaserPricesFollowTheChoice) {
+  struct Case {
+    int language;
+    QString milling, laser;
+  };
+  for (const Case& c : {Case{kLanguageGerman, QStringLiteral("CNC-Fräsen"), QStringLiteral("Laserschneiden")},
+                        Case{kLanguageEnglish, QStringLiteral("CNC milling"), QStringLiteral("Laser cutting")}}) {
+    SCOPED_TRACE(c.language);
+    SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", c.language); });
+    TQuellixProgram& program = Program();
+    TMainForm& form = program.MainForm();
+    ASSERT_NE(form.LaserCutters(), nullptr) << "the default installation ships WerkzeugL.ini";
+    TEditBorderDlg& panel = program.PanelDialog();
+    EXPECT_FALSE(panel.ComboFertType->isHidden());
+    EXPECT_FALSE(panel.LabelFert->isHidden());
+    EXPECT_EQ(Items(panel.ComboFertType), (std::vector<QString>{c.milling, c.laser}));
+
+    // A new panel, milled: the user picks a thickness.
+    prompts_.modal = [](QDialog& d) {
+      auto& dialog = dynamic_cast<TEditBorderDlg&>(d);
+      dialog.FormShow();
+      EXPECT_FALSE(dialog.ComboFertType->isHidden());
+      EXPECT_EQ(dialog.ComboFertType->currentIndex(), 0);
+      dialog.ComboD->setCurrentIndex(0);
+      emit dialog.ComboD->activated(0);
+      EXPECT_TRUE(dialog.OKBtn->isEnabled()) << dialog.LabelErr->text().toStdString();
+      dialog.OKBtn->click();
+      return d.result();
+    };
+    form.FileNewItemClick();
+    auto* doc = dynamic_cast<TMDIChild*>(form.ActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* outline = dynamic_cast<TBorder*>(doc->PanelDoc().GetFirstElement());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->MachiningKind, 0);
+    EXPECT_EQ(doc->PanelDoc().GetCutters(), form.MillingCutters());
+    const double milled = ButtonPrice(form.Action("PreisBtn")->text());
+    EXPECT_GT(milled, 0);
+
+    // Laser cutting chosen as the user does: the laser materials come.
+    prompts_.answers.assign(2, mrOK);
+    prompts_.modal = [&](QDialog& d) {
+      auto& dialog = dynamic_cast<TEditBorderDlg&>(d);
+      dialog.FormShow();
+      dialog.ComboFertType->setCurrentIndex(1);
+      emit dialog.ComboFertType->activated(1);
+      EXPECT_TRUE(dialog.OKBtn->isEnabled()) << dialog.LabelErr->text().toStdString();
+      dialog.OKBtn->click();
+      return d.result();
+    };
+    form.Action("FileEditBorderItem")->trigger();
+    // The material the laser table has in place of the milled one, then the switch of the
+    // cutter table.
+    EXPECT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_TRUE(prompts_.answers.empty());
+    EXPECT_EQ(outline->MachiningKind, 1);
+    EXPECT_EQ(doc->PanelDoc().GetCutters(), form.LaserCutters());
+    const QString caption = form.Action("PreisBtn")->text();
+    const double lasered = ButtonPrice(caption);
+    EXPECT_GT(lasered, 0) << caption.toStdString();
+    EXPECT_NE(lasered, milled) << "priced from the laser price list";
+
+    // The price window shows the laser quotation, the button's figure and the laser material.
+    double shown = -1;
+    QString text;
+    prompts_.modal = [&](QDialog& d) {
+      auto& window = dynamic_cast<TFormPreisCalc&>(d);
+      window.FormShow();
+      shown = window.Price;
+      text = window.TextBox->toPlainText();
+      window.OKBtn->click();
+      return d.result();
+    };
+    form.Action("FileCalcItem")->trigger();
+    EXPECT_NEAR(shown, lasered, 0.005);
+    ASSERT_FALSE(outline->QuoteMaterialName.empty());
+    EXPECT_TRUE(text.contains(QString::fromStdString(platform::Utf8From1252(outline->QuoteMaterialName))))
+        << text.toStdString();
+
+    program_.reset();
+    prompts_.modal = nullptr;
+    prompts_.boxes.clear();
+  }
+}
+
+// Damaged settings and tables at start: one box after the main window shows, every part of
+// it in the program's language (the language read with the settings, German when the user
+// store itself is damaged).
+TEST_F(ProgramStartTest, StartProblemsAreToldWholeInTheProgramsLanguage) {
+  const std::string user = (dir_.path() / "registry" / "HKEY_CURRENT_USER.json").string();
+  const std::string machine = (dir_.path() / "registry" / "HKEY_LOCAL_MACHINE.json").string();
+  struct Case {
+    bool userDamaged;
+    int language;  // of an intact user store
+    std::string text;
+  };
+  const Case cases[] = {
+      {true, kLanguageEnglish,
+       "Beim Laden der Einstellungen und Tabellen:\n\nDie Registry-Datei \"" + user +
+           "\" ist beschädigt (ungültiger Wert an Byte 1); sie wurde unverändert gelassen.\nbad.QXL: kein "
+           "Bibliothekskopf"},
+      {false, kLanguageEnglish,
+       "While loading the settings and tables:\n\nThe registry file \"" + machine +
+           "\" is damaged (illegal value at byte 1); it was left as it is.\nbad.QXL: no library head"},
+      {false, kLanguageGerman,
+       "Beim Laden der Einstellungen und Tabellen:\n\nDie Registry-Datei \"" + machine +
+           "\" ist beschädigt (ungültiger Wert an Byte 1); sie wurde unverändert gelassen.\nbad.QXL: kein "
+           "Bibliothekskopf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove_all(dir_.path() / "registry");
+    SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", c.language); });
+    dir_.Write(c.userDamaged ? "registry/HKEY_CURRENT_USER.json" : "registry/HKEY_LOCAL_MACHINE.json", "x");
+    dir_.Write("install/QXLib/bad.QXL", "QXL");
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    Program();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    program_.reset();
+  }
+}
+
+}  // namespace
