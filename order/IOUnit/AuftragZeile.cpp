@@ -194,7 +194,9 @@ void TFile::WriteAttachment(std::ostream& out) const {
     return;
   }
   if (size > static_cast<uint64_t>(INT32_MAX))
-    throw std::runtime_error("The panel document is too large for an order file: " + platform::EngineTextOfName(Path));
+    throw std::runtime_error(ShownText("Die Frontplattendatei ist zu gro\xDF f\xFCr eine Auftragsdatei: ",
+                                       "The panel document is too large for an order file: ") +
+                             platform::EngineTextOfName(Path));
   PutInt32(out, static_cast<int32_t>(size));
   // Exactly the announced number of bytes: a document that shrinks meanwhile would leave
   // the reader inside the next chunk.
@@ -204,7 +206,10 @@ void TFile::WriteAttachment(std::ostream& out) const {
     const auto want = static_cast<std::streamsize>(std::min<uint64_t>(left, sizeof buffer));
     in.read(buffer, want);
     const std::streamsize got = in.gcount();
-    if (got <= 0) throw std::runtime_error("The panel document could not be read whole: " + platform::EngineTextOfName(Path));
+    if (got <= 0)
+      throw std::runtime_error(ShownText("Die Frontplattendatei konnte nicht vollst\xE4ndig gelesen werden: ",
+                                         "The panel document could not be read whole: ") +
+                               platform::EngineTextOfName(Path));
     out.write(buffer, got);
     left -= static_cast<uint64_t>(got);
   }

@@ -401,7 +401,9 @@ bool TProject::PrepareTargetFolder(platform::ReplacementSet& documents) {
 void TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::string& name,
                                 platform::ReplacementSet& documents) {
   if (name.empty() || CleanExtractName(name) != name)
-    throw std::runtime_error("Not a plain file name for an extracted document: " + Shown(name));
+    throw std::runtime_error(ShownText("Kein schlichter Dateiname f\xFCr ein extrahiertes Dokument: ",
+                                       "Not a plain file name for an extracted document: ") +
+                             Shown(name));
   const std::filesystem::path folder(TargetFolder);
   const std::filesystem::path file = folder / std::filesystem::path(name);
   platform::ReplaceFailure failure;
@@ -413,7 +415,9 @@ void TProject::ExtractPanelFile(std::istream& in, int32_t length, const std::str
         in.read(buffer, static_cast<std::streamsize>(std::min<int64_t>(left, sizeof buffer)));
         const std::streamsize got = in.gcount();
         if (got <= 0)
-          throw std::runtime_error("Datei: " + Shown(name) + " konnte nicht vollst\xE4ndig extrahiert werden!");
+          throw std::runtime_error(ShownText("Datei: ", "File: ") + Shown(name) +
+                                   ShownText(" konnte nicht vollst\xE4ndig extrahiert werden!",
+                                             " could not be extracted completely!"));
         out.write(buffer, got);
         left -= got;
       }
