@@ -197,6 +197,20 @@ class DesignToOrderTest : public qxtest::ProgramProcessTest {
     ASSERT_TRUE(ordering.Click("ButtonVuvoroven1"));
   }
 
+  // The ordering tool started alone, one article ordered online for a new profile, up to the
+  // upload.
+  void OrderAnArticleOnline(QProcess& vuvorov, qxtest::ProgramDriver& ordering) {
+    ASSERT_TRUE(qxtest::StartProgram(vuvorov, QStringLiteral(QX_VUVOROV), {},
+                                     {Install(), dir_.path() / "registry", runtime_}));
+    ASSERT_TRUE(ordering.Connect(driverDir_, "Vuvorov"));
+    ASSERT_TRUE(ordering.WaitForWidget("dxTL"));
+    AddArticle(ordering);
+    if (HasFatalFailure()) return;
+    EnterProfile(ordering, {"Werkstatt", "Hauptstr. 1", "10115", "Berlin", "Deutschland", ""});
+    if (HasFatalFailure()) return;
+    OrderOnline(ordering, ordering.Text("LabelEnd"));
+  }
+
   void SetUp() override {
     ProgramProcessTest::SetUp();
     if (HasFatalFailure()) return;
@@ -488,16 +502,8 @@ TEST_F(DesignToOrderTest, APanelGoesFromTheDesignProgramIntoAnOrderSentToTheOrde
 TEST_F(DesignToOrderTest, AnOrderWhoseServiceIsDownIsKeptAndNotReportedAsSent) {
   service_.Stop();
   QProcess vuvorov;
-  ASSERT_TRUE(qxtest::StartProgram(vuvorov, QStringLiteral(QX_VUVOROV), {},
-                                   {Install(), dir_.path() / "registry", runtime_}));
   qxtest::ProgramDriver ordering;
-  ASSERT_TRUE(ordering.Connect(driverDir_, "Vuvorov"));
-  ASSERT_TRUE(ordering.WaitForWidget("dxTL"));
-  AddArticle(ordering);
-  if (HasFatalFailure()) return;
-  EnterProfile(ordering, {"Werkstatt", "Hauptstr. 1", "10115", "Berlin", "Deutschland", ""});
-  if (HasFatalFailure()) return;
-  OrderOnline(ordering, ordering.Text("LabelEnd"));
+  OrderAnArticleOnline(vuvorov, ordering);
   if (HasFatalFailure()) return;
 
   // The upload form tells why nothing was sent.
@@ -535,16 +541,8 @@ TEST_F(DesignToOrderTest, AnOrderCutOffBeforeTheAnswerGoesOutOnceAndOrdersOfOneR
     return r.method == "GET" ? transfertest::Reply("OK") : transfertest::Closed();
   };
   QProcess vuvorov;
-  ASSERT_TRUE(qxtest::StartProgram(vuvorov, QStringLiteral(QX_VUVOROV), {},
-                                   {Install(), dir_.path() / "registry", runtime_}));
   qxtest::ProgramDriver ordering;
-  ASSERT_TRUE(ordering.Connect(driverDir_, "Vuvorov"));
-  ASSERT_TRUE(ordering.WaitForWidget("dxTL"));
-  AddArticle(ordering);
-  if (HasFatalFailure()) return;
-  EnterProfile(ordering, {"Werkstatt", "Hauptstr. 1", "10115", "Berlin", "Deutschland", ""});
-  if (HasFatalFailure()) return;
-  OrderOnline(ordering, ordering.Text("LabelEnd"));
+  OrderAnArticleOnline(vuvorov, ordering);
   if (HasFatalFailure()) return;
 
   ASSERT_TRUE(ordering.WaitForModal("QMessageBox")) << ordering.Modal().Field(1);
