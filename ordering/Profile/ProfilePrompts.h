@@ -29,6 +29,7 @@ class TProfilePrompts : public TModalDialogs {
 class TQtProfilePrompts : public TProfilePrompts {
  public:
   explicit TQtProfilePrompts(QWidget* parent = nullptr) : parent_(parent) {}
+  void SetParent(QWidget* parent) { parent_ = parent; }
   void OpenUrl(const std::string& url) override;
 
  protected:

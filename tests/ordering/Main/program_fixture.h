@@ -1,9 +1,8 @@
 #pragma once
-// The ordering tool as its start composes it, on the shipped installation: the main window
-// with its profile form, questionnaire and order dialog (made with the main window as their
-// parent) and its sending forms, wired as the program wires them. Modal showings run the
-// test's steps in turn; a step may show the dialog for real (offscreen), act on its widgets
-// as a user would and end it. Uploads are not part of these tests.
+// The ordering tool as its start makes it, on the shipped installation, with scripted dialogs:
+// modal showings run the test's steps in turn; a step may show the dialog for real
+// (offscreen), act on its widgets as a user would and end it. Uploads are not part of these
+// tests.
 #include <QtWidgets/QDialog>
 
 #include <deque>
@@ -12,21 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "ordering/Bekannt/BekanntInfo.h"
 #include "ordering/Bekannt/HardwareQuery.h"
-#include "ordering/History/FormHistory.h"
-#include "ordering/Main/FormEnvironments.h"
+#include "ordering/Main/Program.h"
 #include "ordering/Profile/ProfilePrompts.h"
+#include "ordering/Profile/ProfileStore.h"
 #include "ordering/Profile/Stammdaten.h"
-#include "ordering/Settings/EditSettingsDlg.h"
-#include "ordering/Settings/ProxyPasswdDlg.h"
-#include "ordering/Settings/VuvorovSettings.h"
-#include "ordering/Transfer/FormTransfer.h"
+#include "ordering/Prompts/ModalDialogs.h"
 #include "ordering/Transfer/HttpClient.h"
-#include "ordering/Transfer/OrderSending.h"
-#include "ordering/Transfer/TransferClock.h"
 #include "ordering/Vuvorovdialog/FormVuvoroven.h"
-#include "ordering/Vuvorovdialog/OrderForms.h"
 #include "platform/qt/Translation.h"
 #include "window_fixture.h"
 
@@ -91,39 +83,25 @@ class ProgramTest : public WindowTest {
     saved_ = OrderSettings();
   }
   void TearDown() override {
-    if (window) {
-      window->SetOrderForms(nullptr);
-      window->SetSendingForms(nullptr);
-      window->SetProfileForm(nullptr);
-      window->SetProfileStore(nullptr);
-    }
-    orderForms.reset();
-    sendingForms.reset();
-    orderDialog.reset();
-    questionnaire.reset();
-    form.reset();
-    window.reset();
+    program.reset();
     OrderSettings() = saved_;
     SetActiveTranslationLanguage(kLanguageGerman);
   }
 
-  // The program in `language` with the profiles of `lines` (the store's lines, "ActiveProfile"
-  // and "ProfilX" among them), made in the order of the program's start.
+  // The program in `language` with the profiles of `lines` in its store (the store's lines,
+  // "ActiveProfile" and "ProfilX" among them), made as its start makes it; the clock is the
+  // test's and the timer is stopped.
   void Start(const TStringList& lines, int language = kLanguageGerman) {
     SetLanguage(language);
-    window = Make();
-    store = Profiles(lines);
-    window->SetProfileStore(store.get());
-    store->SelectActiveProfile();
-    form = std::make_unique<TStammdaten>(*store, dialogs, prompts_, ProfileFormEnvironment(*window), window.get());
-    window->SetProfileForm(form.get());
-    sendingForms = std::make_unique<TSendingForms>(TSendingForms{uploads, prompts_, transfer, settingsDialog, history});
-    window->SetSendingForms(sendingForms.get());
-    questionnaire = std::make_unique<TFormBekanntInfo>(*store, dialogs, *form->BigWarn, hardware, window.get());
-    orderDialog = std::make_unique<TFormVuvoroven>(*form, dialogs, *questionnaire,
-                                                   OrderDialogEnvironment(window->Settings()), window.get());
-    orderForms = std::make_unique<TOrderForms>(TOrderForms{*form, dialogs, *questionnaire, *orderDialog});
-    window->SetOrderForms(orderForms.get());
+    TProfileStore stored;
+    stored.Profiles = lines;
+    ASSERT_TRUE(stored.SaveProfiles());
+    program = std::make_unique<TVuvorovProgram>(TVuvorovOutside{prompts_, dialogs, uploads, http, hardware},
+                                                TMainForm::TEnvironment{Install(), "/bin/true"});
+    window = &program->MainForm();
+    store = &program->Profiles();
+    window->SetClock(&clock_);
+    window->Timer1->stop();
   }
   // A panel line with its data: price in cents, weight in hundredths of a gram.
   void AddPanel(const std::string& name, int32_t price, int32_t weight) {
@@ -139,19 +117,10 @@ class ProgramTest : public WindowTest {
   ProgramDialogs dialogs;
   NoUploads uploads;
   TQtHttpClient http;
-  TVuvorovSettings proxySettings{platform::RegistryStore(dir_.path() / "proxy.json", false)};
-  TEditSettingsDlg settingsDialog{proxySettings, prompts_};
-  TProxyPasswdDlg logonDialog;
-  TFormTransfer transfer{{prompts_, uploads, http, SystemTransferClock(), proxySettings, settingsDialog, logonDialog}};
-  TFormHistory history{Install(), Install() / "Project", prompts_};
   LinuxHardwareSource hardware;
-  std::unique_ptr<TMainForm> window;
-  std::unique_ptr<TProfileStore> store;
-  std::unique_ptr<TStammdaten> form;
-  std::unique_ptr<TSendingForms> sendingForms;
-  std::unique_ptr<TFormBekanntInfo> questionnaire;
-  std::unique_ptr<TFormVuvoroven> orderDialog;
-  std::unique_ptr<TOrderForms> orderForms;
+  std::unique_ptr<TVuvorovProgram> program;
+  TMainForm* window = nullptr;
+  TProfileStore* store = nullptr;
   TOrderSettings saved_;
 };
 
