@@ -355,7 +355,8 @@ void TMainForm::EditOptionItemClick() {
   if (outcome.Ok && doc) doc->UpdatePriceDisplay();
   UpdateOptionItems();
   SelectGridComboEntry();
-  ShowProblems();
+  // What the options dialog's OK could not store.
+  ShowProblems("SettingsSaveProblem");
 }
 
 // ---------------------------------------------------------------------- windows and help

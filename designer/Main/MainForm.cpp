@@ -329,9 +329,9 @@ void TMainForm::ReportError(const std::string& what) {
   prompts_.MessageBox(what, Text("MainForm"), TMessageIcon::Error, TMessageButtons::Ok);
 }
 
-void TMainForm::ShowProblems() {
+void TMainForm::ShowProblems(std::string_view heading) {
   if (Settings.Problems.empty()) return;
-  std::string text = Text("SettingsProblem");
+  std::string text = Text(heading);
   for (const TDeferredText& problem : Settings.Problems) text += "\n" + problem();
   Settings.Problems.clear();
   prompts_.MessageBox(text, Text("MainForm"), TMessageIcon::Warning, TMessageButtons::Ok);

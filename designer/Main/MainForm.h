@@ -226,7 +226,9 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void LoadTables();
   void LoadLibraries();
   void Translate();
-  void ShowProblems();
+  // The settings' problems gathered so far in one box under the heading of that text key
+  // (loading at start, saving after the options dialog); nothing when there are none.
+  void ShowProblems(std::string_view heading = "SettingsProblem");
   void RefreshWindowMenu();
   void RebuildFontList();
   void ChangeOptions(void (*change)(TOptions&), bool redraw);

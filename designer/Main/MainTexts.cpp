@@ -152,6 +152,7 @@ const TTranslation& MainTexts() {
        "It cannot be handed to the running program (its transfer area cannot be made)."},
       {"StartFailed", "Das Programm kann nicht starten:\n", "The program cannot start:\n"},
       {"SettingsProblem", "Beim Laden der Einstellungen und Tabellen:\n", "While loading the settings and tables:\n"},
+      {"SettingsSaveProblem", "Beim Speichern der Einstellungen:\n", "While saving the settings:\n"},
   });
   return texts;
 }

@@ -266,6 +266,38 @@ TEST_F(OptionsFromMainWindowTest, QtsOwnTextsSwitchWithTheLanguage) {
   EXPECT_EQ(QtTexts(files), german);
 }
 
+// The user store is damaged: the options dialog's OK cannot store the defaults, and the box
+// says so as a problem of saving, in the language chosen in the dialog.
+TEST_F(OptionsFromMainWindowTest, AStoreThatRefusesTheOptionsIsReportedAsASaveProblem) {
+  TMainForm& form = Form();
+  const auto file = platform::RegistryStore(platform::RegistryRoot::CurrentUser).FileName();
+  for (const int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    {
+      std::ofstream broken(file, std::ios::binary | std::ios::trunc);
+      broken << "{ broken";
+    }
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    prompts_.modal = [&](QDialog&) {
+      dialog_->FormShow();
+      dialog_->ComboLang->setCurrentIndex(language);
+      dialog_->ComboLangChange();
+      dialog_->CheckVorgabe->setChecked(true);
+      EXPECT_TRUE(dialog_->OKBtnClick());
+      return int{mrOK};
+    };
+    form.EditOptionItemClick();
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    const std::string& text = prompts_.boxes[0].text;
+    EXPECT_EQ(text.rfind(language == kLanguageGerman ? "Beim Speichern der Einstellungen:\n"
+                                                     : "While saving the settings:\n", 0), 0u) << text;
+    EXPECT_NE(text.find(language == kLanguageGerman ? "unverändert gelassen" : "it was left as it is"),
+              std::string::npos) << text;
+    EXPECT_EQ(qxtest::ReadAll(file), "{ broken");
+  }
+}
+
 TEST_F(OptionsFromMainWindowTest, OkStoresTheLanguageAndTheDefaultsAndUpdatesTheWindow) {
   TMainForm& form = Form();
   prompts_.modal = [&](QDialog&) {
