@@ -391,6 +391,9 @@ TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew
   doc->ApplyUndoLimit();
   sub->showMaximized();
   MDIArea->setActiveSubWindow(sub);
+  // A window starts with the select tool, and the tool bar says so whether or not the window
+  // system activates the new window (its first activation leaves the tools alone).
+  Action("SelectBtn")->setChecked(true);
   // The window may have been activated while it was still empty (a load lets events through,
   // and the program's activation activates it): the commands follow the document as it is now,
   // whether or not this activation is a new one.

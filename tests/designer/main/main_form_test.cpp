@@ -656,6 +656,32 @@ TEST_F(MainFormTest, ALanguageSwitchTranslatesTheWholeHintOfTheChosenTool) {
 
 // A document that becomes active shows no position until the mouse moves over it: none of the
 // document active before, in that one's unit.
+// A new document starts with the select tool, and the tool bar shows it at once, whatever
+// tool the document before it had and whether or not the window system activates the new
+// window (no window system here: the main window is not shown).
+TEST_F(MainFormTest, ANewDocumentShowsTheSelectToolItStartsWith) {
+  TMainForm& form = Form(false);
+  const auto pressed = [&] {
+    std::vector<std::string> down;
+    for (const char* name : {"SelectBtn", "ZoomBtn", "OrgBtn", "HoleBtn", "RectHoleBtn", "DHoleBtn", "PlaneBtn",
+                             "LibElementBtn", "TextGravurBtn", "HPGLGravurBtn", "GravItemBtn", "MacroBtn"})
+      if (form.Action(name)->isChecked()) down.push_back(name);
+    return down;
+  };
+  for (const char* item : {"DropGravLineItem", "InsertHoleItem", "ShowZoomItem", "InsertMacroItem"}) {
+    SCOPED_TRACE(item);
+    form.FileNewItemClick();
+    form.Action(item)->trigger();
+    ASSERT_NE(pressed(), std::vector<std::string>{"SelectBtn"});
+    form.FileNewItemClick();
+    const auto* doc = dynamic_cast<TMDIChild*>(form.ActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->ToolMode(), TMDIChild::ToolSelect);
+    EXPECT_EQ(pressed(), std::vector<std::string>{"SelectBtn"});
+    EXPECT_EQ(form.StatusText(3), "") << "no hint of another tool";
+  }
+}
+
 TEST_F(MainFormTest, ANewOrActivatedDocumentShowsNoPositionOfAnother) {
   TMainForm& form = Form();
   TMDIChild* inch = NewDocument();
