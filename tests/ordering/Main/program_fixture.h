@@ -5,8 +5,6 @@
 // tests.
 #include <QtWidgets/QDialog>
 
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,43 +18,10 @@
 #include "ordering/Transfer/HttpClient.h"
 #include "ordering/Vuvorovdialog/FormVuvoroven.h"
 #include "platform/qt/Translation.h"
+#include "tests/ordering/Bekannt/scripted_dialogs.h"
 #include "window_fixture.h"
 
 namespace mainftest {
-
-// The modal showings of the profile form, the order dialog, the password prompt and the
-// warnings: each runs the next step of the script; names for new profiles are given in turn.
-class ProgramDialogs : public TProfilePrompts {
- public:
-  using Step = std::function<int(QDialog&)>;
-  void OpenUrl(const std::string& url) override { urls.push_back(url); }
-
-  std::deque<Step> script;
-  std::deque<std::string> names;
-  std::vector<std::string> shown;  // object names of the dialogs shown, in order
-  std::vector<std::string> urls;
-
- protected:
-  std::optional<std::string> DoAskText(const std::string&, const std::string& prompt, const std::string&) override {
-    if (names.empty()) {
-      ADD_FAILURE() << "unexpected text prompt " << prompt;
-      return std::nullopt;
-    }
-    std::string name = names.front();
-    names.pop_front();
-    return name;
-  }
-  int DoShowModal(QDialog& dialog) override {
-    shown.push_back(dialog.objectName().toStdString());
-    if (script.empty()) {
-      ADD_FAILURE() << "unexpected dialog " << shown.back();
-      return mrCancel;
-    }
-    Step step = std::move(script.front());
-    script.pop_front();
-    return step(dialog);
-  }
-};
 
 // Uploads are not part of these tests: a showing fails the test.
 class NoUploads : public TModalDialogs {
@@ -114,7 +79,9 @@ class ProgramTest : public WindowTest {
     return QString::fromStdString(platform::Utf8From1252(window->MoneyText(cents)));
   }
 
-  ProgramDialogs dialogs;
+  // The modal showings of the profile form, the order dialog, the password prompt and the
+  // warnings: each runs the next step of the script.
+  qxtest::ScriptedDialogs dialogs;
   NoUploads uploads;
   TQtHttpClient http;
   LinuxHardwareSource hardware;
