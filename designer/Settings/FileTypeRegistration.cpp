@@ -62,10 +62,7 @@ const TTranslation& Texts() {
   return texts;
 }
 
-std::string Text(const char* key) {
-  std::string text = Texts().GetText(key);
-  return text.empty() ? Texts().GetTextIn(key, kLanguageEnglish) : text;
-}
+std::string Text(const char* key) { return Texts().GetTextOrEnglish(key); }
 
 bool WriteAtomically(const std::filesystem::path& file, const QByteArray& bytes, TDeferredText& error) {
   std::error_code ec;

@@ -52,8 +52,7 @@ const TTranslation& SettingsTexts() {
 
 // `key`'s text in the active language (English where it has none) with %1 and %2 filled in.
 std::string SettingsText(const char* key, const std::string& first, const std::string& second) {
-  std::string text = SettingsTexts().GetText(key);
-  if (text.empty()) text = SettingsTexts().GetTextIn(key, kLanguageEnglish);
+  const std::string text = SettingsTexts().GetTextOrEnglish(key);
   return QString::fromStdString(text).arg(QString::fromStdString(first), QString::fromStdString(second)).toStdString();
 }
 

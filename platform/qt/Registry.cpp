@@ -94,9 +94,7 @@ const char* TypeName(RegistryType t) {
 }
 
 [[noreturn]] void Damaged(const std::string& origin, RegistryDamage damage, std::string name = {}) {
-  RegistryFacts facts{.Problem = RegistryProblem::Damaged, .File = origin, .Damage = damage};
-  facts.Name = std::move(name);
-  throw RegistryError(std::move(facts));
+  throw RegistryError({.Problem = RegistryProblem::Damaged, .File = origin, .Damage = damage, .Name = std::move(name)});
 }
 
 [[noreturn]] void Fail(RegistryProblem problem, const std::filesystem::path& file, int systemError = 0) {
@@ -153,11 +151,7 @@ const TTranslation& Texts() {
   return texts;
 }
 
-// The text in the active language; English where that language has no table.
-std::string Text(std::string_view key) {
-  std::string text = Texts().GetText(key);
-  return text.empty() ? Texts().GetTextIn(key, kLanguageEnglish) : text;
-}
+std::string Text(std::string_view key) { return Texts().GetTextOrEnglish(key); }
 
 // `text` with %1 and %2 replaced in one pass (a path holding "%2" stays as it is).
 std::string Fill(std::string_view text, const std::string& first, const std::string& second = {}) {
@@ -405,12 +399,11 @@ RegistryData RegistryData::Parse(std::string_view text, const std::string& origi
   const QJsonDocument doc =
       QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
   if (error.error != QJsonParseError::NoError)
-    {
-    RegistryFacts facts{.Problem = RegistryProblem::Damaged, .File = origin, .Damage = RegistryDamage::Syntax};
-    facts.Syntax = static_cast<int>(error.error);
-    facts.Offset = error.offset;
-    throw RegistryError(std::move(facts));
-  }
+    throw RegistryError({.Problem = RegistryProblem::Damaged,
+                         .File = origin,
+                         .Damage = RegistryDamage::Syntax,
+                         .Syntax = static_cast<int>(error.error),
+                         .Offset = error.offset});
   if (!doc.isObject()) Damaged(origin, RegistryDamage::NoStoreObject);
   const QJsonObject root = doc.object();
   if (root.value("format").toString() != kFormatName) Damaged(origin, RegistryDamage::NotARegistryFile);

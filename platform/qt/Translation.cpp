@@ -76,6 +76,11 @@ std::string TTranslation::GetTextOrDefault(std::string_view key) const {
   return text.empty() ? std::string(key) : text;
 }
 
+std::string TTranslation::GetTextOrEnglish(std::string_view key) const {
+  std::string text = GetText(key);
+  return text.empty() ? GetTextIn(key, kLanguageEnglish) : text;
+}
+
 std::string TTranslation::GetText1252(std::string_view key) const {
   return platform::To1252(GetText(key));
 }

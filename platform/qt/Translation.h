@@ -48,6 +48,9 @@ class TTranslation {
   std::string GetText(std::string_view key) const;
   // As GetText, but the key itself when the key is missing or has no text in this language.
   std::string GetTextOrDefault(std::string_view key) const;
+  // As GetText, but the English text where the active language has none (a language without
+  // tables): for messages, which must never be empty.
+  std::string GetTextOrEnglish(std::string_view key) const;
   // The text in a given language (0 or 1), whatever language is active.
   std::string GetTextIn(std::string_view key, int language) const;
 

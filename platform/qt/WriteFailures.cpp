@@ -33,11 +33,7 @@ const TTranslation& Texts() {
   return texts;
 }
 
-// The text in the active language; English where that language has no table.
-std::string Text(const char* key) {
-  std::string text = Texts().GetText(key);
-  return text.empty() ? Texts().GetTextIn(key, kLanguageEnglish) : text;
-}
+std::string Text(const char* key) { return Texts().GetTextOrEnglish(key); }
 
 const char* ReasonKey(int error) {
   switch (error) {
