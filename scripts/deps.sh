@@ -3,7 +3,7 @@
 # Works as root, or as a user with sudo.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n zlib1g-dev googletest
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n zlib1g-dev libcurl4-openssl-dev googletest
           libgtest-dev libgmock-dev libbenchmark-dev hershey-fonts-data fonts-dejavu-core
           clang-14 libclang-rt-14-dev lld-14 poppler-utils)
 

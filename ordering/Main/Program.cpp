@@ -127,7 +127,7 @@ int RunVuvorov(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Rudedadevuza Zedavoziv"));
     TQtProfilePrompts profilePrompts;
     TQtModalDialogs dialogs;
-    TQtHttpClient http;
+    TCurlHttpClient http;
     const LinuxHardwareSource hardware;
     TVuvorovProgram program({prompts, profilePrompts, dialogs, http, hardware},
                             {platform::InstallationFolder(), platform::ProgramBeside("Quellix")});

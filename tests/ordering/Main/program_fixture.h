@@ -83,7 +83,7 @@ class ProgramTest : public WindowTest {
   // warnings: each runs the next step of the script.
   qxtest::ScriptedDialogs dialogs;
   NoUploads uploads;
-  TQtHttpClient http;
+  TCurlHttpClient http;
   LinuxHardwareSource hardware;
   std::unique_ptr<TVuvorovProgram> program;
   TMainForm* window = nullptr;

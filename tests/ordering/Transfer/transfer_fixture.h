@@ -94,16 +94,16 @@ class TimedPrompts : public ScriptedPrompts {
 // set, the way a name that does not resolve fails.
 inline constexpr const char* kUnknownHost = "bestellung.unbekannt";
 
-class UnknownHostClient : public TQtHttpClient {
+class UnknownHostClient : public TCurlHttpClient {
  public:
-  UnknownHostClient() : TQtHttpClient(400) {}
+  UnknownHostClient() : TCurlHttpClient(400) {}
   std::string Get(const std::string& url) override {
     Refuse(url);
-    return TQtHttpClient::Get(url);
+    return TCurlHttpClient::Get(url);
   }
   std::string Post(const std::string& url, const std::string& body) override {
     Refuse(url);
-    return TQtHttpClient::Post(url, body);
+    return TCurlHttpClient::Post(url, body);
   }
 
  private:

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "ordering/Transfer/FormTransfer.h"
-#include "ordering/Transfer/HttpAnswer.h"
 #include "ordering/Transfer/MultiPart.h"
 #include "ordering/Transfer/Reply.h"
 #include "ordering/Transfer/SystemProxy.h"
@@ -211,62 +210,6 @@ TEST(TransferForm, FileSizeInKilobytes) {
   OrderSettings().ShownSeparators = platform::kEnglishSeparators;
   EXPECT_EQ(TFormTransfer::FileSizeText(1048576), "1,024 KB");
   OrderSettings() = saved;
-}
-
-// An answer is whole only when all of it came; one cut by the end of its connection is not
-// taken for a shorter one. Each case also arrives one byte at a time, with the same result.
-TEST(HttpAnswer, WholeOnlyWhenAllOfItCame) {
-  const struct {
-    const char* name;
-    std::string bytes;
-    bool completeBeforeClose, completeAtClose, failed;
-    int status;
-    std::string body;
-  } cases[] = {
-      {"length", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n4711tail", true, true, false, 200, "4711"},
-      {"length cut", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n4711", false, false, false, 200, "4711"},
-      {"head cut", "HTTP/1.1 200 OK\r\nContent-Len", false, false, false, 0, ""},
-      {"nothing", "", false, false, false, 0, ""},
-      {"up to the end", "HTTP/1.0 200 OK\nServer: x\n\n47\n11", false, true, false, 200, "47\n11"},
-      {"chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n2;a=b\r\n47\r\nC\r\n11<P>x</P>\r\n\r\n0\r\nX: y\r\n\r\n",
-       true, true, false, 200, "4711<P>x</P>\r\n"},
-      {"chunks cut", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n47\r\n", false, false, false, 200, "47"},
-      {"interim first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n",
-       true, true, false, 407, ""},
-      {"no HTTP", "4711\r\n\r\n", false, false, true, 0, ""},
-      {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false, false, true, 200, ""},
-      {"bad chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false, false, true, 200, ""},
-  };
-  for (const auto& c : cases) {
-    for (const bool byBytes : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (byBytes ? ", byte by byte" : ""));
-      THttpAnswerReader reader;
-      if (byBytes) {
-        for (const char b : c.bytes) reader.Feed(std::string_view(&b, 1));
-      } else {
-        reader.Feed(c.bytes);
-      }
-      EXPECT_EQ(reader.Complete(), c.completeBeforeClose);
-      EXPECT_EQ(reader.Failed(), c.failed);
-      EXPECT_EQ(reader.Close(), c.completeAtClose);
-      if (c.failed) continue;
-      EXPECT_EQ(reader.Answer().Status, c.status);
-      EXPECT_EQ(reader.Answer().Body, c.body);
-    }
-  }
-  THttpAnswerReader reader;
-  reader.Feed("HTTP/1.1 407 Proxy Authentication Required\r\nset-cookie: a=1\r\nSet-Cookie: b=2\r\n\r\n");
-  EXPECT_EQ(reader.Answer().Reason, "Proxy Authentication Required");
-  EXPECT_THAT(reader.Answer().HeaderValues("Set-Cookie"), ::testing::ElementsAre("a=1", "b=2"));
-}
-
-TEST(HttpClient, QtSocketErrorsAsSocketErrorCodes) {
-  EXPECT_EQ(SocketErrorCode(QAbstractSocket::HostNotFoundError), 11001);
-  EXPECT_EQ(SocketErrorCode(QAbstractSocket::ProxyNotFoundError), 11001);
-  EXPECT_EQ(SocketErrorCode(QAbstractSocket::ConnectionRefusedError), 10061);
-  EXPECT_EQ(SocketErrorCode(QAbstractSocket::ProxyConnectionRefusedError), 10061);
-  EXPECT_EQ(SocketErrorCode(QAbstractSocket::SocketTimeoutError), 10060);
-  EXPECT_EQ(SocketErrorCode(QAbstractSocket::RemoteHostClosedError), 0);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ class OrderCommandTest : public mainftest::WindowTest {
   transfertest::FakeClock transferClock;
   transfertest::OrderService service{[this] { return transferClock.now; }};
   transfertest::ScriptedDialogs uploads;
-  TQtHttpClient http{400};
+  TCurlHttpClient http{400};
   TVuvorovSettings proxySettings{platform::RegistryStore(dir_.path() / "proxy.json", false)};
   TEditSettingsDlg settingsDialog{proxySettings, prompts_};
   TProxyPasswdDlg logonDialog;

@@ -90,7 +90,7 @@ struct Program {
   TQtModalDialogs dialogs;
   TEditSettingsDlg editSettingsDlg;
   TProxyPasswdDlg proxyPasswdDlg;
-  TQtHttpClient http;
+  TCurlHttpClient http;
   TFormTransfer formTransfer;
   TFormHistory formHistory;
   TAddItemDlg addItemDlg;
