@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -39,6 +41,12 @@ unsigned long SchemeToUse(unsigned long offered) {
     if (offered & scheme) return scheme;
   return CURLAUTH_BASIC;
 }
+
+// The verification results (OpenSSL's X509_V_...) of a certificate from a trusted authority
+// whose names do not include the host's: the chain verified (0) and libcurl's own name check
+// failed, which it notes as "unspecified" (1); or OpenSSL found the host name, e-mail or IP
+// address mismatch.
+constexpr long kNameMismatches[] = {0, 1, 62, 63, 64};
 
 }  // namespace
 
@@ -244,6 +252,16 @@ struct TCurlHttpClient::TExchange {
   TOutcome out;
 };
 
+namespace {
+
+// A certificate from a trusted authority that names another host.
+bool CertificateOfAnotherHost(const TCurlHttpClient::TOutcome& outcome) {
+  if (outcome.code != CURLE_PEER_FAILED_VERIFICATION) return false;
+  return std::find(std::begin(kNameMismatches), std::end(kNameMismatches), outcome.verifyResult) != std::end(kNameMismatches);
+}
+
+}  // namespace
+
 TCurlHttpClient::TCurlHttpClient(int timeoutMs) : timeoutMs_(timeoutMs) {
   InitCurlOnce();
   CURLSH* share = curl_share_init();
@@ -325,9 +343,7 @@ std::string TCurlHttpClient::Run(bool post, const std::string& url, const std::s
       case CURLE_SSL_CACERT_BADFILE:
       case CURLE_SSL_ISSUER_ERROR:
       case CURLE_SSL_CRL_BADFILE:
-        throw EHttpError(Text(outcome.verifyResult == 0 && outcome.code == CURLE_PEER_FAILED_VERIFICATION
-                                  ? "CertificateWrongHost"
-                                  : "CertificateUntrusted"));
+        throw EHttpError(Text(CertificateOfAnotherHost(outcome) ? "CertificateWrongHost" : "CertificateUntrusted"));
       case CURLE_SSL_CONNECT_ERROR:
         throw EHttpError(Text("SecureConnectionFailed"));
       default:

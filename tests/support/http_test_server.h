@@ -1,17 +1,22 @@
 #pragma once
-// A small HTTP order service and a small HTTP proxy for the upload tests and the scenario of
-// the two programs, both on 127.0.0.1 in the test's own thread: they are served while the
-// test's event loop runs (a form under test lets window messages run; a test waiting for
-// another program pumps its events). Every request is recorded whole, with the exact bytes
-// that arrived. Neither ever connects anywhere but 127.0.0.1; both stop answering after a
-// bounded number of requests, drop a request beyond kMaxRequestBytes, and, given a lifetime,
-// stop listening by themselves when it is over.
+// A small HTTP order service (also on HTTPS) and a small HTTP proxy (forwarding, and
+// tunnelling with CONNECT) for the upload tests and the scenario of the two programs, both on
+// 127.0.0.1 in the test's own thread: they are served while the test's event loop runs (a
+// form under test lets window messages run; a test waiting for another program pumps its
+// events). Every request is recorded whole, with the exact bytes that arrived. Neither ever
+// connects anywhere but 127.0.0.1; both stop answering after a bounded number of requests,
+// drop a request beyond kMaxRequestBytes, and, given a lifetime, stop listening by themselves
+// when it is over.
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslServer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,8 +48,11 @@ struct Request {
 
 struct Answer {
   // Reply: the answer. Close: reset at once (RST). Hangup: closed without a word (FIN).
-  // Silent: never an answer.
-  enum Kind { Reply, Close, Hangup, Silent };
+  // Silent: never an answer. Raw: `body` as it is, no head added, then `end`.
+  enum Kind { Reply, Close, Hangup, Silent, Raw };
+  // After a raw answer: the connection stays open without another word, is closed (FIN), or
+  // is reset (RST) once the client has had the time to read the bytes.
+  enum End { Keep, Fin, Reset };
   Kind kind = Reply;
   int status = 200;
   std::string reason = "OK";
@@ -54,6 +62,7 @@ struct Answer {
   // and each further one `gapMs` after the one before.
   int gapMs = 0;
   int pieces = 1;
+  End end = Keep;
 };
 
 inline Answer Reply(std::string body, int status = 200, std::string reason = "OK") {
@@ -63,6 +72,11 @@ inline Answer Reply(std::string body, int status = 200, std::string reason = "OK
 inline Answer Silent() { return {Answer::Silent, 0, {}, {}, {}}; }
 inline Answer Closed() { return {Answer::Close, 0, {}, {}, {}}; }
 inline Answer HungUp() { return {Answer::Hangup, 0, {}, {}, {}}; }
+inline Answer RawAnswer(std::string bytes, Answer::End end) {
+  Answer a{Answer::Raw, 0, {}, std::move(bytes), {}};
+  a.end = end;
+  return a;
+}
 inline Answer Slowly(Answer a, int gapMs, int pieces) {
   a.gapMs = gapMs;
   a.pieces = std::max(1, pieces);
@@ -135,9 +149,22 @@ inline QByteArray ResponseBytes(const Answer& a) {
   return out + "\r\n" + QByteArray::fromStdString(a.body);
 }
 
+// Ends the connection with a reset (RST), whatever the peer has not read yet.
+inline void Reset(QTcpSocket* socket) {
+  const linger now{1, 0};
+  ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  socket->abort();
+}
+
 // Answers and closes; the other kinds close at once or never answer.
 inline void Respond(QTcpSocket* socket, const Answer& a) {
   switch (a.kind) {
+    case Answer::Raw:
+      socket->write(QByteArray::fromStdString(a.body));
+      socket->flush();
+      if (a.end == Answer::Fin) socket->disconnectFromHost();
+      if (a.end == Answer::Reset) QTimer::singleShot(100, socket, [socket] { Reset(socket); });
+      break;
     case Answer::Reply:
       if (a.gapMs > 0) {
         // The parts go out one after the other while the test's event loop runs; a socket
@@ -165,32 +192,55 @@ inline void Respond(QTcpSocket* socket, const Answer& a) {
   }
 }
 
+// What an HTTPS server shows its clients: its certificate and key, PEM.
+struct TlsIdentity {
+  const char* certificate;
+  const char* key;
+};
+
 class Listener {
  public:
-  Listener() {
-    if (!server_.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("cannot listen on 127.0.0.1");
-    port_ = server_.serverPort();
+  // With `tls`, every connection is HTTPS.
+  explicit Listener(const TlsIdentity* tls = nullptr) {
+    if (tls) {
+      auto secure = std::make_unique<QSslServer>();
+      QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+      configuration.setLocalCertificate(QSslCertificate(QByteArray(tls->certificate)));
+      configuration.setPrivateKey(QSslKey(QByteArray(tls->key), QSsl::Ec));
+      configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+      secure->setSslConfiguration(configuration);
+      server_ = std::move(secure);
+    } else {
+      server_ = std::make_unique<QTcpServer>();
+    }
+    if (!server_->listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("cannot listen on 127.0.0.1");
+    port_ = server_->serverPort();
+    secure_ = tls != nullptr;
   }
+  bool Secure() const { return secure_; }
   // The port it listened on, also after it stopped.
   quint16 Port() const { return port_; }
   // Stops listening `ms` milliseconds from now; requests already connected are still served.
   void StopAfter(int ms) {
-    QTimer::singleShot(ms, &server_, [this] { server_.close(); });
+    QTimer::singleShot(ms, server_.get(), [this] { server_->close(); });
   }
-  void Stop() { server_.close(); }
-  bool Listening() const { return server_.isListening(); }
+  void Stop() { server_->close(); }
+  bool Listening() const { return server_->isListening(); }
 
  protected:
   // Each complete request of every connection goes to `serve`; a connection whose request
   // grows beyond kMaxRequestBytes is cut off. `head`, when given, sees each request as soon
   // as its head arrived; false from it resets the connection there, before the body is read.
+  // A connection that `serve` turned into a tunnel (property kTunnel) is no longer read here.
   void ServeEach(std::function<void(QTcpSocket*, Request)> serve,
                  std::function<bool(const Request&)> head = {}) {
-    QObject::connect(&server_, &QTcpServer::newConnection, [this, serve = std::move(serve), head = std::move(head)] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    // An HTTPS connection is pending once its handshake is done.
+    QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, [this, serve = std::move(serve), head = std::move(head)] {
+      while (QTcpSocket* socket = server_->nextPendingConnection()) {
         auto reader = std::make_shared<RequestReader>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, reader, serve, head] {
+        const auto read = [socket, reader, serve, head] {
+          if (socket->property(kTunnel).toBool()) return;
           if (!reader->Append(socket->readAll())) {
             socket->abort();
             return;
@@ -204,23 +254,27 @@ class Listener {
             if (!reader->Next(r)) break;
             serve(socket, std::move(r));
           }
-        });
+        };
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, read);
+        if (socket->bytesAvailable() > 0) read();  // came with the handshake
       }
     });
   }
 
-  QTcpServer server_;
+  static constexpr const char* kTunnel = "tunnel";
+  std::unique_ptr<QTcpServer> server_;
 
  private:
   quint16 port_ = 0;
+  bool secure_ = false;
 };
 
 // The order service. `answer` decides each reply; by default the check gets "OK" and
 // everything else "4711".
 class OrderService : public Listener {
  public:
-  explicit OrderService(std::function<uint32_t()> clock = {}, int maxRequests = 20)
-      : clock_(std::move(clock)), maxRequests_(maxRequests) {
+  explicit OrderService(std::function<uint32_t()> clock = {}, int maxRequests = 20, const TlsIdentity* tls = nullptr)
+      : Listener(tls), clock_(std::move(clock)), maxRequests_(maxRequests) {
     ServeEach([this](QTcpSocket* socket, Request r) { Serve(socket, std::move(r)); },
               [this](const Request& head) {
                 heads.push_back(head);
@@ -229,7 +283,7 @@ class OrderService : public Listener {
   }
 
   std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(Port()) + path;
+    return (Secure() ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(Port()) + path;
   }
   std::vector<Request> Requests(const std::string& method) const {
     std::vector<Request> found;
@@ -270,9 +324,10 @@ class OrderService : public Listener {
   int maxRequests_;
 };
 
-// A forwarding HTTP proxy for plain HTTP ("GET http://host:port/path"). Host names are looked
-// up in `hosts` (127.0.0.1 stands for itself); a name it does not know gets 502. With a logon
-// set, a request without the right "Proxy-Authorization: Basic ..." gets 407.
+// A forwarding HTTP proxy for plain HTTP ("GET http://host:port/path") that also tunnels
+// ("CONNECT host:port"). Host names are looked up in `hosts` (127.0.0.1 stands for itself); a
+// name it does not know gets 502. With a logon set, a request without the right
+// "Proxy-Authorization: Basic ..." gets 407.
 class Proxy : public Listener {
  public:
   explicit Proxy(int maxRequests = 20) : maxRequests_(maxRequests) {
@@ -299,6 +354,10 @@ class Proxy : public Listener {
       Answer a = Reply("<html>Anmeldung erforderlich</html>", 407, "Proxy Authentication Required");
       a.headers.emplace_back("Proxy-Authenticate", "Basic realm=\"Testproxy\"");
       Respond(client, a);
+      return;
+    }
+    if (r.method == "CONNECT") {
+      Tunnel(client, QByteArray::fromStdString(r.target));
       return;
     }
     // "http://host:port/path" -> host, port, "/path".
@@ -339,8 +398,42 @@ class Proxy : public Listener {
     upstream->connectToHost(QHostAddress::LocalHost, port);
   }
 
+  // The bytes of both sides pass unread once the target has answered the connection.
+  void Tunnel(QTcpSocket* client, const QByteArray& target) {
+    const qsizetype colon = target.lastIndexOf(':');
+    const std::string host = target.left(colon).toStdString();
+    quint16 port = static_cast<quint16>(target.mid(colon + 1).toUInt());
+    if (host != "127.0.0.1") {
+      const auto known = hosts.find(host);
+      if (known == hosts.end()) {
+        Respond(client, Reply("unknown host", 502, "Bad Gateway"));
+        return;
+      }
+      port = known->second;
+    }
+    ++tunnels;
+    client->setProperty(kTunnel, true);
+    auto* upstream = new QTcpSocket(client);
+    QObject::connect(upstream, &QTcpSocket::connected, client,
+                     [client] { client->write("HTTP/1.1 200 Connection established\r\n\r\n"); });
+    QObject::connect(upstream, &QTcpSocket::readyRead, client, [upstream, client] { client->write(upstream->readAll()); });
+    QObject::connect(client, &QTcpSocket::readyRead, upstream, [upstream, client] { upstream->write(client->readAll()); });
+    QObject::connect(upstream, &QTcpSocket::disconnected, client, [upstream, client] {
+      client->write(upstream->readAll());
+      client->disconnectFromHost();
+    });
+    QObject::connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
+    QObject::connect(upstream, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError e) {
+      if (e != QAbstractSocket::RemoteHostClosedError) Respond(client, Reply("no connection", 502, "Bad Gateway"));
+    });
+    upstream->connectToHost(QHostAddress::LocalHost, port);
+  }
+
   std::string logon_;
   int maxRequests_;
+
+ public:
+  int tunnels = 0;  // CONNECTs it carried out
 };
 
 // A port on 127.0.0.1 where nothing listens.

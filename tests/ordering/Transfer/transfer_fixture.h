@@ -29,7 +29,9 @@
 #include "platform/qt/Translation.h"
 #include "tests/order/support/recording_error_display.h"
 #include "tests/ordering/Main/main_fixture.h"
+#include "tests/support/event_pump.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/test_certificates.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -113,6 +115,10 @@ class UnknownHostClient : public TCurlHttpClient {
                                                       TransferTexts().GetText("HostNotFound"));
   }
 };
+
+// The HTTPS order service's identities: the one of 127.0.0.1, and one of another host.
+inline constexpr TlsIdentity kLocalIdentity{kLocalServerCertificate, kServerKey};
+inline constexpr TlsIdentity kOtherHostIdentity{kOtherHostCertificate, kServerKey};
 
 // Bytes an order file may hold: binary, NUL, CR LF and "--" included.
 inline const std::string kOrderBytes = std::string("QA20\x03\0\0\0", 8) + "\r\n--x\xFF\xE4" + std::string(3000, 'z');

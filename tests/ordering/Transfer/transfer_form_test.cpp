@@ -227,6 +227,134 @@ TEST_F(TransferTest, AConnectionEndingBeforeTheAnswerThroughTheProxyPostsOnce) {
   }
 }
 
+// An answer that ends before it is whole may have come after the order was carried out: a
+// transmission error with its reason, never a shorter reply taken for the reference. What does
+// not begin like HTTP fails at once, not after the time-out.
+TEST_F(TransferTest, AnAnswerThatEndsTooEarlyIsNeverTakenForAShorterOne) {
+  http.SetTimeout(20000);  // far longer than any case needs
+  const struct {
+    const char* name;
+    Answer answer;
+    const char* reason;
+  } cases[] = {
+      {"reset in a body without length", RawAnswer("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n47", Answer::Reset),
+       "ConnectionReset"},
+      {"reset in a body with length", RawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n47", Answer::Reset),
+       "ConnectionReset"},
+      {"closed in a body with length", RawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n47", Answer::Fin),
+       "AnswerCut"},
+      {"closed between chunks",
+       RawAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n47\r\n", Answer::Fin), "AnswerCut"},
+      {"a greeting that is not HTTP, then silence", RawAnswer("SSH-2.0-OpenSSH_9.2\r\n", Answer::Keep), "BadAnswer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.heads.clear();
+    prompts.boxes.clear();
+    service.answer = [&c](const Request& r) { return r.method == "GET" ? Reply("OK") : c.answer; };
+    prompts.answers = {mrOK};
+    ShowAndRun();
+    EXPECT_EQ(form.Result(), "Error");
+    EXPECT_EQ(Status(), T("StatusError") + T(c.reason));
+    EXPECT_EQ(Buttons(), "1101") << "Retry and Save offered";
+    EXPECT_EQ(service.Heads("POST").size(), 1u) << "sent once";
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, T("TransErrorTitel"));
+  }
+  // A body without a length ends with the connection: closed, it is whole.
+  service.answer = [](const Request& r) {
+    return r.method == "GET" ? Reply("OK") : RawAnswer("HTTP/1.1 200 OK\r\n\r\n4711", Answer::Fin);
+  };
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4711");
+}
+
+// HTTPS with a certificate authority the client trusts, straight to the service and through
+// the proxy's tunnel; the order arrives byte for byte.
+TEST_F(TransferTest, HttpsDirectAndThroughATunnel) {
+  OrderService secure([this] { return clock.now; }, 20, &kLocalIdentity);
+  http.TrustOnly(kTestCaCertificate);
+  form.CheckAddress = secure.Url("/check.php");
+  form.UploadAddress = secure.Url("/vuvorov/112.php3");
+  Proxy proxy;
+  for (const bool viaProxy : {false, true}) {
+    SCOPED_TRACE(viaProxy ? "tunnel" : "direct");
+    settings.ProxyEnable = viaProxy;
+    settings.ProxyHost = "127.0.0.1";
+    settings.ProxyPort = proxy.Port();
+    secure.requests.clear();
+    prompts.answers = {mrOK};
+    ShowAndRun();
+    EXPECT_EQ(form.Result(), "4711");
+    const auto posts = secure.Requests("POST");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].body, ExpectedBody(BoundaryOf(posts[0]), orderFile, "mek%20brekkel@example.invalid"));
+    EXPECT_EQ(posts[0].Header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+  }
+  EXPECT_EQ(proxy.tunnels, 2) << "the check and the post";
+  EXPECT_THAT(proxy.requests, ::testing::Each(::testing::Field(&Request::method, "CONNECT")));
+}
+
+// A certificate the client does not trust, or one of another host, fails the connection
+// before the request: the service receives nothing of the order.
+TEST_F(TransferTest, ACertificateNotTrustedOrOfAnotherHostFailsBeforeTheOrderIsSent) {
+  const struct {
+    const char* name;
+    const TlsIdentity* identity;
+    bool trustTestAuthority;
+    const char* reason;
+  } cases[] = {
+      {"an authority the system does not trust", &kLocalIdentity, false, "CertificateUntrusted"},
+      {"a certificate of another host", &kOtherHostIdentity, true, "CertificateWrongHost"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrderService secure({}, 20, c.identity);
+    http.TrustOnly(c.trustTestAuthority ? kTestCaCertificate : "");
+    form.UploadAddress = secure.Url("/vuvorov/112.php3");  // the check goes to the plain service
+    prompts.boxes.clear();
+    prompts.answers = {mrOK};
+    ShowAndRun();
+    EXPECT_EQ(form.Result(), "Error");
+    EXPECT_EQ(Status(), T("StatusError") + T(c.reason));
+    EXPECT_EQ(Buttons(), "1101");
+    EXPECT_THAT(secure.heads, ::testing::IsEmpty()) << "no request reached the service";
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].title, T("TransErrorTitel"));
+  }
+  SetActiveTranslationLanguage(kLanguageEnglish);
+  OrderService secure({}, 20, &kOtherHostIdentity);
+  http.TrustOnly(kTestCaCertificate);
+  form.UploadAddress = secure.Url("/vuvorov/112.php3");
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(Status(), "Order not transmitted: The server's certificate is not valid for this host name; nothing was sent.");
+}
+
+// The time the user takes for the proxy's logon is not the server's silence: the request that
+// met the 407 has ended, and the one with the logon starts afresh.
+TEST_F(TransferTest, ALogonPromptLongerThanTheTimeOutDoesNotCountOverATunnel) {
+  OrderService secure([this] { return clock.now; }, 20, &kLocalIdentity);
+  http.TrustOnly(kTestCaCertificate);
+  http.SetTimeout(300);
+  form.CheckAddress = secure.Url("/check.php");
+  form.UploadAddress = secure.Url("/vuvorov/112.php3");
+  Proxy proxy;
+  UseLogonProxy(proxy);
+  dialogs.script = {[](QDialog& d) {
+    qxtest::PumpUntil([] { return false; }, 900);  // the user reads and types
+    return Logon("mek", "geheim")(d);
+  }};
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4711");
+  EXPECT_THAT(dialogs.shown, ElementsAre("ProxyPasswdDlg"));
+  EXPECT_EQ(proxy.refused, 1);
+  EXPECT_EQ(proxy.tunnels, 2);
+  EXPECT_THAT(secure.Requests("POST"), ::testing::SizeIs(1));
+}
+
 // An answer that comes late, in pieces, arrives: each pause is shorter than the time-out,
 // all of them together longer.
 TEST_F(TransferTest, ASlowAnswerStillArrivesDirectAndThroughTheProxy) {
@@ -311,24 +439,37 @@ TEST_F(TransferTest, AProxyAsksForALogonAndTheOrderGoesThrough) {
   ShowAndRun();
   EXPECT_EQ(form.Result(), "4711");
   EXPECT_THAT(dialogs.shown, ElementsAre("ProxyPasswdDlg"));
-  EXPECT_GE(proxy.refused, 1);
+  EXPECT_EQ(proxy.refused, 1) << "the check met the 407; the post carried the logon at once";
   EXPECT_THAT(service.Requests("POST"), ::testing::SizeIs(1));
+  const auto posts = std::count_if(proxy.requests.begin(), proxy.requests.end(),
+                                   [](const Request& r) { return r.method == "POST"; });
+  EXPECT_EQ(posts, 1) << "the order crossed to the proxy once";
   EXPECT_EQ(http.ProxyUsername, "mek");
 }
 
-TEST_F(TransferTest, AWrongProxyLogonFailsWithoutSending) {
+TEST_F(TransferTest, AWrongProxyLogonIsAskedAgainAndCancelFailsWithoutSending) {
+  OrderService secure({}, 20, &kLocalIdentity);
+  http.TrustOnly(kTestCaCertificate);
   Proxy proxy;
   UseLogonProxy(proxy);
-  // A wrong password, then the user gives up.
-  dialogs.script = {Logon("mek", "falsch"), Logon("mek", "falsch", false)};
-  prompts.answers = {mrOK};
-  ShowAndRun();
-  EXPECT_EQ(form.Result(), "Error");
-  EXPECT_THAT(dialogs.shown, ElementsAre("ProxyPasswdDlg", "ProxyPasswdDlg"));
-  EXPECT_THAT(service.requests, ::testing::IsEmpty());
-  ASSERT_EQ(prompts.boxes.size(), 1u);
-  EXPECT_THAT(prompts.boxes[0].text, HasSubstr("407"));
-  EXPECT_EQ(Buttons(), "1101");
+  for (const bool tunnel : {false, true}) {
+    SCOPED_TRACE(tunnel ? "tunnel" : "forwarded");
+    form.CheckAddress = (tunnel ? secure : service).Url("/check.php");
+    http.ClearProxyLogon();
+    dialogs.shown.clear();
+    prompts.boxes.clear();
+    // A wrong password, then the user gives up.
+    dialogs.script = {Logon("mek", "falsch"), Logon("mek", "falsch", false)};
+    prompts.answers = {mrOK};
+    ShowAndRun();
+    EXPECT_EQ(form.Result(), "Error");
+    EXPECT_THAT(dialogs.shown, ElementsAre("ProxyPasswdDlg", "ProxyPasswdDlg"));
+    EXPECT_THAT(service.requests, ::testing::IsEmpty());
+    EXPECT_THAT(secure.heads, ::testing::IsEmpty());
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(Status(), T("StatusError") + "HTTP/1.1 407 Proxy Authentication Required");
+    EXPECT_EQ(Buttons(), "1101");
+  }
 }
 
 TEST_F(TransferTest, HostNotFoundAsksForAProxyOncePerShowing) {
