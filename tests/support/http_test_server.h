@@ -8,6 +8,7 @@
 // drop a request beyond kMaxRequestBytes, and, given a lifetime, stop listening by themselves
 // when it is over.
 #include <QtCore/QByteArray>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
@@ -327,7 +328,7 @@ class OrderService : public Listener {
 // A forwarding HTTP proxy for plain HTTP ("GET http://host:port/path") that also tunnels
 // ("CONNECT host:port"). Host names are looked up in `hosts` (127.0.0.1 stands for itself); a
 // name it does not know gets 502. With a logon set, a request without the right
-// "Proxy-Authorization: Basic ..." gets 407.
+// "Proxy-Authorization" (Basic, or Digest with MD5 and qop "auth") gets 407.
 class Proxy : public Listener {
  public:
   explicit Proxy(int maxRequests = 20) : maxRequests_(maxRequests) {
@@ -336,6 +337,11 @@ class Proxy : public Listener {
 
   void RequireLogon(const std::string& user, const std::string& password) {
     logon_ = "Basic " + QByteArray::fromStdString(user + ":" + password).toBase64().toStdString();
+  }
+  // Digest only, the way a company proxy may insist on a scheme that sends no password.
+  void RequireDigestLogon(const std::string& user, const std::string& password) {
+    digestUser_ = user;
+    digestPassword_ = password;
   }
 
   std::map<std::string, quint16> hosts;
@@ -349,10 +355,12 @@ class Proxy : public Listener {
       return;
     }
     requests.push_back(r);
-    if (!logon_.empty() && r.Header("Proxy-Authorization") != logon_) {
+    const bool digest = !digestUser_.empty();
+    if ((!logon_.empty() && r.Header("Proxy-Authorization") != logon_) || (digest && !DigestAccepted(r))) {
       ++refused;
       Answer a = Reply("<html>Anmeldung erforderlich</html>", 407, "Proxy Authentication Required");
-      a.headers.emplace_back("Proxy-Authenticate", "Basic realm=\"Testproxy\"");
+      a.headers.emplace_back("Proxy-Authenticate", digest ? "Digest realm=\"Testproxy\", nonce=\"4e6f6e6365\", qop=\"auth\", algorithm=MD5"
+                                                          : "Basic realm=\"Testproxy\"");
       Respond(client, a);
       return;
     }
@@ -429,7 +437,29 @@ class Proxy : public Listener {
     upstream->connectToHost(QHostAddress::LocalHost, port);
   }
 
+  // The Digest answer of RFC 7616 (MD5, qop "auth") to this proxy's nonce.
+  bool DigestAccepted(const Request& r) const {
+    QByteArray header = QByteArray::fromStdString(r.Header("Proxy-Authorization"));
+    if (!header.startsWith("Digest ")) return false;
+    std::map<QByteArray, QByteArray> fields;
+    for (QByteArray part : header.mid(7).split(',')) {
+      part = part.trimmed();
+      const qsizetype equals = part.indexOf('=');
+      QByteArray value = part.mid(equals + 1).trimmed();
+      if (value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
+      fields[part.left(equals).trimmed()] = value;
+    }
+    const auto md5 = [](const QByteArray& text) { return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex(); };
+    const QByteArray ha1 = md5(QByteArray::fromStdString(digestUser_) + ":Testproxy:" + QByteArray::fromStdString(digestPassword_));
+    const QByteArray ha2 = md5(QByteArray::fromStdString(r.method) + ":" + fields["uri"]);
+    const QByteArray expected =
+        md5(ha1 + ":4e6f6e6365:" + fields["nc"] + ":" + fields["cnonce"] + ":" + fields["qop"] + ":" + ha2);
+    return fields["username"] == QByteArray::fromStdString(digestUser_) && fields["nonce"] == "4e6f6e6365" &&
+           fields["qop"] == "auth" && fields["response"] == expected;
+  }
+
   std::string logon_;
+  std::string digestUser_, digestPassword_;
   int maxRequests_;
 
  public:

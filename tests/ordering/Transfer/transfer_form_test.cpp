@@ -116,6 +116,16 @@ TEST_F(TransferTest, FaultsOfTheServiceGiveTheirOutcomeAndRetryThenSucceeds) {
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Silent(); }; },
        false, "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht.",
        "Socket-Fehler # 10060: Zeitüberschreitung, der Server antwortet nicht"},
+      {"a redirect, not followed",
+       [](TransferTest& t) {
+         t.service.answer = [](const Request& r) {
+           if (r.method == "GET") return Reply("OK");
+           Answer a = Reply("", 302, "Found");
+           a.headers.emplace_back("Location", "/anderswo.php");
+           return a;
+         };
+       },
+       false, "HTTP/1.1 302 Found", {}},
       {"HTTP 500",
        [](TransferTest& t) { t.service.answer = [](const Request& r) { return r.method == "GET" ? Reply("OK") : Reply("kaputt", 500, "Internal Server Error"); }; },
        false, "HTTP/1.1 500 Internal Server Error", {}},
@@ -445,6 +455,54 @@ TEST_F(TransferTest, AProxyAsksForALogonAndTheOrderGoesThrough) {
                                    [](const Request& r) { return r.method == "POST"; });
   EXPECT_EQ(posts, 1) << "the order crossed to the proxy once";
   EXPECT_EQ(http.ProxyUsername, "mek");
+}
+
+// A proxy that takes only Digest: the logon asked once, the order carried to the service once
+// and crossing to the proxy once (the negotiation's own steps carry no body).
+TEST_F(TransferTest, AProxyThatTakesOnlyDigestGetsItsLogon) {
+  Proxy proxy;
+  proxy.RequireDigestLogon("mek", "geheim");
+  settings.ProxyEnable = true;
+  settings.ProxyHost = "127.0.0.1";
+  settings.ProxyPort = proxy.Port();
+  dialogs.script = {Logon("mek", "geheim")};
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4711");
+  EXPECT_THAT(dialogs.shown, ElementsAre("ProxyPasswdDlg"));
+  EXPECT_THAT(service.Requests("POST"), ::testing::SizeIs(1));
+  const auto bodies = std::count_if(proxy.requests.begin(), proxy.requests.end(),
+                                    [](const Request& r) { return r.method == "POST" && !r.body.empty(); });
+  EXPECT_EQ(bodies, 1);
+}
+
+// The environment's proxy variables are not the program's setting: without a proxy set, the
+// requests go straight to the service.
+TEST_F(TransferTest, TheEnvironmentsProxyVariablesAreLeftAside) {
+  Proxy proxy;
+  const std::string address = "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/";
+  qxtest::ScopedEnv lower("http_proxy", address), upper("HTTP_PROXY", address), all("ALL_PROXY", address),
+      secure("HTTPS_PROXY", address);
+  settings.ProxyEnable = false;
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  EXPECT_EQ(form.Result(), "4711");
+  EXPECT_THAT(proxy.requests, ::testing::IsEmpty());
+  EXPECT_THAT(service.Requests("POST"), ::testing::SizeIs(1));
+}
+
+// Cookies the service sets are sent back for the rest of the run.
+TEST_F(TransferTest, TheCheckSCookieGoesWithThePost) {
+  service.answer = [](const Request& r) {
+    if (r.method == "POST") return Reply("4711");
+    Answer a = Reply("OK");
+    a.headers.emplace_back("Set-Cookie", "sitzung=ab12; Path=/");
+    return a;
+  };
+  prompts.answers = {mrOK};
+  ShowAndRun();
+  ASSERT_THAT(service.Requests("POST"), ::testing::SizeIs(1));
+  EXPECT_EQ(service.Requests("POST")[0].Header("Cookie"), "sitzung=ab12");
 }
 
 TEST_F(TransferTest, AWrongProxyLogonIsAskedAgainAndCancelFailsWithoutSending) {
