@@ -69,7 +69,11 @@ struct TCurlHttpClient::TExchange {
   explicit TExchange(const std::function<void(TWorkMode, int64_t)>& work) : onWork(work) {
     multi = curl_multi_init();
     easy = curl_easy_init();
-    if (!multi || !easy) throw EHttpError(Text("NoHttp"));
+    if (!multi || !easy) {
+      if (easy) curl_easy_cleanup(easy);
+      if (multi) curl_multi_cleanup(multi);
+      throw EHttpError(Text("NoHttp"));
+    }
     curlTimer.setSingleShot(true);
     idle.setSingleShot(true);
     QObject::connect(&curlTimer, &QTimer::timeout, [this] { Act(CURL_SOCKET_TIMEOUT, 0); });
@@ -252,16 +256,6 @@ struct TCurlHttpClient::TExchange {
   TOutcome out;
 };
 
-namespace {
-
-// A certificate from a trusted authority that names another host.
-bool CertificateOfAnotherHost(const TCurlHttpClient::TOutcome& outcome) {
-  if (outcome.code != CURLE_PEER_FAILED_VERIFICATION) return false;
-  return std::find(std::begin(kNameMismatches), std::end(kNameMismatches), outcome.verifyResult) != std::end(kNameMismatches);
-}
-
-}  // namespace
-
 TCurlHttpClient::TCurlHttpClient(int timeoutMs) : timeoutMs_(timeoutMs) {
   InitCurlOnce();
   CURLSH* share = curl_share_init();
@@ -343,7 +337,10 @@ std::string TCurlHttpClient::Run(bool post, const std::string& url, const std::s
       case CURLE_SSL_CACERT_BADFILE:
       case CURLE_SSL_ISSUER_ERROR:
       case CURLE_SSL_CRL_BADFILE:
-        throw EHttpError(Text(CertificateOfAnotherHost(outcome) ? "CertificateWrongHost" : "CertificateUntrusted"));
+        throw EHttpError(Text(outcome.code == CURLE_PEER_FAILED_VERIFICATION &&
+                                      std::ranges::find(kNameMismatches, outcome.verifyResult) != std::end(kNameMismatches)
+                                  ? "CertificateWrongHost"
+                                  : "CertificateUntrusted"));
       case CURLE_SSL_CONNECT_ERROR:
         throw EHttpError(Text("SecureConnectionFailed"));
       default:

@@ -90,10 +90,9 @@ class TCurlHttpClient : public THttpClient {
   // `pem` instead of the system's store. Empty: the system's store again.
   void TrustOnly(std::string pem) { trusted_ = std::move(pem); }
 
-  struct TOutcome;
-
  private:
   struct TExchange;
+  struct TOutcome;
   std::string Run(bool post, const std::string& url, const std::string& body);
   // One request: the outcome of the transfer, which has ended when it returns.
   TOutcome Exchange(bool post, const std::string& url, const std::string& body);
