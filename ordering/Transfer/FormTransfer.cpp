@@ -344,7 +344,9 @@ void TFormTransfer::Button1Click() {
   ButtonSpeichern->setEnabled(false);
   ButtonSchliessen->setEnabled(false);
   SetStatus(Text("StatusConnect"));
+  // A new run has sent nothing yet, whatever the last one sent.
   PBar1->setValue(0);
+  LabelProzent->setText(QString::fromStdString(platform::FormatFloat("0", 0.0) + "%"));
   const uint32_t start = clock_.TickCount();
 
   bool failed = false;

@@ -53,6 +53,17 @@ TEST_F(TransferTest, TheFormsInBothLanguages) {
     Picture(upload, "FormTransfer_sent" + suffix);
     EXPECT_EQ(upload.Result(), "4711");
 
+    // The longest reason: a certificate of another host.
+    OrderService secure({}, 20, &kOtherHostIdentity);
+    http.TrustOnly(kTestCaCertificate);
+    upload.UploadAddress = secure.Url("/vuvorov/112.php3");
+    prompts.answers = {mrOK};
+    const QImage rejected = Picture(upload, "FormTransfer_certificate" + suffix);
+    EXPECT_EQ(upload.Result(), "Error");
+    EXPECT_TRUE(DarkPixelIn(rejected, upload.StatusText->geometry())) << "the status line shows";
+    EXPECT_EQ(upload.LabelProzent->text(), "0%") << "nothing of this run's order was sent";
+    http.TrustOnly("");
+
     settings.ProxyEnable = true;
     settings.ProxyHost = "proxy.firma.de";
     settings.ProxyPort = 3128;
