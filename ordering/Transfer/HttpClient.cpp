@@ -182,8 +182,10 @@ struct TCurlHttpClient::TExchange {
         notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket), type);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [this, socket, mask] {
           if (finished) return;
-          idle.start();  // data moves
           Act(socket, mask);
+          // Data moved. The silence counts from when libcurl is done with it: the time it
+          // takes itself (loading the trusted certificates, say) is not the server's.
+          if (!finished) idle.start();
         });
       }
     };

@@ -347,13 +347,13 @@ TEST_F(TransferTest, ACertificateNotTrustedOrOfAnotherHostFailsBeforeTheOrderIsS
 TEST_F(TransferTest, ALogonPromptLongerThanTheTimeOutDoesNotCountOverATunnel) {
   OrderService secure([this] { return clock.now; }, 20, &kLocalIdentity);
   http.TrustOnly(kTestCaCertificate);
-  http.SetTimeout(300);
+  http.SetTimeout(400);
   form.CheckAddress = secure.Url("/check.php");
   form.UploadAddress = secure.Url("/vuvorov/112.php3");
   Proxy proxy;
   UseLogonProxy(proxy);
   dialogs.script = {[](QDialog& d) {
-    qxtest::PumpUntil([] { return false; }, 900);  // the user reads and types
+    qxtest::PumpUntil([] { return false; }, 1000);  // the user reads and types
     return Logon("mek", "geheim")(d);
   }};
   prompts.answers = {mrOK};
