@@ -6,9 +6,12 @@
 #include <QtWidgets/QPushButton>
 
 #include "designer/Main/Program.h"
+#include "exchange/Messages.h"
+#include "exchange/PanelDataArea.h"
 #include "main_fixture.h"
 #include "panel/elements/Border.h"
 #include "platform/core/codepage.h"
+#include "tests/exchange/panel_areas.h"
 
 namespace {
 
@@ -63,9 +66,12 @@ TEST_F(ProgramStartTest, ThePanelDialogOffersLaserCuttingAndLaserPricesFollowThe
   struct Case {
     int language;
     QString milling, laser;
+    QString laserQuotation;  // the heading of the laser price list's quotation
   };
-  for (const Case& c : {Case{kLanguageGerman, QStringLiteral("CNC-Fräsen"), QStringLiteral("Laserschneiden")},
-                        Case{kLanguageEnglish, QStringLiteral("CNC milling"), QStringLiteral("Laser cutting")}}) {
+  for (const Case& c : {Case{kLanguageGerman, QStringLiteral("CNC-Fräsen"), QStringLiteral("Laserschneiden"),
+                             QStringLiteral("Angebot für lasergeschnittene Frontplatten")},
+                        Case{kLanguageEnglish, QStringLiteral("CNC milling"), QStringLiteral("Laser cutting"),
+                             QStringLiteral("Quotation for laser-cut front panels")}}) {
     SCOPED_TRACE(c.language);
     SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", c.language); });
     TQuellixProgram& program = Program();
@@ -137,8 +143,56 @@ TEST_F(ProgramStartTest, ThePanelDialogOffersLaserCuttingAndLaserPricesFollowThe
     ASSERT_FALSE(outline->QuoteMaterialName.empty());
     EXPECT_TRUE(text.contains(QString::fromStdString(platform::Utf8From1252(outline->QuoteMaterialName))))
         << text.toStdString();
+    EXPECT_TRUE(text.contains(c.laserQuotation)) << text.toStdString();
+
+    // Saved, closed and opened again, the panel is still laser cut at the laser price: for
+    // the ordering tool, which asks for the figures of the file, in the panel dialog, on the
+    // price button and in the price window.
+    const std::filesystem::path file = Install() / "Frontplatten" / "Gelasert.vzk";
+    prompts_.saveAnswers = {file};
+    form.Action("FileSaveAsItem")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    form.Action("FileCloseItem")->trigger();
+    ASSERT_EQ(form.ActiveDocument(), nullptr);
+    {
+      const platform::SharedMapping area = paneltest::WritePanelDataRequest({file.string()}, 0);
+      form.Dispatch({MSG_FILE_INFOS, 0, 0, 0, false});
+      const TFileInfo record = DecodeFileInfo(paneltest::InfoRecord(area.Map(), 0));
+      EXPECT_EQ(record.Status, kFileInfoFilled);
+      EXPECT_EQ(record.Price, PriceInCents(lasered)) << "the ordering tool's price of the file";
+    }
+    auto* reopened = dynamic_cast<TMDIChild*>(form.ActiveDocument());
+    ASSERT_NE(reopened, nullptr) << "the document read for the ordering tool stays open";
+    outline = dynamic_cast<TBorder*>(reopened->PanelDoc().GetFirstElement());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->MachiningKind, 1);
+    EXPECT_EQ(reopened->PanelDoc().GetCutters(), form.LaserCutters());
+    EXPECT_NEAR(ButtonPrice(form.Action("PreisBtn")->text()), lasered, 0.005);
+    QString shownKind;
+    prompts_.modal = [&](QDialog& d) {
+      auto& dialog = dynamic_cast<TEditBorderDlg&>(d);
+      dialog.FormShow();
+      shownKind = dialog.ComboFertType->currentText();
+      dialog.CancelBtn->click();
+      return d.result();
+    };
+    form.Action("FileEditBorderItem")->trigger();
+    EXPECT_EQ(shownKind.toStdString(), c.laser.toStdString());
+    prompts_.modal = [&](QDialog& d) {
+      auto& window = dynamic_cast<TFormPreisCalc&>(d);
+      window.FormShow();
+      shown = window.Price;
+      text = window.TextBox->toPlainText();
+      window.OKBtn->click();
+      return d.result();
+    };
+    form.Action("FileCalcItem")->trigger();
+    EXPECT_NEAR(shown, lasered, 0.005);
+    EXPECT_TRUE(text.contains(c.laserQuotation)) << text.toStdString();
+    EXPECT_FALSE(reopened->Modified());
 
     program_.reset();
+    std::filesystem::remove(file);
     prompts_.modal = nullptr;
     prompts_.boxes.clear();
   }
