@@ -198,6 +198,65 @@ TEST_F(ProgramStartTest, ThePanelDialogOffersLaserCuttingAndLaserPricesFollowThe
   }
 }
 
+// The price button shows the price window's figure, material included, from the first
+// showing of a document, whichever way it was made: through the ordering tool's
+// panel-creation records (a panel of 80 x 50 mm, radius 2 mm, with one hole), through the
+// panel dialog, and opened from its file.
+TEST_F(ProgramStartTest, EveryNewDocumentShowsThePriceWindowsFigureOnThePriceButton) {
+  for (const int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+    TMainForm& form = Program().MainForm();
+    const auto expectButtonShowsTheWindowsFigure = [&](const char* way) {
+      SCOPED_TRACE(way);
+      const QString caption = form.Action("PreisBtn")->text();
+      double shown = -1;
+      QString text;
+      prompts_.modal = [&](QDialog& d) {
+        auto& window = dynamic_cast<TFormPreisCalc&>(d);
+        window.FormShow();
+        shown = window.Price;
+        text = window.TextBox->toPlainText();
+        window.OKBtn->click();
+        return d.result();
+      };
+      form.Action("FileCalcItem")->trigger();
+      EXPECT_GT(shown, 0);
+      EXPECT_NEAR(ButtonPrice(caption), shown, 0.005) << caption.toStdString() << "\n" << text.toStdString();
+    };
+
+    const std::filesystem::path made = Install() / "Frontplatten" / "Bestellt.vzk";
+    const platform::SharedMapping area = paneltest::WriteFileCreateArea(
+        {{.Path = made.string(), .HeightUm = 50000, .WidthUm = 80000, .RadiusUm = 2000, .Definition = "B 10 20 3.2;"}});
+    form.Dispatch({MSG_FILE_CREATE, 0, 0, 0, false});
+    ASSERT_NE(form.ActiveDocument(), nullptr);
+    ASSERT_NE(form.ActiveDocument()->PanelDoc().GetFirstElement()->Next, nullptr) << "the hole";
+    expectButtonShowsTheWindowsFigure("panel-creation record");
+
+    prompts_.modal = [](QDialog& d) {
+      auto& dialog = dynamic_cast<TEditBorderDlg&>(d);
+      dialog.FormShow();
+      dialog.ComboD->setCurrentIndex(0);
+      emit dialog.ComboD->activated(0);
+      dialog.OKBtn->click();
+      return d.result();
+    };
+    form.FileNewItemClick();
+    expectButtonShowsTheWindowsFigure("panel dialog");
+
+    const std::filesystem::path saved = Install() / "Frontplatten" / "Gespeichert.vzk";
+    prompts_.saveAnswers = {saved};
+    form.Action("FileSaveAsItem")->trigger();
+    form.Action("FileCloseItem")->trigger();
+    ASSERT_TRUE(form.OpenDocument(saved.string(), false, std::nullopt));
+    expectButtonShowsTheWindowsFigure("opened file");
+
+    program_.reset();
+    prompts_.modal = nullptr;
+    std::filesystem::remove(saved);
+  }
+}
+
 // Damaged settings and tables at start: one box after the main window shows, every part of
 // it in the program's language (the language read with the settings, German when the user
 // store itself is damaged).
