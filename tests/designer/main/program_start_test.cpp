@@ -4,6 +4,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
 
 #include "designer/Main/Program.h"
 #include "exchange/Messages.h"
@@ -254,6 +255,53 @@ TEST_F(ProgramStartTest, EveryNewDocumentShowsThePriceWindowsFigureOnThePriceBut
     program_.reset();
     prompts_.modal = nullptr;
     std::filesystem::remove(saved);
+  }
+}
+
+// What the main window shows of its document: every tool bar command's state and the
+// status bar's grid box.
+std::vector<std::string> DocumentState(const TMainForm& form) {
+  std::vector<std::string> state;
+  for (const QToolBar* bar : form.findChildren<QToolBar*>())
+    for (const QAction* action : bar->actions())
+      if (!action->objectName().isEmpty())
+        state.push_back(action->objectName().toStdString() + (action->isEnabled() ? " on" : " off") +
+                        (action->isVisible() ? "" : " hidden"));
+  state.push_back("grid box \"" + form.ComboGrid->currentText().toStdString() + "\"" +
+                  (form.ComboGrid->isEnabled() ? " on" : " off"));
+  return state;
+}
+
+// A start with a document that is not there: the main window shows "no document" from its
+// first showing, also while the box that reports the missing file is shown.
+TEST_F(ProgramStartTest, WhileAMissingStartDocumentIsReportedTheWindowShowsNoDocument) {
+  for (const int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+    const std::string missing = (Install() / "Frontplatten" / "weg.vzk").string();
+    program_ = std::make_unique<TQuellixProgram>(
+        prompts_, TMainForm::TEnvironment{Install(), Bin(), Bin() / "Quellix", false});
+    TMainForm& form = program_->MainForm();
+    const std::vector<std::string> noDocument = DocumentState(form);
+    for (const char* command : {"SaveBtn", "PrintBtn", "ZoomBtn", "HoleBtn", "RectHoleBtn", "TextGravurBtn"})
+      EXPECT_NE(std::find(noDocument.begin(), noDocument.end(), std::string(command) + " off"), noDocument.end())
+          << command;
+    EXPECT_NE(std::find(noDocument.begin(), noDocument.end(), "PreisBtn off hidden"), noDocument.end());
+    EXPECT_EQ(noDocument.back(), "grid box \"\" off");
+
+    std::vector<std::string> whileReported;
+    prompts_.answers = {mrOK};
+    prompts_.whileShown = {[&] { whileReported = DocumentState(form); }};
+    form.SetCommandLine({missing});
+    form.show();
+    ASSERT_TRUE(designertest::Pump([&] { return !prompts_.boxes.empty(); }));
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_NE(prompts_.boxes[0].text.find("weg.vzk"), std::string::npos) << prompts_.boxes[0].text;
+    EXPECT_EQ(whileReported, noDocument);
+    EXPECT_EQ(DocumentState(form), noDocument);
+
+    program_.reset();
+    prompts_.boxes.clear();
   }
 }
 
