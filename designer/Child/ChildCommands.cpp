@@ -47,6 +47,10 @@ bool TMDIChild::NewPanel(const std::string& name, const std::optional<TPanelSize
     border->Recalc();
     panelDoc_.Changed();
   }
+  // The material's names, prices and density as the material file has them, as the price
+  // window takes them: an outline made without its dialog has none yet, and the price
+  // button would show the panel without its material until the next price window.
+  if (const TChildDialogs& dialogs = ChildDialogs(); dialogs.Materials) dialogs.Materials->Refresh(*border);
   modified_ = true;
   panelDoc_.ClearUndo();
   UpdatePriceDisplay();

@@ -347,8 +347,19 @@ QMdiSubWindow* TMainForm::SubWindowOf(TDocumentWindow* window) const {
 
 TDocumentWindow* TMainForm::ActiveDocument() const {
   if (!MDIArea) return nullptr;
-  // The current window stays while another program is in front.
+  // The current window stays while another program is in front. The document area counts a
+  // window added while the program is not active (a box about its load in front) as current
+  // at once: until it is shown, the window that was current before stays so.
+  const auto opening = [this](QMdiSubWindow* sub) {
+    return std::find(opening_.begin(), opening_.end(), sub) != opening_.end();
+  };
   QMdiSubWindow* sub = MDIArea->currentSubWindow();
+  if (sub && opening(sub)) {
+    sub = nullptr;
+    const QList<QMdiSubWindow*> history = MDIArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.rbegin(); it != history.rend() && !sub; ++it)
+      if (!opening(*it)) sub = *it;
+  }
   return sub ? dynamic_cast<TDocumentWindow*>(sub->widget()) : nullptr;
 }
 
@@ -374,13 +385,20 @@ TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(windowIcon());
   CloseFrameOnCtrlF4(sub);
-  bool made;
-  if (createNew) {
-    doc->DocOptions() = Settings.DefaultOptions;
-    made = doc->NewPanel(path, sizes);
-  } else {
-    made = doc->OpenPanel(path);
+  opening_.push_back(sub);
+  bool made = false;
+  try {
+    if (createNew) {
+      doc->DocOptions() = Settings.DefaultOptions;
+      made = doc->NewPanel(path, sizes);
+    } else {
+      made = doc->OpenPanel(path);
+    }
+  } catch (...) {
+    std::erase(opening_, sub);
+    throw;
   }
+  std::erase(opening_, sub);
   if (!made) {
     // The window has told the user why; it goes without being shown.
     MDIArea->removeSubWindow(sub);
@@ -396,8 +414,10 @@ TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew
   Action("SelectBtn")->setChecked(true);
   // The window may have been activated while it was still empty (a load lets events through,
   // and the program's activation activates it): the commands follow the document as it is now,
-  // whether or not this activation is a new one.
+  // whether or not this activation is a new one. The price, too: the window showed none while
+  // it was no one's active document.
   UpdateMenuItems();
+  doc->UpdatePriceDisplay();
   return doc;
 }
 

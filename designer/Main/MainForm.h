@@ -257,6 +257,9 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   // The document window whose position and distance panels 0 and 1 may show: another one
   // becoming active clears them until the mouse moves over it.
   QPointer<QMdiSubWindow> statusWindow_;
+  // Windows whose documents are being made or read: listed, but no one's active document
+  // until they are shown.
+  std::vector<QMdiSubWindow*> opening_;
   std::string textUnderMessage_;  // panel 3's text that the standing message replaced
   std::unique_ptr<TCutters> millingCutters_;
   std::unique_ptr<TCutters> laserCutters_;

@@ -187,6 +187,7 @@ void ForEachSample(Use use) {
   {
     TPlatte doc;
     FillEveryKind(doc, TBorder::ShapeEllipse, std::string(600, 'r'));
+    static_cast<TBorder*>(doc.GetFirstElement())->MachiningKind = TBorder::MachiningLaser;
     use(doc, nullptr);
   }
   {

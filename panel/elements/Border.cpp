@@ -32,7 +32,10 @@ enum : int {
   kColorName = 175,
   kParams = 303,
   kRemarkLength = 343,
-  // 345: 6 reserved bytes, zero
+  // The first of the 6 bytes after the remark length that were written as 0 before the kind
+  // was kept: files of those versions hold 0 there, which is milling.
+  kMachiningKind = 345,
+  // 346: 5 reserved bytes, zero
 };
 
 }  // namespace
@@ -73,6 +76,7 @@ void TBorder::Save(TCodeWrite* writer) {
   for (int i = 0; i < 10; ++i) record::PutInt32(body + kParams + 4 * i, Params[i]);
   const int remarkLength = StoredRemarkLength();
   record::PutInt16(body + kRemarkLength, remarkLength);
+  body[kMachiningKind] = MachiningKind <= MachiningLaser ? MachiningKind : MachiningMilling;
   writer->WriteBytes(body, FixedRecordSize);
   if (remarkLength > 0)
     writer->WriteBytes(reinterpret_cast<const uint8_t*>(Remark.data()), remarkLength);
@@ -95,7 +99,9 @@ void TBorder::Load(TCodeRead* reader) {
   Color = record::GetInt32(body + kColor);
   MaterialName = record::GetText(body + kMaterialName, NameFieldSize);
   ColorName = record::GetText(body + kColorName, NameFieldSize);
-  MachiningKind = 0;  // not stored: a loaded panel is milled until the user changes it
+  // Only the kinds the program knows: any other value in the byte (a damaged or foreign
+  // file) loads as milling, which is what every reader that ignored the byte made of it.
+  MachiningKind = body[kMachiningKind] == MachiningLaser ? MachiningLaser : MachiningMilling;
   for (int i = 0; i < 10; ++i) Params[i] = record::GetInt32(body + kParams + 4 * i);
   // The length is taken without sign: every length this program writes is at most 32767 and
   // reads the same, and a longer remark that an older writer put behind a length that

@@ -29,6 +29,12 @@ class TBorder : public TElement, public TPanelOutline {
     ShapeEllipse = 1,    // "Elliptische Grundplatte"
   };
 
+  // Machining kinds; each has its own material, cutter and price tables.
+  enum Machining : uint8_t {
+    MachiningMilling = 0,  // "CNC-Fräsen"
+    MachiningLaser = 1,    // "Laserschneiden"
+  };
+
   // Indices of Params.
   enum : int {
     ParamRadius1 = 0,  // lower left
@@ -86,7 +92,7 @@ class TBorder : public TElement, public TPanelOutline {
   std::string QuoteMaterialName;       // as the panel dialog shows it; for quotations, not stored
   std::string QuoteColorName;          // as the panel dialog shows it; for quotations, not stored
   std::string Remark;                  // production remark
-  uint8_t MachiningKind = 0;           // 0 milling, 1 laser cutting; not stored
+  uint8_t MachiningKind = MachiningMilling;  // stored in the byte after the remark length
   std::string ReplacedColorName;       // colour name before the last automatic replacement
   bool ColorReplaced = false;          // UpdateMaterial replaced a withdrawn colour
 };

@@ -213,12 +213,26 @@ void TCalculatorDlg::Translate() {
 void TCalculatorDlg::ShowDisplay() {
   Display->setText(Calculator.Error() ? Texts().GetQText("Error")
                                       : QString::fromStdString(Calculator.Display(ShownNumberSeparators().decimal)));
+  const bool wasEnabled = OKBtn->isEnabled();
   OKBtn->setEnabled(!Calculator.Error());
+  // Disabling OK passed the focus, and with it the default, to Cancel; once the error is
+  // cleared Enter is OK again.
+  if (!wasEnabled && OKBtn->isEnabled()) FocusOK();
+}
+
+void TCalculatorDlg::FocusOK() {
+  // A push button with the focus is the default while it has it (and takes Enter itself), so
+  // OK gets both; the focus is remembered for the next showing of a hidden dialog.
+  OKBtn->setDefault(true);
+  OKBtn->setFocus(Qt::OtherFocusReason);
 }
 
 bool TCalculatorDlg::Execute() {
+  // Every showing starts as the first: the seeded value, OK as the default button with the
+  // focus, whatever an error or Cancel left the last time.
   Calculator.SetValue(Value);
   Translate();
+  FocusOK();
   return prompts_.ShowModal(*this) == mrOK;
 }
 

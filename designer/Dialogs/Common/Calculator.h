@@ -84,6 +84,7 @@ class TCalculatorDlg : public QDialog {
  private:
   void Translate();
   void ShowDisplay();
+  void FocusOK();
 
   TPrompts& prompts_;
   int languageListener_ = 0;

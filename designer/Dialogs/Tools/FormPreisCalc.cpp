@@ -128,6 +128,7 @@ TFormPreisCalc::TFormPreisCalc(TPrompts& prompts, QWidget* parent) : QDialog(par
   }
   CheckGravAus->installEventFilter(this);
   CheckKdMat->installEventFilter(this);
+  TextBox->installEventFilter(this);
   layout->addLayout(buttons);
 
   // OK closes with Cancel as its result: the window changes nothing the caller must apply.
@@ -249,6 +250,15 @@ void TFormPreisCalc::CheckGravAusClick() { OptionClicked(CheckGravAus, &TOptions
 void TFormPreisCalc::CheckKdMatClick() { OptionClicked(CheckKdMat, &TOptions::KdMat); }
 
 bool TFormPreisCalc::eventFilter(QObject* watched, QEvent* event) {
+  // The quotation is read here, not edited: Return in the text is OK, as in the rest of the
+  // window, instead of a new line.
+  if (event->type() == QEvent::KeyPress && watched == TextBox) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OKBtn->click();
+      return true;
+    }
+  }
   // Keys pressed on a button or an option box scroll the text, and the control keeps the
   // focus; Enter, Escape and Space still work the control.
   if (event->type() == QEvent::KeyPress && watched != TextBox) {

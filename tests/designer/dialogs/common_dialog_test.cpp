@@ -1,6 +1,9 @@
 // What every element dialog shares: the number fields, the calculator, the cutter lists and
 // the Ready guard.
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -185,6 +188,70 @@ TEST_F(CalculatorButtonTest, TheResultGoesIntoTheFieldAndRunsItsChangeHandler) {
   dialog.CalcBtnClicked(dialog.Field);
   EXPECT_EQ(dialog.Field->text().toStdString(), "7,00");
   EXPECT_EQ(dialog.changes, 1);
+}
+
+// The calculator shown as the user sees it, keys typed where the focus is. Every showing
+// starts as the first: after "/0=" ended in an error and Esc closed it, the next showing has
+// OK as its default button again, and "*2" with Enter puts the result into the field.
+TEST_F(CalculatorButtonTest, EveryShowingStartsAsTheFirstAfterAnErrorClosedWithEscape) {
+  TOneFieldDlg dialog(prompts_);
+  int32_t value = 3500;
+  dialog.Element = &value;
+  dialog.FormShow();
+  const auto show = [](QDialog& d) {
+    d.show();
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+  };
+  const auto type = [](QDialog& d, const std::vector<int>& keys) {
+    for (const int key : keys) {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus ? focus : &d, static_cast<Qt::Key>(key));
+    }
+  };
+  struct Seen {
+    QString display;
+    bool okDefault = false;
+    bool cancelDefault = false;
+  };
+  const auto seen = [](const TCalculatorDlg& calc) {
+    return Seen{calc.Display->text(), calc.OKBtn->isDefault(), calc.CancelBtn->isDefault()};
+  };
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    Seen first, error;
+    prompts_.modal = [&](QDialog& d) {
+      auto& calc = dynamic_cast<TCalculatorDlg&>(d);
+      show(d);
+      first = seen(calc);
+      type(d, {Qt::Key_Slash, Qt::Key_0, Qt::Key_Equal});
+      error = seen(calc);
+      type(d, {Qt::Key_Escape});
+      EXPECT_FALSE(d.isVisible());
+      return d.result();
+    };
+    dialog.CalcBtnClicked(dialog.Field);
+    EXPECT_EQ(first.display.toStdString(), "3,5");
+    EXPECT_TRUE(first.okDefault);
+    EXPECT_EQ(error.display.toStdString(), "Fehler");
+    EXPECT_EQ(dialog.Field->text().toStdString(), "3,50");
+
+    Seen again;
+    prompts_.modal = [&](QDialog& d) {
+      auto& calc = dynamic_cast<TCalculatorDlg&>(d);
+      show(d);
+      again = seen(calc);
+      type(d, {Qt::Key_Asterisk, Qt::Key_2, Qt::Key_Return});
+      EXPECT_FALSE(d.isVisible());
+      return d.result();
+    };
+    dialog.CalcBtnClicked(dialog.Field);
+    EXPECT_EQ(again.display.toStdString(), "3,5");
+    EXPECT_TRUE(again.okDefault);
+    EXPECT_FALSE(again.cancelDefault);
+    EXPECT_EQ(dialog.Field->text().toStdString(), "7,00") << "Enter applied *2";
+    dialog.Field->SetMicrons(0, 3500);
+  }
 }
 
 TEST_F(CalculatorButtonTest, TheReadyGuardRestoresWhatItFound) {

@@ -15,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <QtCore/QProcess>
+#include <QtTest/QTest>
 #include <QtCore/QTimer>
 
 #include <cstdio>
@@ -274,6 +275,28 @@ TEST_F(PriceWindowTest, ScrollKeysOnAButtonScrollTheTextAndTheButtonKeepsTheFocu
   EXPECT_TRUE(lastLineShown());
   EXPECT_EQ(window_.focusWidget(), window_.SaveBtn);
   window_.hide();
+}
+
+// The quotation is read in the window, not edited: Return and Enter in the text press OK, the
+// default button, and the text stays as it was.
+TEST_F(PriceWindowTest, ReturnInTheTextPressesOKAndLeavesTheTextAlone) {
+  window_.Recalculate();
+  const QString text = window_.TextBox->toPlainText();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    window_.setResult(-1);
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    window_.TextBox->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window_.TextBox);
+    EXPECT_TRUE(window_.OKBtn->isDefault());
+    QTest::keyClick(window_.TextBox, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(window_.TextBox->toPlainText(), text);
+    EXPECT_FALSE(window_.isVisible());
+    EXPECT_EQ(window_.result(), mrCancel) << "closed by OK, which applies nothing";
+    window_.hide();
+  }
 }
 
 TEST_F(PriceWindowTest, LooksRightInBothLanguages) {

@@ -539,7 +539,8 @@ TEST_F(MainFormTest, TheProgramInstallsTheEngineServicesOfItsRun) {
 
 // Plays the program becoming the active application while a document loads (the load lets
 // events through): the document area activates the window that is still loading, without its
-// outline, and the program's activation refreshes the commands from it.
+// outline, and the program's activation refreshes the commands; they are those of no document
+// until the load has ended.
 class ActivatingProgress : public TProgressDisplay {
  public:
   explicit ActivatingProgress(TMainForm& form) : form_(form) {}
@@ -549,14 +550,17 @@ class ActivatingProgress : public TProgressDisplay {
     windows.back()->show();
     form_.MDIArea->setActiveSubWindow(windows.back());
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
-    TDocumentWindow* active = form_.ActiveDocument();
-    activatedWhileLoading = active && active->Widget() == windows.back()->widget() && !active->PanelDoc().GetFirstElement();
+    auto* loading = dynamic_cast<TDocumentWindow*>(windows.back()->widget());
+    activatedWhileLoading = form_.MDIArea->activeSubWindow() == windows.back() && loading &&
+                            !loading->PanelDoc().GetFirstElement();
+    activeWhileLoading = form_.ActiveDocument();
   }
   void SetProgress(int32_t, const std::string&) override {}
   void ProcessMessages() override {}
   bool Cancelled() override { return false; }
   void Close() override {}
   bool activatedWhileLoading = false;
+  TDocumentWindow* activeWhileLoading = nullptr;
 
  private:
   TMainForm& form_;
@@ -597,6 +601,7 @@ TEST_F(MainFormTest, AfterAStartWithADocumentPathTheCommandsFollowTheLoadedDocum
   form.Dispatch(OpenFileMessage(file.string(), 620003, 1));
   ASSERT_EQ(WindowCount(), 1);
   EXPECT_TRUE(progress.activatedWhileLoading);
+  EXPECT_EQ(progress.activeWhileLoading, nullptr);
   for (const char* name : {"InsertSpezialBtn", "InsertSpezialItem", "CalcPriceBtn", "FileCalcItem", "PreisBtn"})
     EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
   EXPECT_FALSE(form.Action("PreisBtn")->text().isEmpty());

@@ -302,10 +302,10 @@ TEST_F(BorderTest, RecordRoundTrip) {
   ASSERT_TRUE(b);
   EXPECT_EQ(size, 351 + static_cast<int32_t>(a->Remark.size()));
   ExpectSameStoredData(*a, *b);
-  // Not stored: angle, density, machining kind.
+  EXPECT_EQ(b->GetMachiningKind(), TBorder::MachiningLaser);
+  // Not stored: angle, density.
   EXPECT_EQ(b->Angle, 0);
   EXPECT_EQ(b->Density, 0);
-  EXPECT_EQ(b->GetMachiningKind(), 0);
   EXPECT_FALSE(b->ColorReplaced);
   // Recalculated after loading.
   EXPECT_EQ(b->GetExtentSize(), (TPoint{482600, 132500}));
@@ -353,7 +353,7 @@ TEST_F(BorderTest, RecordLayout) {
   for (int i = 175 + static_cast<int>(a->ColorName.size()); i < 303; ++i) EXPECT_EQ(body[i], 0);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(record::GetInt32(body + 303 + 4 * i), a->Params[i]);
   EXPECT_EQ(record::GetInt16(body + 343), 3);
-  for (int i = 345; i < 351; ++i) EXPECT_EQ(body[i], 0);
+  for (int i = 345; i < 351; ++i) EXPECT_EQ(body[i], 0) << "milling, and the reserved bytes";
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(body + 351), 3), "xyz");
 
   TCodeRead again(image.data(), static_cast<int32_t>(image.size()));
@@ -363,6 +363,47 @@ TEST_F(BorderTest, RecordLayout) {
   EXPECT_EQ(b->ShapeKind, 200);
   EXPECT_EQ(b->MaterialNumber, 4464);
   EXPECT_EQ(b->ColorNumber, -2);
+}
+
+// The machining kind is the byte after the remark length, the first of six that files written
+// before the kind was kept hold as 0 (milling). The layout and the save size stay as they
+// were; a value the program does not know loads as milling, as it did before, and the rest
+// of the record and the record after it read as usual.
+TEST_F(BorderTest, MachiningKindIsTheFirstByteAfterTheRemarkLength) {
+  constexpr size_t kKindInImage = TCodeWrite::HeaderSize + 1 + 6 + 345;
+  for (uint8_t kind : {TBorder::MachiningMilling, TBorder::MachiningLaser}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto a = FullBorder();
+    a->MachiningKind = kind;
+    EXPECT_EQ(a->GetSaveSize(), 351 + static_cast<int32_t>(a->Remark.size()));
+    TBorder next(nullptr);
+    next.Width = 123456;
+    const std::vector<uint8_t> written = Image({a.get(), &next});
+
+    struct Case {
+      uint8_t stored;  // the byte as a file holds it
+      uint8_t loaded;
+    };
+    for (const Case& c : {Case{0, TBorder::MachiningMilling}, Case{1, TBorder::MachiningLaser},
+                          Case{2, TBorder::MachiningMilling}, Case{0xFF, TBorder::MachiningMilling}}) {
+      SCOPED_TRACE(static_cast<int>(c.stored));
+      std::vector<uint8_t> image = written;
+      // The stream is scrambled byte by byte: changing the plain byte changes the stored one
+      // by the same bits.
+      image[kKindInImage] ^= static_cast<uint8_t>(kind ^ c.stored);
+      TCodeRead reader(image.data(), static_cast<int32_t>(image.size()));
+      reader.ReadOptions(nullptr);
+      int32_t size = 0;
+      auto b = ReadBorder(reader, &size);
+      ASSERT_TRUE(b);
+      EXPECT_EQ(size, a->GetSaveSize());
+      EXPECT_EQ(b->GetMachiningKind(), c.loaded);
+      ExpectSameStoredData(*a, *b);
+      auto after = ReadBorder(reader);
+      ASSERT_TRUE(after);
+      EXPECT_EQ(after->Width, 123456);
+    }
+  }
 }
 
 TEST_F(BorderTest, EmptyRemarkHasNoBytes) {
