@@ -34,12 +34,13 @@ const TTranslation& Texts() {
 
 std::string Text(const char* key) { return Texts().GetTextOrEnglish(key); }
 
-// "ω" (U+03C9): the code names a character that the message's font may not draw.
+// "ω" (U+03C9): the code names a character that the message's font may not draw. A
+// no-break space keeps the two on one line.
 std::string Named(char32_t c) {
   std::string out = "\"";
   AppendUtf8(out, c);
   char code[16];
-  std::snprintf(code, sizeof code, "\" (U+%04X)", static_cast<unsigned>(c));
+  std::snprintf(code, sizeof code, "\"\u00A0(U+%04X)", static_cast<unsigned>(c));
   return out + code;
 }
 

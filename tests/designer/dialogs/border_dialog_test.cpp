@@ -174,7 +174,7 @@ TEST_F(BorderDialogTest, OkRefusesARemarkCharacterTheCodePageLacksAndNamesIt) {
     EXPECT_EQ(dialog().focusWidget(), dialog().MemoBemerk);
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].title, "Zeichen nicht speicherbar");
-    EXPECT_THAT(prompts_.boxes[0].text, HasSubstr(std::string("\"") + c.character + "\" (U+"));
+    EXPECT_THAT(prompts_.boxes[0].text, HasSubstr(std::string("\"") + c.character + "\"\u00A0(U+"));
     EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("nicht gespeichert werden"));
     EXPECT_EQ(outline_.Remark, before);
     dialog().CancelBtn->click();
@@ -188,7 +188,7 @@ TEST_F(BorderDialogTest, OkRefusesARemarkCharacterTheCodePageLacksAndNamesIt) {
   dialog().OKBtn->click();
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_EQ(prompts_.boxes[0].title, "Characters cannot be stored");
-  EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("\"ω\" (U+03C9), \"😀\" (U+1F600)"));
+  EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("\"ω\"\u00A0(U+03C9), \"😀\"\u00A0(U+1F600)"));
   dialog().CancelBtn->click();
 }
 

@@ -274,7 +274,7 @@ TEST_F(MacroManagerTest, NamesTheCodePageCannotHoldAreRefusedWithTheirCharacters
     const std::string name = std::string("Frame ä ") + character + " long name";
     dialog_.EditMakroName->setText(QString::fromStdString(name));
     EXPECT_FALSE(dialog_.OKBtn->isEnabled()) << character;
-    const std::string named = std::string("\"") + character + "\" (U+";
+    const std::string named = std::string("\"") + character + "\"\u00A0(U+";
     EXPECT_THAT(dialog_.LabelError->text().toStdString(), HasSubstr(named));
     EXPECT_FALSE(dialog_.OKBtnClick());
     EXPECT_THAT(dialog_.LabelError->text().toStdString(), HasSubstr(named));
@@ -282,7 +282,7 @@ TEST_F(MacroManagerTest, NamesTheCodePageCannotHoldAreRefusedWithTheirCharacters
   }
   SwitchLanguage(kLanguageEnglish);
   dialog_.EditMakroName->setText(QStringLiteral("Frame ω"));
-  EXPECT_THAT(dialog_.LabelError->text().toStdString(), HasSubstr("cannot be stored: \"ω\" (U+03C9)"));
+  EXPECT_THAT(dialog_.LabelError->text().toStdString(), HasSubstr("cannot be stored: \"ω\"\u00A0(U+03C9)"));
   SwitchLanguage(kLanguageGerman);
   dialog_.EditMakroName->setText(QStringLiteral("Rahmen ä €"));
   EXPECT_TRUE(dialog_.OKBtn->isEnabled());
@@ -298,7 +298,7 @@ TEST_F(MacroManagerTest, NamesTheCodePageCannotHoldAreRefusedWithTheirCharacters
   prompts_.answers = {mrOK};
   dialog_.RenMacroBtnClick();
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("\"Ӓ\" (U+04D2)"));
+  EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("\"Ӓ\"\u00A0(U+04D2)"));
   EXPECT_EQ(prompts_.inputs.back().value, "Loch Ӓ");
   EXPECT_THAT(Items(dialog_.ListMacros), ElementsAre("Kaputt", "Loch €", "Rahmen ä €"));
 }

@@ -160,7 +160,7 @@ TEST_F(BekanntTest, TheTwoListsTheFreeTextAndNeverAgain) {
     form.Button1Click();
     EXPECT_EQ(form.result(), mrNone);
     EXPECT_FALSE(form.EditSonstiges->isHidden());
-    EXPECT_THAT(told, ::testing::HasSubstr(std::string("\"") + character + "\" (U+"));
+    EXPECT_THAT(told, ::testing::HasSubstr(std::string("\"") + character + "\"\u00A0(U+"));
     EXPECT_EQ(form.Answer(), "K2:");
   }
   form.EditSonstiges->setText("Hannover");

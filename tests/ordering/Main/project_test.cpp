@@ -319,7 +319,7 @@ TEST_F(ProjectTest, OptionsOfTheOrderAreStoredWithIt) {
     }
     ASSERT_EQ(prompts_.boxes.size(), 1u);
     EXPECT_EQ(prompts_.boxes[0].title, "Zeichen nicht speicherbar");
-    EXPECT_NE(prompts_.boxes[0].text.find(std::string("\"") + character + "\" (U+"), std::string::npos);
+    EXPECT_NE(prompts_.boxes[0].text.find(std::string("\"") + character + "\"\u00A0(U+"), std::string::npos);
     EXPECT_EQ(form->Order->Remark, before);
     EXPECT_EQ(form->MemoBemerk->toPlainText().toStdString(), platform::Utf8From1252(before));
   }

@@ -265,7 +265,7 @@ TEST_F(StammdatenTest, ProtectionDialog) {
   d.EditPasswd2->setText("Geheim ω");
   d.ButtonOKClick();
   EXPECT_THAT(messages.boxes.back(), ::testing::StartsWith("Zeichen nicht speicherbar|"));
-  EXPECT_THAT(messages.boxes.back(), ::testing::HasSubstr("\"ω\" (U+03C9)"));
+  EXPECT_THAT(messages.boxes.back(), ::testing::HasSubstr("\"ω\"\u00A0(U+03C9)"));
   EXPECT_EQ(Stored("003Passwd"), "");
   EXPECT_EQ(d.focusWidget(), d.EditPasswd1);
 
@@ -511,7 +511,7 @@ TEST_F(StammdatenTest, TypedCharactersTheCodePageLacksAreRefusedAndNamed) {
       ASSERT_EQ(messages.boxes.size(), 1u);
       EXPECT_THAT(messages.boxes[0], ::testing::StartsWith(std::string("Zeichen nicht speicherbar|Das Feld \"") +
                                                             field.caption + "\" enthält Zeichen, die nicht "
-                                                            "gespeichert werden können: \"" + character + "\" (U+"));
+                                                            "gespeichert werden können: \"" + character + "\"\u00A0(U+"));
       EXPECT_EQ(Stored(field.key), before);
       EXPECT_EQ(field.field->text().toStdString(), platform::Utf8From1252(before));
       EXPECT_EQ(f.PageControl1->currentIndex(), field.page);
@@ -532,7 +532,7 @@ TEST_F(StammdatenTest, TypedCharactersTheCodePageLacksAreRefusedAndNamed) {
   f.ButtonProfilChangeClick();
   EXPECT_THAT(prompts.proposals, ElementsAre("CH Zürich", "CH Zürich ω"));
   ASSERT_EQ(messages.boxes.size(), 1u);
-  EXPECT_THAT(messages.boxes[0], ::testing::HasSubstr("\"ω\" (U+03C9)"));
+  EXPECT_THAT(messages.boxes[0], ::testing::HasSubstr("\"ω\"\u00A0(U+03C9)"));
   EXPECT_EQ(Stored("003ProfilName"), "CH Z\xFCrich \x80");
 }
 

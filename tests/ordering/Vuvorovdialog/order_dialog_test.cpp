@@ -192,7 +192,7 @@ TEST_F(OrderDialogTest, TheOwnOrderNumberTheTermsAndTheQuestionnaire) {
     d.setResult(mrNone);
     d.ButtonVuvoroven1Click();
     EXPECT_EQ(d.result(), mrNone);
-    EXPECT_THAT(told, ::testing::HasSubstr(std::string("\"") + character + "\" (U+"));
+    EXPECT_THAT(told, ::testing::HasSubstr(std::string("\"") + character + "\"\u00A0(U+"));
     EXPECT_EQ(d.OwnOrderNumber, "Bestellung 7/\xE4");
   }
   Forms().dialogs.shown.clear();

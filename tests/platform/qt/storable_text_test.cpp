@@ -76,8 +76,8 @@ TEST_F(StorableTextTest, NamesEachLackingCharacterOnceInTheLanguageAndShowsTheFi
   EXPECT_EQ(tabs_->currentIndex(), 1);
   EXPECT_EQ(dialog_.focusWidget(), remark_);
   EXPECT_THAT(told_, ElementsAre(Pair("Zeichen nicht speicherbar",
-                                      "Der Text enthält Zeichen, die nicht gespeichert werden können: \"ω\" (U+03C9), "
-                                      "\"😀\" (U+1F600), \"Ӓ\" (U+04D2).\nBitte ersetzen oder entfernen Sie diese "
+                                      "Der Text enthält Zeichen, die nicht gespeichert werden können: \"ω\"\u00A0(U+03C9), "
+                                      "\"😀\"\u00A0(U+1F600), \"Ӓ\"\u00A0(U+04D2).\nBitte ersetzen oder entfernen Sie diese "
                                       "Zeichen. Es wurde nichts gespeichert.")));
 
   // A field with a caption is named by it; English.
@@ -88,7 +88,7 @@ TEST_F(StorableTextTest, NamesEachLackingCharacterOnceInTheLanguageAndShowsTheFi
   EXPECT_EQ(tabs_->currentIndex(), 0);
   EXPECT_EQ(dialog_.focusWidget(), name_);
   EXPECT_THAT(told_, ElementsAre(Pair("Characters cannot be stored",
-                                      "The field \"Firma\" holds characters that cannot be stored: \"ω\" (U+03C9).\n"
+                                      "The field \"Firma\" holds characters that cannot be stored: \"ω\"\u00A0(U+03C9).\n"
                                       "Please replace or remove them. Nothing has been stored.")));
 
   // A text outside any field, as an input box gives it.
