@@ -22,10 +22,10 @@ const TTranslation& Texts() {
   static const TTranslation texts("StorableText", {
       {"Title", "Zeichen nicht speicherbar", "Characters cannot be stored"},
       {"Text", "Der Text enthält Zeichen, die nicht gespeichert werden können: ",
-       "The text holds characters that cannot be stored: "},
+       "The text contains characters that cannot be stored: "},
       {"Field1", "Das Feld \"", "The field \""},
       {"Field2", "\" enthält Zeichen, die nicht gespeichert werden können: ",
-       "\" holds characters that cannot be stored: "},
+       "\" contains characters that cannot be stored: "},
       {"Advice", "Bitte ersetzen oder entfernen Sie diese Zeichen. Es wurde nichts gespeichert.",
        "Please replace or remove them. Nothing has been stored."},
   });

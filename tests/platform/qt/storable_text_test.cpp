@@ -88,7 +88,7 @@ TEST_F(StorableTextTest, NamesEachLackingCharacterOnceInTheLanguageAndShowsTheFi
   EXPECT_EQ(tabs_->currentIndex(), 0);
   EXPECT_EQ(dialog_.focusWidget(), name_);
   EXPECT_THAT(told_, ElementsAre(Pair("Characters cannot be stored",
-                                      "The field \"Firma\" holds characters that cannot be stored: \"ω\"\u00A0(U+03C9).\n"
+                                      "The field \"Firma\" contains characters that cannot be stored: \"ω\"\u00A0(U+03C9).\n"
                                       "Please replace or remove them. Nothing has been stored.")));
 
   // A text outside any field, as an input box gives it.
