@@ -64,7 +64,7 @@ bool TMDIChild::OpenPanel(const std::string& path) {
   std::string message;
   TOptionsRecord record;
   bool loaded = false;
-  ProgressStart(platform::To1252("Lade Datei:" + path));
+  ProgressStart("Lade Datei:" + path);
   try {
     loaded = panelDoc_.LoadDocument(path, &record) != nullptr;
     // A file without elements holds no panel: it is as damaged as one cut short.

@@ -26,6 +26,7 @@
 #include "platform/core/ini.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/StorableText.h"
 #include "platform/qt/Translation.h"
 
 namespace {
@@ -225,7 +226,9 @@ void TFormBekanntInfo::CBCat1CloseUp() {
 }
 
 void TFormBekanntInfo::EditSonstigesChange() {
-  freeText_ = platform::To1252(EditSonstiges->text().toStdString());
+  // A text the code page cannot hold is not taken; closing names its characters.
+  const std::string text = EditSonstiges->text().toStdString();
+  if (platform::Unrepresentable1252(text).empty()) freeText_ = platform::To1252(text);
   if (freeText_.size() > 2) CheckBoxNeverAgain->setChecked(true);
 }
 
@@ -253,7 +256,15 @@ void TFormBekanntInfo::Complete() {
   ClearChoices();
 }
 
+bool TFormBekanntInfo::FreeTextStorable() {
+  if (EditSonstiges->isHidden()) return true;
+  return platform::FieldsStorable({EditSonstiges}, [this](const std::string& text, const std::string& title) {
+    ShowWarningBox(dialogs_, this, text, title);
+  });
+}
+
 void TFormBekanntInfo::Button1Click() {
+  if (!FreeTextStorable()) return;
   Complete();
   done(result());
 }
@@ -261,6 +272,7 @@ void TFormBekanntInfo::Button1Click() {
 void TFormBekanntInfo::FormClose() { Complete(); }
 
 void TFormBekanntInfo::reject() {
+  if (!FreeTextStorable()) return;
   Complete();
   done(result());
 }

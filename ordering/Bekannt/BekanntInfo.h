@@ -86,6 +86,9 @@ class TFormBekanntInfo : public QDialog {
 
  private:
   void Complete();
+  // False, after telling the user, while the shown free text holds characters the code page
+  // lacks: the questionnaire stays open.
+  bool FreeTextStorable();
   void SetFormHeight(int height);
 
   TProfileStore& profiles_;

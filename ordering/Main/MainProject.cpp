@@ -2,7 +2,10 @@
 // and its order options (remark, production, shipping, active profile).
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QComboBox>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
+#include <algorithm>
 #include <cstdio>
 
 #include "exchange/RegistryKeys.h"
@@ -15,6 +18,7 @@
 #include "ordering/Transfer/OrderSending.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/Registry.h"
+#include "platform/qt/StorableText.h"
 
 using mainform::FromEngine;
 using mainform::ToEngine;
@@ -215,8 +219,21 @@ void TMainForm::DateienausaltemProjectextrahieren1Click() {
 // ---- Order options ----------------------------------------------------------------------
 
 void TMainForm::MemoBemerkChange() {
+  if (!Order) return;
+  // Every edit is taken at once and the totals show the project's remark again, so the memo
+  // refuses an edit that brings a character the code page lacks, naming it.
+  if (!platform::FieldsStorable({MemoBemerk}, platform::WarnThrough(prompts_))) {
+    const QSignalBlocker block(MemoBemerk);
+    QTextCursor cursor = MemoBemerk->textCursor();
+    const int position = cursor.position();
+    MemoBemerk->setPlainText(FromEngine(Order->Remark));
+    cursor = MemoBemerk->textCursor();
+    cursor.setPosition(std::min(position, static_cast<int>(MemoBemerk->document()->characterCount()) - 1));
+    MemoBemerk->setTextCursor(cursor);
+    return;
+  }
   const std::string remark = ToEngine(MemoBemerk->toPlainText());
-  if (!Order || remark == Order->Remark) return;
+  if (remark == Order->Remark) return;
   Order->Remark = remark;
   Order->Modified = true;
 }

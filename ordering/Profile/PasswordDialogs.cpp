@@ -16,6 +16,7 @@
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/codepage.h"
 #include "platform/qt/DialogPlacement.h"
+#include "platform/qt/StorableText.h"
 
 namespace {
 
@@ -214,6 +215,8 @@ void TFormPasswd::EditPasswd2Change() {
 }
 
 void TFormPasswd::ButtonOKClick() {
+  // The password is stored in the code page; one it cannot hold would become another.
+  if (PanelOpen() && !platform::FieldsStorable({EditPasswd1, EditPasswd2}, platform::WarnThrough(messages_))) return;
   switch (rules_.Commit(PanelOpen(), platform::To1252(EditPasswd1->text().toStdString()),
                         platform::To1252(EditPasswd2->text().toStdString()))) {
     case TPasswordCommit::NotEqual:

@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "ordering/Dialogs/Bigwarning.h"
@@ -23,6 +25,7 @@
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Profile/ProfileTexts.h"
 #include "ordering/Prompts/Prompts.h"
+#include "platform/qt/StorableText.h"
 #include "platform/core/codepage.h"
 
 namespace {
@@ -508,10 +511,30 @@ void TStammdaten::showEvent(QShowEvent* event) {
   FormActivate();
 }
 
+std::optional<std::string> TStammdaten::AskProfileName(const std::string& proposal) {
+  std::optional<std::string> name =
+      prompts_.AskText(ProfileTexts().GetText("ProfilnameTitel"), ProfileTexts().GetText("Profilname"), proposal);
+  // The name is stored in the code page: asked again, as typed, until it can be.
+  while (name && !platform::TextStorable(*name, platform::WarnThrough(messages_)))
+    name = prompts_.AskText(ProfileTexts().GetText("ProfilnameTitel"), ProfileTexts().GetText("Profilname"), *name);
+  return name;
+}
+
+bool TStammdaten::TypedTextStorable(QWidget* field, const QString& stored) {
+  if (platform::FieldsStorable({field}, platform::WarnThrough(messages_))) return true;
+  // Every edit is stored at once and the pages refill their fields from the profile, so the
+  // field refuses the edit: it shows the profile's text again.
+  if (auto* combo = qobject_cast<QComboBox*>(field)) field = combo->lineEdit();
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+    const int cursor = edit->cursorPosition();
+    edit->setText(stored);
+    edit->setCursorPosition(std::min(cursor, static_cast<int>(stored.size())));
+  }
+  return false;
+}
+
 void TStammdaten::ButtonNeuesProfilClick() {
-  const std::optional<std::string> name =
-      prompts_.AskText(ProfileTexts().GetText("ProfilnameTitel"), ProfileTexts().GetText("Profilname"),
-                       "Profil #" + std::to_string(ComboProfil->count()));
+  const std::optional<std::string> name = AskProfileName("Profil #" + std::to_string(ComboProfil->count()));
   if (!name) return;
   if (CreateProfile(Store, platform::To1252(*name)) < 0) return;
   Unlocks.Set(Store.ActiveNumber, false);
@@ -526,9 +549,7 @@ void TStammdaten::ButtonNeuesProfilClick() {
 void TStammdaten::ButtonProfilChangeClick() {
   const int k = ComboIndexOfActive();
   if (k < 0) return;
-  const std::optional<std::string> name =
-      prompts_.AskText(ProfileTexts().GetText("ProfilnameTitel"), ProfileTexts().GetText("Profilname"),
-                       ComboProfil->itemText(k).toStdString());
+  const std::optional<std::string> name = AskProfileName(ComboProfil->itemText(k).toStdString());
   if (!name) return;
   ComboProfil->setItemText(k, QString::fromStdString(*name));
   ComboProfil->setCurrentIndex(k);
@@ -782,6 +803,7 @@ const TStammdaten::TTextField* TStammdaten::FieldOf(const QLineEdit* edit) const
 void TStammdaten::EditChange(QLineEdit* edit) {
   const TTextField* field = FieldOf(edit);
   if (!field || (field->Invoice && !SeparateInvoice)) return;
+  if (!TypedTextStorable(edit, Q(Value(field->Key)))) return;
   const std::string text = E(edit->text());
   Store1252(field->Key, field->Digits ? DigitsOnly(text) : text);
   if (edit == EditTaxNr) UpdateTaxData();
@@ -792,6 +814,7 @@ void TStammdaten::EditChange(QLineEdit* edit) {
 void TStammdaten::ComboAnredeCloseUp() { Store1252("AnredeIdx", std::to_string(ComboAnrede->currentIndex())); }
 
 void TStammdaten::ComboAnredeChange() {
+  if (!TypedTextStorable(ComboAnrede, Q(Value("AnredeString")))) return;
   Store1252("AnredeString", E(ComboAnrede->currentText()));
   Store1252("AnredeIdx", "-1");
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,11 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   void ShowPaymentGroup(int code);
   void RefreshProfileBoxes();
   const TTextField* FieldOf(const QLineEdit* edit) const;
+  // A profile name, asked again while it holds characters the code page lacks.
+  std::optional<std::string> AskProfileName(const std::string& proposal);
+  // The profile keeps its texts in the code page: a typed text with a character it lacks is
+  // refused with a message naming it, and the field shows `stored` again (false).
+  bool TypedTextStorable(QWidget* field, const QString& stored);
 
   // TCompletenessHost.
   void FillPagesForEvaluation() override;

@@ -21,12 +21,14 @@
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Profile/Stammdaten.h"
+#include "ordering/Prompts/ModalDialogs.h"
 #include "platform/core/codepage.h"
 #include "platform/core/files.h"
 #include "platform/core/ini.h"
 #include "platform/qt/FitToContent.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/StorableText.h"
 #include "platform/qt/Translation.h"
 
 namespace {
@@ -428,12 +430,26 @@ bool TFormVuvoroven::CheckPaymentKind() {
   return dialogs_.ShowModal(form_) != mrCancel;
 }
 
-void TFormVuvoroven::ButtonVuvoroven1Click() { done(CheckPaymentKind() ? mrYes : mrCancel); }
+bool TFormVuvoroven::TextsStorable() {
+  return platform::FieldsStorable({EditAufNrKd}, [this](const std::string& text, const std::string& title) {
+    ShowWarningBox(dialogs_, this, text, title);
+  });
+}
 
-void TFormVuvoroven::ButtonVuvoroven2Click() { done(CheckPaymentKind() ? mrNo : mrCancel); }
+void TFormVuvoroven::ButtonVuvoroven1Click() {
+  if (TextsStorable()) done(CheckPaymentKind() ? mrYes : mrCancel);
+}
+
+void TFormVuvoroven::ButtonVuvoroven2Click() {
+  if (TextsStorable()) done(CheckPaymentKind() ? mrNo : mrCancel);
+}
 
 void TFormVuvoroven::AGBBtnClick() {
   if (!env_.AgbUrl.empty()) dialogs_.OpenUrl(platform::Utf8From1252(env_.AgbUrl));
 }
 
-void TFormVuvoroven::EditAufNrKdChange() { OwnOrderNumber = platform::To1252(EditAufNrKd->text().toStdString()); }
+void TFormVuvoroven::EditAufNrKdChange() {
+  // A number the code page cannot hold is not taken; the order buttons name its characters.
+  const std::string text = EditAufNrKd->text().toStdString();
+  if (platform::Unrepresentable1252(text).empty()) OwnOrderNumber = platform::To1252(text);
+}

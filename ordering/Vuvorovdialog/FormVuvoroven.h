@@ -109,6 +109,9 @@ class TFormVuvoroven : public QDialog {
 
  private:
   void BuildControls();
+  // False, after telling the user, while the own order number holds characters the code page
+  // lacks: the dialog stays open.
+  bool TextsStorable();
   void ShowUnlocked(bool unlocked);
   void ShowPaymentKind();
   void ShowInvoiceLabel();

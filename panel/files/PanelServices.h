@@ -110,8 +110,8 @@ class TUserLanguage {
 class TProgressDisplay {
  public:
   virtual ~TProgressDisplay() = default;
-  // Shows the dialog without modality with `caption` (Windows-1252); showing clears its
-  // cancel flag.
+  // Shows the dialog without modality with `caption` (UTF-8: a file name in it as the system
+  // holds it); showing clears its cancel flag.
   virtual void Show(const std::string& caption) = 0;
   // Moves the bar (range 0..100) and writes `label` beside it.
   virtual void SetProgress(int32_t percent, const std::string& label) = 0;

@@ -22,6 +22,8 @@ std::u32string Unrepresentable(std::string_view utf8, CodePage cp);
 // Shorthands for the common case: Windows-1252 engine text.
 inline std::string Utf8From1252(std::string_view bytes) { return ToUtf8(bytes, CodePage::Cp1252); }
 inline std::string To1252(std::string_view utf8) { return FromUtf8(utf8, CodePage::Cp1252); }
+// What To1252 would turn into "?": a writer of user text asks this before it stores.
+inline std::u32string Unrepresentable1252(std::string_view utf8) { return Unrepresentable(utf8, CodePage::Cp1252); }
 
 // ---- File names and engine texts ------------------------------------------------------
 // File names and paths are held in the system's encoding (UTF-8 here): the file system, Qt

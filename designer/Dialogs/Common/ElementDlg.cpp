@@ -27,6 +27,7 @@
 #include "platform/core/codepage.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/StorableText.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ QHBoxLayout* TElementDlg::MakeButtonRow() {
   QHBoxLayout* row = ::MakeButtonRow(OKBtn, CancelBtn, &HelpBtn);
   connect(OKBtn, &QPushButton::clicked, this, Handler([this] {
             if (!OKBtn->isEnabled()) return;
+            if (!platform::FieldsStorable(StoredTextFields(), platform::WarnThrough(prompts_))) return;
             OKBtnClick();
             done(mrOK);
           }));

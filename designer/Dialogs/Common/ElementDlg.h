@@ -84,6 +84,9 @@ class TElementDlg : public QDialog {
   // Handlers every element dialog has.
   virtual void FormShow() = 0;
   virtual void OKBtnClick() = 0;  // writes the working copy into Element
+  // The fields whose text is stored in Windows-1252: OK refuses, naming the characters the
+  // code page lacks, before OKBtnClick runs while one of them holds such a character.
+  virtual std::vector<QWidget*> StoredTextFields() const { return {}; }
   virtual void FormClose();       // clears Ready
   void HelpBtnClick();
   // The calculator on `field`: seeded with its value; OK writes the result into the field.

@@ -385,6 +385,8 @@ void TEditBorderDlg::FormClose() {
 
 void TEditBorderDlg::OKBtnClick() {}
 
+std::vector<QWidget*> TEditBorderDlg::StoredTextFields() const { return {MemoBemerk}; }
+
 // ---- Material, colour, thickness ---------------------------------------------------------
 
 void TEditBorderDlg::ShowMaterialMessages() {

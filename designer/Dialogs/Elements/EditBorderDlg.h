@@ -79,6 +79,7 @@ class TEditBorderDlg : public TElementDlg {
   void FormShow() override;
   void FormClose() override;
   void OKBtnClick() override;  // the document window takes the values back
+  std::vector<QWidget*> StoredTextFields() const override;
   void UpdatePre();
   void ComboBoxEChange();
   void EditSpezial1Change();

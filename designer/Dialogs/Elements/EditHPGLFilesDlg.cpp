@@ -141,11 +141,11 @@ void TEditHPGLFilesDlg::Import(const std::filesystem::path& path) {
   const int before = HpglFiles->GetCount();
   try {
     {
-      const TProgressScope progress(Texts().GetText1252("Import"));
+      const TProgressScope progress(Texts().GetText("Import"));
       HpglFiles->AddFile(path);
     }
     {
-      const TProgressScope progress(Texts().GetText1252("Sort"));
+      const TProgressScope progress(Texts().GetText("Sort"));
       HpglFiles->GetFile(HpglFiles->GetCount() - 1)->OrderDrawParts();
     }
   } catch (const TLoadError& error) {
@@ -176,7 +176,7 @@ void TEditHPGLFilesDlg::Import(const std::filesystem::path& path) {
 void TEditHPGLFilesDlg::ListBoxFilesKeyPress(char key) {
   const int index = ListBoxFiles->currentRow();
   if (key != 'S' || !HpglFiles || index < 0 || index >= HpglFiles->GetCount()) return;
-  const TProgressScope progress(Texts().GetText1252("Sort"));
+  const TProgressScope progress(Texts().GetText("Sort"));
   HpglFiles->GetFile(index)->OrderDrawParts();
 }
 

@@ -32,6 +32,7 @@
 #include "platform/core/text.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
+#include "platform/qt/StorableText.h"
 #include "platform/qt/FitToContent.h"
 #include "platform/qt/WriteFailures.h"
 
@@ -437,6 +438,10 @@ void TEditMakroDlg::EditMakroNameChange() {
   if (!macroFile_) {
     OKBtn->setEnabled(false);
     LabelError->setText(Texts().GetQText("ErrChooseFile"));
+  } else if (const std::string lacking = platform::NotStorableText(name); !lacking.empty()) {
+    // Told as it is typed: the macro file keeps names in Windows-1252.
+    OKBtn->setEnabled(false);
+    LabelError->setText(QString::fromStdString(lacking));
   } else if (macroFile_->FindMacro(platform::To1252(name)) >= 0) {
     OKBtn->setEnabled(false);
     LabelError->setText(Texts().GetQText("ErrMacroExists"));
@@ -564,6 +569,7 @@ void TEditMakroDlg::RenMacroBtnClick() {
     const std::string name = Trimmed(*answer);
     proposal = *answer;
     if (name == old) return;
+    if (!platform::TextStorable(name, platform::WarnThrough(prompts_))) continue;
     const std::string stored = platform::To1252(name);
     if (name.empty() || !TMacroFile::IsValidName(stored)) {
       Tell(Text(name.empty() ? "ErrNoName" : "ErrNameTooLong"), Text("RenFileTitle"));
@@ -621,6 +627,11 @@ bool TEditMakroDlg::OKBtnClick() {
     };
     if (!macroFile_) return refuse("ErrChooseFile");
     if (name.empty()) return refuse("ErrNoName");
+    if (const std::string lacking = platform::NotStorableText(name); !lacking.empty()) {
+      LabelError->setText(QString::fromStdString(lacking));
+      EditMakroName->setFocus();
+      return false;
+    }
     if (!TMacroFile::IsValidName(stored)) return refuse("ErrNameTooLong");
     if (image_.empty() || !previewElement_) return refuse("ErrNothingSelected");
     if (macroFile_->FindMacro(stored) >= 0) return refuse("ErrMacroExists");

@@ -191,8 +191,9 @@ bool TFormPreisCalc::Recalculate() {
 void TFormPreisCalc::ShowLines(const std::vector<std::string>& lines) {
   QStringList text;
   qsizetype columns = kQuoteColumns;
-  for (const std::string& line : lines) {
-    text << QString::fromStdString(platform::Utf8From1252(line));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool fileName = i == kFileLine && !FileName.empty() && lines[i] == platform::To1252(FileName);
+    text << QString::fromStdString(fileName ? FileName : platform::Utf8From1252(lines[i]));
     columns = std::max(columns, text.back().size());
   }
   // A line that a wide price made longer is shown whole too.

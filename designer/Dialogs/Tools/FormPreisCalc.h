@@ -71,8 +71,10 @@ class TFormPreisCalc : public QDialog {
 
   // The text's lines, UTF-8.
   std::vector<std::string> Lines() const;
-  // Shows quotation lines (Windows-1252) as the text.
+  // Shows quotation lines (Windows-1252) as the text; the head's file line (kFileLine), when it
+  // is FileName's copy in the code page, shows FileName as the system holds it.
   void ShowLines(const std::vector<std::string>& lines);
+  static constexpr std::size_t kFileLine = 1;
 
   // Handlers.
   void FormShow();

@@ -49,7 +49,7 @@ TProgressDlg::~TProgressDlg() { RemoveLanguageListener(languageListener_); }
 void TProgressDlg::Translate() { CancelBtn->setText(Texts().GetQText("CancelBtn")); }
 
 void TProgressDlg::Show(const std::string& caption) {
-  setWindowTitle(QString::fromStdString(platform::Utf8From1252(caption)));
+  setWindowTitle(QString::fromStdString(caption));
   cancelled_ = false;
   if (!shown_) shown_.emplace();
   show();

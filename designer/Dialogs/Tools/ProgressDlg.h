@@ -19,7 +19,7 @@ class TProgressDlg : public QDialog, public TProgressDisplay {
   ~TProgressDlg() override;
 
   // TProgressDisplay.
-  void Show(const std::string& caption) override;  // Windows-1252
+  void Show(const std::string& caption) override;  // UTF-8
   void SetProgress(int32_t percent, const std::string& label) override;
   void ProcessMessages() override;
   bool Cancelled() override { return cancelled_; }

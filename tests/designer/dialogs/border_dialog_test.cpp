@@ -1,5 +1,7 @@
 // The panel dialog through its handlers: the document window's hand-in, FormShow, the
 // controls' handlers, the close and the take-back into an outline.
+#include <gmock/gmock.h>
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -20,6 +22,7 @@
 
 namespace {
 
+using ::testing::HasSubstr;
 using dialogtest::Cutter;
 using dialogtest::TextColor;
 
@@ -138,6 +141,55 @@ TEST_F(BorderDialogTest, FormShowReproducesTheOutlineAndOkTakesEverythingBack) {
   EXPECT_EQ(outline_.Remark, platform::To1252("Kanten gebrochen\r\nmatt\r\nÖse"));
   EXPECT_TRUE(customerMaterial_);
   EXPECT_TRUE(fillEngravings_);
+}
+
+// The remark is stored in Windows-1252: OK refuses a character the code page lacks, names it
+// and leaves the dialog open and the outline as it was; its own characters pass byte for byte.
+TEST_F(BorderDialogTest, OkRefusesARemarkCharacterTheCodePageLacksAndNamesIt) {
+  const struct {
+    const char* character;
+    bool kept;
+  } cases[] = {{"ω", false}, {"😀", false}, {"Ӓ", false}, {"ä", true}, {"€", true}};
+  const std::string before = outline_.Remark;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.character);
+    Show();
+    const std::string remark = std::string("Remark ä ") + c.character + " test";
+    dialog().MemoBemerk->setPlainText(QString::fromStdString(remark));
+    dialog().EditB->setFocus();
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    dialog().setResult(mrNone);
+    dialog().OKBtn->click();
+    if (c.kept) {
+      EXPECT_TRUE(prompts_.boxes.empty());
+      prompts_.answers.clear();
+      EXPECT_EQ(dialog().result(), mrOK);
+      dialog().TakeBack(outline_, customerMaterial_, fillEngravings_);
+      EXPECT_EQ(outline_.Remark, platform::To1252(remark));
+      outline_.Remark = before;
+      continue;
+    }
+    EXPECT_EQ(dialog().result(), mrNone) << "the dialog stays open";
+    EXPECT_EQ(dialog().focusWidget(), dialog().MemoBemerk);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, "Zeichen nicht speicherbar");
+    EXPECT_THAT(prompts_.boxes[0].text, HasSubstr(std::string("\"") + c.character + "\"\u00A0(U+"));
+    EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("nicht gespeichert werden"));
+    EXPECT_EQ(outline_.Remark, before);
+    dialog().CancelBtn->click();
+  }
+  // In English, and once more: the box follows the language.
+  SwitchLanguage(kLanguageEnglish);
+  Show();
+  dialog().MemoBemerk->setPlainText(QStringLiteral("Remark ä ω 😀 test"));
+  prompts_.boxes.clear();
+  prompts_.answers = {mrOK};
+  dialog().OKBtn->click();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].title, "Characters cannot be stored");
+  EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("\"ω\"\u00A0(U+03C9), \"😀\"\u00A0(U+1F600)"));
+  dialog().CancelBtn->click();
 }
 
 TEST_F(BorderDialogTest, RackUnitsSetAndFollowTheSize) {

@@ -21,6 +21,7 @@
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/files/MacroFile.h"
+#include "platform/core/codepage.h"
 #include "tests/designer/main/main_fixture.h"
 #include "tests/panel/support/element_makers.h"
 #include "tests/support/form_picture.h"
@@ -257,6 +258,49 @@ TEST_F(MacroManagerTest, CreatingChecksTheTrimmedNameAndStoresTheSelection) {
   EXPECT_EQ(dialog_.LabelError->text().toStdString(), "Bitte eine Makrodatei auswählen.");
   EXPECT_FALSE(dialog_.OKBtn->isEnabled());
   EXPECT_FALSE(dialog_.OKBtnClick());
+}
+
+// The macro file keeps names in Windows-1252: a name with a character it lacks is refused as it
+// is typed and at OK, naming the character; a name of its own characters is stored byte for byte.
+TEST_F(MacroManagerTest, NamesTheCodePageCannotHoldAreRefusedWithTheirCharacters) {
+  TElement* hole = qxtest::NewHole(20000, 20000, 4000, &doc_);
+  doc_.AddElement(hole, 20000, 20000);
+  doc_.ClearSelection();
+  doc_.SelectElement(hole, false, true);
+  dialog_.CreateMode = true;
+  dialog_.Document = &doc_;
+  dialog_.FormShow();
+  for (const char* character : {"ω", "😀", "Ӓ"}) {
+    const std::string name = std::string("Frame ä ") + character + " long name";
+    dialog_.EditMakroName->setText(QString::fromStdString(name));
+    EXPECT_FALSE(dialog_.OKBtn->isEnabled()) << character;
+    const std::string named = std::string("\"") + character + "\"\u00A0(U+";
+    EXPECT_THAT(dialog_.LabelError->text().toStdString(), HasSubstr(named));
+    EXPECT_FALSE(dialog_.OKBtnClick());
+    EXPECT_THAT(dialog_.LabelError->text().toStdString(), HasSubstr(named));
+    EXPECT_LT(TMacroFile(dir_ / "a.qxm", false).FindMacro(platform::To1252(name)), 0) << "nothing stored";
+  }
+  SwitchLanguage(kLanguageEnglish);
+  dialog_.EditMakroName->setText(QStringLiteral("Frame ω"));
+  EXPECT_THAT(dialog_.LabelError->text().toStdString(), HasSubstr("cannot be stored: \"ω\"\u00A0(U+03C9)"));
+  SwitchLanguage(kLanguageGerman);
+  dialog_.EditMakroName->setText(QStringLiteral("Rahmen ä €"));
+  EXPECT_TRUE(dialog_.OKBtn->isEnabled());
+  ASSERT_TRUE(dialog_.OKBtnClick());
+  EXPECT_GE(TMacroFile(dir_ / "a.qxm", false).FindMacro("Rahmen \xE4 \x80"), 0);
+
+  // Renaming asks again, with the name as typed, after naming the character.
+  dialog_.CreateMode = false;
+  dialog_.FormShow();
+  Select(dialog_.ListFiles, "a");
+  Select(dialog_.ListMacros, "Loch");
+  prompts_.inputAnswers = {"Loch Ӓ", "Loch €"};
+  prompts_.answers = {mrOK};
+  dialog_.RenMacroBtnClick();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_THAT(prompts_.boxes[0].text, HasSubstr("\"Ӓ\"\u00A0(U+04D2)"));
+  EXPECT_EQ(prompts_.inputs.back().value, "Loch Ӓ");
+  EXPECT_THAT(Items(dialog_.ListMacros), ElementsAre("Kaputt", "Loch €", "Rahmen ä €"));
 }
 
 TEST_F(MacroManagerTest, CreateMacroRunsOnlyForTheOneSelectedElement) {

@@ -82,6 +82,13 @@ class PriceWindowTest : public ::testing::Test {
   TFormPreisCalc window_{prompts_};
 };
 
+TEST_F(PriceWindowTest, TheHeadNamesTheFileAsTheSystemHoldsIt) {
+  window_.FileName = "/tmp/Pänel ω 😀 19inch.vzk";
+  EXPECT_TRUE(window_.Recalculate());
+  EXPECT_THAT(window_.Lines(),
+              ElementsAre("Preisberechnung für die Datei:", "/tmp/Pänel ω 😀 19inch.vzk", "", "Element 2", "Summe"));
+}
+
 TEST_F(PriceWindowTest, RecalculateWritesTheHeadAndTheQuotationOfTheOptions) {
   EXPECT_TRUE(window_.Recalculate());
   EXPECT_THAT(window_.Lines(), ElementsAre("Preisberechnung für die Datei:", "/tmp/Gehäuse.vzk", "", "Element 2", "Summe"));

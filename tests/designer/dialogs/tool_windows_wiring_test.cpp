@@ -53,8 +53,8 @@ class ToolWindowsWiringTest : public childtest::ChildTest {
     ASSERT_TRUE(TMacroFile(folder / "Standard.qxm", false).AddMacro("Loch", image.data(), int32_t(image.size())));
   }
   // The document saved, so that it counts as unchanged.
-  void Save(TMDIChild* doc) {
-    prompts_.saveAnswers = {Install() / "Frontplatten" / "Platte.vzk"};
+  void Save(TMDIChild* doc, const char* name = "Platte.vzk") {
+    prompts_.saveAnswers = {Install() / "Frontplatten" / name};
     ASSERT_TRUE(doc->SavePanelAs());
     ASSERT_FALSE(doc->Modified());
   }
@@ -229,13 +229,15 @@ TEST_F(ToolWindowsWiringTest, ThePriceCommandShowsTheQuotationAndAChangedOptionM
   Hole(doc, 20000, 20000);
   ASSERT_TRUE(doc->CanRun(TDocCommand::CalcPrice));
   doc->DocOptions().KdMat = false;
-  Save(doc);
+  // The head names the file as the system does, characters the code page lacks included.
+  Save(doc, "Pänel ω 😀 19inch.vzk");
   double shownPrice = -1;
   prompts_.modal = [&](QDialog& d) {
     EXPECT_EQ(&d, &form);
     const std::vector<std::string> lines = form.Lines();
     EXPECT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Preisberechnung für die Datei:");
+    EXPECT_EQ(lines[1], (Install() / "Frontplatten" / "Pänel ω 😀 19inch.vzk").string());
     shownPrice = form.Price;
     EXPECT_FALSE(form.CheckKdMat->isChecked());
     form.CheckKdMat->setChecked(true);

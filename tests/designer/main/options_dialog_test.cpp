@@ -354,9 +354,10 @@ TEST_F(OptionsFromMainWindowTest, TheUserEntryOfTheGridSelectorOpensTheDialog) {
 TEST(ProgressDialogTest, ShowsPercentagesAndTheCancelOfTheUser) {
   TProgressDlg dialog;
   TInstallProgressDisplay installed(&dialog);
-  EXPECT_FALSE(ProgressStart("Lade Datei:/x.vzk"));
+  // A file name in the caption is shown as the system holds it.
+  EXPECT_FALSE(ProgressStart("Lade Datei:/x/Pänel ω.vzk"));
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(dialog.windowTitle().toStdString(), "Lade Datei:/x.vzk");
+  EXPECT_EQ(dialog.windowTitle().toStdString(), "Lade Datei:/x/Pänel ω.vzk");
   EXPECT_EQ(dialog.LabelProgress->text().toStdString(), "0%");
   EXPECT_FALSE(ProgressSet(42));
   EXPECT_EQ(dialog.ProgressBar->value(), 42);

@@ -13,6 +13,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include "order/Meklib/OrderServices.h"
@@ -145,6 +146,23 @@ TEST_F(BekanntTest, TheTwoListsTheFreeTextAndNeverAgain) {
   EXPECT_EQ(form.Label1->text(), QStringLiteral("Fair:"));
   EXPECT_EQ(form.height(), TFormBekanntInfo::kTallHeight);
   EXPECT_EQ(form.focusWidget(), form.EditSonstiges);
+  // The free text goes into the order text in the code page: a character it lacks keeps the
+  // form open with a message that names it.
+  for (const char* character : {"ω", "😀", "Ӓ"}) {
+    SCOPED_TRACE(character);
+    form.EditSonstiges->setText(QString::fromStdString(std::string("Hannover ") + character));
+    std::string told;
+    dialogs.script = {[&](QDialog& box) {
+      told = static_cast<QMessageBox&>(box).text().toStdString();
+      return int{mrOK};
+    }};
+    form.setResult(mrNone);
+    form.Button1Click();
+    EXPECT_EQ(form.result(), mrNone);
+    EXPECT_FALSE(form.EditSonstiges->isHidden());
+    EXPECT_THAT(told, ::testing::HasSubstr(std::string("\"") + character + "\"\u00A0(U+"));
+    EXPECT_EQ(form.Answer(), "K2:");
+  }
   form.EditSonstiges->setText("Hannover");
   EXPECT_TRUE(form.CheckBoxNeverAgain->isChecked()) << "a free text longer than two characters";
   form.Button1Click();

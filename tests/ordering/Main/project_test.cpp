@@ -303,13 +303,34 @@ TEST_F(ProjectTest, OptionsOfTheOrderAreStoredWithIt) {
   auto form = Make();
   form->ComboLieferChange(1);  // Eilig, 30 %
   form->MemoBemerk->setPlainText("Bitte eloxieren");
+  // The remark is stored in the code page: an edit that brings a character it lacks is refused
+  // at once with a message naming it, and the memo shows the stored remark again.
+  for (const char* character : {"ω", "😀", "Ӓ", "ä", "€"}) {
+    SCOPED_TRACE(character);
+    const std::string remark = std::string("Bitte eloxieren ") + character;
+    const std::string before = form->Order->Remark;
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    form->MemoBemerk->setPlainText(QString::fromStdString(remark));
+    if (platform::Unrepresentable1252(remark).empty()) {
+      EXPECT_TRUE(prompts_.boxes.empty());
+      EXPECT_EQ(form->Order->Remark, platform::To1252(remark));
+      continue;
+    }
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, "Zeichen nicht speicherbar");
+    EXPECT_NE(prompts_.boxes[0].text.find(std::string("\"") + character + "\"\u00A0(U+"), std::string::npos);
+    EXPECT_EQ(form->Order->Remark, before);
+    EXPECT_EQ(form->MemoBemerk->toPlainText().toStdString(), platform::Utf8From1252(before));
+  }
+  prompts_.answers.clear();
   const auto path = dir_.path() / "optionen.vzp";
   prompts_.saveAnswers = {path};
   ASSERT_TRUE(form->FileSaveItemClick());
   TAuftrag saved(path.string());
   EXPECT_EQ(saved.ProductionId, 3);
   EXPECT_EQ(saved.SurchargeFactor, 30000);
-  EXPECT_EQ(saved.Remark, "Bitte eloxieren");
+  EXPECT_EQ(saved.Remark, "Bitte eloxieren \x80");
   EXPECT_EQ(platform::RegistryStore(platform::RegistryRoot::CurrentUser).ReadText(kRegistryKey, "LastProject"),
             path.string());
 }

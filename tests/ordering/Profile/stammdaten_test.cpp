@@ -260,6 +260,15 @@ TEST_F(StammdatenTest, ProtectionDialog) {
   EXPECT_EQ(messages.boxes.back(), "Passwortschutz|Bitte keine '=' verwenden!");
   EXPECT_EQ(Stored("003Passwd"), "");
 
+  // Stored in the code page, a password with a character it lacks would become another one.
+  d.EditPasswd1->setText("Geheim ω");
+  d.EditPasswd2->setText("Geheim ω");
+  d.ButtonOKClick();
+  EXPECT_THAT(messages.boxes.back(), ::testing::StartsWith("Zeichen nicht speicherbar|"));
+  EXPECT_THAT(messages.boxes.back(), ::testing::HasSubstr("\"ω\"\u00A0(U+03C9)"));
+  EXPECT_EQ(Stored("003Passwd"), "");
+  EXPECT_EQ(d.focusWidget(), d.EditPasswd1);
+
   d.EditPasswd1->setText("Geheim");
   d.EditPasswd2->setText("Geheim");
   d.ButtonOKClick();
@@ -298,6 +307,7 @@ TEST_F(StammdatenTest, TheProtectionDialogsFieldsStayWhereTheyAreWhenAnErrorShow
       {"Benötige Passwort", "", "", true},
       {"Passwortschutz|Passwörter sind nicht gleich! Bitte Eingabe wiederholen!", "abc", "abd", false},
       {"Passwortschutz|Bitte keine '=' verwenden!", "a=b", "a=b", false},
+      {"Zeichen nicht speicherbar|", "a😀b", "a😀b", false},
   };
   Profiles({"003ProfilName=A"}, 3);
   TStammdaten& f = Form();
@@ -467,6 +477,63 @@ TEST_F(StammdatenTest, AddressFieldsWriteUnderTheActivePrefix) {
   f.ComboStaatKeyDown(Qt::Key_Return);
   EXPECT_EQ(Stored("003StateISO"), "TX");
   EXPECT_THAT(destination.calls, Contains("ship DE ")) << "the invoice address (none yet) is the destination";
+}
+
+// Profile texts are stored in Windows-1252 as they are typed: a character the code page lacks
+// is refused at once with a message naming it, and the field shows the stored text again; the
+// code page's own characters are stored byte for byte.
+TEST_F(StammdatenTest, TypedCharactersTheCodePageLacksAreRefusedAndNamed) {
+  Profiles({platform::To1252("003ProfilName=CH Zürich"), "003Firma=Alt", "003LandISO=DE"}, 3);
+  TStammdaten& f = Form();
+  f.ShowActiveProfile();
+  struct {
+    QLineEdit* field;
+    const char* key;
+    const char* caption;
+    int page;
+  } fields[] = {{f.EditFirma, "003Firma", "Firma", 0},
+                {f.EditStrasse, "003Strasse", "Straße, Nr", 0},
+                {f.EditCCName, "003CCName", "Nachname des Karteninhabers", 2}};
+  for (const auto& field : fields) {
+    for (const char* character : {"ω", "😀", "Ӓ", "ä", "€"}) {
+      SCOPED_TRACE(std::string(field.key) + " " + character);
+      const std::string before = Stored(field.key);
+      const std::string text = std::string("Müller GmbH ") + character;
+      messages.boxes.clear();
+      f.PageControl1->setCurrentIndex(field.page == 0 ? 2 : 0);
+      field.field->setText(QString::fromStdString(text));
+      f.EditChange(field.field);
+      if (platform::Unrepresentable1252(text).empty()) {
+        EXPECT_TRUE(messages.boxes.empty());
+        EXPECT_EQ(Stored(field.key), platform::To1252(text));
+        continue;
+      }
+      ASSERT_EQ(messages.boxes.size(), 1u);
+      EXPECT_THAT(messages.boxes[0], ::testing::StartsWith(std::string("Zeichen nicht speicherbar|Das Feld \"") +
+                                                            field.caption + "\" enthält Zeichen, die nicht "
+                                                            "gespeichert werden können: \"" + character + "\"\u00A0(U+"));
+      EXPECT_EQ(Stored(field.key), before);
+      EXPECT_EQ(field.field->text().toStdString(), platform::Utf8From1252(before));
+      EXPECT_EQ(f.PageControl1->currentIndex(), field.page);
+      EXPECT_EQ(f.focusWidget(), field.field);
+    }
+  }
+  // The title in its box likewise.
+  messages.boxes.clear();
+  f.ComboAnrede->setEditText(QStringLiteral("Herr ω"));
+  f.ComboAnredeChange();
+  EXPECT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(Stored("003AnredeString"), "");
+
+  // A profile name is asked again, as typed, until the code page holds it.
+  messages.boxes.clear();
+  prompts.texts = {"CH Zürich ω", "CH Zürich €"};
+  prompts.proposals.clear();
+  f.ButtonProfilChangeClick();
+  EXPECT_THAT(prompts.proposals, ElementsAre("CH Zürich", "CH Zürich ω"));
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_THAT(messages.boxes[0], ::testing::HasSubstr("\"ω\"\u00A0(U+03C9)"));
+  EXPECT_EQ(Stored("003ProfilName"), "CH Z\xFCrich \x80");
 }
 
 TEST_F(StammdatenTest, PaymentFields) {

@@ -8,6 +8,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
@@ -177,6 +179,24 @@ TEST_F(OrderDialogTest, TheOwnOrderNumberTheTermsAndTheQuestionnaire) {
   EXPECT_EQ(d.OwnOrderNumber, "Bestellung 7/\xE4");
   Show();
   EXPECT_EQ(d.OwnOrderNumber, "Bestellung 7/\xE4") << "kept for the next order";
+  // The number goes into the order text in the code page: one with a character it lacks keeps
+  // the dialog open with a message naming it, and is not taken.
+  for (const char* character : {"ω", "😀", "Ӓ"}) {
+    SCOPED_TRACE(character);
+    d.EditAufNrKd->setText(QString::fromStdString(std::string("Bestellung 8/") + character));
+    std::string told;
+    Forms().dialogs.script = {[&](QDialog& box) {
+      told = dynamic_cast<QMessageBox&>(box).text().toStdString();
+      return int{mrOK};
+    }};
+    d.setResult(mrNone);
+    d.ButtonVuvoroven1Click();
+    EXPECT_EQ(d.result(), mrNone);
+    EXPECT_THAT(told, ::testing::HasSubstr(std::string("\"") + character + "\"\u00A0(U+"));
+    EXPECT_EQ(d.OwnOrderNumber, "Bestellung 7/\xE4");
+  }
+  Forms().dialogs.shown.clear();
+  d.EditAufNrKd->setText(QStringLiteral("Bestellung 7/ä"));
   d.AGBBtnClick();
   EXPECT_THAT(Forms().dialogs.urls, ElementsAre("http://terms.invalid/agb"));
   EXPECT_EQ(d.LabelAGB->text(), QStringLiteral("Es gelten unsere AGB."));
