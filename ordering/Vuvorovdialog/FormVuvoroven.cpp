@@ -3,6 +3,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -13,6 +14,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cmath>
 #include <exception>
 
 #include "order/Meklib/OrderServices.h"
@@ -79,11 +81,26 @@ void SetTextColor(QLabel* label, int32_t rgb) {
   label->setPalette(palette);
 }
 
-// A paint box: its paint event draws one address of the dialog.
+// A paint box: its paint event draws one address of the dialog. It is at least as large as
+// the address it draws, measured in the font and on a device of the resolution it paints with.
 class TAddressBox : public QWidget {
  public:
   TAddressBox(TFormVuvoroven& dialog, bool invoice) : dialog_(dialog), invoice_(invoice) {
-    setMinimumSize(225, 113);
+    setMinimumSize(kDesignSize);
+  }
+
+  void FitToAddress() {
+    QImage image(size().expandedTo(kDesignSize), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
+    image.fill(Qt::transparent);
+    platform::CanvasSize drawn;
+    {
+      platform::QtCanvas canvas(&image);
+      drawn = dialog_.PaintAddress(canvas, invoice_);
+    }
+    // As much room right of and below the text as the markup leaves left of it.
+    setMinimumSize(kDesignSize.expandedTo(QSize(drawn.cx + kPadding, drawn.cy + kPadding)));
   }
 
  protected:
@@ -98,6 +115,8 @@ class TAddressBox : public QWidget {
   }
 
  private:
+  static constexpr QSize kDesignSize{225, 113};
+  static constexpr int kPadding = 10;  // pixels, the markup's left margin
   TFormVuvoroven& dialog_;
   bool invoice_;
 };
@@ -356,15 +375,17 @@ void TFormVuvoroven::ShowInvoiceLabel() {
   const int number = form_.Store.ActiveNumber;
   LabelWieLiAdr->setVisible(unlockedHere_.IsUnlocked(number) &&
                             GetListValue(form_.Store.Profiles, ThreeDigits(number) + "qXRaddr") != "1");
-  PaintBoxLiAdr->update();
-  PaintBoxReAdr->update();
+  for (QWidget* box : {PaintBoxLiAdr, PaintBoxReAdr}) {
+    static_cast<TAddressBox*>(box)->FitToAddress();
+    box->update();
+  }
 }
 
-void TFormVuvoroven::PaintAddress(platform::Canvas& canvas, bool invoice) {
+platform::CanvasSize TFormVuvoroven::PaintAddress(platform::Canvas& canvas, bool invoice) {
   const int number = form_.Store.ActiveNumber;
-  if (!unlockedHere_.IsUnlocked(number)) return;
+  if (!unlockedHere_.IsUnlocked(number)) return {};
   const std::string prefix = ThreeDigits(number);
-  if (invoice && GetListValue(form_.Store.Profiles, prefix + "qXRaddr") != "1") return;
+  if (invoice && GetListValue(form_.Store.Profiles, prefix + "qXRaddr") != "1") return {};
   TextToCanvas& renderer = invoice ? invoiceRenderer_ : deliveryRenderer_;
   platform::CanvasFont font = canvas.GetFont();
   font.Color = SystemTextColors().WindowText;
@@ -377,6 +398,7 @@ void TFormVuvoroven::PaintAddress(platform::Canvas& canvas, bool invoice) {
   renderer.DrawLines(invoice ? invoiceMarkup_ : deliveryMarkup_);
   renderer.SetValueList(nullptr);
   renderer.SetCanvas(nullptr);
+  return renderer.DrawnExtent();
 }
 
 void TFormVuvoroven::ComboProfilCloseUp() {
