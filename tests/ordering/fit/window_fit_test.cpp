@@ -38,6 +38,8 @@
 #include "ordering/Transfer/TransferClock.h"
 #include "ordering/Vuvorovdialog/FormVuvoroven.h"
 #include "ordering/Vuvorovdialog/OrderForms.h"
+#include "order/IOUnit/AuftragZeile.h"
+#include "platform/core/ini.h"
 #include "platform/qt/FitToContent.h"
 #include "platform/qt/Translation.h"
 #include "tests/ordering/Main/main_fixture.h"
@@ -122,6 +124,25 @@ const std::vector<FitCase>& AllCases() {
   static const std::vector<FitCase> cases = {
       {"MainForm", [](Program& p) {
          p.mainForm.AddPanelLine("/tmp/Frontplatte für den Vorverstärker mit Klangregelung.vzk");
+         return Shown(p.mainForm);
+       }},
+      // A panel of every material and colour of the shipped installation, named as the list
+      // names it in the program's language.
+      {"MainFormMaterials", [](Program& p) {
+         const platform::IniFile materials(p.mainForm.Settings().ConfPath / "Material.ini");
+         for (const std::string& section : materials.ReadSections()) {
+           const int number = materials.ReadInteger(section, "Nummer", -1);
+           for (int colour = 1; !materials.ReadString(section, "Name" + std::to_string(colour), "").empty(); ++colour) {
+             p.mainForm.AddPanelLine("/tmp/Platte " + std::to_string(number) + "-" + std::to_string(colour) + ".vzk");
+             auto& line = static_cast<TFile&>(*p.mainForm.Order->Lines.back());
+             line.State = 0;
+             line.MaterialNumber = number;
+             line.ColourNumber = colour;
+             line.Price = 1234;
+             line.Update();
+             p.mainForm.UpdateLine(static_cast<int>(p.mainForm.Order->Lines.size()) - 1, -1);
+           }
+         }
          return Shown(p.mainForm);
        }},
       // A German address: the shipping box lists the services with their long names.
