@@ -74,6 +74,8 @@ TFormBekanntInfo::TFormBekanntInfo(TProfileStore& profiles, TModalDialogs& dialo
   CBCat1 = Named(new QComboBox, "CBCat1");
   CBHardwareQuery->setChecked(true);
   for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
+  // Enter closes the form and goes on with the order, wherever the focus is.
+  Button1->setDefault(true);
   for (QComboBox* box : {CBCat0, CBCat1}) box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
   auto* grid = new QGridLayout(GroupBox1);
@@ -300,6 +302,8 @@ void TFormBekanntInfo::paintEvent(QPaintEvent*) {
 
 void TFormBekanntInfo::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Each showing starts on the first choice, wherever the last one ended.
+  CBCat0->setFocus(Qt::OtherFocusReason);
   completed_ = false;
 }
 

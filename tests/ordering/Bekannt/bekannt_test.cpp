@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+
 #include <algorithm>
 
 #include <QtCore/QCoreApplication>
@@ -277,6 +280,38 @@ TEST_F(BekanntTest, WhyShowsTheExplanationAndTheFormReadsInBothLanguages) {
     EXPECT_EQ(f.height(), TFormBekanntInfo::kTallHeight);
     f.hide();
   }
+}
+
+TEST_F(BekanntTest, EveryShowingOpensOnTheFirstChoiceAndEnterClosesTheForm) {
+  const auto press = [this](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.focusWidget(), &event);
+  };
+  const auto focus = [this] {
+    return form.focusWidget() ? form.focusWidget()->objectName().toStdString() : std::string("none");
+  };
+  const auto show = [this] {
+    Load();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+  };
+  // A first showing answered with a free text: the keys went to the text field, which closes.
+  show();
+  Choose(form.CBCat0, "Fair");
+  form.CBCat0CloseUp();
+  ASSERT_EQ(focus(), "EditSonstiges");
+  form.Button1Click();
+
+  show();
+  EXPECT_EQ(focus(), "CBCat0") << "the keys go to the first choice";
+  EXPECT_TRUE(form.Button1->isDefault());
+  // A key the list takes (its first entry chosen), then Enter: the default button closes the form.
+  press(Qt::Key_Down);
+  EXPECT_EQ(form.CBCat0->currentIndex(), 0);
+  press(Qt::Key_Return);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.Answer(), "K1:");
 }
 
 TEST_F(BekanntTest, AskingStoresTheAnswerAndNeverAgain) {
