@@ -302,8 +302,10 @@ void TFormBekanntInfo::paintEvent(QPaintEvent*) {
 
 void TFormBekanntInfo::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Each showing starts on the first choice, wherever the last one ended.
-  CBCat0->setFocus(Qt::OtherFocusReason);
+  // Each showing starts on the first choice, wherever the last one ended, and shows where
+  // the keys go, as after a move by the keyboard.
+  CBCat0->setFocus(Qt::TabFocusReason);
+  setAttribute(Qt::WA_KeyboardFocusChange);
   completed_ = false;
 }
 

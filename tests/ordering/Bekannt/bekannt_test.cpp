@@ -305,6 +305,7 @@ TEST_F(BekanntTest, EveryShowingOpensOnTheFirstChoiceAndEnterClosesTheForm) {
 
   show();
   EXPECT_EQ(focus(), "CBCat0") << "the keys go to the first choice";
+  EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange)) << "the style draws the focus";
   EXPECT_TRUE(form.Button1->isDefault());
   // A key the list takes (its first entry chosen), then Enter: the default button closes the form.
   press(Qt::Key_Down);
