@@ -156,7 +156,20 @@ void TFormBekanntInfo::LoadQuestions(const platform::IniFile& ini, const std::st
     if (level == 0 || level == 1) levelLines_[level].push_back(line);
   }
   FillChoiceList(CBCat0, 0, "");
+  FitToQuestion();
   update();
+}
+
+void TFormBekanntInfo::FitToQuestion() {
+  platform::DrawLikeWidget(*this, QSize(kFormWidth, kQuestionHeight),
+                           [this](platform::Canvas& canvas) { FormPaint(canvas); });
+  const platform::CanvasSize drawn = renderer_.DrawnExtent();
+  // The choices begin below the question, the form's edge is right of it.
+  QMargins margins = layout()->contentsMargins();
+  margins.setTop(std::max(kQuestionHeight, drawn.cy + layout()->spacing()));
+  layout()->setContentsMargins(margins);
+  setMinimumWidth(std::max(layout()->minimumSize().width(), drawn.cx + margins.right()));
+  SetFormHeight(EditSonstiges->isHidden() ? kShortHeight : kTallHeight);
 }
 
 void TFormBekanntInfo::FillChoiceList(QComboBox* list, int level, const std::string& parentKey) {

@@ -3,7 +3,6 @@
 #include <QtCore/QEvent>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
-#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -14,7 +13,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include <cmath>
 #include <exception>
 
 #include "order/Meklib/OrderServices.h"
@@ -90,15 +88,9 @@ class TAddressBox : public QWidget {
   }
 
   void FitToAddress() {
-    QImage image(size().expandedTo(kDesignSize), QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
-    image.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
-    image.fill(Qt::transparent);
     platform::CanvasSize drawn;
-    {
-      platform::QtCanvas canvas(&image);
-      drawn = dialog_.PaintAddress(canvas, invoice_);
-    }
+    platform::DrawLikeWidget(*this, kDesignSize,
+                             [&](platform::Canvas& canvas) { drawn = dialog_.PaintAddress(canvas, invoice_); });
     // As much room right of and below the text as the markup leaves left of it.
     setMinimumSize(kDesignSize.expandedTo(QSize(drawn.cx + kPadding, drawn.cy + kPadding)));
   }
