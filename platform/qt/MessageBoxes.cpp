@@ -101,8 +101,11 @@ QString FittedText(const QMessageBox& box, const QString& text) {
   const auto fits = [&](const QString& candidate) { return WrappedLines(candidate, box.font(), width) * line <= height; };
   // No character is narrower than a pixel: a longer text cannot fit, and is not measured.
   const qsizetype most = static_cast<qsizetype>(width) * (height / line);
-  // The box grows up to three quarters of the screen for a run it cannot break.
-  const int longestRun = std::max(width, available.width() * 3 / 4 - icon - 4 * line);
+  // For a run it cannot break the box grows to its widest (Qt's message box: the screen less
+  // 480 pixels, at most 1000; the whole screen up to 1024 pixels), beyond which the run would
+  // be cut: a run is kept narrower than that less the icon and the margins.
+  const int widest = available.width() > 1024 ? std::min(available.width() - 480, 1000) : available.width();
+  const int longestRun = std::max(width, widest - icon - 6 * line);
   if (text.size() <= most && fits(text)) return BreakLongRuns(text, metrics, longestRun);
   const QString note = BoxTexts().GetQText("Shortened");
   const auto shortened = [&](qsizetype n) {

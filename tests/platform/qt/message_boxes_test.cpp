@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/qt/Translation.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -144,6 +145,9 @@ TEST(MessageBoxTest, ALongTextKeepsItsStartAndSaysItsLengthInABoxThatFitsTheScre
     const ShownBox box = Show(c.text, c.language);
     EXPECT_LE(box.size.height(), box.screen.height());
     EXPECT_LE(box.size.width(), box.screen.width());
+    const std::vector<qxtest::CutWidget> cutText = qxtest::CutInMessageBox(c.text, "Fehler", TMessageIcon::Error,
+                                                                       TMessageButtons::Ok);
+    EXPECT_TRUE(cutText.empty()) << qxtest::Describe(cutText);
     const QString text = QString::fromStdString(c.text);
     QString length = QString::number(text.size());
     for (qsizetype i = length.size() - 3; i > 0; i -= 3) length.insert(i, c.language == kLanguageGerman ? '.' : ',');
