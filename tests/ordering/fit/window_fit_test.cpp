@@ -284,7 +284,7 @@ QChar AltKey(const QString& text) {
 // Controls that share an Alt key in what a window shows at once: its buttons, labels that
 // name a control, group boxes, tabs and menu titles, each page of a tab control with the
 // rest of the window; and entries of one menu that share a key.
-std::vector<std::string> SharedAltKeys(QWidget& window) {
+std::vector<std::string> SharedAltKeys(QWidget& window, bool show) {
   std::vector<std::string> shared;
   std::set<std::string> reported;  // a clash outside the pages shows on every page
   const auto report = [&](const std::string& where, const std::map<QChar, QStringList>& keys) {
@@ -315,7 +315,7 @@ std::vector<std::string> SharedAltKeys(QWidget& window) {
     }
     report(where, keys);
   };
-  window.show();
+  if (show) window.show();
   QCoreApplication::processEvents();
   shown("");
   for (QTabWidget* pages : window.findChildren<QTabWidget*>()) {
@@ -342,6 +342,7 @@ std::vector<std::string> SharedAltKeys(QWidget& window) {
 struct KeyCase {
   const char* name;
   std::function<QWidget&(Program&)> window;
+  bool show = true;  // a window that starts work when shown is looked at as laid out
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -360,6 +361,10 @@ const std::vector<KeyCase>& KeyCases() {
       {"PasswordDlg", [](Program& p) -> QWidget& { return p.passwordDlg; }},
       {"FormPasswd", [](Program& p) -> QWidget& { return p.formPasswd; }},
       {"BigWarn", [](Program& p) -> QWidget& { return p.bigWarn; }},
+      {"FormTransfer", [](Program& p) -> QWidget& {
+         p.formTransfer.FormShow();
+         return p.formTransfer;
+       }, false},
   };
   return cases;
 }
@@ -373,7 +378,7 @@ TEST_P(AltKeyTest, EachAltKeyNamesOneControl) {
   });
   SetActiveTranslationLanguage(language);
   Program program(prompts_, Install());
-  const std::vector<std::string> shared = SharedAltKeys(c.window(program));
+  const std::vector<std::string> shared = SharedAltKeys(c.window(program), c.show);
   std::string listed;
   for (const std::string& s : shared) listed += s + "\n";
   EXPECT_TRUE(shared.empty()) << c.name << " shares keys:\n" << listed;
