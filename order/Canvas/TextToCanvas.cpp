@@ -65,6 +65,7 @@ std::optional<int> TextToCanvas::ColumnX(int k) const {
 void TextToCanvas::DrawLines(const TStringList& lines) {
   if (!canvas_) return;
   valueIndex_.reset();  // the list may have changed since the last draw
+  drawnExtent_ = {};
   std::string run, tag;
   for (const std::string& line : lines) {
     std::string_view text = line;
@@ -116,8 +117,11 @@ void TextToCanvas::DrawLines(const TStringList& lines) {
 void TextToCanvas::FlushRun(std::string& run) {
   if (run.empty()) return;  // an empty text draws nothing and leaves the position
   canvas_->TextOut(X, Y, run);
-  const int width = canvas_->TextExtent(run).cx;
+  const platform::CanvasSize extent = canvas_->TextExtent(run);
+  const int width = extent.cx;
   const int height = canvas_->TextExtent(HeightProbe(*canvas_)).cy;
+  drawnExtent_.cx = std::max(drawnExtent_.cx, Add(X, width));
+  drawnExtent_.cy = std::max(drawnExtent_.cy, Add(Y, extent.cy));
   drawn_ = true;
   lineHeight_ = std::max(lineHeight_, height);
   X = Add(X, width);

@@ -58,6 +58,9 @@ class TextToCanvas {
 
   // Draws each line in turn from the current position.
   void DrawLines(const TStringList& lines);
+  // The right and bottom edges (canvas pixels) of the text that the last DrawLines drew, so
+  // that a box can be as large as what it draws; zero where it drew none.
+  platform::CanvasSize DrawnExtent() const { return drawnExtent_; }
 
   // Set by the owners directly.
   std::string KeyPrefix;  // put before the keys of IGet and AIGet (a profile's "001")
@@ -92,6 +95,7 @@ class TextToCanvas {
   std::string Lookup(std::string_view key);
   std::string TimePart(std::string_view format) const;
 
+  platform::CanvasSize drawnExtent_;
   int columnOrigin_ = 0;
   bool columnsOn_ = false;
   int deepestColumnY_ = 0;

@@ -75,6 +75,8 @@ TFormBekanntInfo::TFormBekanntInfo(TProfileStore& profiles, TModalDialogs& dialo
   CBCat1 = Named(new QComboBox, "CBCat1");
   CBHardwareQuery->setChecked(true);
   for (QPushButton* b : {Button1, Button2}) b->setAutoDefault(false);
+  // Enter closes the form and goes on with the order, wherever the focus is.
+  Button1->setDefault(true);
   for (QComboBox* box : {CBCat0, CBCat1}) box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
   auto* grid = new QGridLayout(GroupBox1);
@@ -155,7 +157,20 @@ void TFormBekanntInfo::LoadQuestions(const platform::IniFile& ini, const std::st
     if (level == 0 || level == 1) levelLines_[level].push_back(line);
   }
   FillChoiceList(CBCat0, 0, "");
+  FitToQuestion();
   update();
+}
+
+void TFormBekanntInfo::FitToQuestion() {
+  platform::DrawLikeWidget(*this, QSize(kFormWidth, kQuestionHeight),
+                           [this](platform::Canvas& canvas) { FormPaint(canvas); });
+  const platform::CanvasSize drawn = renderer_.DrawnExtent();
+  // The choices begin below the question, the form's edge is right of it.
+  QMargins margins = layout()->contentsMargins();
+  margins.setTop(std::max(kQuestionHeight, drawn.cy + layout()->spacing()));
+  layout()->setContentsMargins(margins);
+  setMinimumWidth(std::max(layout()->minimumSize().width(), drawn.cx + margins.right()));
+  SetFormHeight(EditSonstiges->isHidden() ? kShortHeight : kTallHeight);
 }
 
 void TFormBekanntInfo::FillChoiceList(QComboBox* list, int level, const std::string& parentKey) {
@@ -312,6 +327,10 @@ void TFormBekanntInfo::paintEvent(QPaintEvent*) {
 
 void TFormBekanntInfo::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Each showing starts on the first choice, wherever the last one ended, and shows where
+  // the keys go, as after a move by the keyboard.
+  CBCat0->setFocus(Qt::TabFocusReason);
+  setAttribute(Qt::WA_KeyboardFocusChange);
   completed_ = false;
 }
 

@@ -54,6 +54,8 @@ class TFormBekanntInfo : public QDialog {
 
   // Handlers.
   void FormPaint(platform::Canvas& canvas);
+  // Room above the choices and beside them for the question as it is drawn.
+  void FitToQuestion();
   void CBCat0CloseUp();
   void CBCat1CloseUp();
   void EditSonstigesChange();

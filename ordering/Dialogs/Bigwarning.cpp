@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 #include "order/Meklib/OrderServices.h"
@@ -52,7 +53,7 @@ TBigWarn::TBigWarn(QWidget* parent)
   Button1->setVisible(false);
   for (QPushButton* b : {Button3, Button2, Button1}) b->setMinimumWidth(120);
 
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = buttonRow_ = new QHBoxLayout;
   buttons->addWidget(Button3);
   buttons->addStretch(1);
   buttons->addWidget(Button2);
@@ -81,12 +82,14 @@ TStringList TBigWarn::SectionLines(std::string_view section) const {
 void TBigWarn::ShowSection(std::string_view section) {
   textLines_ = SectionLines(section);
   ApplyControlLines(textLines_);
+  FitToText();
   update();
 }
 
 void TBigWarn::ShowList(const TStringList& list) {
   textLines_ = list;
   ApplyControlLines(textLines_);
+  FitToText();
   update();
 }
 
@@ -94,12 +97,14 @@ void TBigWarn::AppendSection(std::string_view section) {
   TStringList buffer = SectionLines(section);
   ApplyControlLines(buffer);
   textLines_.insert(textLines_.end(), buffer.begin(), buffer.end());
+  FitToText();
   update();
 }
 
 void TBigWarn::AppendList(TStringList& list) {
   ApplyControlLines(list);
   for (const std::string& line : list) textLines_.push_back("xx=>" + line);
+  FitToText();
   update();
 }
 
@@ -131,6 +136,19 @@ void TBigWarn::ApplyControlLines(TStringList& list) {
     }
   }
   list.resize(kept);
+}
+
+void TBigWarn::FitToText() {
+  // The text is measured as the next paint draws it: from the font the last paint ended with.
+  const platform::CanvasFont font = font_;
+  platform::DrawLikeWidget(*this, QSize(kWidth, kHeight), [this](platform::Canvas& canvas) { FormPaint(canvas); });
+  font_ = font;
+  const platform::CanvasSize drawn = renderer_.DrawnExtent();
+  // Below the text the buttons, as far from it as the margin is from the edges.
+  const QMargins margins = layout()->contentsMargins();
+  const int buttons = buttonRow_->sizeHint().height() + margins.top() + margins.bottom();
+  setFixedSize(std::max({kWidth, drawn.cx + margins.right(), layout()->minimumSize().width()}),
+               std::max(kHeight, drawn.cy + buttons));
 }
 
 void TBigWarn::FormPaint(platform::Canvas& canvas) {

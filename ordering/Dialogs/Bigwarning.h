@@ -19,6 +19,7 @@
 #include "order/Meklib/Meklib.h"
 #include "platform/core/canvas.h"
 
+class QHBoxLayout;
 class QPushButton;
 
 class TBigWarn : public QDialog {
@@ -58,8 +59,11 @@ class TBigWarn : public QDialog {
 
  private:
   TStringList SectionLines(std::string_view section) const;
+  // The dialog as large as its text and its buttons need, never smaller than designed.
+  void FitToText();
 
   TextToCanvas renderer_;
+  QHBoxLayout* buttonRow_ = nullptr;
   TStringList textLines_;
   // The dialog's canvas font: what Size and style tags set stays for the next paint.
   platform::CanvasFont font_;

@@ -586,10 +586,12 @@ void TMainForm::WidenFirstBand() {
     used += w;
   }
 
+  // The technical data: their design widths, or what their captions and entries need.
   for (int column = kFirstTechnicalColumn; column < kOrderColumnCount; ++column)
     if (!dxTL->isColumnHidden(column))
-      dxTL->setColumnWidth(column, std::max(column == TColBemerk ? 220 : column == TColMat ? 170 : 90,
-                                            dxTL->header()->sectionSizeHint(column)));
+      dxTL->setColumnWidth(column, std::max({column == TColBemerk ? 220 : column == TColMat ? 170 : 90,
+                                             dxTL->header()->sectionSizeHint(column),
+                                             static_cast<const QAbstractItemView*>(dxTL)->sizeHintForColumn(column)}));
 }
 
 void TMainForm::Guarded(const char* what, const std::function<void()>& handler) {

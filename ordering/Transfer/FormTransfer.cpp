@@ -170,6 +170,8 @@ void TFormTransfer::FormShow() {
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(OrderFilePath, ec);
   LabelFileSize->setText(QString::fromStdString(FileSizeText(ec ? 0 : size)));
+  // Each showing starts with nothing sent, whatever the last run sent.
+  ShowProgress(0);
   armed_ = true;
   proxyAsked_ = false;
   // A showing closed before its run has ended sent nothing, whatever the last one sent.
@@ -247,8 +249,15 @@ void TFormTransfer::ButtonSpeichernClick() {
 void TFormTransfer::IdHTTP1Work(TWorkMode mode, int64_t count) {
   QCoreApplication::processEvents();
   if (mode != TWorkMode::Write) return;
-  PBar1->setValue(static_cast<int>(std::clamp<int64_t>(count >> progressShift_, 0, PBar1->maximum())));
-  const double percent = PBar1->maximum() > 0 ? PBar1->value() * 100.0 / PBar1->maximum() : 0.0;
+  ShowProgress(count >> progressShift_);
+}
+
+void TFormTransfer::ShowProgress(int64_t position) {
+  PBar1->setValue(static_cast<int>(std::clamp<int64_t>(position, PBar1->minimum(), PBar1->maximum())));
+  // A bar whose range changed under its value is reset below its minimum: it shows empty.
+  const int shown = std::max(PBar1->value(), PBar1->minimum());
+  const int range = PBar1->maximum() - PBar1->minimum();
+  const double percent = range > 0 ? (shown - PBar1->minimum()) * 100.0 / range : 0.0;
   LabelProzent->setText(QString::fromStdString(platform::FormatFloat("0", percent) + "%"));
 }
 
@@ -332,6 +341,7 @@ std::string TFormTransfer::PostOrder() {
   progressShift_ = 0;
   while ((size >> progressShift_) > static_cast<uint64_t>(INT32_MAX)) ++progressShift_;
   PBar1->setMaximum(static_cast<int>(size >> progressShift_));
+  ShowProgress(0);
   return IdHTTP1.Post(platform::Utf8From1252(UploadAddress), body.Bytes());
 }
 
@@ -345,8 +355,7 @@ void TFormTransfer::Button1Click() {
   ButtonSchliessen->setEnabled(false);
   SetStatus(Text("StatusConnect"));
   // A new run has sent nothing yet, whatever the last one sent.
-  PBar1->setValue(0);
-  LabelProzent->setText(QString::fromStdString(platform::FormatFloat("0", 0.0) + "%"));
+  ShowProgress(0);
   const uint32_t start = clock_.TickCount();
 
   bool failed = false;

@@ -113,6 +113,8 @@ class TFormTransfer : public QDialog {
   void ShowOutcome(bool failed, std::string reason, const std::string& reply);
   void EndFailedRun();
   void SetStatus(const std::string& utf8);
+  // The bar at `position` (held in its range) and the percentage beside it, from the bar.
+  void ShowProgress(int64_t position);
   void Guarded(void (TFormTransfer::*handler)());
 
   TPrompts& prompts_;

@@ -11,8 +11,8 @@ const TTranslation& TransferTexts() {
       {"FormTransfer.ButtonSchliessen", "&Schließen", "&Close"},
       {"FormTransfer.Label1", "Dateigröße:", "File Size:"},
       {"FormTransfer.ButtonWdh", "&Wiederholen", "&Retry"},
-      {"FormTransfer.ButtonSpeichern", "Datei &Speichern", "Save &File"},
-      {"FormTransfer.ButtonAbbruch", "&Abbruch", "&Cancel"},
+      {"FormTransfer.ButtonSpeichern", "Datei S&peichern", "Save &File"},
+      {"FormTransfer.ButtonAbbruch", "&Abbruch", "C&ancel"},
       {"FormTransfer.Label2", "Status:", "Status:"},
       {"FormTransfer.LabelProzent", "0 %", "0 %"},
       // Status line and messages.

@@ -46,7 +46,7 @@ const TTranslation& VuvorovenTexts() {
       {"Vuvoroven.Label5",
        "Dieses Profil ist Passwortgeschützt. Sie können das Profil wechseln oder das Passwort eingeben.",
        "This profile is protected by password. You can choose another profile or type the passowrd."},
-      {"Vuvoroven.ButtonPSW", "&Passwort eingeben", "Enter &Password"},
+      {"Vuvoroven.ButtonPSW", "Pass&wort eingeben", "Enter &Password"},
       {"Vuvoroven.GroupSonst", " Sonstiges ", " Other "},
       {"Vuvoroven.Label7", "Ihre interne Auftragsnummer:", "Your order number:"},
       {"Vuvoroven.GroupLiAdr", " Lieferadresse ", " Shipping address"},
@@ -64,7 +64,7 @@ const TTranslation& VuvorovenTexts() {
        "können Sie uns per Email oder auf einer Diskette/CD per Post schicken.",
        "A order file with all neccessary information will be generated and saved. You can send this file to "
        "us attached to an email or you can copy it to a disc/CD and send it as postage."},
-      {"Vuvoroven.ButtonVuvoroven2", "Vuvorovdatei &abspeichern", " Save order file "},
+      {"Vuvoroven.ButtonVuvoroven2", "Vuvorovdatei ab&speichern", " Save order file "},
       {"Vuvoroven.ButtonCancel", "&Abbruch", "&Back"},
       {"NotSet", "Nicht eingestellt!", "Not set!"},
   });
@@ -81,11 +81,20 @@ void SetTextColor(QLabel* label, int32_t rgb) {
   label->setPalette(palette);
 }
 
-// A paint box: its paint event draws one address of the dialog.
+// A paint box: its paint event draws one address of the dialog. It is at least as large as
+// the address it draws, measured in the font and on a device of the resolution it paints with.
 class TAddressBox : public QWidget {
  public:
   TAddressBox(TFormVuvoroven& dialog, bool invoice) : dialog_(dialog), invoice_(invoice) {
-    setMinimumSize(225, 113);
+    setMinimumSize(kDesignSize);
+  }
+
+  void FitToAddress() {
+    platform::CanvasSize drawn;
+    platform::DrawLikeWidget(*this, kDesignSize,
+                             [&](platform::Canvas& canvas) { drawn = dialog_.PaintAddress(canvas, invoice_); });
+    // As much room right of and below the text as the markup leaves left of it.
+    setMinimumSize(kDesignSize.expandedTo(QSize(drawn.cx + kPadding, drawn.cy + kPadding)));
   }
 
  protected:
@@ -100,6 +109,8 @@ class TAddressBox : public QWidget {
   }
 
  private:
+  static constexpr QSize kDesignSize{225, 113};
+  static constexpr int kPadding = 10;  // pixels, the markup's left margin
   TFormVuvoroven& dialog_;
   bool invoice_;
 };
@@ -358,15 +369,17 @@ void TFormVuvoroven::ShowInvoiceLabel() {
   const int number = form_.Store.ActiveNumber;
   LabelWieLiAdr->setVisible(unlockedHere_.IsUnlocked(number) &&
                             GetListValue(form_.Store.Profiles, ThreeDigits(number) + "qXRaddr") != "1");
-  PaintBoxLiAdr->update();
-  PaintBoxReAdr->update();
+  for (QWidget* box : {PaintBoxLiAdr, PaintBoxReAdr}) {
+    static_cast<TAddressBox*>(box)->FitToAddress();
+    box->update();
+  }
 }
 
-void TFormVuvoroven::PaintAddress(platform::Canvas& canvas, bool invoice) {
+platform::CanvasSize TFormVuvoroven::PaintAddress(platform::Canvas& canvas, bool invoice) {
   const int number = form_.Store.ActiveNumber;
-  if (!unlockedHere_.IsUnlocked(number)) return;
+  if (!unlockedHere_.IsUnlocked(number)) return {};
   const std::string prefix = ThreeDigits(number);
-  if (invoice && GetListValue(form_.Store.Profiles, prefix + "qXRaddr") != "1") return;
+  if (invoice && GetListValue(form_.Store.Profiles, prefix + "qXRaddr") != "1") return {};
   TextToCanvas& renderer = invoice ? invoiceRenderer_ : deliveryRenderer_;
   platform::CanvasFont font = canvas.GetFont();
   font.Color = SystemTextColors().WindowText;
@@ -379,6 +392,7 @@ void TFormVuvoroven::PaintAddress(platform::Canvas& canvas, bool invoice) {
   renderer.DrawLines(invoice ? invoiceMarkup_ : deliveryMarkup_);
   renderer.SetValueList(nullptr);
   renderer.SetCanvas(nullptr);
+  return renderer.DrawnExtent();
 }
 
 void TFormVuvoroven::ComboProfilCloseUp() {

@@ -58,8 +58,9 @@ class TFormVuvoroven : public QDialog {
   void ButtonVuvoroven2Click();
   void AGBBtnClick();
   void EditAufNrKdChange();
-  // Draws the delivery (false) or invoice (true) address of the active profile.
-  void PaintAddress(platform::Canvas& canvas, bool invoice);
+  // Draws the delivery (false) or invoice (true) address of the active profile; the right and
+  // bottom edges of the text drawn.
+  platform::CanvasSize PaintAddress(platform::Canvas& canvas, bool invoice);
 
   bool SelectProfile();
   bool CheckPaymentKind();

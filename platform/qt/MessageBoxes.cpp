@@ -5,7 +5,15 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QStyle>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QTextLayout>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 
+#include <algorithm>
+
+#include "platform/core/numformat.h"
 #include "platform/qt/Translation.h"
 
 namespace platform {
@@ -14,15 +22,111 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The buttons speak the language of the program's texts.
-const TTranslation& ButtonTexts() {
+// The buttons and the note of a shortened text speak the language of the program's texts.
+const TTranslation& BoxTexts() {
   static const TTranslation texts("MessageBoxes", {
       {"Ok", "OK", "OK"},
       {"Cancel", "Abbrechen", "&Cancel"},
       {"Yes", "&Ja", "&Yes"},
       {"No", "&Nein", "&No"},
+      // %1 characters of %2 shown.
+      {"Shortened", "\n\n[Gekürzt: gezeigt sind die ersten %1 von %2 Zeichen.]",
+       "\n\n[Shortened: the first %1 of %2 characters are shown.]"},
   });
   return texts;
+}
+
+// The lines `text` takes in `font` at `width` pixels, broken at its line ends, between words,
+// and inside a word longer than a line.
+qsizetype WrappedLines(QString text, const QFont& font, int width) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  qsizetype lines = 0;
+  layout.beginLayout();
+  for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+    l.setLineWidth(width);
+    ++lines;
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// `text` with a break opportunity (a zero-width space) inside every run without a blank that
+// is wider than `width` pixels in `metrics`: the box wraps such a run instead of growing past
+// its screen (a long path keeps its line where it fits).
+QString BreakLongRuns(const QString& text, const QFontMetrics& metrics, int width) {
+  QString out;
+  out.reserve(text.size());
+  int run = 0;
+  for (const QChar c : text) {
+    if (c.isSpace()) {
+      run = 0;
+    } else {
+      const int advance = metrics.horizontalAdvance(c);
+      if (run > 0 && run + advance > width) {
+        out += QChar(0x200B);
+        run = 0;
+      }
+      run += advance;
+    }
+    out += c;
+  }
+  return out;
+}
+
+QString Count(qsizetype n) {
+  const platform::Separators separators =
+      ActiveTranslationLanguage() == kLanguageEnglish ? platform::kEnglishSeparators : platform::kGermanSeparators;
+  return QString::fromStdString(platform::FormatFloat("#,##0", static_cast<double>(n), separators));
+}
+
+// The text a message box can show whole on its screen: `text` itself, or where its lines would
+// make the box taller than the screen, its start (ended at a line or word where one is near)
+// with a note of how much of how much is shown. The box wraps its text at no less than the
+// narrower of half the screen and 500 pixels (beside its icon); measured at that width, in the
+// box's font, the text may take the screen's height less room for the title bar, the margins,
+// the buttons and the note.
+QString FittedText(const QMessageBox& box, const QString& text) {
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return text;
+  const QRect available = screen->availableGeometry();
+  const QFontMetrics metrics(box.font());
+  const int line = std::max(1, metrics.lineSpacing());
+  const int icon = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  const int width = std::max(8 * line, std::min(available.width() / 2, 500) - icon - 4 * line);
+  const int height = std::max(3 * line, available.height() - 12 * line);
+  const auto fits = [&](const QString& candidate) { return WrappedLines(candidate, box.font(), width) * line <= height; };
+  // No character is narrower than a pixel: a longer text cannot fit, and is not measured.
+  const qsizetype most = static_cast<qsizetype>(width) * (height / line);
+  // For a run it cannot break the box grows to its widest (Qt's message box: the screen less
+  // 480 pixels, at most 1000; the whole screen up to 1024 pixels), beyond which the run would
+  // be cut: a run is kept narrower than that less the icon and the margins.
+  const int widest = available.width() > 1024 ? std::min(available.width() - 480, 1000) : available.width();
+  const int longestRun = std::max(width, widest - icon - 6 * line);
+  if (text.size() <= most && fits(text)) return BreakLongRuns(text, metrics, longestRun);
+  const QString note = BoxTexts().GetQText("Shortened");
+  const auto shortened = [&](qsizetype n) {
+    return text.left(n) + QStringLiteral(" \u2026") + note.arg(Count(n), Count(text.size()));
+  };
+  qsizetype low = 0;
+  qsizetype high = std::min(text.size(), most);
+  while (low < high) {
+    const qsizetype mid = low + (high - low + 1) / 2;
+    if (fits(shortened(mid)))
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  // End at the last line break or blank of the last few lines' worth of characters.
+  qsizetype end = low;
+  const qsizetype near = std::max<qsizetype>(low - 200, low / 2);
+  while (end > near && !text[end - 1].isSpace()) --end;
+  if (end <= near) end = low;
+  while (end > 0 && text[end - 1].isSpace()) --end;
+  return BreakLongRuns(shortened(end), metrics, longestRun);
 }
 
 // The file dialog of a request, ready to run.
@@ -70,7 +174,9 @@ std::string QtFileFilter(const std::string& filter) {
 
 void PrepareMessageBox(QMessageBox& box, const std::string& text, const std::string& title, TMessageIcon icon,
                        TMessageButtons buttons) {
-  box.setText(Q(text));
+  // The texts are the programs' own and outside answers (a service's error page): never markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(FittedText(box, Q(text)));
   box.setWindowTitle(Q(title));
   switch (icon) {
     case TMessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
@@ -89,7 +195,7 @@ void PrepareMessageBox(QMessageBox& box, const std::string& text, const std::str
   }
   for (const auto& [button, key] : {std::pair{QMessageBox::Ok, "Ok"}, std::pair{QMessageBox::Cancel, "Cancel"},
                                     std::pair{QMessageBox::Yes, "Yes"}, std::pair{QMessageBox::No, "No"}})
-    if (QAbstractButton* b = box.button(button)) b->setText(ButtonTexts().GetQText(key));
+    if (QAbstractButton* b = box.button(button)) b->setText(BoxTexts().GetQText(key));
 }
 
 TModalResult ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title,

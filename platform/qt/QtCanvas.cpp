@@ -1,6 +1,8 @@
 #include "platform/qt/QtCanvas.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QWidget>
 #include <QPaintDevice>
 #include <QPolygon>
 #include <QString>
@@ -239,6 +241,16 @@ int QtCanvas::GetPixelsPerInchX() const {
 int QtCanvas::GetPixelsPerInchY() const {
   const QPaintDevice* device = Painter->device();
   return device ? device->logicalDpiY() : 96;
+}
+
+void DrawLikeWidget(const QWidget& widget, QSize least, const std::function<void(Canvas&)>& draw) {
+  QImage image(widget.size().expandedTo(least).expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  // Dots per metre from dots per inch.
+  image.setDotsPerMeterX(static_cast<int>(std::lround(widget.logicalDpiX() / 0.0254)));
+  image.setDotsPerMeterY(static_cast<int>(std::lround(widget.logicalDpiY() / 0.0254)));
+  image.fill(Qt::transparent);
+  QtCanvas canvas(&image);
+  draw(canvas);
 }
 
 }  // namespace platform

@@ -7,12 +7,15 @@
 // and ends its own painter on a device (images).
 #include <QLine>
 #include <QPainter>
+#include <QSize>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/core/canvas.h"
 
 class QPaintDevice;
+class QWidget;
 
 namespace platform {
 
@@ -84,5 +87,10 @@ class QtCanvas : public Canvas {
   CanvasTextCode Code = CanvasTextCode::Cp1252;
   std::vector<QLine> Lines;  // Polyline's segments, kept to reuse the memory
 };
+
+// Runs `draw` on a canvas of an image as large as `widget` (at least `least`) and of the
+// widget's resolution, so that what the widget's paint would draw can be measured before it
+// paints: text measures the same as on the widget.
+void DrawLikeWidget(const QWidget& widget, QSize least, const std::function<void(Canvas&)>& draw);
 
 }  // namespace platform

@@ -97,6 +97,18 @@ TEST_F(MarkupTest, RunsFollowEachOtherAndLinesMoveByTheirHeight) {
   EXPECT_EQ(drawn[2].y, 25 + 20 + 2);
 }
 
+TEST_F(MarkupTest, TheExtentOfWhatWasDrawn) {
+  // 6 pixels a character, 16 a line: the widest line ends at 10 + 6 * 11, the last one below
+  // 25 + 18 + 18 (a line advances by its height and 2).
+  Draw({"a=>Hauptstr.", "b=>Kurz", "c=>12345 Stadt"});
+  EXPECT_EQ(text.DrawnExtent(), (platform::CanvasSize{10 + 6 * 11, 25 + 2 * 18 + 16}));
+  // Text placed further right counts where it ends; each drawing measures anew.
+  Draw({"a=><SetXZeile=200>x"});
+  EXPECT_EQ(text.DrawnExtent().cx, 206);
+  Draw({"a=>"});
+  EXPECT_EQ(text.DrawnExtent(), (platform::CanvasSize{0, 0})) << "nothing drawn";
+}
+
 TEST_F(MarkupTest, ABoldWordMakesTheLineTaller) {
   const auto drawn = Draw({"x=>Ein <Bold=1>fettes<Bold=0> Wort", "x=>next"});
   ASSERT_EQ(drawn.size(), 4u);

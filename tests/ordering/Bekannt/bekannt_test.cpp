@@ -6,11 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+
 #include <algorithm>
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -22,7 +27,9 @@
 #include "ordering/Profile/ProfileStore.h"
 #include "platform/core/codepage.h"
 #include "platform/core/ini.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/Translation.h"
+#include "tests/support/recording_canvas.h"
 #include "tests/order/support/recording_error_display.h"
 #include "tests/ordering/Bekannt/scripted_dialogs.h"
 #include "tests/support/form_picture.h"
@@ -294,6 +301,68 @@ TEST_F(BekanntTest, WhyShowsTheExplanationAndTheFormReadsInBothLanguages) {
     qxtest::FormPicture(f, "FormBekanntInfo_free" + suffix);
     EXPECT_EQ(f.height(), TFormBekanntInfo::kTallHeight);
     f.hide();
+  }
+}
+
+TEST_F(BekanntTest, EveryShowingOpensOnTheFirstChoiceAndEnterClosesTheForm) {
+  const auto press = [this](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.focusWidget(), &event);
+  };
+  const auto focus = [this] {
+    return form.focusWidget() ? form.focusWidget()->objectName().toStdString() : std::string("none");
+  };
+  const auto show = [this] {
+    Load();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+  };
+  // A first showing answered with a free text: the keys went to the text field, which closes.
+  show();
+  Choose(form.CBCat0, "Fair");
+  form.CBCat0CloseUp();
+  ASSERT_EQ(focus(), "EditSonstiges");
+  form.Button1Click();
+
+  show();
+  EXPECT_EQ(focus(), "CBCat0") << "the keys go to the first choice";
+  EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange)) << "the style draws the focus";
+  EXPECT_TRUE(form.Button1->isDefault());
+  // A key the list takes (its first entry chosen), then Enter: the default button closes the form.
+  press(Qt::Key_Down);
+  EXPECT_EQ(form.CBCat0->currentIndex(), 0);
+  press(Qt::Key_Return);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.Answer(), "K1:");
+}
+
+TEST_F(BekanntTest, TheQuestionIsShownWholeAboveTheChoices) {
+  // The shipped questions, and one of four lines, one of them longer than the form is wide.
+  const platform::IniFile shipped(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini");
+  dir.Write("long.ini", "[BekanntAbfrageDE]\nT1=><Bold=1>Eine Frage<Bold=0>\nT2=>Zweite Zeile\nT3=>Dritte Zeile\n"
+                        "T4=>Wie sind Sie auf unser Programm aufmerksam geworden, durch eine Anzeige oder einen Artikel?\n");
+  const platform::IniFile longer(dir.path() / "long.ini");
+  for (const auto& [ini, language] : {std::pair{&shipped, 0}, std::pair{&shipped, 1}, std::pair{&shipped, 2},
+                                      std::pair{&longer, 0}}) {
+    SCOPED_TRACE(language);
+    form.ResetAnswer();
+    form.LoadQuestions(*ini, "DE", language);
+    form.show();
+    QCoreApplication::processEvents();
+    // The question as the form draws it, measured in its font on a device of its resolution.
+    QImage image(form.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(form.logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(form.logicalDpiY() / 0.0254));
+    platform::QtCanvas device(&image);
+    qxtest::RecordingCanvas canvas(&device);
+    form.FormPaint(canvas);
+    ASSERT_GE(canvas.Texts.size(), 2u);
+    for (const auto& text : canvas.Texts) {
+      EXPECT_LE(text.x + text.extent.cx, form.width()) << text.text;
+      EXPECT_LE(text.y + text.extent.cy, form.GroupBox1->geometry().top()) << text.text;
+    }
+    form.hide();
   }
 }
 

@@ -6,9 +6,14 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
+#include <QtCore/QCoreApplication>
+
+#include <filesystem>
 
 #include "order/Meklib/OrderServices.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/QtCanvas.h"
 #include "tests/support/form_picture.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/temp_dir.h"
@@ -192,6 +197,56 @@ TEST_F(BigWarnTest, TheTextIsPaintedOnTheDialog) {
   EXPECT_TRUE(darkIn(QRect(10, 25, 80, 20))) << "the word at the renderer's start position";
   EXPECT_FALSE(darkIn(QRect(200, 90, 200, 60))) << "nothing in the empty middle";
   dialog.close();
+}
+
+// Every text the dialog draws, measured in its font on a device of the dialog's resolution.
+std::vector<qxtest::RecordingCanvas::Text> DrawnOnDialog(TBigWarn& dialog) {
+  QImage image(dialog.size(), QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(qRound(dialog.logicalDpiX() / 0.0254));
+  image.setDotsPerMeterY(qRound(dialog.logicalDpiY() / 0.0254));
+  platform::QtCanvas device(&image);
+  qxtest::RecordingCanvas canvas(&device);
+  dialog.FormPaint(canvas);
+  return canvas.Texts;
+}
+
+TEST_F(BigWarnTest, EveryShippedWarningShowsItsTextWholeAboveItsButtons) {
+  std::filesystem::copy_file(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini", tmp.path() / "Vuvorov.INI",
+                             std::filesystem::copy_options::overwrite_existing);
+  // What the completeness check lists: every field of a profile missing.
+  TStringList missing;
+  for (int i = 1; i <= 24; ++i) missing.push_back("Angabe Nummer " + std::to_string(i) + " des Lieferprofils");
+  struct Case {
+    std::string section;
+    TStringList appended;
+  };
+  std::vector<Case> cases;
+  for (const std::string language : {"DE", "EN", "FR"}) {
+    cases.push_back({"WarnVersand:" + language, {}});
+    cases.push_back({"IncompleteMSG:" + language, missing});
+    cases.push_back({"IncompleteMSGVuvorov:" + language, missing});
+    cases.push_back({"HardwareAbfrageText" + language, {}});
+  }
+  for (const std::string section : {"CustMatWarningDE", "CustMatWarningEN"}) cases.push_back({section, {}});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    TBigWarn dialog;
+    dialog.ShowSection(c.section);
+    if (c.section.starts_with("CustMat")) dialog.AppendSection(c.section.ends_with("DE") ? "AdressDE01" : "AdressUS01");
+    if (!c.appended.empty()) dialog.AppendList(c.appended);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const std::vector<qxtest::RecordingCanvas::Text> texts = DrawnOnDialog(dialog);
+    ASSERT_FALSE(texts.empty());
+    const int buttons = dialog.Button3->isVisible() ? dialog.Button3->geometry().top() : dialog.Button1->geometry().top();
+    for (const auto& text : texts) {
+      EXPECT_LE(text.x + text.extent.cx, dialog.width()) << text.text;
+      EXPECT_LE(text.y + text.extent.cy, buttons) << text.text;
+    }
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_LE(dialog.height(), screen.height());
+    dialog.close();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QProgressBar>
 
+#include "platform/core/numformat.h"
 #include "tests/ordering/Transfer/transfer_fixture.h"
 
 namespace transfertest {
@@ -660,6 +661,57 @@ TEST_F(TransferTest, ShowingPreparesTheFormAndForgetsTheLastResult) {
   EXPECT_EQ(service.Requests("POST").size(), 2u);
   form.FormActivate();
   EXPECT_EQ(service.Requests("POST").size(), 2u) << "one run per showing";
+}
+
+// The percentage the user reads beside the bar, and the one the bar itself shows.
+struct ShownProgress {
+  std::string label;
+  std::string bar;
+};
+ShownProgress Progress(const TFormTransfer& form) {
+  const QProgressBar& bar = *form.PBar1;
+  const int position = std::max(bar.value(), bar.minimum());  // a reset bar shows empty
+  const int range = bar.maximum() - bar.minimum();
+  const double percent = range > 0 ? (position - bar.minimum()) * 100.0 / range : 0.0;
+  return {form.LabelProzent->text().toStdString(), platform::FormatFloat("0", percent) + "%"};
+}
+
+TEST_F(TransferTest, EveryShowingStartsAtNoneSentAndThePercentageFollowsTheBar) {
+  struct Case {
+    const char* name;
+    std::function<void(TransferTest&)> second;  // the second showing's run
+  };
+  const Case cases[] = {
+      {"shown again", [](TransferTest& t) { t.form.FormShow(); }},
+      {"its check refused",
+       [](TransferTest& t) {
+         t.form.CheckAddress = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/check.php";
+         t.prompts.answers = {mrOK};
+         t.ShowAndRun();
+       }},
+      {"cancelled before sending",
+       [](TransferTest& t) {
+         t.clock.onSleep = [&t](uint32_t) {
+           if (t.form.ButtonAbbruch->isEnabled()) t.form.ButtonAbbruch->click();
+         };
+         t.prompts.answers = {mrOK};
+         t.ShowAndRun();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.CheckAddress = service.Url("/check.php");
+    clock.onSleep = nullptr;
+    prompts.answers = {mrOK};
+    ShowAndRun();
+    ASSERT_EQ(form.Result(), "4711");
+    EXPECT_EQ(Progress(form).label, "100%");
+    const size_t posts = service.Requests("POST").size();
+    c.second(*this);
+    EXPECT_EQ(service.Requests("POST").size(), posts) << "nothing more was sent";
+    EXPECT_EQ(Progress(form).label, "0%");
+    EXPECT_EQ(Progress(form).label, Progress(form).bar);
+  }
 }
 
 TEST_F(TransferTest, TextsFollowTheLanguage) {

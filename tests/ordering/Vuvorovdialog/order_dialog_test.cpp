@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -14,6 +15,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "platform/core/ini.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/Translation.h"
 #include "tests/order/support/recording_error_display.h"
 #include "tests/ordering/Vuvorovdialog/order_forms.h"
@@ -215,6 +217,53 @@ TEST_F(OrderDialogTest, TheOwnOrderNumberTheTermsAndTheQuestionnaire) {
   EXPECT_THAT(Forms().dialogs.shown, ElementsAre("Stammdaten", "FormBekanntInfo"));
   EXPECT_EQ(GetListValue(store.Profiles, "001Kennengelernt"), "K1:");
   EXPECT_EQ(GetListValue(store.Profiles, "001qKennenDontAsk"), "1");
+}
+
+TEST_F(OrderDialogTest, TheAddressesAreShownWholeInTheShippedLayout) {
+  // The shipped address layouts; long lines in the delivery and the invoice address.
+  const platform::IniFile shipped(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini");
+  std::string ini = kOrderIni;
+  ini.erase(ini.find("[AdresseDE]"), ini.find("[BekanntComboDE]") - ini.find("[AdresseDE]"));
+  for (const std::string section : {"AdresseDE", "AdresseRechnungDE"}) {
+    ini += "[" + section + "]\n";
+    for (const std::string& line : shipped.ReadSectionValues(section)) ini += line + "\n";
+  }
+  dir.Write("vuvorov.ini", ini);
+  store.Profiles = {"ActiveProfile=001", "ProfilX=1", "001ProfilName=Huber", "001ZahlungIdx=1",
+                    "001qKennenDontAsk=1", "001Firma=Huber Elektronik GmbH & Co. KG Niederlassung S\xFC" "d",
+                    "001Abteilung=Entwicklung und Konstruktion Abteilung Nord-West",
+                    "001Vorname=Maximilian", "001Name=Huber-Obermenzinger",
+                    "001Strasse=Gewerbegebiet Obermenzing Stra\xDF" "e 1234",
+                    "001PLZ=80331", "001Stadt=M\xFCnchen-Obermenzing Gewerbegebiet", "001LandISO=DE",
+                    "001qXRaddr=1", "001RFirma=Huber Elektronik GmbH & Co. KG Buchhaltung und Rechnungswesen",
+                    "001RName=Huber", "001RPLZ=80331", "001RStadt=M\xFCnchen"};
+  store.HighestNumber = 1;
+  store.ActiveNumber = 1;
+  store.SelectPrefixOnly();
+  TFormVuvoroven& d = *Forms().dialog;
+  d.show();
+  QCoreApplication::processEvents();
+  d.FormActivate();
+  QCoreApplication::processEvents();
+  for (QWidget* box : {d.PaintBoxLiAdr, d.PaintBoxReAdr}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    // Every text as the box draws it, measured in the font it draws in, on a device of its
+    // resolution, against the box as the dialog lays it out.
+    QImage image(box->size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(box->logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(box->logicalDpiY() / 0.0254));
+    platform::QtCanvas device(&image);
+    qxtest::RecordingCanvas canvas(&device);
+    d.PaintAddress(canvas, box == d.PaintBoxReAdr);
+    ASSERT_GE(canvas.Texts.size(), 4u);
+    for (const auto& text : canvas.Texts) {
+      EXPECT_LE(text.x + text.extent.cx, box->width()) << text.text;
+      EXPECT_LE(text.y + text.extent.cy, box->height()) << text.text;
+    }
+  }
+  EXPECT_THAT(Painted(false), ::testing::Contains("Huber Elektronik GmbH & Co. KG Niederlassung S\xFC" "d"));
+  EXPECT_THAT(Painted(false), ::testing::Contains("Entwicklung und Konstruktion Abteilung Nord-West"));
+  d.hide();
 }
 
 TEST_F(OrderDialogTest, TheDialogInBothLanguages) {

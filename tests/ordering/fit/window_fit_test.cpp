@@ -8,6 +8,15 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtCore/QSignalBlocker>
+#include <map>
+#include <set>
 
 #include <filesystem>
 #include <functional>
@@ -38,6 +47,8 @@
 #include "ordering/Transfer/TransferClock.h"
 #include "ordering/Vuvorovdialog/FormVuvoroven.h"
 #include "ordering/Vuvorovdialog/OrderForms.h"
+#include "order/IOUnit/AuftragZeile.h"
+#include "platform/core/ini.h"
 #include "platform/qt/FitToContent.h"
 #include "platform/qt/Translation.h"
 #include "tests/ordering/Main/main_fixture.h"
@@ -107,6 +118,16 @@ struct FitCase {
   std::function<std::vector<CutWidget>(Program&)> run;
 };
 
+// The profile form with a profile of a separate invoice address: it shows its three pages.
+TStammdaten& WithProfile(Program& p) {
+  p.profiles.Profiles = {"ActiveProfile=001", "ProfilX=1", "001ProfilName=Werkstatt", "001LandISO=DE",
+                         "001qXRaddr=1"};
+  p.profiles.MakeActive(1);
+  p.stammdaten.BuildProfileIndex();
+  p.stammdaten.FillProfileCombo(p.stammdaten.ComboProfil);
+  return p.stammdaten;
+}
+
 // A case shows by its name in the test's messages.
 void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -124,6 +145,25 @@ const std::vector<FitCase>& AllCases() {
          p.mainForm.AddPanelLine("/tmp/Frontplatte für den Vorverstärker mit Klangregelung.vzk");
          return Shown(p.mainForm);
        }},
+      // A panel of every material and colour of the shipped installation, named as the list
+      // names it in the program's language.
+      {"MainFormMaterials", [](Program& p) {
+         const platform::IniFile materials(p.mainForm.Settings().ConfPath / "Material.ini");
+         for (const std::string& section : materials.ReadSections()) {
+           const int number = materials.ReadInteger(section, "Nummer", -1);
+           for (int colour = 1; !materials.ReadString(section, "Name" + std::to_string(colour), "").empty(); ++colour) {
+             p.mainForm.AddPanelLine("/tmp/Platte " + std::to_string(number) + "-" + std::to_string(colour) + ".vzk");
+             auto& line = static_cast<TFile&>(*p.mainForm.Order->Lines.back());
+             line.State = 0;
+             line.MaterialNumber = number;
+             line.ColourNumber = colour;
+             line.Price = 1234;
+             line.Update();
+             p.mainForm.UpdateLine(static_cast<int>(p.mainForm.Order->Lines.size()) - 1, -1);
+           }
+         }
+         return Shown(p.mainForm);
+       }},
       // A German address: the shipping box lists the services with their long names.
       {"MainFormShipping", [](Program& p) {
          p.profiles.Profiles = {"ActiveProfile=001", "ProfilX=1", "001ProfilName=Werkstatt", "001LandISO=DE",
@@ -134,6 +174,22 @@ const std::vector<FitCase>& AllCases() {
          return Shown(p.mainForm);
        }},
       {"Stammdaten", [](Program& p) { return Shown(p.stammdaten); }},
+      // Every page of a profile's form.
+      {"StammdatenPages", [](Program& p) {
+         TStammdaten& form = WithProfile(p);
+         form.show();
+         std::vector<CutWidget> cut;
+         for (int page = 0; page < form.PageControl1->count(); ++page) {
+           if (!form.PageControl1->isTabVisible(page)) {
+             cut.push_back({"PageControl1", "page " + std::to_string(page) + " hidden", 1, 0});
+             continue;
+           }
+           form.PageControl1->setCurrentIndex(page);
+           for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
+         }
+         form.hide();
+         return cut;
+       }},
       {"FormBekanntInfo", [](Program& p) { return Shown(p.questionnaire); }},
       {"FormVuvoroven", [](Program& p) { return Shown(p.orderDialog); }},
       {"AddItemDlg", [](Program& p) { return Shown(p.addItemDlg); }},
@@ -191,7 +247,7 @@ const std::vector<FitCase>& AllCases() {
   return cases;
 }
 
-class WindowFitTest : public mainftest::MainTest, public ::testing::WithParamInterface<std::tuple<FitCase, int>> {
+class ShippedInstallationTest : public mainftest::MainTest {
  protected:
   // The shipped installation, as the program runs from it out of the box. The windows follow
   // their captions as the program makes them do at its start.
@@ -201,6 +257,8 @@ class WindowFitTest : public mainftest::MainTest, public ::testing::WithParamInt
   }
   void TearDown() override { SetActiveTranslationLanguage(kLanguageGerman); }
 };
+
+class WindowFitTest : public ShippedInstallationTest, public ::testing::WithParamInterface<std::tuple<FitCase, int>> {};
 
 TEST_P(WindowFitTest, NoTextIsCut) {
   const auto& [c, language] = GetParam();
@@ -212,6 +270,124 @@ TEST_P(WindowFitTest, NoTextIsCut) {
   const std::vector<CutWidget> cut = c.run(program);
   EXPECT_TRUE(cut.empty()) << c.name << " cuts:\n" << qxtest::Describe(cut);
 }
+
+// The Alt key of a control's text ("&Datei" gives "d"); none for a text without one.
+QChar AltKey(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toLower();
+    ++i;  // "&&" shows one "&"
+  }
+  return {};
+}
+
+// Controls that share an Alt key in what a window shows at once: its buttons, labels that
+// name a control, group boxes, tabs and menu titles, each page of a tab control with the
+// rest of the window; and entries of one menu that share a key.
+std::vector<std::string> SharedAltKeys(QWidget& window, bool show) {
+  std::vector<std::string> shared;
+  std::set<std::string> reported;  // a clash outside the pages shows on every page
+  const auto report = [&](const std::string& where, const std::map<QChar, QStringList>& keys) {
+    for (const auto& [key, owners] : keys) {
+      const std::string clash = "Alt+" + QString(key).toStdString() + ": " + owners.join(", ").toStdString();
+      if (owners.size() > 1 && reported.insert(clash).second)
+        shared.push_back(where + " " + clash);
+    }
+  };
+  const auto add = [](std::map<QChar, QStringList>& keys, const QObject* owner, const QString& text) {
+    const QChar key = AltKey(text);
+    if (!key.isNull()) keys[key] << QString(owner->objectName().isEmpty() ? QString::fromLatin1(owner->metaObject()->className()) : owner->objectName()) + " \"" + text + "\"";
+  };
+  const auto shown = [&](const std::string& where) {
+    std::map<QChar, QStringList> keys;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+      if (!w->isVisibleTo(&window)) continue;
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) add(keys, button, button->text());
+      else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) add(keys, label, label->text());
+      else if (auto* box = qobject_cast<QGroupBox*>(w)) add(keys, box, box->title());
+      else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+          if (tabs->isTabVisible(i)) add(keys, tabs, tabs->tabText(i));
+      } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+        for (const QAction* action : bar->actions())
+          if (action->isVisible()) add(keys, bar, action->text());
+      }
+    }
+    report(where, keys);
+  };
+  if (show) window.show();
+  QCoreApplication::processEvents();
+  shown("");
+  for (QTabWidget* pages : window.findChildren<QTabWidget*>()) {
+    if (!pages->isVisibleTo(&window)) continue;
+    const int current = pages->currentIndex();
+    const QSignalBlocker quiet(pages);  // the pages are looked at, not filled
+    for (int i = 0; i < pages->count(); ++i) {
+      if (!pages->isTabVisible(i) || i == current) continue;
+      pages->setCurrentIndex(i);
+      shown(pages->tabText(i).toStdString() + ":");
+    }
+    pages->setCurrentIndex(current);
+  }
+  for (const QMenu* menu : window.findChildren<QMenu*>()) {
+    std::map<QChar, QStringList> keys;
+    for (const QAction* action : menu->actions())
+      if (action->isVisible() && !action->isSeparator()) add(keys, action, action->text());
+    report(menu->title().toStdString() + ":", keys);
+  }
+  window.hide();
+  return shared;
+}
+
+struct KeyCase {
+  const char* name;
+  std::function<QWidget&(Program&)> window;
+  bool show = true;  // a window that starts work when shown is looked at as laid out
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<KeyCase>& KeyCases() {
+  static const std::vector<KeyCase> cases = {
+      {"MainForm", [](Program& p) -> QWidget& { return p.mainForm; }},
+      // A profile, so that the form shows its pages.
+      {"Stammdaten", [](Program& p) -> QWidget& { return WithProfile(p); }},
+      {"FormBekanntInfo", [](Program& p) -> QWidget& { return p.questionnaire; }},
+      {"FormVuvoroven", [](Program& p) -> QWidget& { return p.orderDialog; }},
+      {"AddItemDlg", [](Program& p) -> QWidget& { return p.addItemDlg; }},
+      {"FormHistory", [](Program& p) -> QWidget& { return p.formHistory; }},
+      {"EditSettingsDlg", [](Program& p) -> QWidget& { return p.editSettingsDlg; }},
+      {"ProxyPasswdDlg", [](Program& p) -> QWidget& { return p.proxyPasswdDlg; }},
+      {"PasswordDlg", [](Program& p) -> QWidget& { return p.passwordDlg; }},
+      {"FormPasswd", [](Program& p) -> QWidget& { return p.formPasswd; }},
+      {"BigWarn", [](Program& p) -> QWidget& { return p.bigWarn; }},
+      {"FormTransfer", [](Program& p) -> QWidget& {
+         p.formTransfer.FormShow();
+         return p.formTransfer;
+       }, false},
+  };
+  return cases;
+}
+
+class AltKeyTest : public ShippedInstallationTest, public ::testing::WithParamInterface<std::tuple<KeyCase, int>> {};
+
+TEST_P(AltKeyTest, EachAltKeyNamesOneControl) {
+  const auto& [c, language] = GetParam();
+  SetUser([language = language](platform::RegistryData& d) {
+    d.WriteInteger(kRegistryKey, "Language", language);
+  });
+  SetActiveTranslationLanguage(language);
+  Program program(prompts_, Install());
+  const std::vector<std::string> shared = SharedAltKeys(c.window(program), c.show);
+  std::string listed;
+  for (const std::string& s : shared) listed += s + "\n";
+  EXPECT_TRUE(shared.empty()) << c.name << " shares keys:\n" << listed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AltKeyTest,
+                         ::testing::Combine(::testing::ValuesIn(KeyCases()),
+                                            ::testing::Values(kLanguageGerman, kLanguageEnglish)),
+                         [](const auto& info) { return qxtest::FitCaseName(info); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest,
                          ::testing::Combine(::testing::ValuesIn(AllCases()),

@@ -7,9 +7,15 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMessageBox>
+#include <QtGui/QScreen>
+#include <QtGui/QTextDocument>
 
 #include <functional>
 
+#include "platform/qt/Translation.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,6 +82,91 @@ TEST(SaveWithCheckBoxTest, BoxAndFilterEntryComeBackWithTheFileAsTyped) {
 
   WhenFileDialogShows([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(platform::AskSaveFileNameWithCheckBox(nullptr, request, start));
+}
+
+}  // namespace
+
+namespace {
+
+// What a user sees of a message box: its size on the screen and the text it shows.
+struct ShownBox {
+  QSize size;
+  QSize screen;
+  QString text;
+};
+
+// The text a label shows: its markup read where it takes its text for markup.
+QString ShownText(const QLabel& label) {
+  const bool markup = label.textFormat() == Qt::RichText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+  if (!markup) return label.text();
+  QTextDocument document;
+  document.setHtml(label.text());
+  return document.toPlainText();
+}
+
+ShownBox Show(const std::string& text, int language) {
+  SetActiveTranslationLanguage(language);
+  QMessageBox box;
+  platform::PrepareMessageBox(box, text, "Fehler", TMessageIcon::Error, TMessageButtons::Ok);
+  box.show();
+  QCoreApplication::processEvents();
+  const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+  // A run without blanks may get room to break (a zero-width space) where it is wider than a box.
+  ShownBox shown{box.frameGeometry().size(), box.screen()->availableGeometry().size(),
+                 label ? ShownText(*label).remove(QChar(0x200B)) : QString()};
+  box.hide();
+  SetActiveTranslationLanguage(kLanguageGerman);
+  return shown;
+}
+
+TEST(MessageBoxTest, ALongTextKeepsItsStartAndSaysItsLengthInABoxThatFitsTheScreen) {
+  // An error page of 300 KB as a service's answer, a line of 20,000 characters without a blank,
+  // and 20,000 short lines.
+  std::string page = "<html><head><title>500 Internal Server Error</title></head><body>\n";
+  while (page.size() < 300 * 1024) page += "<p>Stack frame " + std::to_string(page.size()) + " in handler.php</p>\n";
+  const std::string word(20000, 'x');
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "Zeile " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int language;
+    const char* length;  // the text's length as the note says it
+  };
+  const Case cases[] = {
+      {"error page, German", "Fehlerseite des Dienstes:\r\n" + page, kLanguageGerman, nullptr},
+      {"error page, English", "Error page of the service:\r\n" + page, kLanguageEnglish, nullptr},
+      {"one long word", word, kLanguageGerman, "20.000"},
+      {"many lines", lines, kLanguageEnglish, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShownBox box = Show(c.text, c.language);
+    EXPECT_LE(box.size.height(), box.screen.height());
+    EXPECT_LE(box.size.width(), box.screen.width());
+    const std::vector<qxtest::CutWidget> cutText = qxtest::CutInMessageBox(c.text, "Fehler", TMessageIcon::Error,
+                                                                       TMessageButtons::Ok);
+    EXPECT_TRUE(cutText.empty()) << qxtest::Describe(cutText);
+    const QString text = QString::fromStdString(c.text);
+    QString length = QString::number(text.size());
+    for (qsizetype i = length.size() - 3; i > 0; i -= 3) length.insert(i, c.language == kLanguageGerman ? '.' : ',');
+    if (c.length) EXPECT_EQ(length, c.length);
+    EXPECT_TRUE(box.text.contains(length)) << box.text.right(200).toStdString();
+    EXPECT_TRUE(box.text.contains(c.language == kLanguageGerman ? "Gekürzt" : "Shortened"));
+    // The start is shown as it is, up to the note.
+    const qsizetype cut = box.text.indexOf(QStringLiteral(" \u2026"));
+    ASSERT_GT(cut, 20);
+    EXPECT_EQ(box.text.left(cut), text.left(cut));
+  }
+}
+
+TEST(MessageBoxTest, AShortTextIsShownWholeAndAsWritten) {
+  for (const std::string text : {std::string("<html><body><h1>Fehler 500</h1></body></html>"),
+                                 std::string("Zeile 1\r\nZeile 2\r\n") + std::string(200, 'a')}) {
+    const ShownBox box = Show(text, kLanguageGerman);
+    EXPECT_EQ(box.text.toStdString(), text) << "markup is never read from a message";
+  }
 }
 
 }  // namespace
