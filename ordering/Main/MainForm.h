@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -328,6 +329,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   // The active profile's destination (country code, postal code) once it was given, and the
   // destination whose services the shipping box lists.
   std::optional<std::pair<std::string, std::string>> destination_, listedFor_;
+  // The destination and tax number the tax rate was last asked for: the rate is asked again
+  // when the profile form that tells a reseller comes.
+  std::optional<std::array<std::string, 3>> taxAskedFor_;
   bool noServiceWarning_ = false;    // no shipping service reaches the destination
   bool noPriceWarning_ = false;      // the chosen service has no price for the order
   bool calendarWarned_ = false;

@@ -130,6 +130,7 @@ int32_t TMainForm::ShippingDaysTo() {
 
 void TMainForm::UpdateTaxRate(const std::string& country, const std::string& state,
                               const std::string& taxNumber) {
+  taxAskedFor_ = {country, state, taxNumber};
   TTaxQuery query;
   query.Site = settings_.SiteCode;
   query.Country = country;

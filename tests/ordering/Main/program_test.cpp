@@ -4,6 +4,7 @@
 // the same place each time; the order dialog shows its texts whole in every state.
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -13,6 +14,7 @@
 
 #include "ordering/Profile/PasswordDialogs.h"
 #include "program_fixture.h"
+#include "platform/core/rounding.h"
 #include "tests/support/fit_check.h"
 
 namespace mainftest {
@@ -95,6 +97,93 @@ TEST_F(ProgramTest, TheProfileFormShowsTheStartOfEveryValueItLoads) {
   for (const char* name : {"EditFirma", "EditStrasse", "EditEmail", "EditURL", "EditAbteilung", "ComboAnrede",
                            "EditRFirma", "EditRName", "EditRStrasse", "EditBEBank", "EditBEName"})
     EXPECT_TRUE(checked.count(name)) << name << " was not shown with a value wider than itself";
+}
+
+// The tax of a profile as the start shows it, and as the profile form's reseller box and tax
+// number change it: a tax number frees from tax at the US site only when the "I am a
+// reseller" box is ticked where it is offered for the invoice country.
+struct TaxCase {
+  const char* site;
+  const char* country;
+  const char* state;
+  const char* taxNumber;
+  bool offered;  // the installation offers the reseller box for the country
+  bool ticked;
+  int32_t rate;  // 1/1000 percent
+};
+
+TEST_F(ProgramTest, ATaxNumberFreesFromTaxOnlyWithTheResellerBoxTickedWhereItIsOffered) {
+  const TaxCase cases[] = {
+      {"US01", "US", "WA", "", true, false, 6500},     {"US01", "US", "WA", "R-123", true, false, 6500},
+      {"US01", "US", "WA", "R-123", true, true, 0},    {"US01", "US", "WA", "R-123", false, false, 0},
+      {"US01", "US", "OR", "R-123", true, false, 0},   {"DE01", "DE", "", "DE123", false, false, 19000},
+      {"DE01", "FR", "", "", true, false, 19000},      {"DE01", "FR", "", "FR123", true, false, 0},
+  };
+  const std::filesystem::path ini = Install() / "vuvorov.ini";
+  const std::string shipped = qxtest::ReadAll(ini);
+  for (const TaxCase& c : cases) {
+    SCOPED_TRACE(std::string(c.site) + " " + c.country + "/" + c.state + " \"" + c.taxNumber + "\"" +
+                 (c.offered ? " offered" : "") + (c.ticked ? " ticked" : ""));
+    std::string installed = shipped;
+    if (!c.offered) {
+      const size_t at = installed.find("\nUS=Vis");
+      ASSERT_NE(at, std::string::npos);
+      installed.replace(at, 7, "\nUS=");
+    }
+    dir_.Write("install/vuvorov.ini", installed);
+    SetUserText("Standort", c.site);
+    TStringList lines{"ActiveProfile=001", "ProfilX=1"};
+    const TStringList profile = CompleteProfile("001", "Werkstatt", c.country, "98101");
+    lines.insert(lines.end(), profile.begin(), profile.end());
+    // The state as the form stores it: its code and its place in the country's list.
+    const std::string stateIndex = std::string(c.state) == "WA" ? "10" : std::string(c.state) == "OR" ? "8" : "-1";
+    lines.insert(lines.end(), {std::string("001StateISO=") + c.state, "001StateIdx=" + stateIndex,
+                               std::string("001TaxNr=") + c.taxNumber,
+                               std::string("001qResell=") + (c.ticked ? "1" : "0")});
+    Start(lines);
+    AddPanel("Platte.vzk", 6000, 30000);
+    window->RecalcOrder();
+
+    // What the main window shows: the rate, the tax of the subtotal and the total.
+    const auto expectTax = [&](int32_t rate, const std::string& when) {
+      SCOPED_TRACE(when);
+      const TAuftrag& order = *window->Order;
+      EXPECT_EQ(window->TaxRate, rate);
+      EXPECT_EQ(window->LabelMwStSatz->text().toStdString(),
+                rate == 0 ? "0,0 % MwSt:" : rate == 6500 ? "6,5 % MwSt:" : "19,0 % MwSt:");
+      EXPECT_EQ(order.Tax, platform::RoundHalfAway(order.Subtotal * (rate * 0.00001L)));
+      EXPECT_EQ(window->LabelMWST->text(), Money(order.Tax));
+      EXPECT_EQ(window->LabelEnd->text(), Money(order.Subtotal + order.Tax));
+    };
+    expectTax(c.rate, "at the start");
+    if (std::string(c.site) != "US01" || std::string(c.state) != "WA" || !c.offered) {
+      program.reset();
+      continue;
+    }
+    // The box ticked and unticked in the profile form, and the number typed anew.
+    dialogs.script.push_back([&](QDialog& d) {
+      auto& form = dynamic_cast<TStammdaten&>(d);
+      form.show();
+      EXPECT_TRUE(form.CheckBoxReseller->isVisibleTo(&form));
+      EXPECT_EQ(form.CheckBoxReseller->isChecked(), c.ticked);
+      const bool withNumber = *c.taxNumber != 0;
+      form.CheckBoxReseller->click();
+      expectTax(!c.ticked && withNumber ? 0 : 6500, "the box clicked once");
+      form.CheckBoxReseller->click();
+      expectTax(c.rate, "the box clicked again");
+      form.EditTaxNr->selectAll();
+      QTest::keyClick(form.EditTaxNr, Qt::Key_Backspace);
+      expectTax(6500, "no tax number");
+      QTest::keyClicks(form.EditTaxNr, QStringLiteral("R-123"));
+      expectTax(c.ticked ? 0 : 6500, "R-123 typed");
+      form.ButtonOK->click();
+      return form.result();
+    });
+    window->Button2->click();
+    EXPECT_TRUE(dialogs.script.empty());
+    expectTax(c.ticked ? 0 : 6500, "after OK");
+    program.reset();
+  }
 }
 
 // The order dialog shown by the order command, as the window system shows it: its first
