@@ -201,8 +201,8 @@ int32_t TAuftrag::CalcSum() {
 
 void TAuftrag::CalcTotals() {
   CalcSum();
-  const int32_t surcharge = RoundHalfAway(SurchargeFactor * 0.00001L * Sum);
-  Subtotal = platform::ClampToInt32(static_cast<long double>(int64_t{Sum} + surcharge + ShippingCost));
+  Surcharge = RoundHalfAway(SurchargeFactor * 0.00001L * Sum);
+  Subtotal = platform::ClampToInt32(static_cast<long double>(int64_t{Sum} + Surcharge + ShippingCost));
   Tax = RoundHalfAway(Subtotal * (TaxRate * 0.00001L));
   Total = platform::ClampToInt32(static_cast<long double>(int64_t{Subtotal} + Tax));
 }

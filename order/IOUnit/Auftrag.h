@@ -97,6 +97,7 @@ class TAuftrag {
   int32_t SurchargeFactor = 0;  // 1/100000 of the sum
   int32_t ShippingCost = 1200;  // cents
   int32_t Sum = 0;
+  int32_t Surcharge = 0;        // cents: the production surcharge as CalcTotals adds it
   int32_t Subtotal = 0;
   int32_t Tax = 0;
   int32_t TaxRate;              // 1/1000 percent
