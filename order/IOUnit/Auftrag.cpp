@@ -168,6 +168,13 @@ bool TAuftrag::PanelFileChanged(int i) const {
   return low != panel->StampTimeLow || high != panel->StampTimeHigh || size != panel->StampSize;
 }
 
+bool TAuftrag::PanelFileMissing(int i) const {
+  const auto* panel = dynamic_cast<const TFile*>(&Line(i));
+  if (!panel) return false;
+  const std::string path = panel->PathText();
+  return path.empty() || !platform::GetFileStamp(std::filesystem::path(path));
+}
+
 void TAuftrag::RemoveLine(int i) {
   Line(i);  // range check
   Lines.erase(Lines.begin() + i);
@@ -189,7 +196,9 @@ int32_t TAuftrag::CalcSum() {
   // Summed in 64 bits and clamped: amounts read from a file may be anything.
   int64_t sum = 0;
   for (const auto& line : Lines) {
-    if (line->State == kStateNoData || line->State == kStateDefect) continue;
+    // Lines without data and defect lines add nothing; a defect line whatever else its state
+    // says (it may be waiting for data as well), as the rows show it "xx.xx".
+    if (line->State == kStateNoData || (line->State & kStateDefect)) continue;
     // Left to right in extended precision, then to double, as the amounts always were.
     const long double product = static_cast<long double>(line->Price) * 0.01L * line->Factor *
                                 0.00001L * line->Quantity * 100.0L;

@@ -63,6 +63,9 @@ class TAuftrag {
   void ReadFileStamp(int i, uint32_t& timeLow, uint32_t& timeHigh, int32_t& size) const;
   void StoreFileStamp(int i);
   bool PanelFileChanged(int i) const;
+  // The line is a panel line whose document cannot be queried (gone, renamed, out of reach).
+  // Such a line cannot be ordered, whatever data it has: the order embeds the saved file.
+  bool PanelFileMissing(int i) const;
   void RemoveLine(int i);
   // Removes the lines at the given indices (each valid; one pass, whatever their number).
   void RemoveLines(const std::vector<int>& indices);

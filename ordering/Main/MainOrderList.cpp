@@ -67,7 +67,18 @@ void TMainForm::RenumberRows(int count) {
 }
 
 void TMainForm::MarkChangedFiles() {
+  std::vector<bool> defect;
+  defect.reserve(Order->Lines.size());
+  for (const auto& line : Order->Lines) defect.push_back((line->State & kStateDefect) != 0);
   MarkChangedDocuments(*Order);
+  // A line that became defect (its file is gone) shows and counts so at once.
+  bool changed = false;
+  for (size_t i = 0; i < Order->Lines.size() && !changed; ++i)
+    changed = defect[i] != ((Order->Lines[i]->State & kStateDefect) != 0);
+  if (changed) {
+    RefreshRows();
+    RecalcOrder();
+  }
   RenumberRows(-1);
 }
 

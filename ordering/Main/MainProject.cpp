@@ -156,8 +156,9 @@ void TMainForm::ReplaceOrder(std::unique_ptr<TAuftrag> order) {
   rows_.Clear();
   ShowRows(true);
   RefreshRows();
-  RecalcOrder();
+  // The documents are looked at before the totals: a line whose file is gone counts in none.
   if (!Order->IsNew) MarkChangedFiles();
+  RecalcOrder();
   RenumberRows(-1);
   UpdateCaption();
 }

@@ -13,11 +13,14 @@ using mainftest::WindowTest;
 
 class ProjectTest : public WindowTest {
  protected:
-  // A project file with `count` panel lines.
+  // A project file with `count` panel lines whose documents are there.
   std::filesystem::path Project(const std::string& name, int count) {
     const auto path = dir_.path() / (name + ".vzp");
     TAuftrag order(path.string());
-    for (int i = 0; i < count; ++i) order.AddPanelFile(name + std::to_string(i) + ".vzk").State = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::string document = name + std::to_string(i) + ".vzk";
+      order.AddPanelFile(dir_.Write("docs/" + document, "panel " + document).string()).State = 0;
+    }
     EXPECT_TRUE(order.WriteOrderFile(false));
     return path;
   }
