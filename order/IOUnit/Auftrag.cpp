@@ -1,6 +1,7 @@
 #include "order/IOUnit/Auftrag.h"
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 
 #include "order/Meklib/OrderServices.h"
@@ -237,17 +238,27 @@ TProject::TProject(const std::string& orderPath, bool useOriginalNames)
 
 TProject::~TProject() = default;
 
-bool TProject::ExtractAll() {
+namespace {
+
+// Runs `read` on the order file at `path` and reports what refuses it; true when it was read.
+// A path that is no file is left alone.
+bool ReadReported(const std::string& path, const std::function<bool()>& read) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(OrderPath), ec)) return false;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) return false;
   try {
-    if (ReadOrderFile(OrderPath)) return true;
-    LogErrorNaming(ShownText("Die Datei ist keine Auftragsdatei: ", "The file is not an order file: "), OrderPath);
+    if (read()) return true;
+    LogErrorNaming(ShownText("Die Datei ist keine Auftragsdatei: ", "The file is not an order file: "), path);
   } catch (const std::exception& e) {
     LogError(e.what());
   }
   return false;
 }
+
+}  // namespace
+
+bool TProject::ExtractAll() { return ReadReported(OrderPath, [this] { return ReadOrderFile(OrderPath); }); }
+
+bool TProject::CheckOrderFile() const { return ReadReported(OrderPath, [this] { return ReadsAsOrderFile(); }); }
 
 std::filesystem::path ExtractFolderFor(const std::filesystem::path& orderFile) {
   return orderFile.parent_path() / ("VZK_" + orderFile.filename().string());

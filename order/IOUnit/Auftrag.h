@@ -145,6 +145,12 @@ class TProject : public TAuftrag {
   // that cannot be read whole is reported through LogError and nothing is extracted.
   // True when the file was read.
   bool ExtractAll();
+  // Reads the order file at OrderPath as ExtractAll does, writing nothing, and reports what
+  // refuses it as ExtractAll would. True when it is a whole order file.
+  bool CheckOrderFile() const;
+  // The reading of CheckOrderFile, unreported: false when name or magic refuse the file;
+  // TOrderFileError for a damaged one.
+  bool ReadsAsOrderFile() const;
   // Reads an order file; every chunk and length is checked before the first document is
   // written. Raises TOrderFileError for a damaged file; false when name or magic refuse it.
   bool ReadOrderFile(const std::string& path);
