@@ -15,11 +15,11 @@
 // panel-data link and the exchange messages), MainPrint.cpp (the quotation).
 #include <QtCore/QDate>
 #include <QtWidgets/QMainWindow>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
