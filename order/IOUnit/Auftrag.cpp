@@ -1,6 +1,7 @@
 #include "order/IOUnit/Auftrag.h"
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 
 #include "order/Meklib/OrderServices.h"
@@ -168,6 +169,13 @@ bool TAuftrag::PanelFileChanged(int i) const {
   return low != panel->StampTimeLow || high != panel->StampTimeHigh || size != panel->StampSize;
 }
 
+bool TAuftrag::PanelFileMissing(int i) const {
+  const auto* panel = dynamic_cast<const TFile*>(&Line(i));
+  if (!panel) return false;
+  const std::string path = panel->PathText();
+  return path.empty() || !platform::GetFileStamp(std::filesystem::path(path));
+}
+
 void TAuftrag::RemoveLine(int i) {
   Line(i);  // range check
   Lines.erase(Lines.begin() + i);
@@ -189,7 +197,9 @@ int32_t TAuftrag::CalcSum() {
   // Summed in 64 bits and clamped: amounts read from a file may be anything.
   int64_t sum = 0;
   for (const auto& line : Lines) {
-    if (line->State == kStateNoData || line->State == kStateDefect) continue;
+    // Lines without data and defect lines add nothing; a defect line whatever else its state
+    // says (it may be waiting for data as well), as the rows show it "xx.xx".
+    if (line->State == kStateNoData || (line->State & kStateDefect)) continue;
     // Left to right in extended precision, then to double, as the amounts always were.
     const long double product = static_cast<long double>(line->Price) * 0.01L * line->Factor *
                                 0.00001L * line->Quantity * 100.0L;
@@ -201,8 +211,8 @@ int32_t TAuftrag::CalcSum() {
 
 void TAuftrag::CalcTotals() {
   CalcSum();
-  const int32_t surcharge = RoundHalfAway(SurchargeFactor * 0.00001L * Sum);
-  Subtotal = platform::ClampToInt32(static_cast<long double>(int64_t{Sum} + surcharge + ShippingCost));
+  Surcharge = RoundHalfAway(SurchargeFactor * 0.00001L * Sum);
+  Subtotal = platform::ClampToInt32(static_cast<long double>(int64_t{Sum} + Surcharge + ShippingCost));
   Tax = RoundHalfAway(Subtotal * (TaxRate * 0.00001L));
   Total = platform::ClampToInt32(static_cast<long double>(int64_t{Subtotal} + Tax));
 }
@@ -228,17 +238,27 @@ TProject::TProject(const std::string& orderPath, bool useOriginalNames)
 
 TProject::~TProject() = default;
 
-bool TProject::ExtractAll() {
+namespace {
+
+// Runs `read` on the order file at `path` and reports what refuses it; true when it was read.
+// A path that is no file is left alone.
+bool ReadReported(const std::string& path, const std::function<bool()>& read) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(OrderPath), ec)) return false;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) return false;
   try {
-    if (ReadOrderFile(OrderPath)) return true;
-    LogErrorNaming(ShownText("Die Datei ist keine Auftragsdatei: ", "The file is not an order file: "), OrderPath);
+    if (read()) return true;
+    LogErrorNaming(ShownText("Die Datei ist keine Auftragsdatei: ", "The file is not an order file: "), path);
   } catch (const std::exception& e) {
     LogError(e.what());
   }
   return false;
 }
+
+}  // namespace
+
+bool TProject::ExtractAll() { return ReadReported(OrderPath, [this] { return ReadOrderFile(OrderPath); }); }
+
+bool TProject::CheckOrderFile() const { return ReadReported(OrderPath, [this] { return ReadsAsOrderFile(); }); }
 
 std::filesystem::path ExtractFolderFor(const std::filesystem::path& orderFile) {
   return orderFile.parent_path() / ("VZK_" + orderFile.filename().string());

@@ -63,6 +63,9 @@ class TAuftrag {
   void ReadFileStamp(int i, uint32_t& timeLow, uint32_t& timeHigh, int32_t& size) const;
   void StoreFileStamp(int i);
   bool PanelFileChanged(int i) const;
+  // The line is a panel line whose document cannot be queried (gone, renamed, out of reach).
+  // Such a line cannot be ordered, whatever data it has: the order embeds the saved file.
+  bool PanelFileMissing(int i) const;
   void RemoveLine(int i);
   // Removes the lines at the given indices (each valid; one pass, whatever their number).
   void RemoveLines(const std::vector<int>& indices);
@@ -97,6 +100,7 @@ class TAuftrag {
   int32_t SurchargeFactor = 0;  // 1/100000 of the sum
   int32_t ShippingCost = 1200;  // cents
   int32_t Sum = 0;
+  int32_t Surcharge = 0;        // cents: the production surcharge as CalcTotals adds it
   int32_t Subtotal = 0;
   int32_t Tax = 0;
   int32_t TaxRate;              // 1/1000 percent
@@ -141,6 +145,12 @@ class TProject : public TAuftrag {
   // that cannot be read whole is reported through LogError and nothing is extracted.
   // True when the file was read.
   bool ExtractAll();
+  // Reads the order file at OrderPath as ExtractAll does, writing nothing, and reports what
+  // refuses it as ExtractAll would. True when it is a whole order file.
+  bool CheckOrderFile() const;
+  // The reading of CheckOrderFile, unreported: false when name or magic refuse the file;
+  // TOrderFileError for a damaged one.
+  bool ReadsAsOrderFile() const;
   // Reads an order file; every chunk and length is checked before the first document is
   // written. Raises TOrderFileError for a damaged file; false when name or magic refuse it.
   bool ReadOrderFile(const std::string& path);

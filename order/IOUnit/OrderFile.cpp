@@ -335,23 +335,39 @@ bool TAuftrag::ReadProjectFile(const std::string& path) {
   return true;
 }
 
-bool TProject::ReadOrderFile(const std::string& path) {
-  if (platform::Upper1252(path).find(".VZA") == std::string::npos) return false;
-  const char last = TargetFolder.empty() ? '\0' : TargetFolder.back();
-  if (last != '/' && last != '\\')
-    TargetFolder += static_cast<char>(std::filesystem::path::preferred_separator);
+namespace {
 
-  TInputFile file;
-  if (!OpenForReading(ProjectPath, file)) return false;
-  std::istream& in = file.in;
-  TReadOrder r;
+// The name, the magic and every chunk of the order file `path`, read from `file`: false when
+// the name or the magic refuse it, TOrderFileError (for the user) when the chunks do not fit.
+bool ReadOrderChunks(const std::string& path, const std::string& file, bool originalNames,
+                     TInputFile& input, TReadOrder& r) {
+  if (platform::Upper1252(path).find(".VZA") == std::string::npos) return false;
+  if (!OpenForReading(file, input)) return false;
   try {
-    if (!ReadChunks(in, file.size, true, UseOriginalNames, r)) return false;
+    return ReadChunks(input.in, input.size, true, originalNames, r);
   } catch (const TOrderFileError& e) {
     throw TOrderFileError(ShownText("Die Auftragsdatei ist besch\xE4" "digt und wurde nicht extrahiert: ",
                                     "The order file is damaged and was not extracted: ") +
                           Shown(path) + "\n" + e.what());
   }
+}
+
+}  // namespace
+
+bool TProject::ReadsAsOrderFile() const {
+  TInputFile input;
+  TReadOrder r;
+  return ReadOrderChunks(OrderPath, ProjectPath, UseOriginalNames, input, r);
+}
+
+bool TProject::ReadOrderFile(const std::string& path) {
+  TInputFile file;
+  TReadOrder r;
+  if (!ReadOrderChunks(path, ProjectPath, UseOriginalNames, file, r)) return false;
+  std::istream& in = file.in;
+  const char last = TargetFolder.empty() ? '\0' : TargetFolder.back();
+  if (last != '/' && last != '\\')
+    TargetFolder += static_cast<char>(std::filesystem::path::preferred_separator);
 
   TakeHeadAndDates(*this, r, r.taxRate);
   if (r.haveCustomer) {

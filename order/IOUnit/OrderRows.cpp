@@ -90,7 +90,12 @@ void MarkChangedDocuments(TAuftrag& order) {
       continue;
     }
     line.State &= ~kStateNeedsData;
-    if (order.PanelFileChanged(static_cast<int>(i))) line.State = kStateNeedsData;
+    // A line whose document is gone is defect at once, whatever data it has (the order embeds
+    // the saved file), and asked for again unless it was defect already.
+    const bool missing = order.PanelFileMissing(static_cast<int>(i));
+    if (order.PanelFileChanged(static_cast<int>(i)) || (missing && !(line.State & kStateDefect)))
+      line.State = kStateNeedsData;
+    if (missing) line.State |= kStateDefect;
   }
 }
 
@@ -109,7 +114,8 @@ void TOrderRows::Report(const char* text) {
 
 void TOrderRows::Fill(TOrderRow& row, const TAuftragZeile& line, const TRowTexts& texts) const {
   auto& c = row.Cells;
-  const bool defect = line.State == kStateDefect;
+  // Defect whatever else its state says: a defect line may be waiting for data as well.
+  const bool defect = (line.State & kStateDefect) != 0;
   c[TColFile] = LineNameUtf8(line);
   c[TColMenge] = std::to_string(line.Quantity);
   c[TColPreis] = defect ? "xx.xx" : Money("0.00", line.Price * 0.01, texts);

@@ -68,8 +68,10 @@ std::string LineNameUtf8(const TAuftragZeile& line);
 std::string LinePathUtf8(const TAuftragZeile& line);
 
 // Needs-data marks from the documents' stamps: a panel line whose document changed since
-// its data were taken needs new data (state exactly 4); every other line loses the mark,
-// except a panel line that never got data, which keeps needing it.
+// its data were taken needs new data (state 4); every other line loses the mark, except a
+// panel line that never got data, which keeps needing it. A panel line with data whose
+// document is missing is defect (out of the totals) and, unless it was defect already,
+// needs data.
 void MarkChangedDocuments(TAuftrag& order);
 
 class TOrderRows {

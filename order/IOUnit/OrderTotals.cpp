@@ -39,5 +39,5 @@ std::string PaymentCodeFor(int32_t index) {
 
 TShippingCharge ShippingChargeFor(int32_t price) {
   if (price < 0) return {0, true};
-  return {price / 10, false};
+  return {static_cast<int32_t>((int64_t{price} + 5) / 10), false};
 }

@@ -40,6 +40,7 @@ struct TShippingCharge {
   bool NoPrice = false;  // the engine has no price for this weight or zone
 };
 
-// A price of the engine as charged: thousandths to cents, the remainder dropped. A missing
-// price (negative) charges nothing and says so.
+// A price of the engine as charged: thousandths rounded to whole cents, half a cent away from
+// zero, once; that amount is what is shown, added and printed, so the totals are the sums of
+// the amounts shown. A missing price (negative) charges nothing and says so.
 TShippingCharge ShippingChargeFor(int32_t price);

@@ -97,6 +97,10 @@ TConsumeResult ConsumeRecords(std::span<uint8_t> block, TAuftrag& order,
       } else {
         line.State = kStateDefect;
       }
+      // The design program answers from a window it still has open after the file went; the
+      // order embeds the saved file, so without it the line is defect. The stamp stored with
+      // it is the missing file's, so the file's return counts as a change.
+      if (order.PanelFileMissing(i)) line.State = kStateDefect;
       order.StoreFileStamp(i);
       order.Modified = true;
     }

@@ -246,6 +246,11 @@ void TMainForm::SetProfileStore(TProfileStore* profiles) {
 void TMainForm::SetProfileForm(TProfileForm* form) {
   profileForm_ = form;
   Button2->setEnabled(form != nullptr);
+  // The rate asked for before the form came did not know whether the customer is a reseller.
+  if (form && taxAskedFor_) {
+    const auto [country, state, taxNumber] = *taxAskedFor_;
+    UpdateTaxRate(country, state, taxNumber);
+  }
 }
 
 void TMainForm::SetGoodsDialog(TGoodsDialog* dialog) {

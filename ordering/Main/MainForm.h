@@ -15,6 +15,7 @@
 // panel-data link and the exchange messages), MainPrint.cpp (the quotation).
 #include <QtCore/QDate>
 #include <QtWidgets/QMainWindow>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -328,6 +329,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   // The active profile's destination (country code, postal code) once it was given, and the
   // destination whose services the shipping box lists.
   std::optional<std::pair<std::string, std::string>> destination_, listedFor_;
+  // The destination and tax number the tax rate was last asked for: the rate is asked again
+  // when the profile form that tells a reseller comes.
+  std::optional<std::array<std::string, 3>> taxAskedFor_;
   bool noServiceWarning_ = false;    // no shipping service reaches the destination
   bool noPriceWarning_ = false;      // the chosen service has no price for the order
   bool calendarWarned_ = false;

@@ -67,7 +67,18 @@ void TMainForm::RenumberRows(int count) {
 }
 
 void TMainForm::MarkChangedFiles() {
+  std::vector<bool> defect;
+  defect.reserve(Order->Lines.size());
+  for (const auto& line : Order->Lines) defect.push_back((line->State & kStateDefect) != 0);
   MarkChangedDocuments(*Order);
+  // A line that became defect (its file is gone) shows and counts so at once.
+  bool changed = false;
+  for (size_t i = 0; i < Order->Lines.size() && !changed; ++i)
+    changed = defect[i] != ((Order->Lines[i]->State & kStateDefect) != 0);
+  if (changed) {
+    RefreshRows();
+    RecalcOrder();
+  }
   RenumberRows(-1);
 }
 
@@ -223,9 +234,11 @@ void TMainForm::dxTLDragDrop(const QPoint& position) {
 
 void TMainForm::TColMengeChange(int row, const QString& text) {
   if (row < 0 || row >= rows_.Count() || !rows_.ValidLine(row, *Order)) return;
-  const int32_t quantity = TryStrToInt(text.trimmed().toStdString()).value_or(1);
   TAuftragZeile& line = *Order->Lines[static_cast<size_t>(rows_.Row(row).Line)];
   const int32_t before = line.Quantity;
+  // A negative number is no quantity: the line keeps its own.
+  int32_t quantity = TryStrToInt(text.trimmed().toStdString()).value_or(1);
+  if (quantity < 0) quantity = before;
   if (quantity != before) {
     line.Quantity = quantity;
     Order->Modified = true;

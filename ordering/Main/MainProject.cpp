@@ -160,8 +160,9 @@ void TMainForm::ReplaceOrder(std::unique_ptr<TAuftrag> order) {
   rows_.Clear();
   ShowRows(true);
   RefreshRows();
-  RecalcOrder();
+  // The documents are looked at before the totals: a line whose file is gone counts in none.
   if (!Order->IsNew) MarkChangedFiles();
+  RecalcOrder();
   RenumberRows(-1);
   UpdateCaption();
 }
@@ -199,6 +200,10 @@ void TMainForm::DateienausaltemProjectextrahieren1Click() {
   const std::vector<std::filesystem::path> chosen = prompts_.OpenFileNames(fileDialog);
   if (chosen.empty()) return;
   const std::filesystem::path orderFile = chosen.front();
+  // The documents keep their own (cleaned) names; the current order is not touched.
+  TProject extracted(orderFile.string(), true);
+  // A file that is no order file is reported before anything is asked.
+  if (!extracted.CheckOrderFile()) return;
   const std::filesystem::path project = ExtractProjectFor(orderFile);
   std::error_code ec;
   if (std::filesystem::exists(project, ec)) {
@@ -208,8 +213,6 @@ void TMainForm::DateienausaltemProjectextrahieren1Click() {
                             TMessageButtons::YesNo) != mrYes)
       return;
   }
-  // The documents keep their own (cleaned) names; the current order is not touched.
-  TProject extracted(orderFile.string(), true);
   extracted.TargetFolder = ExtractFolderFor(orderFile).string();
   if (!extracted.ExtractAll()) return;  // reported
   extracted.SetProjectPath(project.string());

@@ -96,7 +96,7 @@ int32_t TMainForm::ShippingCost() {
       LVersandkosten->setText(FromEngine(Text("NoShippingPrice")));
       noPriceWarning_ = true;
     } else {
-      ShowMoney(LVersandkosten, price * 0.1);
+      ShowMoney(LVersandkosten, charge.Cents);
     }
     cents = charge.Cents;
   }
@@ -130,6 +130,7 @@ int32_t TMainForm::ShippingDaysTo() {
 
 void TMainForm::UpdateTaxRate(const std::string& country, const std::string& state,
                               const std::string& taxNumber) {
+  taxAskedFor_ = {country, state, taxNumber};
   TTaxQuery query;
   query.Site = settings_.SiteCode;
   query.Country = country;
@@ -233,7 +234,7 @@ void TMainForm::RecalcOrderUnguarded() {
     ShowIndex(ComboLiefer, row);
     LZeitFert->setText(FromEngine(ProductionTimeText(row)));
   }
-  ShowMoney(LZuschlagF, Order->Sum * (Order->SurchargeFactor * 0.00001));
+  ShowMoney(LZuschlagF, Order->Surcharge);
   const QString remark = FromEngine(Order->Remark);
   if (MemoBemerk->toPlainText() != remark) {
     const QSignalBlocker block(MemoBemerk);

@@ -16,6 +16,20 @@ const char kRowsMimeType[] = "application/x-vuvorov-order-rows";
 
 constexpr int kMaxQuantity = 10000;
 
+// The quantity editor: 0 to the maximum. A minus sign is shown as typed but never taken, so
+// "-5" leaves the quantity as it was instead of becoming 5; leaving the field shows the
+// quantity again.
+class TQuantitySpinBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QValidator::State validate(QString& input, int& pos) const override {
+    if (input.trimmed().startsWith(QLatin1Char('-'))) return QValidator::Intermediate;
+    return QSpinBox::validate(input, pos);
+  }
+};
+
 bool RightAligned(int column) {
   switch (column) {
     case TColMenge: case TColPreis: case TColRabatt: case TColSum: case TColGewicht:
@@ -148,9 +162,10 @@ void TQuantityDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 QWidget* TQuantityDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex&) const {
-  auto* spin = new QSpinBox(parent);
+  auto* spin = new TQuantitySpinBox(parent);
   spin->setObjectName(QStringLiteral("TColMengeEditor"));
-  spin->setRange(1, kMaxQuantity);
+  // 0 is a quantity the order asks about before it is sent.
+  spin->setRange(0, kMaxQuantity);
   spin->setFrame(false);
   spin->setAlignment(Qt::AlignRight);
   // Every change counts at once, as the totals follow the quantity while it is edited.
@@ -170,8 +185,9 @@ void TQuantityDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void TQuantityDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
+  // The last quantity the editor accepted, never a text it refuses.
   auto* spin = static_cast<QSpinBox*>(editor);
-  model->setData(index, spin->cleanText(), Qt::EditRole);
+  model->setData(index, QString::number(spin->value()), Qt::EditRole);
 }
 
 void TQuantityDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -43,7 +43,8 @@ class TOrderListModel : public QAbstractTableModel {
   int shownRows_ = 0;
 };
 
-// The quantity: a spin box from 1 to 10000, drawn with its buttons also while not edited.
+// The quantity: a spin box from 0 to 10000 that refuses negative numbers, drawn with its
+// buttons also while not edited.
 class TQuantityDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;

@@ -129,7 +129,15 @@ TStammdaten::~TStammdaten() = default;
 
 void TStammdaten::EditProfiles() { prompts_.ShowModal(*this); }
 
-bool TStammdaten::ResellerTicked() const { return ResellerOfferedFlag && CheckBoxReseller->isChecked(); }
+bool TStammdaten::ResellerOffered() const {
+  if (Store.ActiveNumber < 0) return false;
+  // The invoice country: the separate invoice address's where it has one.
+  std::string country = Value("LandISO");
+  if (Value("qXRaddr") == "1" && !Value("RLandISO").empty()) country = Value("RLandISO");
+  return !country.empty() && GetListValue(ResellerLines, country).find("Vis") != std::string::npos;
+}
+
+bool TStammdaten::ResellerTicked() const { return ResellerOffered() && Value("qResell") == "1"; }
 
 void TStammdaten::BuildControls() {
   resize(456, 550);
@@ -658,12 +666,10 @@ void TStammdaten::TabSheet1Show() {
 }
 
 void TStammdaten::UpdateResellerOption() {
-  std::string country = Value("LandISO");
-  if (CheckBoxXtraAddresse->isChecked() && !Value("RLandISO").empty()) country = Value("RLandISO");
-  ResellerOfferedFlag = !country.empty() && GetListValue(ResellerLines, country).find("Vis") != std::string::npos;
-  CheckBoxReseller->setVisible(ResellerOfferedFlag);
+  const bool offered = ResellerOffered();
+  CheckBoxReseller->setVisible(offered);
   // The box shows the stored choice before the caption follows it, so a fill never loses it.
-  CheckBoxReseller->setChecked(ResellerOfferedFlag && Value("qResell") == "1");
+  CheckBoxReseller->setChecked(offered && Value("qResell") == "1");
   LabelStNr->setText(Q(TaxNumberCaption(E(LabelStNr->text()), CheckBoxReseller->isChecked())));
   if (!EditTaxNr->isHidden()) SetEditText(EditTaxNr, "TaxNr");
 }
@@ -974,6 +980,8 @@ void TStammdaten::CheckBoxResellerClick() {
   const bool reseller = CheckBoxReseller->isChecked();
   Store1252("qResell", reseller ? "1" : "0");
   LabelStNr->setText(Q(TaxNumberCaption(E(LabelStNr->text()), reseller)));
+  // A reseller with a tax number pays no tax at the US site: the totals follow the box.
+  UpdateTaxData();
 }
 
 void TStammdaten::UpdateDestination() {

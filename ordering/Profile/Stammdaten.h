@@ -61,7 +61,8 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
 
   // TProfileForm: the main window's "Profile bearbeiten" and its tax rule.
   void EditProfiles() override;
-  bool ResellerOffered() const override { return ResellerOfferedFlag; }
+  // Both answer for the active profile as stored, whether or not the form has been shown.
+  bool ResellerOffered() const override;
   bool ResellerTicked() const override;
 
   // The order dialog, made after this form: its profile box, refilled at OK, and how it is
@@ -150,7 +151,6 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   int LastComboIndex = -1;
   TProfileUnlocks Unlocks;
   bool SeparateInvoice = false;
-  bool ResellerOfferedFlag = false;  // the reseller choice is offered for the invoice country
   TFormPasswd* FormPasswd;
   TPasswordDlg* PasswordDlg;
   TBigWarn* BigWarn;

@@ -75,8 +75,9 @@ TEST_F(AuftragTest, LinesWithoutDataOrDefectDoNotCount) {
     int32_t state;
     bool counts;
   };
-  for (Case c : {Case{0, true}, Case{1, false}, Case{2, false}, Case{3, true}, Case{4, true},
-                 Case{5, true}}) {
+  // A defect line counts in no total, also while it waits for data (6) or has none (3).
+  for (Case c : {Case{0, true}, Case{1, false}, Case{2, false}, Case{3, false}, Case{4, true},
+                 Case{5, true}, Case{6, false}}) {
     SCOPED_TRACE(c.state);
     TAuftrag order(NewPath());
     Goods(order, 1000, 100000, 2, c.state);

@@ -266,4 +266,35 @@ TEST_F(OrderRowsTest, ChangedDocumentsNeedNewDataAndLinesWithoutDataKeepWaiting)
   EXPECT_EQ(changed.State, kStateNeedsData);
 }
 
+TEST_F(OrderRowsTest, ALineWithDataWhoseDocumentIsGoneIsDefectAndCountsInNoTotal) {
+  const auto doc = dir.Write("a.vzk", "panel");
+  TFile& gone = order.AddPanelFile(doc.string());
+  gone.State = 0;
+  gone.Price = 4858;
+  dir.Write("b.vzk", "panel b");
+  TFile& kept = Panel("b.vzk");
+  kept.Price = 1000;
+  std::filesystem::remove(doc);
+  // Gone since its stamp was stored: defect, and asked for once more.
+  MarkChangedDocuments(order);
+  EXPECT_EQ(gone.State, kStateDefect | kStateNeedsData);
+  EXPECT_EQ(order.CalcSum(), 1000);
+  Refresh();
+  EXPECT_EQ(rows.Row(0).Cells[TColPreis], "xx.xx");
+  EXPECT_EQ(rows.Row(0).Cells[TColSum], "xx.xx");
+  // Its stamp stored while gone (as a project of a design program's answer kept it): defect
+  // all the same; a defect line is not asked for again while nothing changes.
+  gone.State = 0;
+  order.StoreFileStamp(0);
+  MarkChangedDocuments(order);
+  EXPECT_EQ(gone.State, kStateDefect | kStateNeedsData);
+  gone.State = kStateDefect;
+  MarkChangedDocuments(order);
+  EXPECT_EQ(gone.State, kStateDefect);
+  // Back again: asked for.
+  dir.Write("a.vzk", "panel");
+  MarkChangedDocuments(order);
+  EXPECT_EQ(gone.State, kStateNeedsData);
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 TEST(TaxRule, BySiteDestinationAndTaxNumber) {
@@ -49,10 +52,14 @@ TEST(PaymentCodes, OfTheSevenPaymentKinds) {
   EXPECT_EQ(PaymentCodeFor(7), "");
 }
 
-TEST(ShippingCharge, ThousandthsToCentsAndNoPriceChargesNothing) {
-  EXPECT_EQ(ShippingChargeFor(12345).Cents, 1234);
-  EXPECT_FALSE(ShippingChargeFor(12345).NoPrice);
-  EXPECT_EQ(ShippingChargeFor(0).Cents, 0);
+TEST(ShippingCharge, ThousandthsRoundToCentsAndNoPriceChargesNothing) {
+  // Half a cent and more is a cent: the amount shown is the amount charged.
+  const std::pair<int32_t, int32_t> cents[] = {{12345, 1235}, {12344, 1234}, {96766, 9677}, {59169, 5917},
+                                               {5, 1},         {4, 0},         {0, 0},         {INT32_MAX, 214748365}};
+  for (const auto& [price, charged] : cents) {
+    EXPECT_EQ(ShippingChargeFor(price).Cents, charged) << price;
+    EXPECT_FALSE(ShippingChargeFor(price).NoPrice);
+  }
   // The engine's "no price" plus a payment surcharge is still no price.
   for (int32_t price : {-1, -7}) {
     EXPECT_TRUE(ShippingChargeFor(price).NoPrice);

@@ -325,7 +325,8 @@ TEST_F(MainFormTest, ChangedDocumentsNeedNewData) {
   for (auto& line : form->Order->Lines) line->State = 0;  // their data came
   form->MarkChangedFiles();
   EXPECT_EQ(form->Order->Lines[0]->State, 0);  // unchanged since then
-  EXPECT_EQ(form->Order->Lines[1]->State, 0);  // missing then and now
+  // Missing then and now: defect, and asked for once more.
+  EXPECT_EQ(form->Order->Lines[1]->State, kStateDefect | kStateNeedsData);
   dir_.Write("a.vzk", "panel, edited");
   dir_.Write("missing.vzk", "appeared");
   form->MarkChangedFiles();

@@ -171,6 +171,9 @@ TEST_F(OrderListTest, AQuantityChangeRefillsTheRowAndTheTotals) {
   // Not a number: one piece.
   form->TColMengeChange(0, "viele");
   EXPECT_EQ(line.Quantity, 1);
+  // A negative number: the quantity stays.
+  form->TColMengeChange(0, "-3");
+  EXPECT_EQ(line.Quantity, 1);
   // The same again changes nothing.
   form->Order->Modified = false;
   form->TColMengeChange(0, "1");

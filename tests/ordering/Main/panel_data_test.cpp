@@ -81,6 +81,69 @@ TEST_F(PanelDataTest, ThreeLinesAnsweredOneTenOne) {
   EXPECT_EQ(Log().size(), 5u);
 }
 
+// A panel whose file vanished is a defect line out of every total, whatever the design program
+// still has open; so it stays in the saved project opened by a new start, and a project saved
+// with such a line priced opens with it defect.
+TEST_F(PanelDataTest, APanelWhoseFileVanishedIsDefectAndOutOfTheTotals) {
+  setenv("QX_PEER_ANSWERS", "1,10", 1);
+  const std::string b = Document("B.vzk");
+  const std::string never = (dir_.path() / "new1.vzk").string();
+  form_->AddPanelLine(b);
+  form_->AddPanelLine(never);
+  form_->RequestPanelData();
+  ASSERT_TRUE(Answered(1));
+  form_->Timer1Timer();
+  form_->Timer1Timer();
+  ASSERT_EQ(State(0), 0);
+  ASSERT_EQ(State(1), kStateDefect);
+  EXPECT_EQ(form_->LabelZWSum->text().toStdString(), "10,00 EUR");
+
+  // B.vzk is renamed away; the design program, which still shows it, answers with its data.
+  std::filesystem::rename(b, dir_.path() / "B-alt.vzk");
+  setenv("QX_PEER_ANSWERS", "1", 1);
+  form_->RefreshBtnClick();
+  EXPECT_EQ(Cell(*form_, 0, TColPos), "  1*");
+  EXPECT_EQ(Cell(*form_, 0, TColPreis), "xx.xx");
+  ASSERT_TRUE(Answered(2));
+  form_->Timer1Timer();
+  form_->Timer1Timer();
+  const auto expectDefect = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(State(0) & kStateDefect);
+    EXPECT_EQ(Cell(*form_, 0, TColPreis), "xx.xx");
+    EXPECT_EQ(Cell(*form_, 1, TColPreis), "xx.xx");
+    EXPECT_EQ(form_->Order->Sum, 0);
+    EXPECT_EQ(form_->LabelZWSum->text().toStdString(), "0,00 EUR");
+  };
+  expectDefect("answered from the open window");
+  EXPECT_EQ(Cell(*form_, 0, TColPos), "  1");
+  form_->RefreshBtnClick();
+  EXPECT_FALSE(form_->PanelDataLink().Pending()) << "nothing changed since";
+  expectDefect("refreshed again");
+
+  // Saved, and opened by a new start.
+  const auto project = dir_.path() / "P.vzp";
+  prompts_.saveAnswers = {project};
+  ASSERT_TRUE(form_->FileSaveItemClick());
+  form_.reset();
+  form_ = Make(QX_DESIGNER_PEER);
+  ASSERT_TRUE(form_->InstanceWindow().Register(kInstanceName));
+  form_->ReplaceOrder(project.string());
+  expectDefect("after a new start");
+
+  // A project saved with the line priced and the missing file's stamp.
+  {
+    TAuftrag saved(project.string());
+    auto& line = static_cast<TFile&>(*saved.Lines[0]);
+    line.State = 0;
+    saved.StoreFileStamp(0);
+    ASSERT_TRUE(saved.WriteOrderFile(false));
+  }
+  form_->FileNewItemClick();
+  form_->ReplaceOrder(project.string());
+  expectDefect("saved priced without its file");
+}
+
 TEST_F(PanelDataTest, NoLineNeedingDataStartsNothing) {
   PanelWithData(*form_, Document("a.vzk"), 100);
   form_->RefreshBtnClick();

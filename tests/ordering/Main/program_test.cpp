@@ -4,6 +4,7 @@
 // the same place each time; the order dialog shows its texts whole in every state.
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -13,6 +14,9 @@
 
 #include "ordering/Profile/PasswordDialogs.h"
 #include "program_fixture.h"
+#include "ordering/Print/Quotation.h"
+#include "platform/core/codepage.h"
+#include "platform/core/rounding.h"
 #include "tests/support/fit_check.h"
 
 namespace mainftest {
@@ -97,6 +101,93 @@ TEST_F(ProgramTest, TheProfileFormShowsTheStartOfEveryValueItLoads) {
     EXPECT_TRUE(checked.count(name)) << name << " was not shown with a value wider than itself";
 }
 
+// The tax of a profile as the start shows it, and as the profile form's reseller box and tax
+// number change it: a tax number frees from tax at the US site only when the "I am a
+// reseller" box is ticked where it is offered for the invoice country.
+struct TaxCase {
+  const char* site;
+  const char* country;
+  const char* state;
+  const char* taxNumber;
+  bool offered;  // the installation offers the reseller box for the country
+  bool ticked;
+  int32_t rate;  // 1/1000 percent
+};
+
+TEST_F(ProgramTest, ATaxNumberFreesFromTaxOnlyWithTheResellerBoxTickedWhereItIsOffered) {
+  const TaxCase cases[] = {
+      {"US01", "US", "WA", "", true, false, 6500},     {"US01", "US", "WA", "R-123", true, false, 6500},
+      {"US01", "US", "WA", "R-123", true, true, 0},    {"US01", "US", "WA", "R-123", false, false, 0},
+      {"US01", "US", "OR", "R-123", true, false, 0},   {"DE01", "DE", "", "DE123", false, false, 19000},
+      {"DE01", "FR", "", "", true, false, 19000},      {"DE01", "FR", "", "FR123", true, false, 0},
+  };
+  const std::filesystem::path ini = Install() / "vuvorov.ini";
+  const std::string shipped = qxtest::ReadAll(ini);
+  for (const TaxCase& c : cases) {
+    SCOPED_TRACE(std::string(c.site) + " " + c.country + "/" + c.state + " \"" + c.taxNumber + "\"" +
+                 (c.offered ? " offered" : "") + (c.ticked ? " ticked" : ""));
+    std::string installed = shipped;
+    if (!c.offered) {
+      const size_t at = installed.find("\nUS=Vis");
+      ASSERT_NE(at, std::string::npos);
+      installed.replace(at, 7, "\nUS=");
+    }
+    dir_.Write("install/vuvorov.ini", installed);
+    SetUserText("Standort", c.site);
+    TStringList lines{"ActiveProfile=001", "ProfilX=1"};
+    const TStringList profile = CompleteProfile("001", "Werkstatt", c.country, "98101");
+    lines.insert(lines.end(), profile.begin(), profile.end());
+    // The state as the form stores it: its code and its place in the country's list.
+    const std::string stateIndex = std::string(c.state) == "WA" ? "10" : std::string(c.state) == "OR" ? "8" : "-1";
+    lines.insert(lines.end(), {std::string("001StateISO=") + c.state, "001StateIdx=" + stateIndex,
+                               std::string("001TaxNr=") + c.taxNumber,
+                               std::string("001qResell=") + (c.ticked ? "1" : "0")});
+    Start(lines);
+    AddPanel("Platte.vzk", 6000, 30000);
+    window->RecalcOrder();
+
+    // What the main window shows: the rate, the tax of the subtotal and the total.
+    const auto expectTax = [&](int32_t rate, const std::string& when) {
+      SCOPED_TRACE(when);
+      const TAuftrag& order = *window->Order;
+      EXPECT_EQ(window->TaxRate, rate);
+      EXPECT_EQ(window->LabelMwStSatz->text().toStdString(),
+                rate == 0 ? "0,0 % MwSt:" : rate == 6500 ? "6,5 % MwSt:" : "19,0 % MwSt:");
+      EXPECT_EQ(order.Tax, platform::RoundHalfAway(order.Subtotal * (rate * 0.00001L)));
+      EXPECT_EQ(window->LabelMWST->text().toStdString(), Money(order.Tax).toStdString());
+      EXPECT_EQ(window->LabelEnd->text().toStdString(), Money(order.Subtotal + order.Tax).toStdString());
+    };
+    expectTax(c.rate, "at the start");
+    if (std::string(c.site) != "US01" || std::string(c.state) != "WA" || !c.offered) {
+      program.reset();
+      continue;
+    }
+    // The box ticked and unticked in the profile form, and the number typed anew.
+    dialogs.script.push_back([&](QDialog& d) {
+      auto& form = dynamic_cast<TStammdaten&>(d);
+      form.show();
+      EXPECT_TRUE(form.CheckBoxReseller->isVisibleTo(&form));
+      EXPECT_EQ(form.CheckBoxReseller->isChecked(), c.ticked);
+      const bool withNumber = *c.taxNumber != 0;
+      form.CheckBoxReseller->click();
+      expectTax(!c.ticked && withNumber ? 0 : 6500, "the box clicked once");
+      form.CheckBoxReseller->click();
+      expectTax(c.rate, "the box clicked again");
+      form.EditTaxNr->selectAll();
+      QTest::keyClick(form.EditTaxNr, Qt::Key_Backspace);
+      expectTax(6500, "no tax number");
+      QTest::keyClicks(form.EditTaxNr, QStringLiteral("R-123"));
+      expectTax(c.ticked ? 0 : 6500, "R-123 typed");
+      form.ButtonOK->click();
+      return form.result();
+    });
+    window->Button2->click();
+    EXPECT_TRUE(dialogs.script.empty());
+    expectTax(c.ticked ? 0 : 6500, "after OK");
+    program.reset();
+  }
+}
+
 // The order dialog shown by the order command, as the window system shows it: its first
 // activation has selected the profile.
 TFormVuvoroven& ShownOrderDialog(QDialog& d, const TProfileStore& store) {
@@ -105,6 +196,97 @@ TFormVuvoroven& ShownOrderDialog(QDialog& d, const TProfileStore& store) {
   EXPECT_TRUE(Pump([&] { return dialog.UnlockedHere(store.ActiveNumber); }));
   return dialog;
 }
+
+// Cash on delivery: the shipping price with its surcharge is rounded to the cent once, and every
+// total is the sum of the amounts shown above it, in the main window, the order dialog, the
+// printed quotation and the order text. A Swiss customer by express courier, 1.613,32 with 30 %
+// for express production; a customer in Oregon ordering from the US site, 13,44.
+struct CashOnDeliveryCase {
+  const char* site;
+  const char* country;
+  const char* state;
+  const char* stateIndex;
+  const char* postalCode;
+  int32_t price;         // cents
+  int32_t weight;        // hundredths of a gram
+  int production;        // the production option chosen
+  int32_t surcharge;     // cents, as shown
+  int32_t shipping;      // cents, as shown: price, cash-on-delivery charge and its share
+};
+
+class CashOnDeliveryTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CashOnDeliveryTest, EveryTotalIsTheSumOfTheAmountsShown) {
+  const CashOnDeliveryCase cases[] = {
+      // 7,5 kg: 58,50 to zone 2 + 6,00 + 2 % of 1.613,32 (32,2664) = 96,7664.
+      {"DE01", "CH", "", "-1", "8001", 161332, 750000, 1, 48400, 9677},
+      // 200 g: 52,90 to zone 6 + 6,00 + 2 % of 13,44 (0,2688) = 59,1688.
+      {"US01", "US", "OR", "8", "97201", 1344, 20000, 0, 0, 5917},
+  };
+  for (const CashOnDeliveryCase& c : cases) {
+    SCOPED_TRACE(std::string(c.site) + " " + c.country);
+    SetUserText("Standort", c.site);
+    TStringList lines{"ActiveProfile=001", "ProfilX=1"};
+    const TStringList profile = CompleteProfile("001", "Werkstatt", c.country, c.postalCode);
+    lines.insert(lines.end(), profile.begin(), profile.end());
+    SetListValue(lines, "001ZahlungIdx", 2, "2");  // cash on delivery
+    lines.insert(lines.end(), {std::string("001StateISO=") + c.state, std::string("001StateIdx=") + c.stateIndex});
+    Start(lines, GetParam());
+    AddPanel("Platte.vzk", c.price, c.weight);
+    window->ComboLiefer->setCurrentIndex(c.production);
+    emit window->ComboLiefer->activated(c.production);
+    const std::vector<std::string>& listed = window->ShippingCosts->ListedServiceIds();
+    const auto express = std::find(listed.begin(), listed.end(), "EX1");
+    ASSERT_NE(express, listed.end());
+    const int service = static_cast<int>(express - listed.begin());
+    window->ComboVersand->setCurrentIndex(service);
+    emit window->ComboVersand->activated(service);
+    ASSERT_EQ(window->PaymentCode(), "NA");
+
+    // The main window: the lines shown, their sum, the tax and the total.
+    const int32_t subtotal = c.price + c.surcharge + c.shipping;
+    EXPECT_EQ(window->LabelZWSum->text().toStdString(), Money(c.price).toStdString());
+    EXPECT_EQ(window->LZuschlagF->text().toStdString(), Money(c.surcharge).toStdString());
+    EXPECT_EQ(window->LVersandkosten->text().toStdString(), Money(c.shipping).toStdString());
+    EXPECT_EQ(window->LabelSum->text().toStdString(), Money(subtotal).toStdString())
+        << "the sum of the three lines above it";
+    EXPECT_EQ(window->LabelMWST->text().toStdString(), Money(0).toStdString());
+    EXPECT_EQ(window->LabelEnd->text().toStdString(), Money(subtotal).toStdString());
+
+    // The printed quotation's totals.
+    const TQuotation quotation = window->GatherQuotation();
+    const auto amount = [](const QString& shown) { return shown.toStdString(); };
+    EXPECT_EQ(quotation.Totals[0].Value, amount(Money(c.price)));
+    EXPECT_EQ(quotation.Totals[1].Value, amount(Money(c.surcharge)));
+    EXPECT_EQ(quotation.Totals[2].Value, amount(Money(c.shipping)));
+    EXPECT_EQ(quotation.Totals[3].Value, amount(Money(subtotal)));
+    EXPECT_EQ(quotation.Totals[5].Value, amount(Money(subtotal)));
+
+    // The order dialog's total, and the order text and order file of the order saved for e-mail.
+    dialogs.script.push_back([&](QDialog& d) {
+      TFormVuvoroven& dialog = ShownOrderDialog(d, *store);
+      EXPECT_EQ(dialog.LabelPreis->text().toStdString(), Money(subtotal).toStdString());
+      dialog.ButtonVuvoroven2Click();
+      return dialog.result();
+    });
+    const std::filesystem::path orderFile = dir_.path() / (std::string(c.site) + ".vza");
+    prompts_.saveAnswers = {orderFile};
+    prompts_.answers = {mrOK};
+    window->ButtonVuvoroven->click();
+    EXPECT_TRUE(dialogs.script.empty());
+    TProject sent(orderFile.string(), false);
+    sent.TargetFolder = (dir_.path() / "extracted").string();
+    ASSERT_TRUE(sent.ReadOrderFile(orderFile.string()));
+    EXPECT_EQ(sent.ShippingCost, c.shipping);
+    const std::string total = "\nGesamtPreis=" + platform::To1252(Money(subtotal).toStdString()) + "\n";
+    EXPECT_NE(sent.CustomerText.find(total), std::string::npos) << sent.CustomerText;
+    program.reset();
+    std::filesystem::remove_all(dir_.path() / "extracted");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CashOnDeliveryTest, ::testing::Values(kLanguageGerman, kLanguageEnglish),
+                         [](const auto& info) { return info.param == kLanguageGerman ? "German" : "English"; });
 
 // German and Austrian profiles; an order of 179,14 EUR weighing 300 g, sent by express.
 class OrderDialogTotalTest : public ProgramTest, public ::testing::WithParamInterface<int> {

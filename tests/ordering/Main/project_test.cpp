@@ -13,11 +13,14 @@ using mainftest::WindowTest;
 
 class ProjectTest : public WindowTest {
  protected:
-  // A project file with `count` panel lines.
+  // A project file with `count` panel lines whose documents are there.
   std::filesystem::path Project(const std::string& name, int count) {
     const auto path = dir_.path() / (name + ".vzp");
     TAuftrag order(path.string());
-    for (int i = 0; i < count; ++i) order.AddPanelFile(name + std::to_string(i) + ".vzk").State = 0;
+    for (int i = 0; i < count; ++i) {
+      const std::string document = name + std::to_string(i) + ".vzk";
+      order.AddPanelFile(dir_.Write("docs/" + document, "panel " + document).string()).State = 0;
+    }
     EXPECT_TRUE(order.WriteOrderFile(false));
     return path;
   }
@@ -297,6 +300,35 @@ TEST_F(ProjectTest, ADamagedOrderFileExtractsNothing) {
   form->DateienausaltemProjectextrahieren1Click();
   EXPECT_EQ(errors_.shown.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "kaputt.vzp"));
+}
+
+// A file that is no order file, or a damaged one, with a project of its name beside it: it is
+// reported before anything is asked, and the project stays as it was.
+TEST_F(ProjectTest, AFileThatIsNoOrderFileIsReportedBeforeTheProjectBesideItIsAskedAbout) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* reported;  // the start of the message
+  };
+  const Case cases[] = {
+      {"fremd.bin", "QA20 irgendetwas", "Die Datei ist keine Auftragsdatei: "},
+      {"kaputt.vza", std::string("QA20\x05\0\0\0", 8), "Die Auftragsdatei ist beschädigt und wurde nicht extrahiert: "},
+  };
+  auto form = Make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto orderFile = dir_.Write(c.file, c.bytes);
+    const auto project = dir_.Write(std::filesystem::path(c.file).stem().string() + ".vzp", "mein Projekt");
+    prompts_.boxes.clear();
+    errors_.shown.clear();
+    prompts_.openAnswers = {{orderFile}};
+    form->DateienausaltemProjectextrahieren1Click();
+    EXPECT_TRUE(prompts_.boxes.empty()) << "asked: " << prompts_.boxes.front().text;
+    ASSERT_EQ(errors_.shown.size(), 1u);
+    EXPECT_EQ(errors_.shown[0].rfind(c.reported, 0), 0u) << errors_.shown[0];
+    EXPECT_EQ(qxtest::ReadAll(project), "mein Projekt");
+    EXPECT_FALSE(std::filesystem::exists(ExtractFolderFor(orderFile)));
+  }
 }
 
 TEST_F(ProjectTest, OptionsOfTheOrderAreStoredWithIt) {

@@ -8,6 +8,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtTest/QTest>
 
 #include "ordering/Dialogs/Bigwarning.h"
 #include "ordering/History/FormHistory.h"
@@ -320,6 +322,49 @@ TEST_F(OrderCommandTest, TheChecksBeforeAnOrderStopIt) {
                            Order(0)};
   form->ButtonVuvorovenClick();
   EXPECT_THAT(forms->dialogs.shown, ElementsAre("Vuvoroven", "BigWarn", "Vuvoroven"));
+}
+
+// The quantity typed in the list's editor as a user types it: the down arrow and a typed 0
+// reach 0, a negative number is refused; the order then asks about the line of quantity 0.
+TEST_F(OrderCommandTest, AQuantityOfZeroEnteredInTheListIsAskedAboutWhenOrdering) {
+  Start();
+  form->resize(1000, 600);
+  form->show();
+  QCoreApplication::processEvents();
+  const QModelIndex cell = form->dxTL->model()->index(0, TColMenge);
+  form->dxTL->setCurrentIndex(cell);
+  form->dxTL->edit(cell);
+  auto* editor = form->dxTL->findChild<QSpinBox*>(QStringLiteral("TColMengeEditor"));
+  ASSERT_NE(editor, nullptr);
+  const auto quantity = [&] { return form->Order->Lines[0]->Quantity; };
+  const auto typed = [&](const QString& keys) {
+    editor->selectAll();
+    QTest::keyClicks(editor, keys);
+  };
+
+  QTest::keyClick(editor, Qt::Key_Down);
+  EXPECT_EQ(quantity(), 0) << "the down arrow from 1";
+  EXPECT_EQ(Cell(*form, 0, TColMenge), "0");
+  EXPECT_EQ(Cell(*form, 0, TColSum), "0,00 EUR");
+  QTest::keyClick(editor, Qt::Key_Down);
+  EXPECT_EQ(quantity(), 0) << "below 0";
+  typed(QStringLiteral("7"));
+  EXPECT_EQ(quantity(), 7);
+  typed(QStringLiteral("0"));
+  EXPECT_EQ(quantity(), 0) << "0 typed";
+  typed(QStringLiteral("-5"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(quantity(), 0) << "-5 typed and entered";
+  EXPECT_EQ(Cell(*form, 0, TColMenge), "0");
+
+  // The order asks; No stops it before the order dialog.
+  prompts_.answers = {mrNo};
+  form->ButtonVuvoroven->click();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].title, "Position mit Menge Null");
+  EXPECT_EQ(prompts_.boxes[0].text,
+            "Der Auftrag enthält Positionen mit der Mengenangabe 0\n\n             Ist dies wirklich so beabsichtigt?");
+  EXPECT_TRUE(forms->dialogs.shown.empty()) << "No stops the order";
 }
 
 TEST_F(OrderCommandTest, WithoutAProfileTheProfileFormComesFirst) {
