@@ -409,4 +409,17 @@ TEST_F(HpglDialogTest, PicturesInBothLanguages) {
   }
 }
 
+// The import's file dialog offers its file types in the program's language.
+TEST_F(HpglDialogTest, TheImportsFileTypesFollowTheLanguage) {
+  filesDlg_.Document = document_.get();
+  filesDlg_.HpglFiles = store_;
+  prompts_.openAnswers = {std::nullopt, std::nullopt};
+  filesDlg_.LoadBtnClick();
+  SwitchLanguage(kLanguageEnglish);
+  filesDlg_.LoadBtnClick();
+  ASSERT_EQ(prompts_.dialogs.size(), 2u);
+  EXPECT_EQ(prompts_.dialogs[0].Filter, "HPGL-Plotdateien (*.plt)|*.plt|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(prompts_.dialogs[1].Filter, "HPGL plot files (*.plt)|*.plt|All files (*.*)|*.*");
+}
+
 }  // namespace
