@@ -24,6 +24,7 @@
 #include "panel/files/OptionsRecord.h"
 #include "platform/core/codepage.h"
 #include "platform/core/safefile.h"
+#include "platform/qt/FieldKeys.h"
 #include "platform/qt/FitToContent.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
@@ -106,6 +107,7 @@ TFormPreisCalc::TFormPreisCalc(TPrompts& prompts, QWidget* parent) : QDialog(par
   TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
   TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FitWidthToColumns(TextBox, kQuoteColumns);
+  MoveFocusOnTab(TextBox);
   layout->addWidget(TextBox, 1);
 
   auto* buttons = new QHBoxLayout;

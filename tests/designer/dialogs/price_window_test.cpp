@@ -6,6 +6,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QTextCursor>
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QScrollBar>
@@ -115,6 +116,21 @@ TEST_F(PriceWindowTest, RecalculateWritesTheHeadAndTheQuotationOfTheOptions) {
   window_.Recalculate();
   EXPECT_EQ(window_.Lines().front(), "Pricing for the file:");
   EXPECT_EQ(window_.windowTitle().toStdString(), "Price Calculation");
+}
+
+// Tab and Shift+Tab leave the quotation for the next or previous control and put no tab
+// character into it.
+TEST_F(PriceWindowTest, TabLeavesTheQuotationText) {
+  window_.ShowLines({"Element 3", "Summe"});
+  window_.show();
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+    window_.TextBox->setFocus();
+    ASSERT_EQ(window_.focusWidget(), window_.TextBox);
+    QTest::keyClick(window_.TextBox, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_NE(window_.focusWidget(), window_.TextBox);
+    EXPECT_EQ(window_.TextBox->toPlainText().toStdString(), "Element 3\nSumme");
+  }
 }
 
 TEST_F(PriceWindowTest, APanelThatCannotBePricedIsReportedNotThrown) {
