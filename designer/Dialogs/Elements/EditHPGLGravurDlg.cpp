@@ -282,6 +282,8 @@ void TEditHPGLGravurDlg::FormShow() {
   ListEngravingColors(ComboFarbe);
   ListCutters(ComboBoxF, Cutters, kCutterEngraving);
   if (!Element) return;
+  // Drawn on the colour of the panel it goes onto, so that a pen's in-fill such as white shows.
+  PaintBox->DrawOnPanel(PanelColourOf(dynamic_cast<const TPlatte*>(Element->Owner)));
   CheckReference(Element->ReferenceMode);
   EditW->SetNumber(Element->Angle * 0.001);
   // Whole percent tenths: the per mille beyond them is not shown (and stays unless edited).
