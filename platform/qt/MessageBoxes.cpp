@@ -1,10 +1,21 @@
 #include "platform/qt/MessageBoxes.h"
 
+#include <QtCore/QIdentityProxyModel>
+#include <QtCore/QLocale>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QFileSystemModel>
+#include <QtGui/QScreen>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeView>
+
+#include <algorithm>
 
 #include "platform/qt/Translation.h"
 
@@ -25,8 +36,59 @@ const TTranslation& ButtonTexts() {
   return texts;
 }
 
+// The files of Qt's own file dialog with their sizes and dates in the program's language (the
+// default locale, which follows the language). Qt's file system model writes both in the
+// system's locale, whatever the program speaks.
+class TShownFiles : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  // The file system model's columns.
+  static constexpr int kSize = 1;
+  static constexpr int kDate = 3;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || (index.column() != kSize && index.column() != kDate))
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex file = mapToSource(index);
+    if (index.column() == kSize)
+      return files->isDir(file) ? QIdentityProxyModel::data(index, role) : QLocale().formattedDataSize(files->size(file));
+    return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+  }
+};
+
+// Qt's own dialog sizes its columns for sample texts ("128.88 GB", "mp3Folder"), which cuts
+// longer sizes and type names and the dates of other languages. The columns after the name
+// take the width of their captions and entries, and the dialog grows (up to the screen) so
+// that the list shows every column without scrolling sideways.
+void FitFileColumns(QFileDialog& dialog) {
+  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list) return;
+  QHeaderView* header = list->header();
+  header->setStretchLastSection(false);
+  for (int column = 1; column < header->count(); ++column)
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  QPointer<QFileDialog> window(&dialog);
+  const auto grow = [window, list, header] {
+    if (!window || !window->isVisible()) return;
+    const int missing = header->length() - list->viewport()->width();
+    if (missing <= 0) return;
+    const QScreen* screen = window->screen();
+    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : window->width() + missing;
+    window->resize(std::min(widest, window->width() + missing), window->height());
+  };
+  // Deferred: the columns follow the entries as the folder is read, after the layout.
+  QObject::connect(header, &QHeaderView::sectionResized, &dialog,
+                   [grow, &dialog] { QTimer::singleShot(0, &dialog, grow); });
+}
+
 // The file dialog of a request, ready to run.
 void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& fileDialog, bool save) {
+  // Qt's own dialog, the same on every desktop, in the program's language.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new TShownFiles(&dialog));
+  FitFileColumns(dialog);
   dialog.setWindowTitle(Q(fileDialog.Title));
   if (!fileDialog.InitialFolder.empty()) dialog.setDirectory(QString::fromStdString(fileDialog.InitialFolder.string()));
   if (!fileDialog.Filter.empty()) dialog.setNameFilter(Q(QtFileFilter(fileDialog.Filter)));
@@ -121,7 +183,6 @@ std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFil
 std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, const TFileDialogRequest& fileDialog,
                                                              const TSaveWithCheckBox& check) {
   QFileDialog dialog(parent);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   PrepareFileDialog(dialog, fileDialog, true);
   const QStringList filters = dialog.nameFilters();
   if (check.FilterIndex >= 1 && check.FilterIndex <= filters.size())
