@@ -2,7 +2,7 @@
 
 #include <QtCore/QIdentityProxyModel>
 #include <QtCore/QLocale>
-#include <QtCore/QPointer>
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QFileSystemModel>
 #include <QtGui/QScreen>
@@ -61,26 +61,43 @@ class TShownFiles : public QIdentityProxyModel {
 // Qt's own dialog sizes its columns for sample texts ("128.88 GB", "mp3Folder"), which cuts
 // longer sizes and type names and the dates of other languages. The columns after the name
 // take the width of their captions and entries, and the dialog grows (up to the screen) so
-// that the list shows every column without scrolling sideways.
-void FitFileColumns(QFileDialog& dialog) {
-  auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-  if (!list) return;
-  QHeaderView* header = list->header();
-  header->setStretchLastSection(false);
-  for (int column = 1; column < header->count(); ++column)
-    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-  QPointer<QFileDialog> window(&dialog);
-  const auto grow = [window, list, header] {
-    if (!window || !window->isVisible()) return;
-    const int missing = header->length() - list->viewport()->width();
+// that the list shows every column without scrolling sideways: when it shows (a folder read
+// before has its columns at once) and whenever a column changes as the folder is read.
+class TFileColumnFitter : public QObject {
+ public:
+  TFileColumnFitter(QFileDialog& dialog, QTreeView& list) : QObject(&dialog), dialog_(dialog), list_(list) {
+    QHeaderView* header = list.header();
+    header->setStretchLastSection(false);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Deferred: after the layout has given the list its width.
+    connect(header, &QHeaderView::sectionResized, this, [this] { GrowLater(); });
+    dialog.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &dialog_ && event->type() == QEvent::Show) GrowLater();
+    return false;
+  }
+
+ private:
+  void GrowLater() { QTimer::singleShot(0, this, [this] { Grow(); }); }
+  void Grow() {
+    if (!dialog_.isVisible()) return;
+    const int missing = list_.header()->length() - list_.viewport()->width();
     if (missing <= 0) return;
-    const QScreen* screen = window->screen();
-    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : window->width() + missing;
-    window->resize(std::min(widest, window->width() + missing), window->height());
-  };
-  // Deferred: the columns follow the entries as the folder is read, after the layout.
-  QObject::connect(header, &QHeaderView::sectionResized, &dialog,
-                   [grow, &dialog] { QTimer::singleShot(0, &dialog, grow); });
+    const QScreen* screen = dialog_.screen();
+    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : dialog_.width() + missing;
+    if (dialog_.width() < widest) dialog_.resize(std::min(widest, dialog_.width() + missing), dialog_.height());
+  }
+
+  QFileDialog& dialog_;
+  QTreeView& list_;
+};
+
+void FitFileColumns(QFileDialog& dialog) {
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) new TFileColumnFitter(dialog, *list);
 }
 
 // The file dialog of a request, ready to run.
