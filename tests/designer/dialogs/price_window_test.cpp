@@ -263,6 +263,15 @@ TEST_F(PriceWindowTest, PrintPutsHeaderRuleAndPageNumberOnEveryPage) {
   EXPECT_EQ(next, 130) << "every line printed once";
   EXPECT_THAT(pages[0], ::testing::Not(::testing::HasSubstr("Zeile 129")));
   if (const char* shots = std::getenv("QX_SCREENSHOT_DIR")) std::filesystem::copy_file(pdf, std::filesystem::path(shots) / "quote.pdf", std::filesystem::copy_options::overwrite_existing);
+
+  // The English program heads its pages in English.
+  SwitchLanguage(kLanguageEnglish);
+  const std::filesystem::path english = dir / "quote_en.pdf";
+  prompts_.saveAnswers = {english};
+  ASSERT_TRUE(window_.PrintBtnClick());
+  const std::string first = PdfPageText(english, 1);
+  EXPECT_THAT(first, ::testing::HasSubstr("Price calculation for: Gehäuse.vzk"));
+  EXPECT_THAT(first, ::testing::HasSubstr("Page 1"));
 }
 
 TEST_F(PriceWindowTest, ScrollKeysOnAButtonScrollTheTextAndTheButtonKeepsTheFocus) {
