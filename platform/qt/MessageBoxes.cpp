@@ -221,4 +221,17 @@ std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, co
   return chosen;
 }
 
+std::optional<std::filesystem::path> AskFolder(QWidget* parent, const std::string& title,
+                                               const std::filesystem::path& start) {
+  QFileDialog dialog(parent);
+  TFileDialogRequest request;
+  request.Title = title;
+  request.InitialFolder = start;
+  PrepareFileDialog(dialog, request, false);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
 }  // namespace platform

@@ -211,7 +211,10 @@ const std::vector<FitCase>& AllCases() {
          const QFont desktop = QApplication::font();
          for (const double scale : {1.0, 1.5}) {
            QFont font = desktop;
-           font.setPointSizeF(desktop.pointSizeF() * scale);
+           if (desktop.pointSizeF() > 0)
+             font.setPointSizeF(desktop.pointSizeF() * scale);
+           else
+             font.setPixelSize(static_cast<int>(desktop.pixelSize() * scale));
            QApplication::setFont(font);
            TEditHPGLFilesDlg files(t.prompts_);
            TEditHPGLGravurDlg dialog(t.prompts_, files);

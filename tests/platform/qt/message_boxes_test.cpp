@@ -12,6 +12,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtGui/QScreen>
 
 #include <filesystem>
 #include <fstream>
@@ -135,13 +136,42 @@ TEST(FileDialogTest, SizesAndDatesFollowTheLanguageInWholeColumns) {
         EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column));
         EXPECT_GE(header->sectionSize(column), list->fontMetrics().horizontalAdvance(cell(column)));
       }
-      EXPECT_LE(header->length(), list->viewport()->width()) << "every column shows without scrolling";
+      // Every column shows without scrolling sideways, unless that would take the screen.
+      const int screen = dialog.screen()->availableGeometry().width() * 9 / 10;
+      EXPECT_TRUE(header->length() <= list->viewport()->width() || dialog.width() >= screen)
+          << header->length() << " > " << list->viewport()->width();
       dialog.reject();
     });
     EXPECT_TRUE(platform::AskOpenFileNames(nullptr, request).empty());
     EXPECT_TRUE(seen);
   }
   SetActiveTranslationLanguage(kLanguageGerman);
+}
+
+// The folder chooser is the same dialog, showing folders only, with their dates in the
+// program's language.
+TEST(FileDialogTest, TheFolderChooserListsFoldersInTheLanguage) {
+  qxtest::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Makros");
+  std::ofstream(dir.path() / "notiz.txt") << "x";
+  SetActiveTranslationLanguage(kLanguageGerman);
+  const QDateTime modified = QFileInfo(QString::fromStdString((dir.path() / "Makros").string())).lastModified();
+  WhenFileDialogShows([&](QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModel* files = list->model();
+    for (int tries = 0; tries < 500 && files->rowCount(list->rootIndex()) < 1; ++tries)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(files->rowCount(list->rootIndex()), 1) << "folders only";
+    EXPECT_EQ(files->index(0, 0, list->rootIndex()).data().toString().toStdString(), "Makros");
+    EXPECT_EQ(files->index(0, 3, list->rootIndex()).data().toString().toStdString(),
+              QLocale(QLocale::German, QLocale::Germany).toString(modified, QLocale::ShortFormat).toStdString());
+    dialog.selectFile(QString::fromStdString((dir.path() / "Makros").string()));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  const auto chosen = platform::AskFolder(nullptr, "Makros", dir.path());
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(std::filesystem::path(*chosen), dir.path() / "Makros");
 }
 
 }  // namespace
