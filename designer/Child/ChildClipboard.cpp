@@ -132,14 +132,14 @@ void TMDIChild::FillNotesWindow() {
   notes->Clear();
   if (auto* outline = dynamic_cast<TBorder*>(panelDoc_.GetFirstElement()))
     notes->AddLine(platform::Utf8From1252(outline->Remark));
-  if (!options_.GravurAus) notes->AddLine("Nicht auslegen!");
+  if (!options_.GravurAus) notes->AddLine(WindowText("NotesNoInfill"));
   std::set<int> colours;
   for (TElement* e = panelDoc_.GetFirstElement(); e; e = e->Next) CollectColours(e, colours);
   // No colour: -1, and the "no colour" of an HPGL pen.
   colours.erase(-1);
   colours.erase(TPenAssign::NoColor);
   if (!colours.empty()) {
-    notes->AddLine("Benötigte Farben:");
+    notes->AddLine(WindowText("NotesColours"));
     for (int number : colours) {
       const int index = GravurColors ? GravurColors->FindByNumber(number) : -1;
       const TGravurColor* colour = index >= 0 ? GravurColors->Get(index) : nullptr;

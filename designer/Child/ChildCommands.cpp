@@ -64,7 +64,7 @@ bool TMDIChild::OpenPanel(const std::string& path) {
   std::string message;
   TOptionsRecord record;
   bool loaded = false;
-  ProgressStart("Lade Datei:" + path);
+  ProgressStart(WindowText("LoadingFile") + path);
   try {
     loaded = panelDoc_.LoadDocument(path, &record) != nullptr;
     // A file without elements holds no panel: it is as damaged as one cut short.
@@ -75,7 +75,7 @@ bool TMDIChild::OpenPanel(const std::string& path) {
       case TLoadError::NotADocument: message = WindowText("FileNoVZK1") + path + WindowText("FileNoVZK2"); break;
       case TLoadError::UnknownVersion: message = WindowText("FileVersion1") + path + WindowText("FileVersion2"); break;
       case TLoadError::Damaged: message = WindowText("FileCorrupt1") + path + WindowText("FileCorrupt2"); break;
-      case TLoadError::Cancelled: message = "Abbruch durch Benutzer!"; break;
+      case TLoadError::Cancelled: message = WindowText("LoadCancelled"); break;
       default: break;
     }
     ProgressEnd();

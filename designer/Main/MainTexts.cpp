@@ -137,7 +137,7 @@ const TTranslation& MainTexts() {
       {"OpenFilter", "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*",
        "Frontpanel (*.vzk)|*.vzk|All files (*.*)|*.*"},
       {"SaveFilter", "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*",
-       "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*"},
+       "Frontpanel (*.vzk)|*.vzk|All files (*.*)|*.*"},
 
       // Messages of the window's own commands.
       {"NewName", "Unbenannt", "Untitled"},

@@ -76,6 +76,18 @@ TDataModuleChild::TDataModuleChild()
            "the sources given in the Infobox."},
           {"FileCorrupt1", "Die Datei '", "The file '"},
           {"FileCorrupt2", "' ist defekt!", "' is corrupt!"},
+          {"LoadingFile", "Lade Datei:", "Loading file:"},
+          {"LoadCancelled", "Abbruch durch Benutzer!", "Cancelled by the user!"},
+          // The notes window of production.
+          {"NotesNoInfill", "Nicht auslegen!", "Do not fill in!"},
+          {"NotesColours", "Benötigte Farben:", "Colours needed:"},
+          // A plane on a laser-cut panel.
+          {"PlaneRefusal",
+           "Planflächen sind für dieses Fertigungsverfahren (Laserschneiden) nicht zulässig und können deshalb nicht "
+           "bearbeitet werden.\nWenn Sie Planflächen benötigen, wechseln Sie bitte das Fertigungsverfahren.",
+           "Cavities cannot be made by this kind of machining (laser cutting), so they cannot be edited.\n"
+           "If you need cavities, please choose another kind of machining."},
+          {"PlaneRefusalTitle", "Planfläche kann nicht bearbeitet werden", "Cavity cannot be edited"},
           // Saving and closing.
           {"SaveError", "Datei kann nicht gesichert werden!", "Can't save the file!"},
           {"SaveOK", "Datei wurde gespeichert.", "File saved."},
@@ -122,6 +134,12 @@ TDataModuleChild::TDataModuleChild()
           {"NoInteger", "' ist kein gültiger Integerwert (", "' is not a valid integer value ("},
           // Element libraries that cannot be listed.
           {"LibImage", "Bild ", "image "},
+          // A library element drawn in place of one that cannot be shown.
+          {"LibMissing", "Bibliothek nicht gefunden:", "Library not found:"},
+          {"LibElementMissing", "Element nicht gefunden:", "Element not found:"},
+          {"LibElementDamaged", "Element beschädigt:", "Element damaged:"},
+          {"LibShownLibrary", "Bibliothek: ", "Library: "},
+          {"LibShownElement", "Element: ", "Element: "},
           {"LibCannotOpen", "kann nicht geöffnet werden", "cannot be opened"},
           {"LibNoHead", "kein Bibliothekskopf", "no library head"},
           {"LibNegativeCount", "negative Anzahl", "negative count"},

@@ -3,7 +3,6 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
@@ -44,10 +43,7 @@ bool TQtPrompts::DoPrinterSetup(platform::PrinterMetrics& printer) {
 
 std::optional<std::filesystem::path> TQtPrompts::DoChooseFolder(const std::string& title,
                                                                 const std::filesystem::path& start) {
-  const QString folder = QFileDialog::getExistingDirectory(
-      parent_, QString::fromStdString(title), QString::fromStdString(start.string()));
-  if (folder.isEmpty()) return std::nullopt;
-  return std::filesystem::path(folder.toStdString());
+  return platform::AskFolder(parent_, title, start);
 }
 
 int TQtPrompts::DoShowModal(QDialog& dialog) {

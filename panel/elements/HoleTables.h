@@ -3,8 +3,9 @@
 // dialog's list, whose entry 0 ("Keine" / "Keines") means none: countersink kinds 1..6,
 // thread kinds 1..5. Rows are ordered by nominal diameter, strictly increasing.
 //
-// Lengths in micrometres, cone angles in 1/1000 degree (full angle). Labels and row names are
-// Windows-1252 text as the dialog shows them; the fractional inch sizes end with '"'.
+// Lengths in micrometres, cone angles in 1/1000 degree (full angle). Row names are Windows-1252
+// text as the dialog shows them; the fractional inch sizes end with '"'. Labels are the kinds'
+// German names; the dialog shows each kind in the program's language from its own texts.
 #include <cstdint>
 #include <span>
 

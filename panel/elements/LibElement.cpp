@@ -64,6 +64,15 @@ std::vector<uint8_t> ReadPicture(TLibElementIO& io) {
   return picture;
 }
 
+// An error message as the user reads it, in the program's language (Windows-1252);
+// ErrorMessage keeps the engine's own text.
+std::string ShownError(std::string_view message) {
+  if (message == TLibElement::LibraryMissing) return ChildText("LibMissing", message);
+  if (message == TLibElement::ElementMissing) return ChildText("LibElementMissing", message);
+  if (message == TLibElement::ElementDamaged) return ChildText("LibElementDamaged", message);
+  return std::string(message);
+}
+
 }  // namespace
 
 TLibElement::TLibElement(TElementOwner* owner, const TLibElement* source)
@@ -329,11 +338,11 @@ void TLibElement::Draw(TDrawArea* area, bool full) {
     const auto centred = [&](const std::string& text) {
       canvas->TextOut(p.x - canvas->TextExtent(text).cx / 2, p.y, text);
     };
-    centred(ErrorMessage);
+    centred(ShownError(ErrorMessage));
     p.y += h;
-    centred("Bibliothek: " + LibraryKey);
+    centred(ChildText("LibShownLibrary", "Bibliothek: ") + LibraryKey);
     p.y += h;
-    centred("Element: " + ElementKey);
+    centred(ChildText("LibShownElement", "Element: ") + ElementKey);
     return;
   }
   if (VectorDrawing) {

@@ -222,6 +222,13 @@ void FitColumnsToEntries(QAbstractItemView* view) {
   view->setMinimumWidth(std::max(view->minimumWidth(), wanted));
 }
 
+void FitColumnsToEntriesWhenChanged(QAbstractItemView* view) {
+  OnEntriesChanged(view, [view] { FitColumnsToEntries(view); });
+  if (QAbstractItemModel* model = view->model())
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, view,
+                     [view] { QTimer::singleShot(0, view, [view] { FitColumnsToEntries(view); }); });
+}
+
 void FitWidthToColumns(QPlainTextEdit* box, int columns) {
   const QFontMetricsF metrics(box->font());
   const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(QString(columns, QLatin1Char('0')))));

@@ -17,6 +17,12 @@ void FitWidthToEntries(QListView* list, int designWidth = 0);
 // vertical scroll bar. Called after the view is filled.
 void FitColumnsToEntries(QAbstractItemView* view);
 
+// As FitColumnsToEntries, now and whenever the view's entries or captions change (a refill,
+// an entry changed by the user's choice, a language switch): a column that would cut its
+// entry or caption grows, and with it the view and its window. Columns keep the widths they
+// were given as their minimum.
+void FitColumnsToEntriesWhenChanged(QAbstractItemView* view);
+
 // The text box asks for the width of `columns` characters of its (fixed-pitch) font beside
 // its vertical scroll bar.
 void FitWidthToColumns(QPlainTextEdit* box, int columns);

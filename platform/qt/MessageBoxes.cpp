@@ -1,15 +1,23 @@
 #include "platform/qt/MessageBoxes.h"
 
-#include <QtWidgets/QFileDialog>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QStyle>
+#include <QtCore/QEvent>
+#include <QtCore/QIdentityProxyModel>
+#include <QtCore/QLocale>
+#include <QtCore/QTimer>
+#include <QtGui/QFileSystemModel>
 #include <QtGui/QFontMetrics>
-#include <QtGui/QTextLayout>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QTextLayout>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeView>
 
 #include <algorithm>
 
@@ -129,8 +137,76 @@ QString FittedText(const QMessageBox& box, const QString& text) {
   return BreakLongRuns(shortened(end), metrics, longestRun);
 }
 
+// The files of Qt's own file dialog with their sizes and dates in the program's language (the
+// default locale, which follows the language). Qt's file system model writes both in the
+// system's locale, whatever the program speaks.
+class TShownFiles : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  // The file system model's columns.
+  static constexpr int kSize = 1;
+  static constexpr int kDate = 3;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || (index.column() != kSize && index.column() != kDate))
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex file = mapToSource(index);
+    if (index.column() == kSize)
+      return files->isDir(file) ? QIdentityProxyModel::data(index, role) : QLocale().formattedDataSize(files->size(file));
+    return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+  }
+};
+
+// Qt's own dialog sizes its columns for sample texts ("128.88 GB", "mp3Folder"), which cuts
+// longer sizes and type names and the dates of other languages. The columns after the name
+// take the width of their captions and entries, and the dialog grows (up to the screen) so
+// that the list shows every column without scrolling sideways: when it shows (a folder read
+// before has its columns at once) and whenever a column changes as the folder is read.
+class TFileColumnFitter : public QObject {
+ public:
+  TFileColumnFitter(QFileDialog& dialog, QTreeView& list) : QObject(&dialog), dialog_(dialog), list_(list) {
+    QHeaderView* header = list.header();
+    header->setStretchLastSection(false);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Deferred: after the layout has given the list its width.
+    connect(header, &QHeaderView::sectionResized, this, [this] { GrowLater(); });
+    dialog.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &dialog_ && event->type() == QEvent::Show) GrowLater();
+    return false;
+  }
+
+ private:
+  void GrowLater() { QTimer::singleShot(0, this, [this] { Grow(); }); }
+  void Grow() {
+    if (!dialog_.isVisible()) return;
+    const int missing = list_.header()->length() - list_.viewport()->width();
+    if (missing <= 0) return;
+    const QScreen* screen = dialog_.screen();
+    const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : dialog_.width() + missing;
+    if (dialog_.width() < widest) dialog_.resize(std::min(widest, dialog_.width() + missing), dialog_.height());
+  }
+
+  QFileDialog& dialog_;
+  QTreeView& list_;
+};
+
+void FitFileColumns(QFileDialog& dialog) {
+  if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) new TFileColumnFitter(dialog, *list);
+}
+
 // The file dialog of a request, ready to run.
 void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& fileDialog, bool save) {
+  // Qt's own dialog, the same on every desktop, in the program's language.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new TShownFiles(&dialog));
+  FitFileColumns(dialog);
   dialog.setWindowTitle(Q(fileDialog.Title));
   if (!fileDialog.InitialFolder.empty()) dialog.setDirectory(QString::fromStdString(fileDialog.InitialFolder.string()));
   if (!fileDialog.Filter.empty()) dialog.setNameFilter(Q(QtFileFilter(fileDialog.Filter)));
@@ -227,7 +303,6 @@ std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFil
 std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, const TFileDialogRequest& fileDialog,
                                                              const TSaveWithCheckBox& check) {
   QFileDialog dialog(parent);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   PrepareFileDialog(dialog, fileDialog, true);
   const QStringList filters = dialog.nameFilters();
   if (check.FilterIndex >= 1 && check.FilterIndex <= filters.size())
@@ -247,6 +322,19 @@ std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, co
   if (chosen.FilterIndex < 1) chosen.FilterIndex = 1;
   chosen.Checked = box->isChecked();
   return chosen;
+}
+
+std::optional<std::filesystem::path> AskFolder(QWidget* parent, const std::string& title,
+                                               const std::filesystem::path& start) {
+  QFileDialog dialog(parent);
+  TFileDialogRequest request;
+  request.Title = title;
+  request.InitialFolder = start;
+  PrepareFileDialog(dialog, request, false);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
 }
 
 }  // namespace platform

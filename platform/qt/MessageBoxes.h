@@ -58,5 +58,9 @@ std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFil
 // taken as typed. Nothing when the user cancelled.
 std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, const TFileDialogRequest& fileDialog,
                                                              const TSaveWithCheckBox& check);
+// A modal dialog that chooses an existing folder, starting in `start`; nothing when the user
+// cancelled. The same dialog as the file dialogs, showing folders only.
+std::optional<std::filesystem::path> AskFolder(QWidget* parent, const std::string& title,
+                                               const std::filesystem::path& start);
 
 }  // namespace platform

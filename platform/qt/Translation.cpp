@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -42,6 +43,11 @@ int ActiveTranslationLanguage() { return activeLanguage; }
 void SetActiveTranslationLanguage(int language) {
   activeLanguage = language;
   SwitchQtTexts(language);
+  // Qt's own dates, sizes and file types (the file dialogs) in the same language. Widgets
+  // made from now on take it; the programs' own fields format numbers through their own
+  // formatter and give their spin boxes their locale themselves.
+  QLocale::setDefault(language == kLanguageGerman ? QLocale(QLocale::German, QLocale::Germany)
+                                                  : QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TTranslation::TTranslation(std::string name, std::initializer_list<Entry> entries)

@@ -19,7 +19,8 @@ inline constexpr int kLanguageEnglish = 1;
 // The language the tables answer in (starts at 0, German).
 int ActiveTranslationLanguage();
 // Sets the tables' language, and with it the language of Qt's own texts (standard dialogs
-// and buttons, key names of QKeySequence::NativeText): German loads Qt's German translation
+// and buttons, key names of QKeySequence::NativeText) and Qt's default locale (the dates,
+// sizes and numbers Qt writes itself, German or US English): German loads Qt's German translation
 // "qtbase_de" from Qt's translations folder, every other language goes back to Qt's English.
 // Where that folder or file is missing, Qt's texts stay English. Qt's texts change only while
 // an application object exists: a program sets its language after making it.

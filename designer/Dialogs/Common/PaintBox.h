@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "panel/document/Platte.h"
 
@@ -34,6 +35,18 @@ E* MakeWorkingElement(TPlatte& preview) {
   return working;
 }
 
+// The colour of the panel of `document` (its outline's fill colour); where it has none (no
+// document, or one without an outline), the colour a new panel has.
+int32_t PanelColourOf(const TPlatte* document);
+
+// The in-fill colours the engravings of `document` are drawn in (inside groups too).
+std::vector<int32_t> EngravingColours(TPlatte& document);
+
+// The colour a preview is drawn on: `panel`, where every colour of `drawn` shows on it; else
+// the grey that sets all of them off best (a white engraving on a white panel is drawn on a
+// dark grey), so that what will be engraved can be seen.
+int32_t PreviewBackground(int32_t panel, const std::vector<int32_t>& drawn);
+
 class TPaintBox : public QWidget {
  public:
   explicit TPaintBox(const char* name, QWidget* parent = nullptr);
@@ -49,6 +62,8 @@ class TPaintBox : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The colour the box is cleared to before each picture.
+  virtual int32_t BackgroundColour() { return Background; }
 };
 
 class TPreviewBox : public TPaintBox {
@@ -59,10 +74,17 @@ class TPreviewBox : public TPaintBox {
   void SetDocument(TPlatte* document);
   TPlatte* Document() const { return document_; }
 
+  // From now on the preview is drawn on the panel colour `panel` (Windows RGB), or where an
+  // engraving's colour would not show on it, on a grey that shows it (PreviewBackground).
+  void DrawOnPanel(int32_t panel);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  int32_t BackgroundColour() override;
 
  private:
   void Fit();
   TPlatte* document_ = nullptr;
+  bool onPanel_ = false;
+  int32_t panel_ = 0;
 };

@@ -26,6 +26,7 @@
 #include "platform/core/numformat.h"
 #include "platform/core/numparse.h"
 #include "platform/core/rounding.h"
+#include "platform/qt/FieldKeys.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ void TEditBorderDlg::BuildControls() {
   columns->addLayout(right, 1);
   MemoBemerk = new QPlainTextEdit;
   MemoBemerk->setObjectName(QStringLiteral("MemoBemerk"));
+  MoveFocusOnTab(MemoBemerk);
   MemoBemerk->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoBemerk->setMaximumHeight(MemoBemerk->fontMetrics().height() * 5);
   right->addWidget(MakeLabel("LabelBemerk", MemoBemerk));

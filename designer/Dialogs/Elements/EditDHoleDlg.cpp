@@ -27,6 +27,7 @@ namespace {
 const TTranslation& Texts() {
   static const TTranslation texts("EditDHoleDlg", {
       {"EditDHoleDlg", "Eigenschaften der D-Bohrung", "D-Hole properties"},
+      {"NoFittingCutter", "Kann passenden Fräser...", "Cannot find a fitting cutter..."},
       {"LabelD", "&Durchmesser:", "&Diameter:"},
       {"LabelB", "&Breite:", "&Width:"},
       {"LabelW", "Dreh&winkel:", "Rotation &angle:"},
@@ -171,7 +172,7 @@ void TEditDHoleDlg::FormShow() {
     }
   }
   ShowIndex(ComboBoxF, nearest);
-  if (nearestDifference != 0) ShowMessage(kNoFittingCutter);
+  if (nearestDifference != 0) ShowMessage(Text("NoFittingCutter"));
   // 2.-3. The element's values.
   DHole->Diameter = Element->Diameter;
   DHole->FlatDistance = Element->FlatDistance;

@@ -28,8 +28,6 @@ class TPreviewBox;
 class TEditDHoleDlg : public TElementDialog<TDHole> {
  public:
   static constexpr int kHelpContext = 109;
-  // The message when the element's cutter diameter is not in the list (fixed German text).
-  static constexpr const char* kNoFittingCutter = "Kann passenden Fräser...";
 
   explicit TEditDHoleDlg(TPrompts& prompts, QWidget* parent = nullptr);
   ~TEditDHoleDlg() override;

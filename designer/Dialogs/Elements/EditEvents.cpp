@@ -15,6 +15,7 @@
 #include "designer/Dialogs/Elements/EditRectHoleDlg.h"
 #include "designer/Dialogs/Elements/EditTextGravurDlg.h"
 #include "designer/Child/DocumentWindow.h"
+#include "designer/Modulchild/Modulchild.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
@@ -133,7 +134,8 @@ void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialo
   }
   document.SetEditHook(etPlane, [window, dialog = dialogs.Plane](TElement* element) {
     if (LaserCutPanel(window.Document)) {
-      window.Prompts.MessageBox(kPlaneRefusalText, kPlaneRefusalCaption, TMessageIcon::Error, TMessageButtons::Ok);
+      window.Prompts.MessageBox(DataModuleChild().GetText("PlaneRefusal"), DataModuleChild().GetText("PlaneRefusalTitle"),
+                                TMessageIcon::Error, TMessageButtons::Ok);
       return true;
     }
     // Without its dialog a plane is taken as it is, as for a type without an event.

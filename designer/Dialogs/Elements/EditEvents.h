@@ -87,8 +87,3 @@ class TEditEvents : public TElementEditEvents {
   TEditDialogs dialogs_;
 };
 
-// The stop box of a plane on a laser-cut panel (fixed German texts in both languages).
-inline constexpr const char* kPlaneRefusalText =
-    "Planflächen sind für dieses Fertigungsverfahren (Laserschneiden) nicht zulässig und können deshalb nicht "
-    "bearbeitet werden.\nWenn Sie Planflächen benötigen, wechseln Sie bitte das Fertigungsverfahren.";
-inline constexpr const char* kPlaneRefusalCaption = "Planfläche kann nicht bearbeitet werden";

@@ -24,13 +24,6 @@
 
 namespace {
 
-// The colour of the panel the element lies on; white where it lies on none.
-int32_t PanelColour(const TElement* element) {
-  const auto* document = element ? dynamic_cast<const TPlatte*>(element->Owner) : nullptr;
-  const auto* panel = document ? dynamic_cast<const TBorder*>(document->GetFirstElement()) : nullptr;
-  return panel ? panel->Color : 0xFFFFFF;
-}
-
 const TTranslation& Texts() {
   static const TTranslation texts("EditGravItemDlg", {
       {"EditGravItemDlg", "Eigenschaften des Gravurelementes", "Engraving Element properties"},
@@ -208,7 +201,7 @@ void TEditGravItemDlg::FormShow() {
   if (!Element) return;
   ListEngravingColors(ComboFarbe);
   // The item is previewed on its panel's colour, so that an in-fill such as white shows.
-  PaintBox->Background = PanelColour(Element);
+  PaintBox->DrawOnPanel(PanelColourOf(Element ? dynamic_cast<const TPlatte*>(Element->Owner) : nullptr));
   Item->Assign(Element);
   CheckAutoF->setChecked(Item->AutoCutter);
   CheckFill->setChecked(Item->Fill);

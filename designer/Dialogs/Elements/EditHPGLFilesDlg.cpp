@@ -33,6 +33,8 @@ const TTranslation& Texts() {
       {"ImportError", "Fehler beim Importieren", "Error while importing the HPGL-File"},
       {"ImpErrExists", "Diese HPGL-Datei wurde bereits Importiert.", "This HPGL-File is allready loaded."},
       {"ImpErrCancel", "Abbruch durch Benutzer", "User canceled the operation."},
+      {"OpenFilter", "HPGL-Plotdateien (*.plt)|*.plt|Alle Dateien (*.*)|*.*",
+       "HPGL plot files (*.plt)|*.plt|All files (*.*)|*.*"},
   });
   return texts;
 }
@@ -126,7 +128,7 @@ void TEditHPGLFilesDlg::DeleteBtnClick() {
 
 void TEditHPGLFilesDlg::LoadBtnClick() {
   TFileDialogRequest request;
-  request.Filter = kFilter;
+  request.Filter = Texts().GetText("OpenFilter");
   request.DefaultExtension = "plt";
   const std::optional<std::filesystem::path> path = prompts_.OpenFileName(request);
   if (path && HpglFiles) {

@@ -34,7 +34,6 @@ QString HpglFileName(const std::string& name);
 class TEditHPGLFilesDlg : public TElementDlg {
  public:
   static constexpr int kHelpContext = 160;
-  static constexpr const char* kFilter = "HPGL-Plotdateien (*.plt)|*.plt|Alle Dateien (*.*)|*.*";
 
   explicit TEditHPGLFilesDlg(TPrompts& prompts, QWidget* parent = nullptr);
   ~TEditHPGLFilesDlg() override;

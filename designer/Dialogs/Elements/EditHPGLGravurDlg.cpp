@@ -30,6 +30,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/numformat.h"
 #include "platform/core/rounding.h"
+#include "platform/qt/FitToContent.h"
 
 namespace {
 
@@ -157,6 +158,9 @@ void TEditHPGLGravurDlg::BuildControls() {
   for (int c = 0; c < 3; ++c) PenGrid->setColumnWidth(c, static_cast<int>(widths[c] * dpi));
   PenGrid->verticalHeader()->setDefaultSectionSize(std::max(17, PenGrid->fontMetrics().height() + 4));
   PenGrid->setMinimumSize(static_cast<int>(320 * dpi), 120);
+  // The designed widths are the minimum: a cutter's or colour's name and the captions of the
+  // run's tables and language widen their column.
+  FitColumnsToEntriesWhenChanged(PenGrid);
   ComboBoxF = combo("ComboBoxF");
   ComboFarbe = combo("ComboFarbe");
   pensLayout->addWidget(PenGrid, 0, 0, 1, 2);
@@ -260,10 +264,6 @@ void TEditHPGLGravurDlg::BuildControls() {
 
 void TEditHPGLGravurDlg::ShowGridHeader() {
   PenGrid->setHorizontalHeaderLabels({QText("Pen").trimmed(), QText("Cutter"), QText("Color")});
-  // The pen column is narrow; it keeps room for its caption.
-  const QString pen = QText("Pen").trimmed();
-  const int caption = PenGrid->horizontalHeader()->fontMetrics().horizontalAdvance(pen) + 16;
-  if (PenGrid->columnWidth(0) < caption) PenGrid->setColumnWidth(0, caption);
 }
 
 void TEditHPGLGravurDlg::Translate() {
@@ -282,6 +282,8 @@ void TEditHPGLGravurDlg::FormShow() {
   ListEngravingColors(ComboFarbe);
   ListCutters(ComboBoxF, Cutters, kCutterEngraving);
   if (!Element) return;
+  // Drawn on the colour of the panel it goes onto, so that a pen's in-fill such as white shows.
+  PaintBox->DrawOnPanel(PanelColourOf(dynamic_cast<const TPlatte*>(Element->Owner)));
   CheckReference(Element->ReferenceMode);
   EditW->SetNumber(Element->Angle * 0.001);
   // Whole percent tenths: the per mille beyond them is not shown (and stays unless edited).

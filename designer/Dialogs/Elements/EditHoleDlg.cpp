@@ -47,6 +47,12 @@ const TTranslation& Texts() {
       {"LabelSeite", "Seitenansicht:", "Side View:"},
       {"LabelPreErr", "Fehler!", "Error!"},
       {"SenkNone", "Keine", "None"},
+      {"Senk1", "Für normale Senkkopfschrauben (DIN 74A)", "For standard countersunk screws (DIN 74A)"},
+      {"Senk2", "Für Senkkopfschrauben mit Imbus (DIN 74B)", "For countersunk hexagon socket screws (DIN 74B)"},
+      {"Senk3", "Für Senkblechschrauben (DIN 74C)", "For countersunk tapping screws (DIN 74C)"},
+      {"Senk4", "Für Senknieten (DIN 661)", "For countersunk rivets (DIN 661)"},
+      {"Senk5", "Für ANSI Senkschrauben 100° (B18.6.3-1972)", "For ANSI flat head screws 100° (B18.6.3-1972)"},
+      {"Senk6", "Für ANSI Senkschrauben (B18.6.3-1972)", "For ANSI flat head screws (B18.6.3-1972)"},
       {"GewNone", "Keines", "None"},
       {"Gew1", "Metrisches Gewinde", "Metric Thread"},
       {"Gew2", "Metrisches Feingewinde", "Metric Thread Fine"},
@@ -227,7 +233,7 @@ void TEditHoleDlg::Translate() {
   TElementDlg::Translate();
   ComboBoxSenk->setItemText(0, QText("SenkNone"));
   for (int kind = 1; kind <= kCountersinkKinds; ++kind)
-    ComboBoxSenk->setItemText(kind, RowName(CountersinkTable(kind)->Label));
+    ComboBoxSenk->setItemText(kind, QText(("Senk" + std::to_string(kind)).c_str()));
   ComboBoxGewinde->setItemText(0, QText("GewNone"));
   for (int kind = 1; kind <= kThreadKinds; ++kind)
     ComboBoxGewinde->setItemText(kind, QText(("Gew" + std::to_string(kind)).c_str()));

@@ -24,6 +24,7 @@
 #include "panel/shxfont/FontInfos.h"
 #include "panel/shxfont/ShxFont.h"
 #include "platform/core/rounding.h"
+#include "platform/qt/FieldKeys.h"
 
 namespace {
 
@@ -110,9 +111,7 @@ void TEditTextGravurDlg::BuildControls() {
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // Tab goes on to the next control as in every other field; the fonts hold no glyph for a
-  // tab character, and Ctrl+Tab puts none in either.
-  Memo->setTabChangesFocus(true);
+  MoveFocusOnTab(Memo);
   QFont memoFont = Memo->font();
   memoFont.setPixelSize(13);
   Memo->setFont(memoFont);

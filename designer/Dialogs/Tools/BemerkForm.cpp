@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "designer/Sprachen/Sprachen.h"
+#include "platform/qt/FieldKeys.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ TBemerkForm::TBemerkForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Windo
   Memo = new QPlainTextEdit;
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setReadOnly(true);
+  MoveFocusOnTab(Memo);
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   QFont font = Memo->font();

@@ -303,6 +303,9 @@ void TEditMakroDlg::FillFiles(const std::string& select) {
 }
 
 void TEditMakroDlg::FormShow() {
+  // The macro is drawn on the colour of the panel it comes from or goes onto (a new panel's
+  // without a document), so that engravings such as white ones show.
+  PaintBox->DrawOnPanel(PanelColourOf(Document));
   FillFiles(LastFile);
   EditMakroName->setVisible(CreateMode);
   LabelNewMakro->setVisible(CreateMode);

@@ -22,6 +22,7 @@
 #include "panel/elements/Units.h"
 #include "panel/files/OptionsRecord.h"
 #include "panel/files/PanelServices.h"
+#include "platform/qt/FieldKeys.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
 #include "platform/qt/WriteFailures.h"
@@ -144,6 +145,7 @@ void TEditOptionsDlg::BuildControls() {
   // The dialog grows with its texts, also when the language changes while it is open.
   layout->setSizeConstraint(QLayout::SetMinimumSize);
   PageControl = Named(new QTabWidget, "PageControl");
+  TurnPagesByKeys(PageControl);
   layout->addWidget(PageControl);
 
   auto label = [](const char* name, QWidget* buddy) {

@@ -24,6 +24,7 @@
 #include "panel/files/OptionsRecord.h"
 #include "platform/core/codepage.h"
 #include "platform/core/safefile.h"
+#include "platform/qt/FieldKeys.h"
 #include "platform/qt/FitToContent.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/Named.h"
@@ -48,6 +49,10 @@ const TTranslation& Texts() {
       {"PdfFilter", "PDF-Dateien (*.pdf)|*.pdf", "PDF files (*.pdf)|*.pdf"},
       {"NoPrinter", "Es ist kein Drucker eingerichtet.", "No printer is set up."},
       {"PrintFailed", "Die Preiskalkulation kann nicht gedruckt werden.", "The price calculation cannot be printed."},
+      // The print job's title and the header of each printed page.
+      {"PrintTitle", "Preisberechnung - ", "Price calculation - "},
+      {"PrintHeader", "Preiskalkulation für: ", "Price calculation for: "},
+      {"PrintPage", "Seite ", "Page "},
   });
   return texts;
 }
@@ -56,10 +61,6 @@ const TTranslation& Texts() {
 // last of them.
 constexpr qsizetype kQuoteColumns = 80;
 
-// The header of a printed page: these German texts in both languages.
-constexpr const char* kPrintHeader = "Preiskalkulation für: ";
-constexpr const char* kPrintPage = "Seite ";
-constexpr const char* kPrintTitle = "Preisberechnung - ";
 
 }  // namespace
 
@@ -106,6 +107,7 @@ TFormPreisCalc::TFormPreisCalc(TPrompts& prompts, QWidget* parent) : QDialog(par
   TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
   TextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FitWidthToColumns(TextBox, kQuoteColumns);
+  MoveFocusOnTab(TextBox);
   layout->addWidget(TextBox, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -304,7 +306,7 @@ bool TFormPreisCalc::PrintBtnClick() {
   }
   const std::string shortName = std::filesystem::path(FileName).filename().string();
   const TQuotePrintArea area = QuotePrintArea(PrinterMetrics->GetPage());
-  if (!PrintTarget->Begin(kPrintTitle + shortName)) {
+  if (!PrintTarget->Begin(Texts().GetText("PrintTitle") + shortName)) {
     prompts_.MessageBox(t.GetText("PrintFailed"), title, TMessageIcon::Error, TMessageButtons::Ok);
     return false;
   }
@@ -333,8 +335,8 @@ bool TFormPreisCalc::PrintBtnClick() {
       break;
     }
     painter = PrintTarget->GetPainter();
-    textOut(bold, area.Left, area.Top, QString::fromUtf8(kPrintHeader) + QString::fromStdString(shortName));
-    const QString number = QString::fromUtf8(kPrintPage) + QString::number(page.Number);
+    textOut(bold, area.Left, area.Top, Texts().GetQText("PrintHeader") + QString::fromStdString(shortName));
+    const QString number = Texts().GetQText("PrintPage") + QString::number(page.Number);
     textOut(bold, area.Left + area.Width - QFontMetrics(bold, painter->device()).horizontalAdvance(number), area.Top,
             number);
     painter->drawLine(area.Left, page.RuleY, area.Left + area.Width, page.RuleY);

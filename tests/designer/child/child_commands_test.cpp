@@ -396,7 +396,7 @@ TEST_F(ChildCommandsTest, OpeningShowsItsProgressAndTakesTheFilesOptions) {
   TInstallProgressDisplay install(&progress);
   TDocumentWindow* opened = Form().OpenDocument(file.string(), false, std::nullopt);
   ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(progress.captions, std::vector<std::string>{platform::To1252("Lade Datei:" + file.string())});
+  EXPECT_EQ(progress.captions, std::vector<std::string>{"Lade Datei:" + file.string()});
   EXPECT_EQ(progress.closed, 1);
   EXPECT_EQ(opened->DocOptions().GridX, 635);
   EXPECT_FALSE(opened->Modified());

@@ -2,6 +2,7 @@
 // controls' handlers, the close and the take-back into an outline.
 #include <gmock/gmock.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -373,6 +374,29 @@ TEST_F(BorderDialogTest, PictureInBothLanguages) {
     EXPECT_EQ(picture.pixelColor(centre).rgb() & 0xFFFFFF, 0xC0C0C0u);
     dialog().hide();
   }
+}
+
+// Tab and Shift+Tab leave the remarks for production for the next or previous control, as
+// in every other field: the remark is stored and sent to the maker without tab characters.
+TEST_F(BorderDialogTest, TabLeavesTheRemarksAndPutsNoTabIntoThem) {
+  Show();
+  dialog().show();
+  for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    SCOPED_TRACE(modifiers == Qt::NoModifier ? "Tab" : "Shift+Tab");
+    dialog().MemoBemerk->setFocus();
+    dialog().MemoBemerk->moveCursor(QTextCursor::End);
+    ASSERT_EQ(dialog().focusWidget(), dialog().MemoBemerk);
+    QTest::keyClick(dialog().MemoBemerk, modifiers == Qt::NoModifier ? Qt::Key_Tab : Qt::Key_Backtab, modifiers);
+    EXPECT_NE(dialog().focusWidget(), dialog().MemoBemerk);
+    EXPECT_EQ(dialog().MemoBemerk->toPlainText().toStdString(), "Kanten gebrochen\nmatt");
+  }
+  // Return still starts a new line of the remark.
+  dialog().MemoBemerk->setFocus();
+  dialog().MemoBemerk->moveCursor(QTextCursor::End);
+  QTest::keyClick(dialog().MemoBemerk, Qt::Key_Return);
+  QTest::keyClicks(dialog().MemoBemerk, QStringLiteral("x"));
+  Ok();
+  EXPECT_EQ(outline_.Remark, platform::To1252("Kanten gebrochen\r\nmatt\r\nx"));
 }
 
 }  // namespace

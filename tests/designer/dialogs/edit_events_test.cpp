@@ -1,5 +1,7 @@
 // The element edit events of a document window: the document asks for a dialog, the scripted
 // user drives the real dialog through its handlers, and the event takes the result back.
+#include <gmock/gmock.h>
+
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -134,10 +136,20 @@ TEST_F(EditEventsTest, APlaneOnALaserCutPanelIsRefusedAndNotInserted) {
   prompts_.answers.push_back(mrOK);
   EXPECT_EQ(doc_.NewElement(etPlane, 0, 30000, 20000, true), nullptr);
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_EQ(prompts_.boxes[0].text, kPlaneRefusalText);
-  EXPECT_EQ(prompts_.boxes[0].title, kPlaneRefusalCaption);
+  EXPECT_EQ(prompts_.boxes[0].text,
+            "Planflächen sind für dieses Fertigungsverfahren (Laserschneiden) nicht zulässig und können deshalb nicht "
+            "bearbeitet werden.\nWenn Sie Planflächen benötigen, wechseln Sie bitte das Fertigungsverfahren.");
+  EXPECT_EQ(prompts_.boxes[0].title, "Planfläche kann nicht bearbeitet werden");
   EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
   EXPECT_EQ(doc_.GetElementCount(), 1);
+
+  // The English program says it in English.
+  SwitchLanguage(kLanguageEnglish);
+  prompts_.answers.push_back(mrOK);
+  EXPECT_EQ(doc_.NewElement(etPlane, 0, 30000, 20000, true), nullptr);
+  ASSERT_EQ(prompts_.boxes.size(), 2u);
+  EXPECT_EQ(prompts_.boxes[1].title, "Cavity cannot be edited");
+  EXPECT_THAT(prompts_.boxes[1].text, ::testing::StartsWith("Cavities cannot be made by this kind of machining"));
   EXPECT_FALSE(modified_);
   // A milled panel shows the plane dialog with the milling cutters only.
   border_->MachiningKind = 0;

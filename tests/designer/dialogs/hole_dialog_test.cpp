@@ -7,6 +7,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <string>
+#include <vector>
+
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Common/PaintBox.h"
@@ -361,6 +364,33 @@ TEST_F(HoleDialogTest, PictureInBothLanguages) {
     EXPECT_EQ(picture.pixelColor(inBox).rgb() & 0xFFFFFF, 0xEEEEEEu);
     dialog_.hide();
   }
+}
+
+// The countersink kinds are named in the program's language; the hole keeps the kind's number.
+TEST_F(HoleDialogTest, TheCountersinkKindsAreNamedInTheProgramsLanguage) {
+  const auto kinds = [this] {
+    std::vector<std::string> names;
+    for (int i = 0; i < dialog_.ComboBoxSenk->count(); ++i) names.push_back(dialog_.ComboBoxSenk->itemText(i).toStdString());
+    return names;
+  };
+  Show();
+  EXPECT_EQ(kinds(), (std::vector<std::string>{"Keine", "Für normale Senkkopfschrauben (DIN 74A)",
+                                               "Für Senkkopfschrauben mit Imbus (DIN 74B)",
+                                               "Für Senkblechschrauben (DIN 74C)", "Für Senknieten (DIN 661)",
+                                               "Für ANSI Senkschrauben 100° (B18.6.3-1972)",
+                                               "Für ANSI Senkschrauben (B18.6.3-1972)"}));
+  dialog_.CancelBtn->click();
+  SwitchLanguage(kLanguageEnglish);
+  Show();
+  EXPECT_EQ(kinds(), (std::vector<std::string>{"None", "For standard countersunk screws (DIN 74A)",
+                                               "For countersunk hexagon socket screws (DIN 74B)",
+                                               "For countersunk tapping screws (DIN 74C)",
+                                               "For countersunk rivets (DIN 661)",
+                                               "For ANSI flat head screws 100° (B18.6.3-1972)",
+                                               "For ANSI flat head screws (B18.6.3-1972)"}));
+  Choose(dialog_.ComboBoxSenk, 2, &TEditHoleDlg::ComboBoxSenkChange);
+  dialog_.OKBtn->click();
+  EXPECT_EQ(hole_.CountersinkKind, 2);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engraving_fixture.h"
 #include "panel/Hpglfile/HpglFiles.h"
 #include "panel/document/Platte.h"
+#include "panel/elements/Border.h"
 #include "tests/support/form_picture.h"
 #include "tests/support/recording_canvas.h"
 
@@ -393,12 +394,13 @@ TEST_F(HpglDialogTest, PicturesInBothLanguages) {
     const QImage picture = qxtest::FormPicture(dialog_, "EditHPGLGravurDlg" + suffix);
     EXPECT_EQ(dialog_.windowTitle().toStdString(),
               language == kLanguageGerman ? "Eigenschaften der HPGL-Gravur" : "HPGL engraving property");
-    // The preview draws the drawing: some pixel of the box is not white.
+    // The preview draws the drawing: some pixel of the box differs from its background.
     bool inked = false;
     const QPoint origin = dialog_.PaintBox->mapTo(&dialog_, QPoint(0, 0));
+    const QRgb background = picture.pixel(origin + QPoint(2, 2));
     for (int y = 0; y < dialog_.PaintBox->height() && !inked; ++y)
       for (int x = 0; x < dialog_.PaintBox->width() && !inked; ++x)
-        inked = (picture.pixel(origin + QPoint(x, y)) & 0xFFFFFF) != 0xFFFFFF;
+        inked = picture.pixel(origin + QPoint(x, y)) != background;
     EXPECT_TRUE(inked);
     dialog_.hide();
     filesDlg_.HpglFiles = store_;
@@ -407,6 +409,55 @@ TEST_F(HpglDialogTest, PicturesInBothLanguages) {
     EXPECT_EQ(filesDlg_.ListBoxFiles->count(), 1);
     filesDlg_.hide();
   }
+}
+
+// Pens with a white in-fill show in the preview: drawn on the panel's colour, or where white
+// would not show on it, on a grey that shows it.
+TEST_F(HpglDialogTest, PensWithAWhiteInFillShowInThePreview) {
+  THPGLFile* file = Import("pens.plt", kPens);
+  engraving_->File = file;
+  engraving_->PenAssigns = file->PenAssigns;
+  for (const int32_t panelColour : {-1, 0xFFFFFF, 0x000000}) {
+    SCOPED_TRACE(panelColour);
+    if (panelColour >= 0 && !document_->GetFirstElement()) {
+      auto* outline = new TBorder(document_.get());
+      outline->Recalc();
+      document_->AppendElement(outline);
+    }
+    if (auto* outline = dynamic_cast<TBorder*>(document_->GetFirstElement())) outline->Color = panelColour;
+    Show();
+    dialog_.show();
+    ASSERT_EQ(dialog_.PenGrid->rowCount(), 3);
+    const int white = dialog_.ComboFarbe->findText(QStringLiteral("Weiß"));
+    ASSERT_GE(white, 0);
+    for (int row = 0; row < 3; ++row) {
+      dialog_.PenGrid->setCurrentCell(row, 0);
+      dialog_.ComboFarbe->setCurrentIndex(white);
+      dialog_.ComboFarbeChange();
+    }
+    const QImage box = qxtest::WidgetPicture(*dialog_.PaintBox).convertToFormat(QImage::Format_RGB32);
+    const QRgb background = box.pixel(2, 2);
+    int inked = 0;
+    for (int y = 0; y < box.height(); ++y)
+      for (int x = 0; x < box.width(); ++x) inked += (box.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_GT(inked, 20) << "the white strokes are drawn";
+    EXPECT_NE(background & 0xFFFFFF, 0xFFFFFFu) << "on something else than white";
+    if (panelColour == 0x000000) EXPECT_EQ(background & 0xFFFFFF, 0u) << "a black panel sets white off";
+    dialog_.CancelBtn->click();
+  }
+}
+
+// The import's file dialog offers its file types in the program's language.
+TEST_F(HpglDialogTest, TheImportsFileTypesFollowTheLanguage) {
+  filesDlg_.Document = document_.get();
+  filesDlg_.HpglFiles = store_;
+  prompts_.openAnswers = {std::nullopt, std::nullopt};
+  filesDlg_.LoadBtnClick();
+  SwitchLanguage(kLanguageEnglish);
+  filesDlg_.LoadBtnClick();
+  ASSERT_EQ(prompts_.dialogs.size(), 2u);
+  EXPECT_EQ(prompts_.dialogs[0].Filter, "HPGL-Plotdateien (*.plt)|*.plt|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(prompts_.dialogs[1].Filter, "HPGL plot files (*.plt)|*.plt|All files (*.*)|*.*");
 }
 
 }  // namespace

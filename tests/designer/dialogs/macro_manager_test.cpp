@@ -20,12 +20,14 @@
 #include "designer/Modulchild/Modulchild.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
+#include "panel/elements/GravurItem.h"
 #include "panel/files/MacroFile.h"
 #include "platform/core/codepage.h"
 #include "tests/designer/main/main_fixture.h"
 #include "tests/panel/support/element_makers.h"
 #include "tests/support/form_picture.h"
 #include "tests/support/temp_dir.h"
+#include "platform/qt/QtCanvas.h"
 
 namespace {
 
@@ -421,12 +423,56 @@ TEST_F(MacroManagerTest, LooksRightInBothLanguages) {
     // Two decimals, as every angle field of the program.
     EXPECT_EQ(dialog_.EditW->ShownDecimals(), 2);
     EXPECT_EQ(dialog_.EditW->text().toStdString(), language ? "0.00" : "0,00");
-    // The preview draws the cut-out: something not white in the paint box.
+    // The preview draws the cut-out: something in the paint box differs from its background.
     const QImage box = qxtest::WidgetPicture(*dialog_.PaintBox);
     bool drawn = false;
     for (int y = 0; y < box.height() && !drawn; y += 2)
-      for (int x = 0; x < box.width() && !drawn; x += 2) drawn = box.pixelColor(x, y) != QColor(Qt::white);
+      for (int x = 0; x < box.width() && !drawn; x += 2) drawn = box.pixel(x, y) != box.pixel(0, 0);
     EXPECT_TRUE(drawn);
+  }
+  dialog_.hide();
+}
+
+// A macro of white engravings shows in the preview: it is drawn on the panel's colour, and
+// where the engravings' colour would not show on that, on a grey that shows it.
+TEST_F(MacroManagerTest, WhiteEngravingsShowInThePreview) {
+  auto* item = new TGravurItem(&scratch_);
+  item->Kind = TGravurItem::ShapeRectangle;
+  item->Fill = true;
+  item->Width = 40000;
+  item->Height = 30000;
+  item->FillColor = 0xFFFFFF;
+  AddMacro("W", "Weiss", item, 0);
+  auto* panel = dynamic_cast<TBorder*>(doc_.GetFirstElement());
+  ASSERT_NE(panel, nullptr);
+  struct Case {
+    const char* name;
+    TPlatte* document;
+    int32_t panelColour;
+  } cases[] = {
+      {"on a grey panel", &doc_, 0xC0C0C0},
+      {"on a black panel", &doc_, 0x000000},
+      {"on a white panel", &doc_, 0xFFFFFF},
+      {"without a document", nullptr, 0},
+  };
+  dialog_.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel->Color = c.panelColour;
+    dialog_.Document = c.document;
+    dialog_.FormShow();
+    Select(dialog_.ListFiles, "W");
+    ASSERT_NE(dialog_.PreviewElement(), nullptr);
+    const QImage box = qxtest::WidgetPicture(*dialog_.PaintBox).convertToFormat(QImage::Format_RGB32);
+    const QRgb background = box.pixel(2, 2);
+    int white = 0;
+    for (int y = 0; y < box.height(); ++y)
+      for (int x = 0; x < box.width(); ++x) white += (box.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_GT(white, box.width() * box.height() / 20) << "the white rectangle is drawn";
+    EXPECT_NE(background & 0xFFFFFF, 0xFFFFFFu) << "and drawn on something else than white";
+    // On a panel whose colour sets white off, the preview shows that colour.
+    if (c.document && c.panelColour != 0xFFFFFF)
+      EXPECT_EQ(platform::RgbFromColor(QColor(background)), c.panelColour);
   }
   dialog_.hide();
 }

@@ -6,6 +6,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QTextCursor>
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QScrollBar>
@@ -123,6 +124,21 @@ TEST_F(PriceWindowTest, RecalculateWritesTheHeadAndTheQuotationOfTheOptions) {
   window_.Recalculate();
   EXPECT_EQ(window_.Lines().front(), "Pricing for the file:");
   EXPECT_EQ(window_.windowTitle().toStdString(), "Price Calculation");
+}
+
+// Tab and Shift+Tab leave the quotation for the next or previous control and put no tab
+// character into it.
+TEST_F(PriceWindowTest, TabLeavesTheQuotationText) {
+  window_.ShowLines({"Element 3", "Summe"});
+  window_.show();
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+    window_.TextBox->setFocus();
+    ASSERT_EQ(window_.focusWidget(), window_.TextBox);
+    QTest::keyClick(window_.TextBox, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_NE(window_.focusWidget(), window_.TextBox);
+    EXPECT_EQ(window_.TextBox->toPlainText().toStdString(), "Element 3\nSumme");
+  }
 }
 
 TEST_F(PriceWindowTest, APanelThatCannotBePricedIsReportedNotThrown) {
@@ -255,6 +271,15 @@ TEST_F(PriceWindowTest, PrintPutsHeaderRuleAndPageNumberOnEveryPage) {
   EXPECT_EQ(next, 130) << "every line printed once";
   EXPECT_THAT(pages[0], ::testing::Not(::testing::HasSubstr("Zeile 129")));
   if (const char* shots = std::getenv("QX_SCREENSHOT_DIR")) std::filesystem::copy_file(pdf, std::filesystem::path(shots) / "quote.pdf", std::filesystem::copy_options::overwrite_existing);
+
+  // The English program heads its pages in English.
+  SwitchLanguage(kLanguageEnglish);
+  const std::filesystem::path english = dir / "quote_en.pdf";
+  prompts_.saveAnswers = {english};
+  ASSERT_TRUE(window_.PrintBtnClick());
+  const std::string first = PdfPageText(english, 1);
+  EXPECT_THAT(first, ::testing::HasSubstr("Price calculation for: Gehäuse.vzk"));
+  EXPECT_THAT(first, ::testing::HasSubstr("Page 1"));
 }
 
 TEST_F(PriceWindowTest, ScrollKeysOnAButtonScrollTheTextAndTheButtonKeepsTheFocus) {

@@ -6,7 +6,12 @@
 
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +45,7 @@
 #include "designer/Dialogs/Tools/SelectElementDlg.h"
 #include "designer/Main/SplashForm.h"
 #include "designer/Print/PrintingDlg.h"
+#include "panel/Hpglfile/HpglFiles.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Element.h"
 #include "panel/elements/Group.h"
@@ -188,6 +194,81 @@ const std::vector<FitCase>& AllCases() {
            InstallEditEvents({doc.PanelDoc(), doc.DocOptions(), t.prompts_, [] {}}, dialogs);
            doc.PanelDoc().NewElement(etHPGLGravur, 0, 30000, 30000, true);
          });
+       }},
+      // Every shipped engraving cutter and colour on a pen of its own, each chosen as the user
+      // chooses it; the pen list shows every name whole, on this machine's font and on a desktop
+      // whose font is half as large again.
+      {"EditHPGLGravurDlgWithPens", [](WindowFitTest& t) {
+         std::string plot = "IN;";
+         for (int pen = 1; pen <= 24; ++pen)
+           plot += "SP" + std::to_string(pen) + ";PU0,0;PD" + std::to_string(100 * pen) + ",400;";
+         const std::filesystem::path file = t.Install() / "Stifte.plt";
+         std::ofstream(file, std::ios::binary) << plot;
+         TMDIChild& doc = *t.Doc();
+         auto* store = dynamic_cast<THPGLFiles*>(doc.PanelDoc().GetHpglStore());
+         if (!store || !store->AddFile(file)) return std::vector<CutWidget>{{"no plot", "", 1, 0}};
+         std::vector<CutWidget> cut;
+         const QFont desktop = QApplication::font();
+         for (const double scale : {1.0, 1.5}) {
+           QFont font = desktop;
+           if (desktop.pointSizeF() > 0)
+             font.setPointSizeF(desktop.pointSizeF() * scale);
+           else
+             font.setPixelSize(static_cast<int>(desktop.pixelSize() * scale));
+           QApplication::setFont(font);
+           TEditHPGLFilesDlg files(t.prompts_);
+           TEditHPGLGravurDlg dialog(t.prompts_, files);
+           TEditDialogs dialogs;
+           dialogs.HPGLGravur = &dialog;
+           dialogs.HpglFiles = &files;
+           t.prompts_.modal = [&](QDialog& d) {
+             d.show();  // the dialog fills its lists as it shows
+             dialog.ComboFiles->setCurrentIndex(0);
+             dialog.ComboFilesChange();
+             const int cutters = dialog.ComboBoxF->count();
+             const int colours = dialog.ComboFarbe->count();
+             EXPECT_GT(cutters, 1);
+             EXPECT_GT(colours, 1);
+             EXPECT_GE(dialog.PenGrid->rowCount(), std::max(cutters, colours));
+             for (int row = 0; row < dialog.PenGrid->rowCount() && cutters > 0 && colours > 0; ++row) {
+               dialog.PenGrid->setCurrentCell(row, 0);
+               dialog.ComboBoxF->setCurrentIndex(row % cutters);
+               dialog.ComboBoxFChange();
+               dialog.ComboFarbe->setCurrentIndex(row % colours);
+               dialog.ComboFarbeChange();
+             }
+             for (CutWidget& c : qxtest::CutWidgets(d)) cut.push_back(std::move(c));
+             return int{mrCancel};
+           };
+           InstallEditEvents({doc.PanelDoc(), doc.DocOptions(), t.prompts_, [] {}}, dialogs);
+           doc.PanelDoc().NewElement(etHPGLGravur, 0, 30000, 30000, true);
+         }
+         QApplication::setFont(desktop);
+         return cut;
+       }},
+      // The files dialog lists an imported plot by its path.
+      {"EditHPGLFilesDlgWithFiles", [](WindowFitTest& t) {
+         const std::filesystem::path plot = t.Install() / "Frontplatte mit Beschriftung.plt";
+         std::ofstream(plot) << "IN;SP1;PU0,0;PD1000,1000;";
+         TEditHPGLFilesDlg dialog(t.prompts_);
+         std::vector<CutWidget> cut;
+         t.prompts_.modal = [&](QDialog& d) {
+           d.show();
+           t.prompts_.openAnswers = {plot};
+           dialog.LoadBtnClick();
+           cut = qxtest::CutWidgets(d);
+           return int{mrCancel};
+         };
+         EditHpglFiles(dialog, t.Doc()->PanelDoc());
+         if (dialog.ListBoxFiles->count() != 1) cut.push_back({"no file listed", "", 1, 0});
+         return cut;
+       }},
+      // The element choice lists a hit of every kind.
+      {"SelectElementDlgWithHits", [](WindowFitTest& t) {
+         TSelectElementDlg dialog(t.prompts_);
+         for (uint8_t type = 1; type <= 10; ++type) dialog.HitTypes.push_back(type);
+         dialog.FormShow();
+         return WindowFitTest::Shown(dialog);
        }},
       {"EditHPGLFilesDlg", [](WindowFitTest& t) {
          TEditHPGLFilesDlg dialog(t.prompts_);

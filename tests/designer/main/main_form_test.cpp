@@ -104,6 +104,16 @@ TEST_F(MainFormTest, AStartInEnglishShowsEnglishTextsAndNumbers) {
   EXPECT_EQ(form.StatusText(2), "Grid:");
 }
 
+// Open and save offer the document type in the program's language.
+TEST_F(MainFormTest, TheFileDialogsNameTheDocumentTypeInTheLanguage) {
+  TMainForm& form = Form();
+  EXPECT_EQ(form.OpenDialogRequest().Filter, "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*");
+  EXPECT_EQ(form.SaveDialogRequest().Filter, "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*");
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(form.OpenDialogRequest().Filter, "Frontpanel (*.vzk)|*.vzk|All files (*.*)|*.*");
+  EXPECT_EQ(form.SaveDialogRequest().Filter, "Frontpanel (*.vzk)|*.vzk|All files (*.*)|*.*");
+}
+
 TEST_F(MainFormTest, NewDocumentsAreNumberedInTheLanguage) {
   TMainForm& form = Form();
   EXPECT_EQ(NewDocument()->FileName(), "Unbenannt1");

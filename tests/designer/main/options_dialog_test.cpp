@@ -1,5 +1,6 @@
 // The options dialog through its handlers, alone and opened by the main window, and the
 // progress dialog.
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -118,6 +119,46 @@ TEST_F(OptionsDialogTest, AsDefaultIsFixedWithoutADocumentAndCopiesTheDocumentsV
   EXPECT_EQ(defaults_.Unit, 1);
   EXPECT_FALSE(defaults_.GravurAus);
   EXPECT_TRUE(dialog_.SetAsDefault());
+}
+
+// Ctrl+Tab and Ctrl+PgDn show the next page, Ctrl+Shift+Tab and Ctrl+PgUp the previous one,
+// wherever the focus is; the list that has the focus keeps its entry.
+TEST_F(OptionsDialogTest, ThePageKeysTurnThePageWhereverTheFocusIsAndChangeNoSetting) {
+  Show(true);
+  dialog_.show();
+  dialog_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  const int pages = dialog_.PageControl->count();
+  ASSERT_GE(pages, 3);
+  struct Case {
+    const char* name;
+    int page;  // shown before the key
+    QWidget* (*focus)(TEditOptionsDlg&);
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int step;
+  } cases[] = {
+      {"Ctrl+PgDn on the unit list", TEditOptionsDlg::PageCommon, [](TEditOptionsDlg& d) -> QWidget* { return d.ComboUnit; }, Qt::Key_PageDown, Qt::ControlModifier, 1},
+      {"Ctrl+PgUp on the unit list", TEditOptionsDlg::PageCommon, [](TEditOptionsDlg& d) -> QWidget* { return d.ComboUnit; }, Qt::Key_PageUp, Qt::ControlModifier, -1},
+      {"Ctrl+Tab on the unit list", TEditOptionsDlg::PageCommon, [](TEditOptionsDlg& d) -> QWidget* { return d.ComboUnit; }, Qt::Key_Tab, Qt::ControlModifier, 1},
+      {"Ctrl+Shift+Tab on the unit list", TEditOptionsDlg::PageCommon, [](TEditOptionsDlg& d) -> QWidget* { return d.ComboUnit; }, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+      {"Ctrl+PgDn on the grid's unit", TEditOptionsDlg::PageView, [](TEditOptionsDlg& d) -> QWidget* { return d.ComboBoxE; }, Qt::Key_PageDown, Qt::ControlModifier, 1},
+      {"Ctrl+PgUp on the grid's unit, round to the last page", TEditOptionsDlg::PageView, [](TEditOptionsDlg& d) -> QWidget* { return d.ComboBoxE; }, Qt::Key_PageUp, Qt::ControlModifier, -1},
+      {"Ctrl+Tab on OK", TEditOptionsDlg::PageView, [](TEditOptionsDlg& d) -> QWidget* { return d.OKBtn; }, Qt::Key_Tab, Qt::ControlModifier, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog_.PageControl->setCurrentIndex(c.page);
+    QWidget* focus = c.focus(dialog_);
+    focus->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), focus);
+    const int unit = dialog_.ComboUnit->currentIndex();
+    const int gridUnit = dialog_.ComboBoxE->currentIndex();
+    QTest::keyClick(focus, c.key, c.modifiers);
+    EXPECT_EQ(dialog_.PageControl->currentIndex(), (c.page + c.step + pages) % pages);
+    EXPECT_EQ(dialog_.ComboUnit->currentIndex(), unit);
+    EXPECT_EQ(dialog_.ComboBoxE->currentIndex(), gridUnit);
+  }
 }
 
 TEST_F(OptionsDialogTest, UseDefaultResetsOnlyTheActivePage) {
