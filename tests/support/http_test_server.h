@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -349,6 +350,16 @@ class Proxy : public Listener {
   int refused = 0;                // answered with 407
 
  private:
+  // The port on 127.0.0.1 that stands for `host`; none, with a 502 to the client, for a host
+  // that is not known.
+  std::optional<quint16> PortOf(QTcpSocket* client, const std::string& host, quint16 port) {
+    if (host == "127.0.0.1") return port;
+    const auto known = hosts.find(host);
+    if (known != hosts.end()) return known->second;
+    Respond(client, Reply("unknown host", 502, "Bad Gateway"));
+    return std::nullopt;
+  }
+
   void Forward(QTcpSocket* client, Request r) {
     if (static_cast<int>(requests.size()) >= maxRequests_) {
       client->abort();
@@ -376,15 +387,9 @@ class Proxy : public Listener {
     const std::string path = pathStart < 0 ? "/" : target.mid(pathStart).toStdString();
     const qsizetype colon = authority.indexOf(':');
     const std::string host = (colon < 0 ? authority : authority.left(colon)).toStdString();
-    quint16 port = colon < 0 ? 80 : static_cast<quint16>(authority.mid(colon + 1).toUInt());
-    if (host != "127.0.0.1") {
-      const auto known = hosts.find(host);
-      if (known == hosts.end()) {
-        Respond(client, Reply("unknown host", 502, "Bad Gateway"));
-        return;
-      }
-      port = known->second;
-    }
+    const std::optional<quint16> port =
+        PortOf(client, host, colon < 0 ? 80 : static_cast<quint16>(authority.mid(colon + 1).toUInt()));
+    if (!port) return;
     QByteArray out = QByteArray::fromStdString(r.method + " " + path + " HTTP/1.1\r\n");
     for (const auto& [key, value] : r.headers) {
       const QByteArray k = QByteArray::fromStdString(key).toLower();
@@ -403,22 +408,15 @@ class Proxy : public Listener {
     QObject::connect(upstream, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError e) {
       if (e != QAbstractSocket::RemoteHostClosedError) Respond(client, Reply("no connection", 502, "Bad Gateway"));
     });
-    upstream->connectToHost(QHostAddress::LocalHost, port);
+    upstream->connectToHost(QHostAddress::LocalHost, *port);
   }
 
   // The bytes of both sides pass unread once the target has answered the connection.
   void Tunnel(QTcpSocket* client, const QByteArray& target) {
     const qsizetype colon = target.lastIndexOf(':');
     const std::string host = target.left(colon).toStdString();
-    quint16 port = static_cast<quint16>(target.mid(colon + 1).toUInt());
-    if (host != "127.0.0.1") {
-      const auto known = hosts.find(host);
-      if (known == hosts.end()) {
-        Respond(client, Reply("unknown host", 502, "Bad Gateway"));
-        return;
-      }
-      port = known->second;
-    }
+    const std::optional<quint16> port = PortOf(client, host, static_cast<quint16>(target.mid(colon + 1).toUInt()));
+    if (!port) return;
     ++tunnels;
     client->setProperty(kTunnel, true);
     auto* upstream = new QTcpSocket(client);
@@ -434,7 +432,7 @@ class Proxy : public Listener {
     QObject::connect(upstream, &QTcpSocket::errorOccurred, client, [client](QAbstractSocket::SocketError e) {
       if (e != QAbstractSocket::RemoteHostClosedError) Respond(client, Reply("no connection", 502, "Bad Gateway"));
     });
-    upstream->connectToHost(QHostAddress::LocalHost, port);
+    upstream->connectToHost(QHostAddress::LocalHost, *port);
   }
 
   // The Digest answer of RFC 7616 (MD5, qop "auth") to this proxy's nonce.

@@ -71,6 +71,17 @@ class MacroManagerTest : public ::testing::Test {
     if (!std::filesystem::exists(path)) TMacroFile(path, true);
     ASSERT_TRUE(TMacroFile(path, false).AddMacro(name, image.data(), static_cast<int32_t>(image.size())));
   }
+  // The dialog shown to make a macro of one selected hole.
+  void ShowCreatingFromAHole() {
+    TElement* hole = qxtest::NewHole(20000, 20000, 4000, &doc_);
+    doc_.AddElement(hole, 20000, 20000);
+    doc_.ClearSelection();
+    doc_.SelectElement(hole, false, true);
+    dialog_.CreateMode = true;
+    dialog_.Document = &doc_;
+    dialog_.FormShow();
+  }
+
   void Select(QListWidget* list, const std::string& text) {
     const auto items = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << text;
@@ -198,13 +209,7 @@ TEST_F(MacroManagerTest, InsertingPlacesTheMacroTurnedAndMarksTheChange) {
 }
 
 TEST_F(MacroManagerTest, CreatingChecksTheTrimmedNameAndStoresTheSelection) {
-  TElement* hole = qxtest::NewHole(20000, 20000, 4000, &doc_);
-  doc_.AddElement(hole, 20000, 20000);
-  doc_.ClearSelection();
-  doc_.SelectElement(hole, false, true);
-  dialog_.CreateMode = true;
-  dialog_.Document = &doc_;
-  dialog_.FormShow();
+  ShowCreatingFromAHole();
   EXPECT_EQ(dialog_.windowTitle().toStdString(), "Neues Makroelement erzeugen");
   EXPECT_TRUE(dialog_.EditMakroName->isVisibleTo(&dialog_));
   EXPECT_FALSE(dialog_.OKBtn->isEnabled());
@@ -265,13 +270,7 @@ TEST_F(MacroManagerTest, CreatingChecksTheTrimmedNameAndStoresTheSelection) {
 // The macro file keeps names in Windows-1252: a name with a character it lacks is refused as it
 // is typed and at OK, naming the character; a name of its own characters is stored byte for byte.
 TEST_F(MacroManagerTest, NamesTheCodePageCannotHoldAreRefusedWithTheirCharacters) {
-  TElement* hole = qxtest::NewHole(20000, 20000, 4000, &doc_);
-  doc_.AddElement(hole, 20000, 20000);
-  doc_.ClearSelection();
-  doc_.SelectElement(hole, false, true);
-  dialog_.CreateMode = true;
-  dialog_.Document = &doc_;
-  dialog_.FormShow();
+  ShowCreatingFromAHole();
   for (const char* character : {"ω", "😀", "Ӓ"}) {
     const std::string name = std::string("Frame ä ") + character + " long name";
     dialog_.EditMakroName->setText(QString::fromStdString(name));

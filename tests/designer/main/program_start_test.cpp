@@ -6,6 +6,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 
+#include <tuple>
+#include <utility>
+
 #include "designer/Main/Program.h"
 #include "exchange/Messages.h"
 #include "exchange/PanelDataArea.h"
@@ -44,6 +47,20 @@ class ProgramStartTest : public WindowTest {
     std::vector<QString> items;
     for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i));
     return items;
+  }
+
+  // The price window as the price command shows it: its price and its quotation text.
+  std::pair<double, QString> ShowPriceWindow(TMainForm& form) {
+    std::pair<double, QString> shown{-1, QString()};
+    prompts_.modal = [&](QDialog& d) {
+      auto& window = dynamic_cast<TFormPreisCalc&>(d);
+      window.FormShow();
+      shown = {window.Price, window.TextBox->toPlainText()};
+      window.OKBtn->click();
+      return d.result();
+    };
+    form.Action("FileCalcItem")->trigger();
+    return shown;
   }
 
   std::unique_ptr<TQuellixProgram> program_;
@@ -129,17 +146,7 @@ TEST_F(ProgramStartTest, ThePanelDialogOffersLaserCuttingAndLaserPricesFollowThe
     EXPECT_NE(lasered, milled) << "priced from the laser price list";
 
     // The price window shows the laser quotation, the button's figure and the laser material.
-    double shown = -1;
-    QString text;
-    prompts_.modal = [&](QDialog& d) {
-      auto& window = dynamic_cast<TFormPreisCalc&>(d);
-      window.FormShow();
-      shown = window.Price;
-      text = window.TextBox->toPlainText();
-      window.OKBtn->click();
-      return d.result();
-    };
-    form.Action("FileCalcItem")->trigger();
+    auto [shown, text] = ShowPriceWindow(form);
     EXPECT_NEAR(shown, lasered, 0.005);
     ASSERT_FALSE(outline->QuoteMaterialName.empty());
     EXPECT_TRUE(text.contains(QString::fromStdString(platform::Utf8From1252(outline->QuoteMaterialName))))
@@ -179,15 +186,7 @@ TEST_F(ProgramStartTest, ThePanelDialogOffersLaserCuttingAndLaserPricesFollowThe
     };
     form.Action("FileEditBorderItem")->trigger();
     EXPECT_EQ(shownKind.toStdString(), c.laser.toStdString());
-    prompts_.modal = [&](QDialog& d) {
-      auto& window = dynamic_cast<TFormPreisCalc&>(d);
-      window.FormShow();
-      shown = window.Price;
-      text = window.TextBox->toPlainText();
-      window.OKBtn->click();
-      return d.result();
-    };
-    form.Action("FileCalcItem")->trigger();
+    std::tie(shown, text) = ShowPriceWindow(form);
     EXPECT_NEAR(shown, lasered, 0.005);
     EXPECT_TRUE(text.contains(c.laserQuotation)) << text.toStdString();
     EXPECT_FALSE(reopened->Modified());
@@ -211,17 +210,7 @@ TEST_F(ProgramStartTest, EveryNewDocumentShowsThePriceWindowsFigureOnThePriceBut
     const auto expectButtonShowsTheWindowsFigure = [&](const char* way) {
       SCOPED_TRACE(way);
       const QString caption = form.Action("PreisBtn")->text();
-      double shown = -1;
-      QString text;
-      prompts_.modal = [&](QDialog& d) {
-        auto& window = dynamic_cast<TFormPreisCalc&>(d);
-        window.FormShow();
-        shown = window.Price;
-        text = window.TextBox->toPlainText();
-        window.OKBtn->click();
-        return d.result();
-      };
-      form.Action("FileCalcItem")->trigger();
+      const auto [shown, text] = ShowPriceWindow(form);
       EXPECT_GT(shown, 0);
       EXPECT_NEAR(ButtonPrice(caption), shown, 0.005) << caption.toStdString() << "\n" << text.toStdString();
     };
