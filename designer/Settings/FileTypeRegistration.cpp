@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QXmlStreamReader>
 
 #include <cstdlib>
 #include <string_view>
@@ -23,21 +22,28 @@ std::filesystem::path DesktopFile(const std::filesystem::path& dataHome) {
   return dataHome / "applications" / kDesktopEntryName;
 }
 
-// The MIME type whose glob is "*.vzk" in a package file, empty when none or not readable.
-QString TypeOfVzk(const std::filesystem::path& package) {
-  QFile file(QPath(package));
+// The MIME package of the document type. The file list of a file dialog shows the type's
+// comment in the program's language: German where German is asked for, English otherwise.
+QByteArray MimePackage() {
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+             "  <mime-type type=\"%1\">\n"
+             "    <comment>%2</comment>\n"
+             "    <comment xml:lang=\"de\">%3</comment>\n"
+             "    <glob pattern=\"*.vzk\"/>\n"
+             "  </mime-type>\n"
+             "</mime-info>\n")
+      .arg(QLatin1String(kDocumentMimeType), QLatin1String(kDocumentTypeCommentEnglish),
+           QLatin1String(kDocumentTypeComment))
+      .toUtf8();
+}
+
+// The whole file, empty when it cannot be read (a package larger than ours is not ours).
+QByteArray Contents(const std::filesystem::path& path, qint64 most) {
+  QFile file(QPath(path));
   if (!file.open(QIODevice::ReadOnly)) return {};
-  QXmlStreamReader xml(&file);
-  QString currentType;
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.isStartElement() && xml.name() == QLatin1String("mime-type"))
-      currentType = xml.attributes().value("type").toString();
-    else if (xml.isStartElement() && xml.name() == QLatin1String("glob") &&
-             xml.attributes().value("pattern").compare(QLatin1String("*.vzk"), Qt::CaseInsensitive) == 0)
-      return currentType;
-  }
-  return {};
+  return file.read(most);
 }
 
 // The program as the Exec key of a desktop entry wants it: quoted, with ", `, $ and \ escaped
@@ -100,8 +106,9 @@ std::filesystem::path UserDataHome() {
 
 bool DocumentFileTypeRegistered(const std::filesystem::path& dataHome) {
   std::error_code ec;
-  return std::filesystem::exists(DesktopFile(dataHome), ec) &&
-         TypeOfVzk(PackageFile(dataHome)) == QLatin1String(kDocumentMimeType);
+  if (!std::filesystem::exists(DesktopFile(dataHome), ec)) return false;
+  const QByteArray ours = MimePackage();
+  return Contents(PackageFile(dataHome), ours.size() + 1) == ours;
 }
 
 bool RegisterDocumentFileType(const std::filesystem::path& programFile,
@@ -114,17 +121,7 @@ bool RegisterDocumentFileType(const std::filesystem::path& programFile,
   }
   if (DocumentFileTypeRegistered(dataHome)) return false;
 
-  const QByteArray package =
-      QStringLiteral(
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-          "  <mime-type type=\"%1\">\n"
-          "    <comment>%2</comment>\n"
-          "    <glob pattern=\"*.vzk\"/>\n"
-          "  </mime-type>\n"
-          "</mime-info>\n")
-          .arg(QLatin1String(kDocumentMimeType), QLatin1String(kDocumentTypeComment))
-          .toUtf8();
+  const QByteArray package = MimePackage();
   const QByteArray entry = QStringLiteral(
                                "[Desktop Entry]\n"
                                "Type=Application\n"

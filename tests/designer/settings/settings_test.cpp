@@ -345,7 +345,11 @@ TEST_F(SettingsTest, FileTypeRegistration) {
   const std::string entry = qxtest::ReadAll(desktop);
   EXPECT_NE(entry.find("Exec=\"/opt/my apps/Quellix\" %f\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("MimeType=application/x-quellix-datei;\n"), std::string::npos);
-  EXPECT_NE(qxtest::ReadAll(package).find("<glob pattern=\"*.vzk\"/>"), std::string::npos);
+  const std::string written = qxtest::ReadAll(package);
+  EXPECT_NE(written.find("<glob pattern=\"*.vzk\"/>"), std::string::npos);
+  // The type is named in both languages: file dialogs show it in the program's.
+  EXPECT_NE(written.find("<comment>Frontpanel</comment>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<comment xml:lang=\"de\">Frontplatte</comment>"), std::string::npos) << written;
 
   // Registered to our type with another program: left alone.
   EXPECT_FALSE(RegisterDocumentFileType("/elsewhere/Quellix", xdg, false, error));
@@ -358,6 +362,16 @@ TEST_F(SettingsTest, FileTypeRegistration) {
   EXPECT_TRUE(RegisterDocumentFileType("/elsewhere/Quellix", xdg, false, error));
   EXPECT_TRUE(DocumentFileTypeRegistered(xdg));
   EXPECT_NE(qxtest::ReadAll(desktop).find("Exec=\"/elsewhere/Quellix\" %f"), std::string::npos);
+
+  // A package of an earlier version, which named the type in German only: written anew.
+  tmp.Write("xdg/mime/packages/quellix-datei.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"application/x-quellix-datei\">\n    <comment>Frontplatte</comment>\n"
+            "    <glob pattern=\"*.vzk\"/>\n  </mime-type>\n</mime-info>\n");
+  EXPECT_FALSE(DocumentFileTypeRegistered(xdg));
+  EXPECT_TRUE(RegisterDocumentFileType("/elsewhere/Quellix", xdg, false, error));
+  EXPECT_EQ(qxtest::ReadAll(package), written);
 
   // Desktop entry deleted: written again.
   std::filesystem::remove(desktop);
