@@ -8,6 +8,10 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QMenu>
@@ -131,10 +135,36 @@ TStammdaten& WithProfile(Program& p) {
 // A case shows by its name in the test's messages.
 void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
+// The shown text fields of `window` that cannot show a typical entry: each holds twenty average
+// characters of its own font in its text area, or its whole entry where that is shorter (a post
+// code, a port).
+std::vector<CutWidget> NarrowEdits(const QWidget& window) {
+  constexpr int kTypicalEntry = 20;
+  constexpr int kTextMargin = 2;  // what a line edit keeps free either side of its text
+  std::vector<CutWidget> narrow;
+  for (const QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    if (!edit->isVisible()) continue;
+    const QWidget* owner = edit->parentWidget();
+    if (qobject_cast<const QComboBox*>(owner) || qobject_cast<const QAbstractSpinBox*>(owner)) continue;
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    const int given = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit).width() -
+                      margins.left() - margins.right() - 2 * kTextMargin;
+    const int needed = std::min(kTypicalEntry, edit->maxLength()) * QFontMetrics(edit->font()).averageCharWidth();
+    if (needed > given)
+      narrow.push_back({edit->objectName().toStdString(), "a typical entry", needed, given});
+  }
+  return narrow;
+}
+
 // The window as the program shows it, then what of it is cut.
 std::vector<CutWidget> Shown(QWidget& window) {
   window.show();
   std::vector<CutWidget> cut = CutWidgets(window);
+  for (CutWidget& c : NarrowEdits(window)) cut.push_back(std::move(c));
   window.hide();
   return cut;
 }
@@ -186,6 +216,7 @@ const std::vector<FitCase>& AllCases() {
            }
            form.PageControl1->setCurrentIndex(page);
            for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
+           for (CutWidget& c : NarrowEdits(form)) cut.push_back(std::move(c));
          }
          form.hide();
          return cut;
