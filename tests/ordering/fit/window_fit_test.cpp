@@ -221,6 +221,23 @@ const std::vector<FitCase>& AllCases() {
          form.hide();
          return cut;
        }},
+      // The payment page with each way of payment chosen, the user's own parcel account ticked.
+      {"StammdatenPayment", [](Program& p) {
+         TStammdaten& form = WithProfile(p);
+         form.show();
+         form.PageControl1->setCurrentWidget(form.TabSheet3);
+         form.CheckBoxParcelAccount->click();
+         std::vector<CutWidget> cut;
+         if (form.ComboZahlung->count() == 0) cut.push_back({"ComboZahlung", "no way of payment", 1, 0});
+         for (int kind = 0; kind < form.ComboZahlung->count(); ++kind) {
+           form.ComboZahlung->setCurrentIndex(kind);
+           form.ComboZahlungCloseUp();
+           for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
+           for (CutWidget& c : NarrowEdits(form)) cut.push_back(std::move(c));
+         }
+         form.hide();
+         return cut;
+       }},
       {"FormBekanntInfo", [](Program& p) { return Shown(p.questionnaire); }},
       {"FormVuvoroven", [](Program& p) { return Shown(p.orderDialog); }},
       {"AddItemDlg", [](Program& p) { return Shown(p.addItemDlg); }},
