@@ -120,12 +120,14 @@ struct Program {
 struct FitCase {
   const char* name;
   std::function<std::vector<CutWidget>(Program&)> run;
+  const char* site = nullptr;  // the user's site ("Standort") where not the installation's
 };
 
 // The profile form with a profile of a separate invoice address: it shows its three pages.
-TStammdaten& WithProfile(Program& p) {
+TStammdaten& WithProfile(Program& p, const std::vector<std::string>& more = {}) {
   p.profiles.Profiles = {"ActiveProfile=001", "ProfilX=1", "001ProfilName=Werkstatt", "001LandISO=DE",
                          "001qXRaddr=1"};
+  p.profiles.Profiles.insert(p.profiles.Profiles.end(), more.begin(), more.end());
   p.profiles.MakeActive(1);
   p.stammdaten.BuildProfileIndex();
   p.stammdaten.FillProfileCombo(p.stammdaten.ComboProfil);
@@ -221,6 +223,14 @@ const std::vector<FitCase>& AllCases() {
          form.hide();
          return cut;
        }},
+      // A profile of the US site, filled in: its tax number caption is the longest of the
+      // recipient's page.
+      {"StammdatenUS", [](Program& p) {
+         TStammdaten& form = WithProfile(p, {"001LandISO=US", "001qXRaddr=0", "001Email=test@example.com",
+                                             "001PhoneNr=0721 1234567", "001Name=Mueller-Luedenscheidt"});
+         form.TabSheet1Show();
+         return Shown(form);
+       }, "US01"},
       // The payment page with each way of payment chosen, the user's own parcel account ticked.
       {"StammdatenPayment", [](Program& p) {
          TStammdaten& form = WithProfile(p);
@@ -310,8 +320,9 @@ class WindowFitTest : public ShippedInstallationTest, public ::testing::WithPara
 
 TEST_P(WindowFitTest, NoTextIsCut) {
   const auto& [c, language] = GetParam();
-  SetUser([language = language](platform::RegistryData& d) {
+  SetUser([language = language, site = c.site](platform::RegistryData& d) {
     d.WriteInteger(kRegistryKey, "Language", language);
+    if (site) d.WriteText(kRegistryKey, "Standort", site);
   });
   SetActiveTranslationLanguage(language);
   Program program(prompts_, Install());
