@@ -127,7 +127,11 @@ struct FitCase {
 TStammdaten& WithProfile(Program& p, const std::vector<std::string>& more = {}) {
   p.profiles.Profiles = {"ActiveProfile=001", "ProfilX=1", "001ProfilName=Werkstatt", "001LandISO=DE",
                          "001qXRaddr=1"};
-  p.profiles.Profiles.insert(p.profiles.Profiles.end(), more.begin(), more.end());
+  for (const std::string& line : more) {  // a key given again replaces the one above
+    const std::string key = line.substr(0, line.find('=') + 1);
+    std::erase_if(p.profiles.Profiles, [&](const std::string& l) { return l.starts_with(key); });
+    p.profiles.Profiles.push_back(line);
+  }
   p.profiles.MakeActive(1);
   p.stammdaten.BuildProfileIndex();
   p.stammdaten.FillProfileCombo(p.stammdaten.ComboProfil);
@@ -226,7 +230,7 @@ const std::vector<FitCase>& AllCases() {
       // A profile of the US site, filled in: its tax number caption is the longest of the
       // recipient's page.
       {"StammdatenUS", [](Program& p) {
-         TStammdaten& form = WithProfile(p, {"001LandISO=US", "001qXRaddr=0", "001Email=test@example.com",
+         TStammdaten& form = WithProfile(p, {"001LandISO=US", "001Email=test@example.com",
                                              "001PhoneNr=0721 1234567", "001Name=Mueller-Luedenscheidt"});
          form.TabSheet1Show();
          return Shown(form);
