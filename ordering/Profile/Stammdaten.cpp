@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -54,6 +56,24 @@ class FieldGrid {
  private:
   QGridLayout* grid_;
   std::vector<QLabel*>& labels_;
+};
+
+// A text field of the form: it never gets narrower than a typical entry (twenty average
+// characters of its own font), so that a grid column squeezed by long captions of one language
+// grows the window instead of cutting what the user typed.
+class EntryEdit : public QLineEdit {
+ public:
+  QSize minimumSizeHint() const override {
+    constexpr int kTypicalEntry = 20;
+    constexpr int kTextMargin = 2;  // kept free either side of the text
+    const QMargins margins = textMargins();
+    const QSize least = QLineEdit::minimumSizeHint();
+    const int text = kTypicalEntry * fontMetrics().averageCharWidth() + 2 * kTextMargin + margins.left() + margins.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize framed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, least.height()), this);
+    return {std::max(least.width(), framed.width()), least.height()};
+  }
 };
 
 QComboBox* FixedCombo(const char* name) {
@@ -174,22 +194,22 @@ void TStammdaten::BuildControls() {
   FieldGrid r(TabSheet1, labels_);
   ComboAnrede = r.Add(0, 0, "LabelAnrede", Named(new QComboBox, "ComboAnrede"));
   ComboAnrede->setEditable(true);
-  EditVorname = r.Add(1, 0, "LabelVorname", Named(new QLineEdit, "EditVorname"));
-  EditName = r.Add(2, 0, "LabelName", Named(new QLineEdit, "EditName"));
-  EditFirma = r.Add(3, 0, "LabelFirma", Named(new QLineEdit, "EditFirma"));
-  EditAbteilung = r.Add(4, 0, "LabelAbteilung", Named(new QLineEdit, "EditAbteilung"));
-  EditStrasse = r.Add(5, 0, "LabelStrasse", Named(new QLineEdit, "EditStrasse"));
-  EditPLZ = r.Add(6, 0, "LabelPLZ", Named(new QLineEdit, "EditPLZ"));
-  EditStadt = r.Add(7, 0, "LabelStadt", Named(new QLineEdit, "EditStadt"));
+  EditVorname = r.Add(1, 0, "LabelVorname", Named(new EntryEdit, "EditVorname"));
+  EditName = r.Add(2, 0, "LabelName", Named(new EntryEdit, "EditName"));
+  EditFirma = r.Add(3, 0, "LabelFirma", Named(new EntryEdit, "EditFirma"));
+  EditAbteilung = r.Add(4, 0, "LabelAbteilung", Named(new EntryEdit, "EditAbteilung"));
+  EditStrasse = r.Add(5, 0, "LabelStrasse", Named(new EntryEdit, "EditStrasse"));
+  EditPLZ = r.Add(6, 0, "LabelPLZ", Named(new EntryEdit, "EditPLZ"));
+  EditStadt = r.Add(7, 0, "LabelStadt", Named(new EntryEdit, "EditStadt"));
   ComboLand = r.Add(8, 0, "LabelLand", FixedCombo("ComboLand"));
   ComboStaat = r.Add(9, 0, "LabelStaat", FixedCombo("ComboStaat"));
-  EditEmail = r.Add(0, 1, "LabelEmail", Named(new QLineEdit, "EditEmail"));
-  EditPhoneNr = r.Add(1, 1, "LabelPhoneNr", Named(new QLineEdit, "EditPhoneNr"));
-  EditFaxNr = r.Add(2, 1, "LabelFaxNr", Named(new QLineEdit, "EditFaxNr"));
-  EditHandy = r.Add(3, 1, "LabelHandy", Named(new QLineEdit, "EditHandy"));
-  EditURL = r.Add(4, 1, "LabelURL", Named(new QLineEdit, "EditURL"));
-  EditKdNr = r.Add(5, 1, "LabelKdNr", Named(new QLineEdit, "EditKdNr"));
-  EditTaxNr = r.Add(6, 1, "LabelStNr", Named(new QLineEdit, "EditTaxNr"));
+  EditEmail = r.Add(0, 1, "LabelEmail", Named(new EntryEdit, "EditEmail"));
+  EditPhoneNr = r.Add(1, 1, "LabelPhoneNr", Named(new EntryEdit, "EditPhoneNr"));
+  EditFaxNr = r.Add(2, 1, "LabelFaxNr", Named(new EntryEdit, "EditFaxNr"));
+  EditHandy = r.Add(3, 1, "LabelHandy", Named(new EntryEdit, "EditHandy"));
+  EditURL = r.Add(4, 1, "LabelURL", Named(new EntryEdit, "EditURL"));
+  EditKdNr = r.Add(5, 1, "LabelKdNr", Named(new EntryEdit, "EditKdNr"));
+  EditTaxNr = r.Add(6, 1, "LabelStNr", Named(new EntryEdit, "EditTaxNr"));
   LabelStNr = qobject_cast<QLabel*>(r.Grid()->itemAtPosition(6, 2)->widget());
   CheckBoxReseller = Named(new QCheckBox, "CheckBoxReseller");
   r.Grid()->addWidget(CheckBoxReseller, 7, 2, 1, 2);
@@ -200,19 +220,19 @@ void TStammdaten::BuildControls() {
   // Invoice address.
   FieldGrid v(TabSheet2, labels_);
   ComboRAnrede = v.Add(0, 0, "LabelRAnrede", FixedCombo("ComboRAnrede"));
-  EditRVorname = v.Add(1, 0, "LabelRVorname", Named(new QLineEdit, "EditRVorname"));
-  EditRName = v.Add(2, 0, "LabelRName", Named(new QLineEdit, "EditRName"));
-  EditRFirma = v.Add(3, 0, "LabelRFirma", Named(new QLineEdit, "EditRFirma"));
-  EditRAbteilung = v.Add(4, 0, "LabelRAbteilung", Named(new QLineEdit, "EditRAbteilung"));
-  EditRStrasse = v.Add(5, 0, "LabelRStrasse", Named(new QLineEdit, "EditRStrasse"));
-  EditRPLZ = v.Add(6, 0, "LabelRPLZ", Named(new QLineEdit, "EditRPLZ"));
-  EditRStadt = v.Add(7, 0, "LabelRStadt", Named(new QLineEdit, "EditRStadt"));
+  EditRVorname = v.Add(1, 0, "LabelRVorname", Named(new EntryEdit, "EditRVorname"));
+  EditRName = v.Add(2, 0, "LabelRName", Named(new EntryEdit, "EditRName"));
+  EditRFirma = v.Add(3, 0, "LabelRFirma", Named(new EntryEdit, "EditRFirma"));
+  EditRAbteilung = v.Add(4, 0, "LabelRAbteilung", Named(new EntryEdit, "EditRAbteilung"));
+  EditRStrasse = v.Add(5, 0, "LabelRStrasse", Named(new EntryEdit, "EditRStrasse"));
+  EditRPLZ = v.Add(6, 0, "LabelRPLZ", Named(new EntryEdit, "EditRPLZ"));
+  EditRStadt = v.Add(7, 0, "LabelRStadt", Named(new EntryEdit, "EditRStadt"));
   ComboRLand = v.Add(8, 0, "LabelRLand", FixedCombo("ComboRLand"));
   ComboRStaat = v.Add(9, 0, "LabelRStaat", FixedCombo("ComboRStaat"));
-  EditREmail = v.Add(0, 1, "LabelREmail", Named(new QLineEdit, "EditREmail"));
-  EditRPhoneNr = v.Add(1, 1, "LabelRPhoneNr", Named(new QLineEdit, "EditRPhoneNr"));
-  EditRFaxNr = v.Add(2, 1, "LabelRFaxNr", Named(new QLineEdit, "EditRFaxNr"));
-  EditRHandy = v.Add(3, 1, "LabelRHandy", Named(new QLineEdit, "EditRHandy"));
+  EditREmail = v.Add(0, 1, "LabelREmail", Named(new EntryEdit, "EditREmail"));
+  EditRPhoneNr = v.Add(1, 1, "LabelRPhoneNr", Named(new EntryEdit, "EditRPhoneNr"));
+  EditRFaxNr = v.Add(2, 1, "LabelRFaxNr", Named(new EntryEdit, "EditRFaxNr"));
+  EditRHandy = v.Add(3, 1, "LabelRHandy", Named(new EntryEdit, "EditRHandy"));
   v.Grid()->setRowStretch(10, 1);
 
   // Payment.
@@ -233,20 +253,20 @@ void TStammdaten::BuildControls() {
   GroupBoxCreditCard = Named(new QGroupBox, "GroupBoxCreditCard");
   FieldGrid cc(new QGridLayout(GroupBoxCreditCard), labels_);
   ComboBoxCreditCard = cc.Add(0, 0, "LabelCreditCard", FixedCombo("ComboBoxCreditCard"));
-  EditCCVorname = cc.Add(1, 0, "LabelCCVorname", Named(new QLineEdit, "EditCCVorname"));
-  EditCCName = cc.Add(2, 0, "LabelCCName", Named(new QLineEdit, "EditCCName"));
-  EditCCNumber = cc.Add(3, 0, "LabelCCNumber", Named(new QLineEdit, "EditCCNumber"));
+  EditCCVorname = cc.Add(1, 0, "LabelCCVorname", Named(new EntryEdit, "EditCCVorname"));
+  EditCCName = cc.Add(2, 0, "LabelCCName", Named(new EntryEdit, "EditCCName"));
+  EditCCNumber = cc.Add(3, 0, "LabelCCNumber", Named(new EntryEdit, "EditCCNumber"));
   AcceptDigits(EditCCNumber, 16);
-  EditCCExp = cc.Add(4, 0, "LabelCCExp", Named(new QLineEdit, "EditCCExp"));
+  EditCCExp = cc.Add(4, 0, "LabelCCExp", Named(new EntryEdit, "EditCCExp"));
   EditCCExp->setInputMask(QStringLiteral("00\\\\00;_"));
   auto* ccNote = Named(new QLabel, "LabelCCNote");
   ccNote->setWordWrap(true);
   cc.Grid()->addWidget(ccNote, 5, 0, 1, 2);
   GroupBoxCCAdress = Named(new QGroupBox, "GroupBoxCCAdress");
   FieldGrid ca(new QGridLayout(GroupBoxCCAdress), labels_);
-  EditCCStreet = ca.Add(0, 0, "LabelCCStreet", Named(new QLineEdit, "EditCCStreet"));
-  EditCCZip = ca.Add(1, 0, "LabelCCZip", Named(new QLineEdit, "EditCCZip"));
-  EditCCCity = ca.Add(2, 0, "LabelCCCity", Named(new QLineEdit, "EditCCCity"));
+  EditCCStreet = ca.Add(0, 0, "LabelCCStreet", Named(new EntryEdit, "EditCCStreet"));
+  EditCCZip = ca.Add(1, 0, "LabelCCZip", Named(new EntryEdit, "EditCCZip"));
+  EditCCCity = ca.Add(2, 0, "LabelCCCity", Named(new EntryEdit, "EditCCCity"));
   ComboCCStaat = ca.Add(3, 0, "LabelCCStaat", FixedCombo("ComboCCStaat"));
   ButtonCopyAdress = Named(new QPushButton, "ButtonCopyAdress");
   ca.Grid()->addWidget(ButtonCopyAdress, 4, 1);
@@ -274,10 +294,10 @@ void TStammdaten::BuildControls() {
 
   GroupBoxEinzug = Named(new QGroupBox, "GroupBoxEinzug");
   FieldGrid be(new QGridLayout(GroupBoxEinzug), labels_);
-  EditBEName = be.Add(0, 0, "LabelBEName", Named(new QLineEdit, "EditBEName"));
-  EditBEKtoNr = be.Add(1, 0, "LabelBEKtoNr", Named(new QLineEdit, "EditBEKtoNr"));
-  EditBEBank = be.Add(2, 0, "LabelBEBank", Named(new QLineEdit, "EditBEBank"));
-  EditBEBLZ = be.Add(3, 0, "LabelBEBLZ", Named(new QLineEdit, "EditBEBLZ"));
+  EditBEName = be.Add(0, 0, "LabelBEName", Named(new EntryEdit, "EditBEName"));
+  EditBEKtoNr = be.Add(1, 0, "LabelBEKtoNr", Named(new EntryEdit, "EditBEKtoNr"));
+  EditBEBank = be.Add(2, 0, "LabelBEBank", Named(new EntryEdit, "EditBEBank"));
+  EditBEBLZ = be.Add(3, 0, "LabelBEBLZ", Named(new EntryEdit, "EditBEBLZ"));
   AcceptDigits(EditBEBLZ, 8);
   be.Grid()->addWidget(Named(new QLabel, "LabelBENote"), 4, 0, 1, 2);
   p->addWidget(GroupBoxEinzug);
@@ -291,7 +311,7 @@ void TStammdaten::BuildControls() {
   pd->addWidget(CheckBoxParcelAccount, 0, 0, 1, 2);
   FieldGrid pg(pd, labels_);
   ComboBoxParcelAccount = pg.Add(1, 0, "LabelParcel0", FixedCombo("ComboBoxParcelAccount"));
-  EditParcelAccount = pg.Add(2, 0, "LabelParcel1", Named(new QLineEdit, "EditParcelAccount"));
+  EditParcelAccount = pg.Add(2, 0, "LabelParcel1", Named(new EntryEdit, "EditParcelAccount"));
   LabelParcel0 = qobject_cast<QLabel*>(pd->itemAtPosition(1, 0)->widget());
   LabelParcel1 = qobject_cast<QLabel*>(pd->itemAtPosition(2, 0)->widget());
   p->addWidget(GroupBoxPersonalDelivery);

@@ -31,6 +31,7 @@ TEditSettingsDlg::TEditSettingsDlg(TVuvorovSettings& settings, TPrompts& prompts
   LabelProxyServer->setBuddy(EditProxyServer);
   LabelProxyPort->setBuddy(EditProxyPort);
   EditProxyServer->setMinimumWidth(220);
+  EditProxyPort->setMaxLength(5);  // ports run up to 65535
   EditProxyPort->setMaximumWidth(80);
   OKBtn->setDefault(true);
 

@@ -8,6 +8,10 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QMenu>
@@ -116,12 +120,18 @@ struct Program {
 struct FitCase {
   const char* name;
   std::function<std::vector<CutWidget>(Program&)> run;
+  const char* site = nullptr;  // the user's site ("Standort") where not the installation's
 };
 
 // The profile form with a profile of a separate invoice address: it shows its three pages.
-TStammdaten& WithProfile(Program& p) {
+TStammdaten& WithProfile(Program& p, const std::vector<std::string>& more = {}) {
   p.profiles.Profiles = {"ActiveProfile=001", "ProfilX=1", "001ProfilName=Werkstatt", "001LandISO=DE",
                          "001qXRaddr=1"};
+  for (const std::string& line : more) {  // a key given again replaces the one above
+    const std::string key = line.substr(0, line.find('=') + 1);
+    std::erase_if(p.profiles.Profiles, [&](const std::string& l) { return l.starts_with(key); });
+    p.profiles.Profiles.push_back(line);
+  }
   p.profiles.MakeActive(1);
   p.stammdaten.BuildProfileIndex();
   p.stammdaten.FillProfileCombo(p.stammdaten.ComboProfil);
@@ -131,10 +141,36 @@ TStammdaten& WithProfile(Program& p) {
 // A case shows by its name in the test's messages.
 void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
+// The shown text fields of `window` that cannot show a typical entry: each holds twenty average
+// characters of its own font in its text area, or its whole entry where that is shorter (a post
+// code, a port).
+std::vector<CutWidget> NarrowEdits(const QWidget& window) {
+  constexpr int kTypicalEntry = 20;
+  constexpr int kTextMargin = 2;  // what a line edit keeps free either side of its text
+  std::vector<CutWidget> narrow;
+  for (const QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    if (!edit->isVisible()) continue;
+    const QWidget* owner = edit->parentWidget();
+    if (qobject_cast<const QComboBox*>(owner) || qobject_cast<const QAbstractSpinBox*>(owner)) continue;
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = edit->rect();
+    frame.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    const int given = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit).width() -
+                      margins.left() - margins.right() - 2 * kTextMargin;
+    const int needed = std::min(kTypicalEntry, edit->maxLength()) * QFontMetrics(edit->font()).averageCharWidth();
+    if (needed > given)
+      narrow.push_back({edit->objectName().toStdString(), "a typical entry", needed, given});
+  }
+  return narrow;
+}
+
 // The window as the program shows it, then what of it is cut.
 std::vector<CutWidget> Shown(QWidget& window) {
   window.show();
   std::vector<CutWidget> cut = CutWidgets(window);
+  for (CutWidget& c : NarrowEdits(window)) cut.push_back(std::move(c));
   window.hide();
   return cut;
 }
@@ -186,6 +222,32 @@ const std::vector<FitCase>& AllCases() {
            }
            form.PageControl1->setCurrentIndex(page);
            for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
+           for (CutWidget& c : NarrowEdits(form)) cut.push_back(std::move(c));
+         }
+         form.hide();
+         return cut;
+       }},
+      // A profile of the US site, filled in: its tax number caption is the longest of the
+      // recipient's page.
+      {"StammdatenUS", [](Program& p) {
+         TStammdaten& form = WithProfile(p, {"001LandISO=US", "001Email=test@example.com",
+                                             "001PhoneNr=0721 1234567", "001Name=Mueller-Luedenscheidt"});
+         form.TabSheet1Show();
+         return Shown(form);
+       }, "US01"},
+      // The payment page with each way of payment chosen, the user's own parcel account ticked.
+      {"StammdatenPayment", [](Program& p) {
+         TStammdaten& form = WithProfile(p);
+         form.show();
+         form.PageControl1->setCurrentWidget(form.TabSheet3);
+         form.CheckBoxParcelAccount->click();
+         std::vector<CutWidget> cut;
+         if (form.ComboZahlung->count() == 0) cut.push_back({"ComboZahlung", "no way of payment", 1, 0});
+         for (int kind = 0; kind < form.ComboZahlung->count(); ++kind) {
+           form.ComboZahlung->setCurrentIndex(kind);
+           form.ComboZahlungCloseUp();
+           for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
+           for (CutWidget& c : NarrowEdits(form)) cut.push_back(std::move(c));
          }
          form.hide();
          return cut;
@@ -262,8 +324,9 @@ class WindowFitTest : public ShippedInstallationTest, public ::testing::WithPara
 
 TEST_P(WindowFitTest, NoTextIsCut) {
   const auto& [c, language] = GetParam();
-  SetUser([language = language](platform::RegistryData& d) {
+  SetUser([language = language, site = c.site](platform::RegistryData& d) {
     d.WriteInteger(kRegistryKey, "Language", language);
+    if (site) d.WriteText(kRegistryKey, "Standort", site);
   });
   SetActiveTranslationLanguage(language);
   Program program(prompts_, Install());
