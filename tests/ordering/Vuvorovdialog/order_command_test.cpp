@@ -414,6 +414,7 @@ TEST_F(OrderCommandTest, AChangedDocumentOfQuantityZeroIsUpdatedOnceAndThenAsked
   ASSERT_FALSE(form->PanelDataLink().Pending());
   EXPECT_EQ(form->Rows().Row(0).Cells[TColPos], "  1");
   EXPECT_EQ(form->Order->Lines[0]->Price, 1106);
+  EXPECT_EQ(Cell(*form, 0, TColRabatt), "0,0%") << "no discount for 0 pieces";
 
   prompts_.boxes.clear();
   prompts_.answers = {mrNo};
