@@ -1,5 +1,7 @@
 #include "order/IOUnit/RabattStaffel.h"
 
+#include <algorithm>
+
 #include "order/Meklib/Meklib.h"
 
 TRabattStaffel::TRabattStaffel(std::string_view text) {
@@ -34,5 +36,10 @@ int32_t TRabattStaffel::Factor(int32_t quantity) const {
   if (n == 0) return 100000;
   for (size_t i = 0; i + 1 < n; ++i)
     if (thresholds_[i] <= quantity && quantity < thresholds_[i + 1]) return factors_[i];
+  // Fewer pieces than the lowest step asks for (0 pieces in a line kept for later) earn no
+  // discount; only a quantity at or above the last step gets the last factor.
+  int32_t lowest = thresholds_[0];
+  for (int32_t threshold : thresholds_) lowest = std::min(lowest, threshold);
+  if (quantity < lowest) return 100000;
   return factors_[n - 1];
 }

@@ -14,8 +14,8 @@ class TRabattStaffel {
   explicit TRabattStaffel(std::string_view text);
 
   // The factor in 1/100000 (100000 = no discount) for that number of pieces: the step
-  // whose threshold and the next one bracket the quantity, else the last step. A table
-  // without steps gives 100000.
+  // whose threshold and the next one bracket the quantity; below the lowest step (0 pieces)
+  // 100000; else the last step. A table without steps gives 100000.
   int32_t Factor(int32_t quantity) const;
 
   const std::vector<int32_t>& Thresholds() const { return thresholds_; }

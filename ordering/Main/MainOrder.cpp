@@ -81,9 +81,14 @@ std::string TemporaryName(const std::string& name) {
 }  // namespace
 
 bool TMainForm::OrderNeedsUpdate() {
-  // The amounts themselves, whatever the language writes them as.
+  // The amounts themselves, whatever the language writes them as. A sum of 0 tells of a
+  // missing price only when some line is ordered at all: lines of quantity 0 add nothing, so
+  // an order of such lines alone sums to 0 when its shipping is free, whatever their prices
+  // (each line's own price is looked at below).
   bool priceZero = false;
-  if (Order->Subtotal == 0) {
+  bool ordered = false;
+  for (const auto& line : Order->Lines) ordered = ordered || line->Quantity != 0;
+  if (Order->Subtotal == 0 && ordered) {
     LogError(kPriceZeroLogged, true);
     priceZero = true;
   } else {

@@ -172,6 +172,10 @@ TEST_F(PanelLineTest, PanelDataReplacesDataButNotStateQuantityOrPrice) {
   line.Quantity = 25;
   line.Reprice();
   EXPECT_EQ(line.Factor, 90000);
+  // A line set to 0 pieces shows no discount, not the top step.
+  line.Quantity = 0;
+  line.Reprice();
+  EXPECT_EQ(line.Factor, 100000);
 }
 
 TEST_F(PanelLineTest, WithoutTheTakeOverFlagPriceAndFactorStay) {

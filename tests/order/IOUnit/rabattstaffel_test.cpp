@@ -25,8 +25,8 @@ TEST(RabattStaffel, StepsFromTheDiscountText) {
   EXPECT_THAT(table.Factors(), ElementsAre(100000, 95000, 90000));
   ExpectFactors(table, {{1, 100000}, {9, 100000}, {10, 95000}, {19, 95000}, {20, 90000},
                         {5000, 90000}, {INT32_MAX, 90000},
-                        // Below the first threshold no pair brackets it: the last step.
-                        {0, 90000}, {-5, 90000}, {INT32_MIN, 90000}});
+                        // Below the first step no discount: 0 pieces are no quantity.
+                        {0, 100000}, {-5, 100000}, {INT32_MIN, 100000}});
 }
 
 TEST(RabattStaffel, PricesOnRequestAndATrailingLineFeedAddNoStep) {
@@ -34,7 +34,7 @@ TEST(RabattStaffel, PricesOnRequestAndATrailingLineFeedAddNoStep) {
                            "1=0\n10=5000\n20=10000\n100=*\n"}) {
     TRabattStaffel table(text);
     EXPECT_THAT(table.Thresholds(), ElementsAre(1, 10, 20)) << text;
-    ExpectFactors(table, {{0, 90000}, {10, 95000}, {100, 90000}, {1000, 90000}});
+    ExpectFactors(table, {{0, 100000}, {10, 95000}, {100, 90000}, {1000, 90000}});
   }
 }
 
@@ -50,7 +50,13 @@ TEST(RabattStaffel, NoDiscountAndNoTable) {
 TEST(RabattStaffel, ThresholdsOutOfOrderTakeTheFirstBracketingPair) {
   // 12 pieces reach both 10 and 5; only the pair 5..20 brackets them.
   TRabattStaffel table("1=0\n10=5000\n5=2000\n20=10000");
-  ExpectFactors(table, {{7, 100000}, {12, 98000}, {10, 98000}, {25, 90000}, {0, 90000}});
+  ExpectFactors(table, {{7, 100000}, {12, 98000}, {10, 98000}, {25, 90000}, {0, 100000}});
+  // Below the lowest step wherever it stands: no discount.
+  ExpectFactors(TRabattStaffel("10=5000\n5=2000\n20=10000"), {{4, 100000}, {7, 98000}, {30, 90000}});
+}
+
+TEST(RabattStaffel, AQuantityBelowTheFirstStepHasNoDiscount) {
+  ExpectFactors(TRabattStaffel("5=3000\n10=5000"), {{0, 100000}, {4, 100000}, {5, 97000}, {12, 95000}});
 }
 
 TEST(RabattStaffel, DamagedLinesAddNoStepAndKeepTheOthers) {

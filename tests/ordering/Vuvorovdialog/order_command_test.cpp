@@ -11,11 +11,14 @@
 #include <QtWidgets/QSpinBox>
 #include <QtTest/QTest>
 
+#include "exchange/PanelDataArea.h"
+#include "order/IOUnit/FileInfo.h"
 #include "ordering/Dialogs/Bigwarning.h"
 #include "ordering/History/FormHistory.h"
 #include "ordering/Transfer/OrderSending.h"
 #include "ordering/Vuvorovdialog/OrderForms.h"
 #include "platform/core/codepage.h"
+#include "platform/qt/SharedMapping.h"
 #include "tests/ordering/Main/window_fixture.h"
 #include "tests/ordering/Transfer/transfer_fixture.h"
 #include "tests/ordering/Vuvorovdialog/order_forms.h"
@@ -364,6 +367,60 @@ TEST_F(OrderCommandTest, AQuantityOfZeroEnteredInTheListIsAskedAboutWhenOrdering
   EXPECT_EQ(prompts_.boxes[0].title, "Position mit Menge Null");
   EXPECT_EQ(prompts_.boxes[0].text,
             "Der Auftrag enthält Positionen mit der Mengenangabe 0\n\n             Ist dies wirklich so beabsichtigt?");
+  EXPECT_TRUE(forms->dialogs.shown.empty()) << "No stops the order";
+}
+
+// A line of quantity 0 whose document was saved after it was added: the order asks for its
+// data, and once the design program has answered it goes on to the question about the
+// quantity instead of asking for an update again.
+// The customer's own parcel account makes shipping free, so the order's sum is 0 as well.
+TEST_F(OrderCommandTest, AChangedDocumentOfQuantityZeroIsUpdatedOnceAndThenAskedAbout) {
+  TStringList profiles = kProfiles;
+  profiles.push_back("001OwnParcelAccount=1");
+  Start(profiles);
+  const std::filesystem::path document = form->Order->Lines[0]->PathText();
+  form->Order->Lines[0]->Quantity = 0;
+  form->Order->Lines[0]->Reprice();
+  form->RecalcOrder();
+  dir_.Write("docs/Panel.vzk", "QX31 panel document bytes, saved again");
+
+  prompts_.answers = {mrOK, mrCancel};
+  form->ButtonVuvorovenClick();
+  ASSERT_EQ(prompts_.boxes.size(), 2u);
+  for (const auto& box : prompts_.boxes) EXPECT_THAT(box.text, ::testing::StartsWith("Die Vuvorovung enthält"));
+  ASSERT_TRUE(form->PanelDataLink().Pending());
+
+  // The design program's answer for the one record.
+  {
+    platform::SharedMapping block =
+        platform::SharedMapping::Open(kPanelDataAreaName, platform::MappingAccess::ReadWrite);
+    ASSERT_TRUE(block);
+    platform::SharedView view = block.Map();
+    std::span<uint8_t, kFileInfoSize> record(view.WritableData() + 4, kFileInfoSize);
+    TFileInfo info = DecodeFileInfo(record);
+    EXPECT_EQ(info.Path, document.string());
+    info.MaterialNumber = 1;
+    info.ColourNumber = 1;
+    info.HeightUm = 128500;
+    info.WidthUm = 100000;
+    info.ThicknessUm = 2000;
+    info.Price = 1106;
+    info.DiscountText = "1=0\n10=5000\n20=20000";
+    info.Weight = 20000;
+    info.Status = kFileInfoFilled;
+    EncodeFileInfoAnswer(info, record);
+  }
+  for (int tick = 0; tick < 3 && form->PanelDataLink().Pending(); ++tick) form->Timer1Timer();
+  ASSERT_FALSE(form->PanelDataLink().Pending());
+  EXPECT_EQ(form->Rows().Row(0).Cells[TColPos], "  1");
+  EXPECT_EQ(form->Order->Lines[0]->Price, 1106);
+  EXPECT_EQ(Cell(*form, 0, TColRabatt), "0,0%") << "no discount for 0 pieces";
+
+  prompts_.boxes.clear();
+  prompts_.answers = {mrNo};
+  form->ButtonVuvorovenClick();
+  ASSERT_EQ(prompts_.boxes.size(), 1u) << prompts_.boxes[0].text;
+  EXPECT_EQ(prompts_.boxes[0].title, "Position mit Menge Null");
   EXPECT_TRUE(forms->dialogs.shown.empty()) << "No stops the order";
 }
 
