@@ -1,5 +1,6 @@
 // Quantity discounts from a discount text (sent by the design program, stored in order
-// files): a step per readable line, and every factor is one of the steps' or 100000.
+// files): a step per readable line, and every factor is one of the steps' or 100000 (no
+// discount), which a quantity below the lowest step always gets.
 #include <algorithm>
 
 #include "fuzz/support/fuzz_target.h"
@@ -19,10 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quantities.push_back(t);
     if (t < 2147483647) quantities.push_back(t + 1);
   }
+  const auto& thresholds = table.Thresholds();
   for (int32_t q : quantities) {
     const int32_t f = table.Factor(q);
-    QX_FUZZ_CHECK(factors.empty() ? f == 100000 : std::find(factors.begin(), factors.end(), f) != factors.end(),
-                  "a factor of the table");
+    QX_FUZZ_CHECK(f == 100000 || std::find(factors.begin(), factors.end(), f) != factors.end(),
+                  "a factor of the table or none");
+    const bool belowEvery = std::all_of(thresholds.begin(), thresholds.end(), [q](int32_t t) { return q < t; });
+    if (belowEvery) QX_FUZZ_CHECK(f == 100000, "no discount below the lowest step");
   }
   return 0;
 }
