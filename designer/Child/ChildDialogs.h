@@ -119,8 +119,8 @@ class TMacroMaker {
  public:
   virtual ~TMacroMaker() = default;
   virtual void CreateMacro(TElement* element) = 0;
-  // True when the document changed.
-  virtual bool InsertMacroAt(TPlatte& document, int32_t x, int32_t y) = 0;
+  // The inserted element (owned by the document), null when nothing was inserted.
+  virtual TElement* InsertMacroAt(TPlatte& document, int32_t x, int32_t y) = 0;
 };
 
 // The system holes: the user picks a set and what happens to old system holes, and the set's

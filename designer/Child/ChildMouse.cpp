@@ -142,8 +142,11 @@ void TMDIChild::PressZoom() { StartDrag(2, 2, false); }
 void TMDIChild::PressOrigin() { SetOrigin(snapPoint_); }
 
 void TMDIChild::PressMacro() {
-  if (TMacroMaker* macros = ChildDialogs().Macros; macros && macros->InsertMacroAt(panelDoc_, snapPoint_.x, snapPoint_.y))
-    Changed();
+  // The macro goes in at the press, through the macro manager; the release belongs to that
+  // click and starts no choice among the elements under it.
+  skipMouseUp_ = true;
+  if (TMacroMaker* macros = ChildDialogs().Macros)
+    TakeNewElement(macros->InsertMacroAt(panelDoc_, snapPoint_.x, snapPoint_.y));
 }
 
 void TMDIChild::SelectHits(Qt::KeyboardModifiers modifiers) {
@@ -432,9 +435,8 @@ void TMDIChild::ManualEntry() {
     case ToolMacro:
       if (EditCoordinates(manualPoint_, true, title) >= 0) {
         host_.SetStatusText(3, "");
-        if (TMacroMaker* macros = ChildDialogs().Macros;
-            macros && macros->InsertMacroAt(panelDoc_, manualPoint_.x, manualPoint_.y))
-          Changed();
+        if (TMacroMaker* macros = ChildDialogs().Macros)
+          TakeNewElement(macros->InsertMacroAt(panelDoc_, manualPoint_.x, manualPoint_.y));
         Repaint();
       }
       break;

@@ -684,15 +684,16 @@ bool CreateMacro(TPlatte& document, TEditMakroDlg& dialog, TPrompts& prompts, TE
   return stored;
 }
 
-bool InsertMacroAt(TPlatte& document, TEditMakroDlg& dialog, TPrompts& prompts, int32_t x, int32_t y) {
+TElement* InsertMacroAt(TPlatte& document, TEditMakroDlg& dialog, TPrompts& prompts, int32_t x, int32_t y) {
   dialog.CreateMode = false;
   dialog.Document = &document;
   const bool chosen = prompts.ShowModal(dialog) == mrOK;
   dialog.Document = nullptr;
   std::unique_ptr<TElement> element = dialog.TakeInsertedElement();
-  if (!chosen || !element) return false;
-  document.AddElement(element.release(), x, y);
-  return true;
+  if (!chosen || !element) return nullptr;
+  TElement* inserted = element.release();
+  document.AddElement(inserted, x, y);
+  return inserted;
 }
 
 void ManageMacroFiles(TEditMakroDlg& dialog, TPrompts& prompts) {

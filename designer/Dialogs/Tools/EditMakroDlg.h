@@ -123,10 +123,11 @@ class TEditMakroDlg : public QDialog {
 };
 
 // The document window's two macro calls. CreateMacro shows the manager in create mode for the
-// document's selected `element`; InsertMacroAt shows it in insert mode and places the chosen
-// macro at (x, y) (micrometres, already snapped). Both true when the document changed, so
-// that the window marks it modified and refreshes.
+// document's selected `element` and is true when the macro was stored; InsertMacroAt shows it
+// in insert mode, places the chosen macro at (x, y) (micrometres, already snapped) as one undo
+// step and gives back the inserted element (null when nothing was inserted), which the window
+// selects, marks the document modified and refreshes, as for every other insert.
 bool CreateMacro(TPlatte& document, TEditMakroDlg& dialog, TPrompts& prompts, TElement* element);
-bool InsertMacroAt(TPlatte& document, TEditMakroDlg& dialog, TPrompts& prompts, int32_t x, int32_t y);
+TElement* InsertMacroAt(TPlatte& document, TEditMakroDlg& dialog, TPrompts& prompts, int32_t x, int32_t y);
 // The manager without a document (the main window's macro files command).
 void ManageMacroFiles(TEditMakroDlg& dialog, TPrompts& prompts);

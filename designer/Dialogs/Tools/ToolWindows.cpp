@@ -38,6 +38,6 @@ void TMacroMakerOfDialog::CreateMacro(TElement* element) {
     ::CreateMacro(*document, dialog_, prompts_, element);
 }
 
-bool TMacroMakerOfDialog::InsertMacroAt(TPlatte& document, int32_t x, int32_t y) {
+TElement* TMacroMakerOfDialog::InsertMacroAt(TPlatte& document, int32_t x, int32_t y) {
   return ::InsertMacroAt(document, dialog_, prompts_, x, y);
 }

@@ -55,7 +55,7 @@ class TMacroMakerOfDialog : public TMacroMaker {
  public:
   TMacroMakerOfDialog(TEditMakroDlg& dialog, TPrompts& prompts) : dialog_(dialog), prompts_(prompts) {}
   void CreateMacro(TElement* element) override;
-  bool InsertMacroAt(TPlatte& document, int32_t x, int32_t y) override;
+  TElement* InsertMacroAt(TPlatte& document, int32_t x, int32_t y) override;
 
  private:
   TEditMakroDlg& dialog_;

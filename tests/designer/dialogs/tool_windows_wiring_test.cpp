@@ -125,6 +125,83 @@ TEST_F(ToolWindowsWiringTest, TheMacroToolInsertsAtTheSnappedPointAndMarksTheDoc
   EXPECT_GE(TMacroFile(GlobalOptions.MacroPath / "Standard.qxm", false).FindMacro("Zweites Loch"), 0);
 }
 
+// An inserted macro becomes the selection, as every other insert does: with three holes
+// selected, a Delete after the insert removes the macro, not the holes; the undo steps stay
+// one per command.
+TEST_F(ToolWindowsWiringTest, AnInsertedMacroBecomesTheSelectionSoThatDeleteRemovesIt) {
+  MakeHoleMacro();
+  TEditMakroDlg dialog(prompts_);
+  TMacroMakerOfDialog macros(dialog, prompts_);
+  TInstallMacroMaker installed(&macros);
+  TInstallCoordinatesDialog coordinates(&coordinates_);
+
+  struct Case {
+    const char* name;
+    std::function<void(TMDIChild*)> insert;
+  };
+  const Case cases[] = {
+      {"the macro tool and a click",
+       [this](TMDIChild* doc) {
+         Form().Action("MacroBtn")->trigger();
+         doc->PaintBoxMouseDown(Qt::LeftButton, Qt::NoModifier, Px(doc, 70000, 70000));
+         doc->PaintBoxMouseUp(Qt::LeftButton, Qt::NoModifier, Px(doc, 70000, 70000));
+       }},
+      {"Insert > Macro object and a click",
+       [this](TMDIChild* doc) {
+         Form().Action("InsertMacroItem")->trigger();
+         doc->PaintBoxMouseDown(Qt::LeftButton, Qt::NoModifier, Px(doc, 70000, 70000));
+         doc->PaintBoxMouseUp(Qt::LeftButton, Qt::NoModifier, Px(doc, 70000, 70000));
+       }},
+      {"Insert > Macro object and the point typed",
+       [this](TMDIChild* doc) {
+         Form().Action("InsertMacroItem")->trigger();
+         coordinates_.answers = {{.Action = 0, .X = 70000, .Y = 70000}};
+         doc->FormKeyDown(Qt::Key_M, Qt::NoModifier);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMDIChild* doc = Doc();
+    doc->DocOptions().Snap = true;
+    doc->DocOptions().GridX = doc->DocOptions().GridY = 10000;
+    doc->DocOptions().GridOffsetX = doc->DocOptions().GridOffsetY = 0;
+    doc->DocOptions().OriginX = doc->DocOptions().OriginY = 0;
+    TPlatte& panel = doc->PanelDoc();
+    const std::vector<TElement*> holes = {Hole(doc, 20000, 20000), Hole(doc, 40000, 20000), Hole(doc, 60000, 20000)};
+    panel.SelectList(holes);
+    ASSERT_EQ(panel.GetSelectionCount(), 3);
+    const int undo = panel.GetUndoCount();
+    prompts_.modal = [&](QDialog&) {
+      dialog.FormShow();
+      return dialog.OKBtnClick() ? int{mrOK} : int{mrCancel};
+    };
+
+    c.insert(doc);
+    ASSERT_EQ(panel.GetElementCount(), 5);
+    TElement* macro = panel.GetLastElement();
+    EXPECT_EQ(macro->GetPosition(), (TPoint{70000, 70000}));
+    EXPECT_EQ(panel.GetSelection(), std::vector<TElement*>{macro});
+    EXPECT_EQ(panel.GetUndoCount(), undo + 1);
+    EXPECT_TRUE(doc->Modified());
+
+    // Delete removes the macro; the three holes stay where they were.
+    Form().RunDocumentCommand(TDocCommand::Delete);
+    ASSERT_EQ(panel.GetElementCount(), 4);
+    for (TElement* hole : holes) EXPECT_GE(panel.IndexOfElement(hole), 0);
+    // Undo brings the macro back; the next undo takes back the insert.
+    Form().RunDocumentCommand(TDocCommand::Undo);
+    EXPECT_EQ(panel.GetElementCount(), 5);
+    EXPECT_EQ(panel.GetLastElement()->GetPosition(), (TPoint{70000, 70000}));
+    Form().RunDocumentCommand(TDocCommand::Undo);
+    EXPECT_EQ(panel.GetElementCount(), 4);
+    EXPECT_EQ(panel.GetUndoCount(), undo);
+
+    prompts_.answers = {mrNo};
+    Form().RunDocumentCommand(TDocCommand::Close);
+    designertest::Pump([&] { return Form().Documents().empty(); });
+  }
+}
+
 // The macro manager as the program builds it (beside the main window, reached through the
 // document window's macro tool and the main window's command), in each of its three uses,
 // with the files and macros chosen by mouse clicks on the lists.
