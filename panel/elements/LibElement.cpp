@@ -9,6 +9,7 @@
 #include "panel/files/CodeStream.h"
 #include "panel/files/LibElementIO.h"
 #include "panel/files/PanelServices.h"
+#include "platform/core/metafile.h"
 #include "platform/core/numparse.h"
 #include "platform/core/record.h"
 #include "platform/core/rounding.h"
@@ -321,6 +322,14 @@ bool TLibElement::TakePictures(TLibElementIO& io) {
   Width = io.Width;
   Height = io.Height;
   return true;
+}
+
+int TLibElement::GetPathLength() {
+  if (PathLength != -1) return PathLength;
+  if (Error || VectorDrawing || OutlinePicture.empty()) return TElement::GetPathLength();
+  // The outline picture is already turned; the view stretches it over the extent.
+  PathLength = RoundHalfAway(platform::wmf::StrokeLength(OutlinePicture, ExtentSize.x, ExtentSize.y));
+  return PathLength;
 }
 
 void TLibElement::Draw(TDrawArea* area, bool full) {

@@ -58,6 +58,11 @@ class TLibElement : public TElement {
   // is the stored width and height centred on the position.
   void Recalc() override;
   void Draw(TDrawArea* area, bool full) override;
+  // The tool path of a picture element is the strokes of its outline picture as the view
+  // draws it, at the element's size and angle, so that a part costs the same from a picture
+  // library as from a vector one; a vector element's path is its drawing's (without the
+  // reference cross). Measured once after each Recalc and cached, as every element's path.
+  int GetPathLength() override;
 
   // Copies position, angle, library and element index, unit, size, flags and keys from
   // `source`, then ReloadFromLibrary. Nothing for null.

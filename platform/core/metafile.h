@@ -145,4 +145,12 @@ struct PointList {
 // function, a negative count, or counts whose points do not fit the record.
 std::optional<std::vector<PointList>> PointLists(const Record& record);
 
+// The length of the strokes that the player (platform/qt/MetafilePlayer.h) draws when it plays
+// `metafile` into a box `width` x `height` (in the unit the result comes in): polylines, the
+// closed outlines of polygons and poly-polygons, rectangles, ellipses and arcs, each drawn
+// with a pen that is not of the null style (the picture starts with a solid pen). The window
+// maps onto the box as the player maps it, each axis by its own scale; while it has no width
+// or height nothing counts. 0 for bytes without a placeable metafile.
+double StrokeLength(std::span<const uint8_t> metafile, double width, double height);
+
 }  // namespace platform::wmf

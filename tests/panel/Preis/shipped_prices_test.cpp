@@ -236,6 +236,55 @@ TEST_P(ShippedPrices, APanelOfEveryKindIsPriced) {
   }
 }
 
+// A part costs the same from the picture library as from the vector library: laser cut, its
+// price is the base price plus its cut contour, for the XLR socket a 24 mm circle and two of
+// 3.2 mm, 95.5 mm, at any angle. The picture's strokes are polygons of 10 µm units, the
+// vector drawing's arcs: their lengths differ by less than a thousandth.
+TEST_P(ShippedPrices, APartCostsTheSameFromThePictureAndTheVectorLibrary) {
+  struct Priced {
+    int32_t path = 0;
+    std::string price;  // the quotation line's last column
+  };
+  const auto priced = [](const char* library, int32_t angle) {
+    TPlatte doc;
+    auto* outline = new TBorder(&doc);
+    outline->Width = 80000;
+    outline->Height = 50000;
+    outline->Thickness = 2000;
+    outline->MachiningKind = 1;
+    outline->MaterialNumber = 11;
+    outline->UpdateMaterial();
+    doc.AppendElement(outline);
+    doc.SetMachiningKind(1);
+    auto* part = new TLibElement(&doc);
+    part->Position = {40000, 25000};
+    part->Unit = UnitMillimetre;
+    part->LibraryKey = library;
+    part->ElementKey = "XLR";
+    part->SetAngle(angle);
+    part->Recalc();
+    doc.AppendElement(part);
+    EXPECT_FALSE(part->Error) << library;
+    Priced result;
+    result.path = part->GetPathLength();
+    std::vector<std::string> lines;
+    doc.CalcPrice(true, false, &lines, nullptr);
+    const std::string line = pricetest::LineOf(lines, "Bib.-Element");
+    EXPECT_NE(line.rfind('|'), std::string::npos) << line;
+    result.price = line.substr(std::min(line.size(), line.rfind('|')));
+    return result;
+  };
+  for (int32_t angle : {0, 90000, 30000}) {
+    SCOPED_TRACE(angle);
+    const Priced picture = priced("Bauteile", angle);
+    const Priced vector = priced("BauteileVektor", angle);
+    EXPECT_NEAR(vector.path, 95504, 95);
+    EXPECT_NEAR(picture.path, vector.path, 95);
+    EXPECT_EQ(picture.price, vector.price);
+    EXPECT_EQ(picture.price, GetParam() == 1 ? "|    0.87 \x80" : "|    0,87 \x80");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(DataLanguages, ShippedPrices, testing::Values(0, 1));
 
 }  // namespace

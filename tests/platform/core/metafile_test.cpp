@@ -150,4 +150,60 @@ TEST(MetafileLayout, PointListsMustFitTheirRecord) {
   EXPECT_TRUE(lists->empty());
 }
 
+// One record of `function` with its parameter words.
+std::vector<uint16_t> Rec(uint16_t function, std::vector<uint16_t> params) {
+  std::vector<uint16_t> words = {static_cast<uint16_t>(3 + params.size()), 0, function};
+  words.insert(words.end(), params.begin(), params.end());
+  return words;
+}
+
+// The stroke length of a picture whose window is the box 100 x 50 (the placeable header's) and
+// whose object table has four slots, played into a box `width` x `height`.
+double Strokes(const std::vector<std::vector<uint16_t>>& records, double width = 200, double height = 100) {
+  std::vector<uint16_t> words;
+  for (const auto& r : records) words.insert(words.end(), r.begin(), r.end());
+  std::vector<uint8_t> bytes = Metafile(words);
+  record::PutInt16(bytes.data() + wmf::kObjectsField, 4);
+  return wmf::StrokeLength(bytes, width, height);
+}
+
+TEST(MetafileStrokes, TheLengthOfWhatAVisiblePenDraws) {
+  constexpr double kPi = 3.14159265358979;
+  const auto pen = [](uint16_t style) { return Rec(wmf::CreatePenIndirect, {style, 0, 0, 0, 0}); };
+  const auto brush = Rec(wmf::CreateBrushIndirect, {wmf::BrushSolid, 0, 0, 0});
+  const auto select = [](uint16_t i) { return Rec(wmf::SelectObject, {i}); };
+  const auto line = Rec(wmf::Polyline, {2, 0, 0, 30, 40});  // 50 units
+  struct Case {
+    const char* name;
+    std::vector<std::vector<uint16_t>> records;
+    double length;  // in a box twice the window's size
+  } cases[] = {
+      {"a polyline", {line}, 100},
+      {"a polygon is closed", {Rec(wmf::Polygon, {3, 0, 0, 10, 0, 10, 10})}, 2 * (20 + 10 * std::sqrt(2.0))},
+      {"each polygon of a poly-polygon is closed",
+       {Rec(wmf::PolyPolygon, {2, 4, 2, 0, 0, 10, 0, 10, 10, 0, 10, 20, 20, 20, 30})}, 2 * (40 + 20)},
+      {"a rectangle", {Rec(wmf::Rectangle, {20, 30, 0, 0})}, 200},
+      {"an ellipse", {Rec(wmf::Ellipse, {20, 20, 0, 0})}, 2 * 20 * kPi},
+      {"an arc counter-clockwise from the start ray to the end ray",
+       {Rec(wmf::Arc, {0, 10, 10, 20, 20, 20, 0, 0})}, 2 * 20 * kPi / 4},
+      {"an arc whose rays are equal is the whole ellipse",
+       {Rec(wmf::Arc, {10, 20, 10, 20, 20, 20, 0, 0})}, 2 * 20 * kPi},
+      {"a null pen draws nothing", {pen(wmf::PenNull), select(0), line}, 0},
+      {"a brush changes no pen", {pen(wmf::PenNull), brush, select(0), select(1), line}, 0},
+      {"a deleted pen's slot takes the next pen",
+       {pen(wmf::PenNull), brush, select(0), Rec(wmf::DeleteObject, {0}), pen(wmf::PenDash), select(0), line}, 100},
+      {"a window without width draws nothing", {Rec(wmf::SetWindowExt, {50, 0}), line}, 0},
+      {"the window follows its origin and extent",
+       {Rec(wmf::SetWindowOrg, {5, 5}), Rec(wmf::SetWindowExt, {25, 50}), Rec(wmf::Polyline, {2, 5, 5, 5, 30})}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(Strokes(c.records), c.length, c.length * 0.001 + 1e-9);
+  }
+  // Each axis is scaled on its own.
+  EXPECT_NEAR(Strokes({Rec(wmf::Polyline, {3, 0, 40, 0, 0, 30, 0})}, 200, 50), 40 + 60, 1e-9);
+  EXPECT_EQ(wmf::StrokeLength(std::vector<uint8_t>(64, 0), 100, 100), 0);
+}
+
 }  // namespace
+

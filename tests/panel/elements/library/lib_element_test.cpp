@@ -105,8 +105,9 @@ TEST_F(LibraryTest, PlacedByLibraryAndElementKey) {
   EXPECT_FALSE(e->ColourPicture.empty());
   EXPECT_TRUE(e->HitTest({52400, 34900}, false));
   EXPECT_FALSE(e->HitTest({52600, 30000}, false));
-  // Pictures have no tool path.
-  EXPECT_EQ(e->GetPathLength(), 0);
+  // A picture's tool path is the strokes of its outline at the element's size and angle: the
+  // 10 x 5 mm rectangle (the marker's cross is not drawn).
+  EXPECT_EQ(e->GetPathLength(), 30000);
 
   // A library with one language gives its only name. Its part has the reference 1 mm from
   // the left and from the top of its 4 mm square.
