@@ -1,11 +1,14 @@
-// HP-GL plots imported as drawings: any plot imports; the drawing draws, orders its paths,
-// and its record (type 100 of the document stream) reads back to a drawing of the same size.
+// HP-GL plots imported as drawings: any plot imports or is refused as larger than any panel;
+// the drawing draws, orders its paths, and its record (type 100 of the document stream) reads
+// back to a drawing of the same size.
 #include "fuzz/support/fuzz_target.h"
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Hpglfile/HpglFiles.h"
 #include "panel/elements/DebugOutput.h"
 #include "panel/files/CodeStream.h"
 #include "panel/files/PanelServices.h"
+
+#include <memory>
 
 std::vector<std::string> qxfuzz::Seeds() {
   return {
@@ -16,6 +19,8 @@ std::vector<std::string> qxfuzz::Seeds() {
       // A front-panel engraving: two pens, crossing lines, a circle of arcs.
       "IN;SP1;PU0,0;PD1000,0,1000,500,0,500,0,0;PU250,250;PD750,250;PU500,0;PD500,500;"
       "SP2;PU500,250;AA500,250,360;PU;SP0;",
+      // Larger than any panel: refused.
+      "PD99999999,99999999;PD-99999999,5;",
   };
 }
 
@@ -32,7 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qxfuzz;
   static QuietTrace quiet;
   static const TInstallDebugSink installed(&quiet);
-  THPGLFile file("fuzz.plt", data, size);
+  std::unique_ptr<THPGLFile> imported;
+  try {
+    imported = std::make_unique<THPGLFile>("fuzz.plt", data, size);
+  } catch (const TLoadError& e) {
+    // The only refusal of a plot in memory: one larger than any panel.
+    QX_FUZZ_CHECK(e.Code == TLoadError::HpglTooLarge, "a plot is refused only for its size");
+    return 0;
+  }
+  THPGLFile& file = *imported;
+  QX_FUZZ_CHECK(file.IsEmpty() || (int64_t{file.Max.x} - file.Min.x <= THPGLFile::MaxPlotSize &&
+                                    int64_t{file.Max.y} - file.Min.y <= THPGLFile::MaxPlotSize),
+                "an imported plot fits a panel");
   QX_FUZZ_CHECK(file.PenAssigns.size() == file.PenParts.size(), "a pen assignment per pen");
   TDrawArea area;
   file.Draw(&area, file.PenAssigns, -1, true);

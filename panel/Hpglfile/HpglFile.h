@@ -173,11 +173,18 @@ class THPGLFile {
 
   // An empty drawing, to be read from a document.
   THPGLFile();
+  // No imported plot is wider or higher than this (µm): no panel is ten metres long. Its
+  // points lie within MaxPlotCoordinate of the plot's origin, far inside the document's
+  // 32-bit coordinates, so that no point was cut at their limits on the way in.
+  static constexpr int64_t MaxPlotSize = 10'000'000;
+  static constexpr int64_t MaxPlotCoordinate = 1'000'000'000;
+
   // Imports the plot at `path`. Raises TLoadError 1 when it cannot be opened, 99 when the
-  // user cancels in the progress dialog.
+  // user cancels in the progress dialog, 21 (HpglTooLarge) when its strokes are larger than
+  // MaxPlotSize or reach beyond MaxPlotCoordinate.
   explicit THPGLFile(const std::filesystem::path& path);
   // Imports a plot already in memory; `name` becomes the drawing's name. Raises
-  // TLoadError 99 when the user cancels.
+  // TLoadError 99 and 21 as above.
   THPGLFile(std::string name, const void* data, std::size_t size);
 
   THPGLFile(const THPGLFile&) = delete;

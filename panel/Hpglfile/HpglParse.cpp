@@ -184,4 +184,11 @@ void THPGLFile::Parse(THPGLStream& stream) {
   Crc = ~stream.Crc();
   DetectCrosses();
   if (cancelled) throw TLoadError(TLoadError::Cancelled);
+  // Measured in 64 bits: the difference of two far points does not fit 32.
+  if (!IsEmpty()) {
+    const auto beyond = [](int32_t v) { return v < -MaxPlotCoordinate || v > MaxPlotCoordinate; };
+    if (int64_t{Max.x} - Min.x > MaxPlotSize || int64_t{Max.y} - Min.y > MaxPlotSize || beyond(Min.x) ||
+        beyond(Min.y) || beyond(Max.x) || beyond(Max.y))
+      throw TLoadError(TLoadError::HpglTooLarge);
+  }
 }

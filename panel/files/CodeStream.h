@@ -58,6 +58,7 @@ class TLoadError : public std::runtime_error {
   static constexpr int32_t UnknownVersion = 5;  // "QX" with digits not read by this program
   static constexpr int32_t Damaged = 10;        // damaged, truncated or unknown records
   static constexpr int32_t HpglFilePresent = 20;  // an HPGL drawing already in the document
+  static constexpr int32_t HpglTooLarge = 21;     // a plot larger than any panel (THPGLFile)
   static constexpr int32_t Cancelled = 99;      // the user pressed Cancel
 
   explicit TLoadError(int32_t code);

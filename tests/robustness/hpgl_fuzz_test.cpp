@@ -1,8 +1,9 @@
 // Damaged HP-GL plots and damaged drawing records (type 100): a plot always imports (or is
-// cancelled), a record reads or is refused with TLoadError 10; whatever comes in can be
+// cancelled, or refused as larger than any panel), a record reads or is refused with TLoadError 10; whatever comes in can be
 // ordered, drawn, stored and read again.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,15 @@ TEST(HpglPlotFuzz, DamagedPlotsImport) {
   for (int i = 0; i < qxfuzz::Cases(kPlotCases); ++i) {
     SCOPED_TRACE(i);
     const std::string plot = qxfuzz::Case(kSeedPlot, 601, i);
-    THPGLFile file("fuzz.plt", plot.data(), plot.size());
-    ASSERT_EQ(file.PenAssigns.size(), file.PenParts.size());
-    UseDrawing(file);
+    std::unique_ptr<THPGLFile> file;
+    try {
+      file = std::make_unique<THPGLFile>("fuzz.plt", plot.data(), plot.size());
+    } catch (const TLoadError& e) {
+      ASSERT_EQ(e.Code, TLoadError::HpglTooLarge);  // a plot larger than any panel
+      continue;
+    }
+    ASSERT_EQ(file->PenAssigns.size(), file->PenParts.size());
+    UseDrawing(*file);
   }
 }
 

@@ -33,6 +33,10 @@ const TTranslation& Texts() {
       {"ImportError", "Fehler beim Importieren", "Error while importing the HPGL-File"},
       {"ImpErrExists", "Diese HPGL-Datei wurde bereits Importiert.", "This HPGL-File is allready loaded."},
       {"ImpErrCancel", "Abbruch durch Benutzer", "User canceled the operation."},
+      {"ImpErrTooLarge", "Die Zeichnung der HPGL-Datei '%s' ist größer als jede Frontplatte "
+                         "(höchstens 10000 x 10000 mm). Sie wurde nicht eingelesen.",
+       "The drawing of the HPGL-File '%s' is larger than any front panel (at most 10000 x 10000 mm). "
+       "It was not imported."},
       {"OpenFilter", "HPGL-Plotdateien (*.plt)|*.plt|Alle Dateien (*.*)|*.*",
        "HPGL plot files (*.plt)|*.plt|All files (*.*)|*.*"},
   });
@@ -166,6 +170,11 @@ void TEditHPGLFilesDlg::Import(const std::filesystem::path& path) {
       case TLoadError::Damaged:
         text = child.GetText("FileCorrupt1") + path.string() + child.GetText("FileCorrupt2");
         break;
+      case TLoadError::HpglTooLarge: {
+        text = Text("ImpErrTooLarge");
+        text.replace(text.find("%s"), 2, path.string());
+        break;
+      }
       default: break;
     }
     prompts_.MessageBox(text, Text("ImportError"), TMessageIcon::Error, TMessageButtons::Ok);

@@ -318,6 +318,10 @@ TEST_F(HpglFilesDialogTest, ImportErrorsNameTheirCauseAndKeepOneCopy) {
          return Plot("big.plt", std::string("IN;SP1;PU0,0;") + std::string(20000, ';') + "PD10,10;");
        },
        "Abbruch durch Benutzer"},
+      {"a plot larger than any panel",
+       [&] { return Plot("riesig.plt", "PD99999999,99999999;PD-99999999,5;"); },
+       "Die Zeichnung der HPGL-Datei '" + (dir_.path() / "riesig.plt").string() +
+           "' ist größer als jede Frontplatte (höchstens 10000 x 10000 mm). Sie wurde nicht eingelesen."},
   };
   ShowFiles();
   for (const Case& c : cases) {
@@ -338,6 +342,18 @@ TEST_F(HpglFilesDialogTest, ImportErrorsNameTheirCauseAndKeepOneCopy) {
     EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error) << c.name;
   }
   EXPECT_EQ(progress_.closed, static_cast<int>(progress_.captions.size())) << "every progress closed";
+  // The refusal in English.
+  SwitchLanguage(kLanguageEnglish);
+  prompts_.boxes.clear();
+  prompts_.answers.push_back(mrOK);
+  Load(dir_.path() / "riesig.plt");
+  EXPECT_EQ(store_->GetCount(), 1);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "The drawing of the HPGL-File '" + (dir_.path() / "riesig.plt").string() +
+                                        "' is larger than any front panel (at most 10000 x 10000 mm). It was not "
+                                        "imported.");
+  EXPECT_EQ(prompts_.boxes[0].title, "Error while importing the HPGL-File");
+  SwitchLanguage(kLanguageGerman);
   // A cancelled open dialog only refills the list.
   prompts_.openAnswers.push_back(std::nullopt);
   filesDlg_.LoadBtnClick();

@@ -92,6 +92,14 @@ TEST(HpglStream, CoordinatesInPlotterUnitsOrScaled) {
   EXPECT_EQ(s.ReadY(false), 1990);
   EXPECT_EQ(s.ReadX(true), 25);  // a distance has no origin
   EXPECT_EQ(s.ReadY(true), -10);
+
+  // Huge values are clamped, scaled or not.
+  const std::string huge = "99999999999999999999,-99999999999999999999,20000000000000000";
+  THPGLStream h(huge.data(), huge.size());
+  EXPECT_EQ(h.ReadX(false), INT32_MAX);
+  EXPECT_EQ(h.ReadY(false), INT32_MIN);
+  h.SetScaling(0, 25, 1000, 999.75);
+  EXPECT_EQ(h.ReadY(false), INT32_MAX);
 }
 
 TEST(HpglStream, IdentityIsTheCrcOfTheBytes) {
@@ -158,10 +166,8 @@ TEST(HpglCommands, FaultsOfThePlotReaderMended) {
        "P1: [10000,10000 A10000 20000,20000]"},
       {"SC with equal bounds is off", "SC0,0,0,100;PD4,4;", "P1: [0,0 L100,100]"},
       {"IP without numbers restores the start values", "IP;SC0,100,0,100;PD100,100;", "P1: [0,0 L2399,3389]"},
-      {"huge coordinates are clamped", "PD99999999999999999999,-99999999999999999999;",
-       "P1: [0,0 L2147483647,-2147483648]"},
-      {"huge scaled coordinates are clamped", "IP0,1,4000,4000;SC0,100,0,100;PD750,20000000000000000;",
-       "P1: [0,0 L750000,2147483647]"},
+      {"a far pen-up move draws nothing", "PU99999999999999999999,-99999999999999999999;PU0,0;PD4,4;",
+       "P1: [0,0 L100,100]"},
       {"huge pen numbers are clamped", "SP99999;PD1,1;SP-1e9;SP-99999;PD2,2;",
        "P-32768: [25,25 L50,50] P32767: [0,0 L25,25]"},
       {"more than two turns lose whole turns", "PD;AA0,1000,1170;",
@@ -171,6 +177,35 @@ TEST(HpglCommands, FaultsOfThePlotReaderMended) {
   for (const PlotCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Describe(*Plot(c.plot)), c.strokes);
+  }
+}
+
+// A plot larger than the largest panel, or one whose points lie so far out that they were cut
+// at the limits of the 32-bit coordinates, is refused: its size would be shown wrapped or cut,
+// and its strokes priced.
+TEST(HpglCommands, APlotLargerThanAnyPanelIsRefused) {
+  const struct {
+    const char* what;
+    const char* plot;
+    bool refused;
+  } cases[] = {
+      {"5 000 km wide", "PD99999999,99999999;PD-99999999,5;", true},
+      {"cut at the coordinate limits", "PD99999999999999999999,-99999999999999999999;", true},
+      {"scaled beyond the limits", "IP0,1,4000,4000;SC0,100,0,100;PD750,20000000000000000;", true},
+      {"10 m square", "PD400000,400000;", false},
+      {"10 m and one plotter unit", "PD0,400000;PD400001,0;", true},
+      {"small but a kilometre away", "PU40000000,0;PD40000001,0;", true},
+      {"small up to a kilometre away", "PU39999999,0;PD40000000,0;", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      const auto file = Plot(c.plot);
+      EXPECT_FALSE(c.refused) << Describe(*file);
+    } catch (const TLoadError& e) {
+      EXPECT_TRUE(c.refused);
+      EXPECT_EQ(e.Code, TLoadError::HpglTooLarge);
+    }
   }
 }
 
