@@ -344,9 +344,7 @@ void TPreisFraes::DescribeElement(TElement* element, double price) {
         // The engraved text is in the font's code page; the quotation is Windows-1252.
         remark = text->Lines.empty()
                      ? std::string("ACHTUNG: Leere Textgravur!")
-                     : platform::To1252(platform::ToUtf8(
-                           text->Lines.front().Text,
-                           text->BigFont ? platform::CodePage::Cp949 : platform::CodePage::Cp850));
+                     : platform::To1252(platform::ToUtf8(text->Lines.front().Text, text->TextCodePage()));
       }
       break;
     case etLibElement:

@@ -14,7 +14,9 @@
 // installed at all the element keeps its name and draws nothing.
 //
 // Units: micrometres; the angle in 1/1000 degree; stretch, spacings and slant per mille.
-// Line texts are 8-bit in the font's code page (850, or double-byte codes in a big font).
+// Line texts are 8-bit in the font's code page (858, or double-byte codes of 949 in a big
+// font). They keep every character that code page holds, also one the font has no shape
+// for (drawn as "?"), so that another font can engrave it later.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "panel/elements/Element.h"
+#include "platform/core/codepage.h"
 
 class TShxFont;
 
@@ -97,6 +100,10 @@ class TTextGravur : public TElement {
   void BindFont();
   // The bound font; null before the first Recalc and while no font is installed.
   const TShxFont* GetFont() const { return font_.get(); }
+  // The code page of the line texts for the bound font.
+  platform::CodePage TextCodePage() const {
+    return BigFont ? platform::CodePage::Cp949 : platform::CodePage::Cp858;
+  }
 
   // Distance from the first baseline down to that of line `index`, rounded.
   int32_t LinePitch(std::size_t index) const;

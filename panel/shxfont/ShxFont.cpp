@@ -95,11 +95,12 @@ void TShxFont::UpdateSpaceWidth() {
   SpaceWidth = X;
 }
 
-void TShxFont::DrawText(std::string_view text, TDrawArea& target) {
-  X = 0;
-  Y = 0;
-  Target = &target;
-  const bool big = File() && File()->BigFont;
+namespace {
+
+// Calls visit(code, escaped) for each shape DrawText draws, in order: `escaped` for a number
+// written as "\" and digits, otherwise the character's code (two bytes in a big font).
+template <class Visit>
+void ForEachCode(std::string_view text, bool big, Visit visit) {
   const std::size_t n = text.size();
   const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
   const auto isDigit = [&](std::size_t i) { return i < n && byte(i) >= '0' && byte(i) <= '9'; };
@@ -114,20 +115,49 @@ void TShxFont::DrawText(std::string_view text, TDrawArea& target) {
         int32_t number = 0;
         for (int digits = 0; digits < 5 && isDigit(i); ++digits, ++i)
           number = number * 10 + (byte(i) - '0');
-        DrawShape(number);
+        visit(number, true);
       } else {
-        DrawShape('\\');
+        visit(int32_t{'\\'}, false);
       }
       if (i < n && byte(i) == '\\') ++i;
     } else if (big && c >= 0x80) {
       if (i + 1 >= n) break;  // a lead byte without its second byte ends the text
-      DrawShape(static_cast<int32_t>((c << 8) | byte(i + 1)));
+      visit(static_cast<int32_t>((c << 8) | byte(i + 1)), false);
       i += 2;
     } else {
-      DrawShape(c);
+      visit(int32_t{c}, false);
       ++i;
     }
   }
+}
+
+}  // namespace
+
+bool TShxFont::HasShape(int32_t number) const {
+  const TShxFontFile* file = File();
+  return file && file->FindShape(number);
+}
+
+std::vector<int32_t> TShxFont::LackedCodes(std::string_view text) const {
+  std::vector<int32_t> lacked;
+  if (!File()) return lacked;
+  ForEachCode(text, File()->BigFont, [&](int32_t code, bool escaped) {
+    if (!escaped && !HasShape(code) && std::find(lacked.begin(), lacked.end(), code) == lacked.end())
+      lacked.push_back(code);
+  });
+  return lacked;
+}
+
+void TShxFont::DrawText(std::string_view text, TDrawArea& target) {
+  X = 0;
+  Y = 0;
+  Target = &target;
+  const bool big = File() && File()->BigFont;
+  ForEachCode(text, big, [&](int32_t code, bool escaped) {
+    // A character the font has no shape for is engraved as "?", as the text dialog told
+    // the user; a shape number written out draws that shape or nothing.
+    DrawShape(escaped || HasShape(code) ? code : int32_t{'?'});
+  });
   target.SetOffsets(0, 0, 0, 0);
   Target = nullptr;
 }

@@ -5,16 +5,18 @@
 // stretches and slants each line through the area's transform before DrawText. One shape
 // unit is Height div (first code byte of shape 0) micrometres, an integer.
 //
-// Text is 8-bit: code page 850 for normal fonts; in a big font a byte of 0x80 or more and the
+// Text is 8-bit: code page 858 for normal fonts; in a big font a byte of 0x80 or more and the
 // byte after it form one code (lead byte high). "\" followed by 1 to 5 digits draws the shape
 // of that decimal number (one "\" right after the digits is consumed); "\" before anything
-// else draws shape 92, and "\\" draws it once.
+// else draws shape 92, and "\\" draws it once. A character the font has no shape for is
+// drawn as "?" (shape 63).
 //
 // Damaged shapes are safe to draw: every code is read within its entry's bytes (the end of
 // the bytes ends the shape), subshapes nest at most kMaxSubshapeDepth deep, and one shape
 // with all its subshapes does at most kMaxShapeWork steps of drawing work.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/Point.h"
@@ -49,6 +51,13 @@ class TShxFont {
   // Measures the advance of shape 32 at the current height and factors. Call it after
   // changing any of them.
   void UpdateSpaceWidth();
+
+  // Whether the font has a shape for `number`.
+  bool HasShape(int32_t number) const;
+  // The character codes of `text` (not the shape numbers written after "\") that the font
+  // has no shape for, each once, in the order of their first appearance. Empty without a
+  // font file.
+  std::vector<int32_t> LackedCodes(std::string_view text) const;
 
   // Draws `text` from the position (0, 0); the target's current point is not moved first.
   // Ends with SetOffsets(0, 0, 0, 0) on the target.

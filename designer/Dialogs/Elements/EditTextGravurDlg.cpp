@@ -321,9 +321,7 @@ void TEditTextGravurDlg::SetMemoAlignment(int alignment) {
   Memo->document()->setDefaultTextOption(option);
 }
 
-platform::CodePage TEditTextGravurDlg::FontCodePage() const {
-  return Gravur->BigFont ? platform::CodePage::Cp949 : platform::CodePage::Cp850;
-}
+platform::CodePage TEditTextGravurDlg::FontCodePage() const { return Gravur->TextCodePage(); }
 
 // ---- cutter ----------------------------------------------------------------------------
 
@@ -446,14 +444,31 @@ void TEditTextGravurDlg::OKBtnClick() {
     return;
   }
 
+  // Named are the characters the code page cannot hold (stored as "?") and those the font
+  // has no shape for (stored as they are, engraved as "?" until another font is chosen).
   const platform::CodePage cp = FontCodePage();
+  const TShxFont* font = Gravur->GetFont();
   std::vector<std::string> texts;
   std::u32string lost;
+  const auto name = [&lost](char32_t c) {
+    if (lost.find(c) == std::u32string::npos) lost.push_back(c);
+  };
   for (const QString& line : lines) {
     const std::string utf8 = line.toStdString();
-    for (char32_t c : platform::Unrepresentable(utf8, cp))
-      if (lost.find(c) == std::u32string::npos) lost.push_back(c);
-    texts.push_back(platform::FromUtf8(utf8, cp));
+    std::string stored = platform::FromUtf8(utf8, cp);
+    for (char32_t c : platform::Unrepresentable(utf8, cp)) name(c);
+    if (font) {
+      for (int32_t code : font->LackedCodes(stored)) {
+        if (code == '?') continue;  // stands for a character named above, or is typed
+        std::string bytes;
+        if (code > 0xFF) bytes.push_back(static_cast<char>(code >> 8));
+        bytes.push_back(static_cast<char>(code & 0xFF));
+        const std::string character = platform::ToUtf8(bytes, cp);
+        std::size_t pos = 0;
+        if (!character.empty()) name(platform::DecodeUtf8(character, pos));
+      }
+    }
+    texts.push_back(std::move(stored));
   }
   if (!lost.empty()) {
     std::string named;

@@ -245,13 +245,17 @@ TEST_F(TextDialogTest, OkTakesNameNumberAndValueOfTheShownColour) {
   EXPECT_EQ(text_->FillColor, 0);
 }
 
-TEST_F(TextDialogTest, CharactersTheFontCannotHoldAreNamedAndTheUserMayGoBack) {
+// Named are the characters the font cannot engrave: those it has no shape for (€, é in Hershey
+// Sans) and those the text's code page cannot hold (✓). Accepted, the element keeps every
+// character its code page holds (858: € at 0xD5, é at 0x82), so that another font can engrave
+// them; only ✓ is stored as "?".
+TEST_F(TextDialogTest, CharactersTheFontCannotEngraveAreNamedAndKeptWhereTheCodePageHoldsThem) {
   Show();
-  SetText("Preis 5 €\nGrüße ✓ €");
+  SetText("Preis 5 €\nGrüße ✓ € café");
   prompts_.answers.push_back(mrNo);
   dialog_.OKBtn->click();
   ASSERT_EQ(prompts_.boxes.size(), 1u);
-  EXPECT_NE(prompts_.boxes[0].text.find("€ ✓"), std::string::npos) << prompts_.boxes[0].text;
+  EXPECT_NE(prompts_.boxes[0].text.find(":\n\n€ ✓ é\n\n"), std::string::npos) << prompts_.boxes[0].text;
   EXPECT_EQ(prompts_.boxes[0].buttons, TMessageButtons::YesNo);
   EXPECT_EQ(dialog_.result(), mrNone);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Erste", "Zweite"}));
@@ -259,7 +263,22 @@ TEST_F(TextDialogTest, CharactersTheFontCannotHoldAreNamedAndTheUserMayGoBack) {
   prompts_.answers.push_back(mrYes);
   dialog_.OKBtn->click();
   EXPECT_EQ(dialog_.result(), mrOK);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Preis 5 ?", "Gr\x81\xE1" "e ? ?"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Preis 5 \xD5", "Gr\x81\xE1" "e ? \xD5 caf\x82"}));
+  // Shown again, the text reads as typed but for the character the code page lacks.
+  Show();
+  EXPECT_EQ(dialog_.Memo->toPlainText().toStdString(), "Preis 5 €\nGrüße ? € café");
+
+  // The code page of a big font (949) holds € in two bytes; this font has no shape for it.
+  prompts_.boxes.clear();
+  dialog_.ComboBoxFont->setCurrentIndex(FontIndex("gross.shx"));
+  dialog_.ComboBoxFontChange();
+  SetText("€");
+  prompts_.answers.push_back(mrYes);
+  dialog_.OKBtn->click();
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_NE(prompts_.boxes[0].text.find(":\n\n€\n\n"), std::string::npos) << prompts_.boxes[0].text;
+  EXPECT_EQ(dialog_.result(), mrOK);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"\xA2\xE6"});
 }
 
 TEST_F(TextDialogTest, ABigFontShowsItsLinesFromCodePage949AndANormalFontStores850) {

@@ -131,8 +131,11 @@ TEST(ShxFont, ShapeCodes) {
 }
 
 TEST(ShxFont, EscapesAndDoubleByteCodes) {
-  const std::string normal = NormalFile({Header(21)});
-  const std::string big = shxtest::BigFile({Header(21)});
+  // Each character of the texts has a shape, so that none is drawn as "?".
+  std::vector<shxtest::Shape> normalShapes = {Header(21)};
+  for (int code : {int{'6'}, int{'?'}, int{'A'}, int{'B'}, int{'a'}, int{'x'}, 92, 0x40, 0x81}) normalShapes.push_back(Make(code, {0}));
+  const std::string normal = NormalFile(normalShapes);
+  const std::string big = shxtest::BigFile({Header(21), Make('A', {0}), Make(0x8140, {0})});
   struct Case {
     std::string text;
     bool bigFont;
@@ -215,9 +218,20 @@ TEST(ShxFont, FontsThatCannotBeScaledDrawNothing) {
   EXPECT_EQ(Draw(nullptr, 1000, "A"), Ops{"O 0 0 0 0"});
 }
 
-TEST(ShxFont, MissingShapeDrawsNothingAndDoesNotAdvance) {
-  const auto font = shxtest::Font(NormalFile({Header(1), Make(65, {0x10, 0})}));
-  EXPECT_EQ(Draw(font.get(), 10, "AZA"), (Ops{"L 10 0", "M 10 0", "L 20 0", "M 20 0", "O 0 0 0 0"}));
+// A character the font has no shape for is engraved as "?", as the text dialog tells the user;
+// a shape number written out that the font lacks draws nothing, and so does a character in a
+// font without "?".
+TEST(ShxFont, ACharacterWithoutShapeIsDrawnAsQuestionMark) {
+  const auto font = shxtest::Font(NormalFile({Header(1), Make('A', {0x10, 0}), Make('?', {0x14, 0})}));
+  EXPECT_EQ(Draw(font.get(), 10, "AZ\\90A"),
+            (Ops{"L 10 0", "M 10 0", "L 10 10", "M 10 10", "L 20 10", "M 20 10", "O 0 0 0 0"}));
+  EXPECT_EQ(TShxFont(font.get()).LackedCodes("AZ\\90A\xD5Z\\"), (std::vector<int32_t>{'Z', 0xD5, 92}));
+  EXPECT_TRUE(TShxFont(font.get()).HasShape('?'));
+  EXPECT_FALSE(TShxFont(font.get()).HasShape('Z'));
+  EXPECT_TRUE(TShxFont(nullptr).LackedCodes("Z").empty());
+
+  const auto without = shxtest::Font(NormalFile({Header(1), Make('A', {0x10, 0})}));
+  EXPECT_EQ(Draw(without.get(), 10, "AZA"), (Ops{"L 10 0", "M 10 0", "L 20 0", "M 20 0", "O 0 0 0 0"}));
 }
 
 TEST(ShxFont, SubshapesThatCallThemselvesEnd) {
