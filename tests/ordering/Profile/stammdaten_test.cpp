@@ -620,6 +620,58 @@ TEST_F(StammdatenTest, CompletenessOpensThePaymentPageOnTheFirstMissingField) {
   EXPECT_EQ(f.ProfileCheckState, pcsStop) << "Cancel on the warning";
 }
 
+// OK on a profile without a telephone number: while the warning about it is shown, the form
+// behind it shows its pages as before, the invoice address's tab and the fields of the open
+// page included; "Daten ergänzen" then opens the recipient page.
+TEST_F(StammdatenTest, ThePagesStayAsTheyAreWhileTheWarningIsShown) {
+  UseConf(QX_SHIPPED_DATA_DIR);
+  Profiles({"001ProfilName=Firma Meier", "001Vorname=Eva", "001Name=Meier", "001Strasse=Hauptstr. 1",
+            "001PLZ=10115", "001Stadt=Berlin", "001LandISO=DE", "001Email=eva@meier.invalid",
+            "001ZahlungIdx=1", "001AnredeIdx=1", "001qXRaddr=1", "001RName=Buchhaltung",
+            "001RStrasse=Postfach 3", "001RPLZ=10117", "001RStadt=Berlin", "001RLandISO=DE"},
+           1);
+  TStammdaten& f = Form();
+  f.show();
+  for (int page : {2, 1}) {
+    SCOPED_TRACE(page);
+    f.ShowPage(page);
+    struct Seen {
+      bool pagesShown = false;
+      std::vector<bool> tabs;
+      int current = -1;
+      std::string recipientName, invoiceName;
+    } seen;
+    prompts.modal = {[&](QDialog& d) {
+      EXPECT_EQ(d.objectName(), "BigWarn");
+      seen.pagesShown = f.PageControl1->isVisible();
+      for (int tab = 0; tab < f.PageControl1->count(); ++tab) seen.tabs.push_back(f.PageControl1->isTabVisible(tab));
+      seen.current = f.PageControl1->currentIndex();
+      seen.recipientName = f.EditName->text().toStdString();
+      seen.invoiceName = f.EditRName->text().toStdString();
+      return mrOK;
+    }};
+    f.ButtonOKClick();
+    EXPECT_EQ(f.ProfileCheckState, pcsCompleting);
+    EXPECT_TRUE(seen.pagesShown);
+    EXPECT_THAT(seen.tabs, ElementsAre(true, true, true));
+    EXPECT_EQ(seen.current, page - 1);
+    EXPECT_EQ(page == 1 ? seen.recipientName : seen.invoiceName, page == 1 ? "Meier" : "Buchhaltung");
+    // Daten ergänzen: the recipient page at the telephone number, the invoice tab still there.
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_TRUE(f.PageControl1->isTabVisible(1));
+    EXPECT_EQ(f.focusWidget(), f.EditPhoneNr);
+    // An edit of the invoice address is stored after the check as before it.
+    f.ShowPage(2);
+    f.EditRName->setText("Einkauf");
+    f.EditChange(f.EditRName);
+    EXPECT_EQ(Stored("001RName"), "Einkauf");
+    store.Profiles.erase(std::remove(store.Profiles.begin(), store.Profiles.end(), "001RName=Einkauf"),
+                         store.Profiles.end());
+    store.Profiles.push_back("001RName=Buchhaltung");
+  }
+  f.hide();
+}
+
 TEST_F(StammdatenTest, TheShippedRulesAndTheFormInBothLanguages) {
   UseConf(QX_SHIPPED_DATA_DIR);
   const TStringList complete{"001ProfilName=Firma Meier", "001Vorname=Eva", "001Name=Meier",
