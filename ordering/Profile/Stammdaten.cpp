@@ -572,6 +572,9 @@ void TStammdaten::ButtonNeuesProfilClick() {
   RefreshProfileBoxes();
   ComboLandCloseUp();
   ShowActiveProfile();
+  // The new profile is filled in from its first field on.
+  ShowPage(1);
+  if (!PageControl1->isHidden()) ComboAnrede->setFocus();
 }
 
 void TStammdaten::ButtonProfilChangeClick() {

@@ -206,6 +206,32 @@ TEST_F(StammdatenTest, FirstStartShowsTheErrorAndTheFirstProfileIsNumberOne) {
 }
 
 
+// "Neues Profil anlegen" from any page: the new profile opens on the recipient page with the
+// focus in its first field, where it stayed in the button row.
+TEST_F(StammdatenTest, ANewProfileOpensWithTheFocusInItsFirstField) {
+  Profiles({"003ProfilName=Alt", "003LandISO=DE", "003ZahlungIdx=1"}, 3);
+  TStammdaten& f = Form();
+  f.show();
+  for (int page : {3, 1}) {
+    SCOPED_TRACE(page);
+    f.ShowPage(page);
+    f.ButtonNeuesProfil->setFocus();
+    prompts.texts = {"Neu " + std::to_string(page)};
+    f.ButtonNeuesProfilClick();
+    EXPECT_EQ(f.windowTitle(), QString::fromStdString("Profil von Neu " + std::to_string(page)));
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    QWidget* focus = f.focusWidget();
+    EXPECT_TRUE(focus == f.ComboAnrede || f.ComboAnrede->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : "none");
+  }
+  // A name not given creates nothing and leaves the focus where it was.
+  f.ButtonNeuesProfil->setFocus();
+  prompts.texts = {std::nullopt};
+  f.ButtonNeuesProfilClick();
+  EXPECT_EQ(f.focusWidget(), f.ButtonNeuesProfil);
+  f.hide();
+}
+
 TEST_F(StammdatenTest, CountriesProfileLimitAndDeletingTheOnlyProfile) {
   Profiles({"009ProfilName=Neun", "ProfilX=9", "ActiveProfile=9"}, 9);
   TStammdaten& f = Form();
