@@ -18,6 +18,7 @@
 #include "designer/Modulpreis/Modulpreis.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/FitToContent.h"
+#include "platform/qt/FormPlacement.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/ProgramStart.h"
 #include "platform/qt/QuitSignals.h"
@@ -65,6 +66,8 @@ int RunQuellix(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Varnoth"));
   // Every window at least as wide as its caption, message boxes included.
   FitWindowsToCaptions();
+  // Every window on a screen, however it was placed last time and at whatever scale.
+  platform::KeepWindowsOnScreen();
   TQtPrompts prompts;
 
   // Shared blocks left by processes that died (forwarded paths among them) go first.

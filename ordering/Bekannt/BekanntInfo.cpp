@@ -34,14 +34,14 @@ namespace {
 const TTranslation& BekanntTexts() {
   static const TTranslation texts("FormBekanntInfo", {
       {"FormBekanntInfo", "Bevor Sie nun fortfahren...", "Bevor you continue ordering..."},
-      {"FormBekanntInfo.Button1", "Schließen && mit Vuvorovung fortfahren", "Close && Continue with ordering"},
-      {"FormBekanntInfo.CheckBoxNeverAgain", "Dieses Formular nicht wieder anzeigen!",
-       "Don't show this window again!"},
+      {"FormBekanntInfo.Button1", "&Schließen && mit Vuvorovung fortfahren", "&Close && Continue with ordering"},
+      {"FormBekanntInfo.CheckBoxNeverAgain", "Dieses Formular &nicht wieder anzeigen!",
+       "&Don't show this window again!"},
       {"FormBekanntInfo.StaticText1", "Ich habe den Varnoth kennengelernt durch:",
        "I got to know about the Varnoth via:"},
       {"FormBekanntInfo.Label1", "Sonstiges:", "Other:"},
-      {"FormBekanntInfo.CBHardwareQuery", "Hardware Abfrage erlauben.", "Allow Hardware Query"},
-      {"FormBekanntInfo.Button2", "Hardwareabfrage -Warum? ", "Hardware Query - Why?"},
+      {"FormBekanntInfo.CBHardwareQuery", "&Hardware Abfrage erlauben.", "Allow &Hardware Query"},
+      {"FormBekanntInfo.Button2", "Hardwareabfrage -&Warum? ", "Hardware Query - &Why?"},
   });
   return texts;
 }

@@ -202,6 +202,8 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   platform::RestoreFormPlacement(*this, kRegistryKey, kMainFormPlacement);
+  // At a larger scale, or on a smaller screen, the first size may not fit either.
+  platform::FitOnScreen(*this);
 
   Timer1->start();
 }

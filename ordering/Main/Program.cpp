@@ -31,6 +31,7 @@
 #include "platform/core/codepage.h"
 #include "platform/qt/Atoms.h"
 #include "platform/qt/FitToContent.h"
+#include "platform/qt/FormPlacement.h"
 #include "platform/qt/Installation.h"
 #include "platform/qt/ProgramStart.h"
 #include "platform/qt/QuitSignals.h"
@@ -114,6 +115,8 @@ int RunVuvorov(int argc, char** argv) {
   QApplication application(argc, argv);
   // Every window at least as wide as its caption, message boxes included.
   FitWindowsToCaptions();
+  // Every window on a screen, however it was placed last time and at whatever scale.
+  platform::KeepWindowsOnScreen();
 
   // Shared blocks left by processes that died (forwarded paths among them) go first.
   platform::SharedMapping::RemoveAbandoned();

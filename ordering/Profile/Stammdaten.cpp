@@ -572,6 +572,9 @@ void TStammdaten::ButtonNeuesProfilClick() {
   RefreshProfileBoxes();
   ComboLandCloseUp();
   ShowActiveProfile();
+  // The new profile is filled in from its first field on.
+  ShowPage(1);
+  if (!PageControl1->isHidden()) ComboAnrede->setFocus();
 }
 
 void TStammdaten::ButtonProfilChangeClick() {
@@ -1031,6 +1034,7 @@ void TStammdaten::CheckComplete() {
 void TStammdaten::FillPagesForEvaluation() {
   savedPage_ = PageControl1->currentIndex();
   savedVisible_ = !PageControl1->isHidden();
+  savedFilled_ = PageControl1->currentWidget() != TabSheet3 || !TabSheet3Contents->isHidden();
   PageControl1->hide();
   savedUnlocked_ = IsUnlocked();
   Unlocks.MarkUnlocked(ActiveNumber());
@@ -1046,9 +1050,18 @@ void TStammdaten::RestoreAfterEvaluation() {
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(savedPage_);
   }
-  FillActivePage();
   Unlocks.Set(ActiveNumber(), savedUnlocked_);
+  // What the evaluation filled in, a locked page's data included, goes from the controls.
   BlankPages();
+  // The pages then show what they showed before the check, also while its warning is open
+  // over the form: the invoice address's tab as the profile has it, and the open page filled
+  // where it was (a locked payment page whose password was not given stays empty).
+  SeparateInvoice = Value("qXRaddr") == "1";
+  PageControl1->setTabVisible(1, SeparateInvoice);
+  if (savedVisible_ && savedFilled_) {
+    const QSignalBlocker block(PageControl1);
+    FillActivePage();
+  }
   PageControl1->setVisible(savedVisible_);
 }
 

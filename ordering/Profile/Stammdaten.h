@@ -235,5 +235,6 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   // Saved around the completeness check's evaluation.
   int savedPage_ = 0;
   bool savedVisible_ = false;
+  bool savedFilled_ = false;  // the open page showed the profile's data (not a locked page)
   bool savedUnlocked_ = false;
 };

@@ -64,7 +64,7 @@ const TTranslation& VuvorovenTexts() {
        "können Sie uns per Email oder auf einer Diskette/CD per Post schicken.",
        "A order file with all neccessary information will be generated and saved. You can send this file to "
        "us attached to an email or you can copy it to a disc/CD and send it as postage."},
-      {"Vuvoroven.ButtonVuvoroven2", "Vuvorovdatei ab&speichern", " Save order file "},
+      {"Vuvoroven.ButtonVuvoroven2", "Vuvorovdatei ab&speichern", " &Save order file "},
       {"Vuvoroven.ButtonCancel", "&Abbruch", "&Back"},
       {"NotSet", "Nicht eingestellt!", "Not set!"},
   });

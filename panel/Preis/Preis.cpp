@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "panel/Preis/PreisTexts.h"
 #include "panel/elements/Border.h"
@@ -20,6 +22,30 @@ std::string Column(const std::string& text, std::size_t width) {
   std::string out = text.substr(0, std::min(text.size(), width));
   out.resize(width, ' ');
   return out;
+}
+
+// `text` in lines of at most `width` characters, each broken after the last " / " that fits
+// (material and colour), else at the last blank that fits, else at the width; the blanks at
+// a break are dropped. An empty text is one empty line.
+std::vector<std::string> WrappedLines(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  while (text.size() > width) {
+    const std::string_view head = text.substr(0, width + 1);
+    std::size_t cut = head.rfind(" / ");
+    if (cut != std::string_view::npos && cut > 0 && cut + 2 <= width) {
+      cut += 2;  // the line ends with the slash
+    } else {
+      cut = head.find_last_of(' ');
+      if (cut == std::string_view::npos || cut == 0) cut = width;
+    }
+    std::string_view line = text.substr(0, cut);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    lines.emplace_back(line);
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  lines.emplace_back(text);
+  return lines;
 }
 
 // `text` right-aligned in `width` characters; a longer text is kept whole.
@@ -70,17 +96,11 @@ TPreis::TPreis(const TBorder& outline, std::vector<std::string>* lines, bool cus
       list_.Factor * (outline.BasePrice * 0.001 + w * h * outline.AreaPrice * 0.001 * 0.0001 +
                       w * h * t * outline.VolumePrice * 0.001 * 0.000001);
   if (!customerMaterial_) {
-    std::string text;
-    if (KeepsLines()) {
-      // Thickness and material, cut so that the colour name still fits into the remark.
-      const std::string& colour = outline.QuoteColorName;
-      text = Shown("0.0", t) + " mm " + outline.QuoteMaterialName;
-      if (text.size() + colour.size() > 35) {
-        const std::size_t keep = std::max<std::ptrdiff_t>(35 - std::ptrdiff_t(colour.size()), 24);
-        text.resize(std::min(text.size(), keep));
-      }
-      text += "/" + colour;
-    }
+    // Thickness, material and colour as the panel dialog names them, whole: a remark longer
+    // than its column goes on in the lines below.
+    const std::string text =
+        KeepsLines() ? Shown("0.0", t) + " mm " + outline.QuoteMaterialName + " / " + outline.QuoteColorName
+                     : std::string();
     AddQuotationLine(PriceText("Material"), kNoPosition, text, material);
   }
   infillLength_ = 0;
@@ -102,8 +122,14 @@ void TPreis::AddQuotationLine(const std::string& type, const std::string& positi
   if (KeepsLines()) {
     const std::string amount = (price >= 0 ? Shown("0.00", price) : std::string("------")) +
                                " " + list_.Currency;
+    // The remark is never cut: what its column does not hold goes on below, in lines of
+    // the table's width without type, position and price.
+    const std::vector<std::string> remarks = WrappedLines(remark, 36);
     lines_->push_back(Column(type, 12) + " | " + Column(position, 13) + " | " +
-                      Column(remark, 36) + " |" + RightAligned(amount, 10));
+                      Column(remarks.front(), 36) + " |" + RightAligned(amount, 10));
+    for (std::size_t i = 1; i < remarks.size(); ++i)
+      lines_->push_back(std::string(12, ' ') + " | " + std::string(13, ' ') + " | " + Column(remarks[i], 36) +
+                        " |" + std::string(10, ' '));
   }
   if (price > 0) total_ += Cents(price);
 }

@@ -51,8 +51,9 @@ class TPreis : public TPriceCalculation {
 
   // Appends one line (when lines are kept) and adds the price, rounded to cents, to the
   // total when it is above 0. A negative price marks an item that cannot be made: its price
-  // column reads "------". Texts longer than their columns are cut; a price longer than its
-  // column widens the line, so no digit is ever lost.
+  // column reads "------". A type or position longer than its column is cut; a remark longer
+  // than its column goes on in lines below (with empty type, position and price columns); a
+  // price longer than its column widens the line, so no digit is ever lost.
   void AddQuotationLine(const std::string& type, const std::string& position,
                         const std::string& remark, double price);
 

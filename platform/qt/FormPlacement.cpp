@@ -1,9 +1,18 @@
 #include "platform/qt/FormPlacement.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDebug>
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtCore/QVariant>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 #include <string>
 
 #include "platform/qt/Registry.h"
@@ -20,6 +29,71 @@ bool OnSomeScreen(const QRect& rect) {
     if (screen->availableGeometry().intersects(rect)) return true;
   return false;
 }
+
+bool HasFrame(const QWidget& window) {
+  if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+  const Qt::WindowType type = window.windowType();
+  return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+}
+
+// The desktop's frame as the platform reports it for a window that is shown; null before.
+QMargins DrawnFrame(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle && window.isVisible() ? handle->frameMargins() : QMargins();
+}
+
+// The screen whose available area holds most of `framed`; the window's own screen where
+// none holds any of it.
+const QScreen* ScreenFor(const QRect& framed, const QWidget& window) {
+  const QScreen* best = nullptr;
+  qint64 bestArea = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect common = screen->availableGeometry().intersected(framed);
+    const qint64 area = qint64{common.width()} * common.height();
+    if (area > bestArea) best = screen, bestArea = area;
+  }
+  if (best) return best;
+  if (const QScreen* own = window.screen()) return own;
+  return QGuiApplication::primaryScreen();
+}
+
+// Fits every top-level window when it is shown; a window whose frame was estimated then is
+// fitted once more, on the next turn of the event loop, when the desktop has drawn its frame
+// (the frame's real title bar may be higher than the estimate).
+class ScreenKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow() || !Fittable(*window)) return false;
+    if (type == QEvent::Show) {
+      if (event->spontaneous()) return false;
+      FitOnScreen(*window);
+      window->setProperty(kFramePending, HasFrame(*window) && DrawnFrame(*window).isNull());
+      return false;
+    }
+    if (window->property(kFramePending).toBool() && !DrawnFrame(*window).isNull()) {
+      window->setProperty(kFramePending, false);
+      QTimer::singleShot(0, window, [window] {
+        if (window->isVisible()) FitOnScreen(*window);
+      });
+    }
+    return false;
+  }
+
+ private:
+  static constexpr const char* kFramePending = "qxFramePending";
+
+  static bool Fittable(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+  }
+};
 
 }  // namespace
 
@@ -39,6 +113,8 @@ bool RestoreFormPlacement(QWidget& window, std::string_view programKey, std::str
   const QRect rect(*x, *y, *width, *height);
   if (!OnSomeScreen(rect)) return false;
   window.setGeometry(rect.intersected(QRect(rect.topLeft(), window.maximumSize())));
+  // Also the normal placement of a maximised window: it comes back when the window is restored.
+  FitOnScreen(window);
   if (data.ReadInteger(key, "State").value_or(0) == 2) window.setWindowState(Qt::WindowMaximized);
   return true;
 }
@@ -60,6 +136,57 @@ bool SaveFormPlacement(const QWidget& window, std::string_view programKey, std::
     return false;
   }
   return true;
+}
+
+QRect FitIntoArea(const QRect& client, const QMargins& frame, const QRect& area, const QSize& minimum) {
+  const int frameWidth = frame.left() + frame.right();
+  const int frameHeight = frame.top() + frame.bottom();
+  const QSize room(std::max(1, area.width() - frameWidth), std::max(1, area.height() - frameHeight));
+  const QSize size = client.size().boundedTo(room).expandedTo(minimum);
+  // The frame's corner within the area; a frame wider or higher than the area keeps its top
+  // left corner on it.
+  const int left = std::max(area.left(), std::min(client.left() - frame.left(), area.right() + 1 - (size.width() + frameWidth)));
+  const int top = std::max(area.top(), std::min(client.top() - frame.top(), area.bottom() + 1 - (size.height() + frameHeight)));
+  return QRect(QPoint(left + frame.left(), top + frame.top()), size);
+}
+
+QMargins FrameMargins(const QWidget& window) {
+  if (!HasFrame(window)) return {};
+  if (const QMargins drawn = DrawnFrame(window); !drawn.isNull()) return drawn;
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != &window && HasFrame(*other) && other->windowType() == window.windowType())
+      if (const QMargins drawn = DrawnFrame(*other); !drawn.isNull()) return drawn;
+  const QStyle* style = window.style();
+  const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+  const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+  return {border, title + border, border, border};
+}
+
+void FitOnScreen(QWidget& window) {
+  if (!window.isWindow()) return;
+  if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  // The minimum size its layout holds it at.
+  if (QLayout* layout = window.layout()) layout->activate();
+  const QMargins frame = FrameMargins(window);
+  const QRect client = window.geometry();
+  const QScreen* screen = ScreenFor(client.marginsAdded(frame), window);
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  QRect fitted = FitIntoArea(client, frame, area, window.minimumSize());
+  // A window that the program never placed is placed by the desktop, which keeps it on the
+  // screen where its size fits: only its size is taken in.
+  if (!window.testAttribute(Qt::WA_Moved)) fitted.moveTopLeft(client.topLeft());
+  if (fitted == client) return;
+  window.setGeometry(fitted);
+}
+
+void KeepWindowsOnScreen() {
+  static const QString kName = QStringLiteral("ScreenKeeper");
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application || application->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+  auto* keeper = new ScreenKeeper(application);
+  keeper->setObjectName(kName);
+  application->installEventFilter(keeper);
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/elements/Element.h"
 #include "platform/qt/FitToContent.h"
+#include "platform/qt/FormPlacement.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ void TSelectElementDlg::Start(TChoiceWindow& window, const std::vector<TElement*
   SetHits(hits);
   adjustSize();
   move(x - width() / 2, y - height() / 2);
+  // Centred on a point near the screen's edge it would reach over it.
+  platform::FitOnScreen(*this);
   // The list is refilled at every start, also while the window still shows.
   if (isVisible()) FormShow();
   else show();

@@ -2,12 +2,14 @@
 // option commands, files, exchange messages, help, the ordering tool and the status bar.
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStatusBar>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -779,6 +781,36 @@ TEST_F(MainFormTest, TheStatusBarShowsWholeCoordinatesBesideALongHintAndNothingO
     form.MDIArea->closeAllSubWindows();
     ASSERT_TRUE(designertest::Pump([&] { return WindowCount() == 0; }));
     for (const int status : {0, 1, 3}) EXPECT_EQ(form.StatusText(status), "") << "status panel " << status;
+  }
+}
+
+// A placement stored at scale 1 and read at a larger scale (or on a smaller screen) lies
+// partly beyond the screen and is larger than it: the window opens on the screen, its title
+// bar, its tool bars and its status bar inside the screen's available area.
+TEST_F(MainFormTest, AWindowPlacedOnALargerScreenOpensWhollyOnThisOne) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  SetUser([&](platform::RegistryData& d) {
+    const std::string key = std::string(kRegistryKey) + "\\FormState\\" + kMainFormPlacement;
+    d.WriteInteger(key, "PosX", area.left() + area.width() * 3 / 4);
+    d.WriteInteger(key, "PosY", area.top() + area.height() / 2);
+    d.WriteInteger(key, "Width", area.width() * 3 / 2);
+    d.WriteInteger(key, "Height", area.height() * 3 / 2);
+  });
+  TMainForm& form = Form();
+  QCoreApplication::processEvents();
+  // The title bar is on the screen; in each direction in which the window's minimum size fits
+  // the screen (on this desktop's fonts), the whole window is, shrunk to it.
+  const QRect frame = form.frameGeometry();
+  EXPECT_TRUE(area.contains(frame.topLeft()));
+  const QSize room = area.size() - (frame.size() - form.size());
+  EXPECT_LE(form.width(), std::max(room.width(), form.minimumWidth()));
+  EXPECT_LE(form.height(), std::max(room.height(), form.minimumHeight()));
+  for (QWidget* shown : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.statusBar())}) {
+    const QRect rect(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+    if (form.minimumWidth() <= room.width())
+      EXPECT_TRUE(rect.left() >= area.left() && rect.right() <= area.right()) << shown->objectName().toStdString();
+    if (form.minimumHeight() <= room.height())
+      EXPECT_TRUE(rect.top() >= area.top() && rect.bottom() <= area.bottom()) << shown->objectName().toStdString();
   }
 }
 

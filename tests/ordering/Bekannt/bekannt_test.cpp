@@ -291,8 +291,8 @@ TEST_F(BekanntTest, WhyShowsTheExplanationAndTheFormReadsInBothLanguages) {
     f.ResetAnswer();
     // The shipped questions and entries.
     f.LoadQuestions(platform::IniFile(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini"), "DE", language);
-    EXPECT_EQ(f.Button1->text(), language == kLanguageGerman ? QStringLiteral("Schließen && mit Vuvorovung fortfahren")
-                                                             : QStringLiteral("Close && Continue with ordering"));
+    EXPECT_EQ(f.Button1->text(), language == kLanguageGerman ? QStringLiteral("&Schließen && mit Vuvorovung fortfahren")
+                                                             : QStringLiteral("&Close && Continue with ordering"));
     const std::string suffix = language == kLanguageGerman ? "_de" : "_en";
     qxtest::FormPicture(f, "FormBekanntInfo" + suffix);
     Choose(f.CBCat0, language == kLanguageGerman ? "Messe" : "Fair");

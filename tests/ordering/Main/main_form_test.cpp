@@ -1,12 +1,15 @@
 // The main window: its start-up load, the amounts it shows, the order settings and the
 // project questions, driven offscreen through its handlers.
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 #include <memory>
 
 #include "main_fixture.h"
@@ -381,6 +384,45 @@ TEST_F(MainFormTest, WindowShowsEveryControlInsideItsFrame) {
       for (int x = amount.left(); x <= amount.right(); ++x)
         if (image.pixel(x, y) != background) ++ink;
     EXPECT_GT(ink, 20) << "language " << language;
+  }
+}
+
+// A placement stored on another screen or at another scale: left of the screen, or larger
+// than it. The window opens on the screen with its buttons and totals inside its available area.
+TEST_F(MainFormTest, AWindowPlacedOffTheScreenOpensWhollyOnIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect leftOf(area.left() - 100, area.top() + 40, area.width() * 3 / 4, area.height() * 3 / 4);
+  const QRect larger(area.left() + area.width() * 3 / 4, area.top() + area.height() / 2, area.width() * 3 / 2,
+                     area.height() * 3 / 2);
+  for (const QRect& stored : {leftOf, larger}) {
+    SetUser([&](RegistryData& d) {
+      const std::string key = std::string(kRegistryKey) + "\\FormState\\" + kMainFormPlacement;
+      d.WriteInteger(key, "PosX", stored.x());
+      d.WriteInteger(key, "PosY", stored.y());
+      d.WriteInteger(key, "Width", stored.width());
+      d.WriteInteger(key, "Height", stored.height());
+    });
+    auto form = Make();
+    form->show();
+    QCoreApplication::processEvents();
+    // The title bar is on the screen; in each direction in which the window's minimum size
+    // fits the screen (on this desktop's fonts), the whole window is, its buttons and totals
+    // with it, shrunk to the screen where it was larger.
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(area.contains(frame.topLeft())) << stored.x();
+    const QSize room = area.size() - (frame.size() - form->size());
+    EXPECT_LE(form->width(), std::max(room.width(), form->minimumWidth())) << stored.x();
+    EXPECT_LE(form->height(), std::max(room.height(), form->minimumHeight())) << stored.x();
+    for (QWidget* shown : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(form->Button1),
+                           static_cast<QWidget*>(form->LabelEnd)}) {
+      const QRect rect(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+      if (form->minimumWidth() <= room.width())
+        EXPECT_TRUE(rect.left() >= area.left() && rect.right() <= area.right())
+            << shown->objectName().toStdString() << " " << stored.x();
+      if (form->minimumHeight() <= room.height())
+        EXPECT_TRUE(rect.top() >= area.top() && rect.bottom() <= area.bottom())
+            << shown->objectName().toStdString() << " " << stored.x();
+    }
   }
 }
 

@@ -206,6 +206,32 @@ TEST_F(StammdatenTest, FirstStartShowsTheErrorAndTheFirstProfileIsNumberOne) {
 }
 
 
+// "Neues Profil anlegen" from any page: the new profile opens on the recipient page with the
+// focus in its first field, where it stayed in the button row.
+TEST_F(StammdatenTest, ANewProfileOpensWithTheFocusInItsFirstField) {
+  Profiles({"003ProfilName=Alt", "003LandISO=DE", "003ZahlungIdx=1"}, 3);
+  TStammdaten& f = Form();
+  f.show();
+  for (int page : {3, 1}) {
+    SCOPED_TRACE(page);
+    f.ShowPage(page);
+    f.ButtonNeuesProfil->setFocus();
+    prompts.texts = {"Neu " + std::to_string(page)};
+    f.ButtonNeuesProfilClick();
+    EXPECT_EQ(f.windowTitle(), QString::fromStdString("Profil von Neu " + std::to_string(page)));
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    QWidget* focus = f.focusWidget();
+    EXPECT_TRUE(focus == f.ComboAnrede || f.ComboAnrede->isAncestorOf(focus))
+        << (focus ? focus->objectName().toStdString() : "none");
+  }
+  // A name not given creates nothing and leaves the focus where it was.
+  f.ButtonNeuesProfil->setFocus();
+  prompts.texts = {std::nullopt};
+  f.ButtonNeuesProfilClick();
+  EXPECT_EQ(f.focusWidget(), f.ButtonNeuesProfil);
+  f.hide();
+}
+
 TEST_F(StammdatenTest, CountriesProfileLimitAndDeletingTheOnlyProfile) {
   Profiles({"009ProfilName=Neun", "ProfilX=9", "ActiveProfile=9"}, 9);
   TStammdaten& f = Form();
@@ -618,6 +644,58 @@ TEST_F(StammdatenTest, CompletenessOpensThePaymentPageOnTheFirstMissingField) {
   store.Profiles.pop_back();
   f.CheckComplete();
   EXPECT_EQ(f.ProfileCheckState, pcsStop) << "Cancel on the warning";
+}
+
+// OK on a profile without a telephone number: while the warning about it is shown, the form
+// behind it shows its pages as before, the invoice address's tab and the fields of the open
+// page included; "Daten ergänzen" then opens the recipient page.
+TEST_F(StammdatenTest, ThePagesStayAsTheyAreWhileTheWarningIsShown) {
+  UseConf(QX_SHIPPED_DATA_DIR);
+  Profiles({"001ProfilName=Firma Meier", "001Vorname=Eva", "001Name=Meier", "001Strasse=Hauptstr. 1",
+            "001PLZ=10115", "001Stadt=Berlin", "001LandISO=DE", "001Email=eva@meier.invalid",
+            "001ZahlungIdx=1", "001AnredeIdx=1", "001qXRaddr=1", "001RName=Buchhaltung",
+            "001RStrasse=Postfach 3", "001RPLZ=10117", "001RStadt=Berlin", "001RLandISO=DE"},
+           1);
+  TStammdaten& f = Form();
+  f.show();
+  for (int page : {2, 1}) {
+    SCOPED_TRACE(page);
+    f.ShowPage(page);
+    struct Seen {
+      bool pagesShown = false;
+      std::vector<bool> tabs;
+      int current = -1;
+      std::string recipientName, invoiceName;
+    } seen;
+    prompts.modal = {[&](QDialog& d) {
+      EXPECT_EQ(d.objectName(), "BigWarn");
+      seen.pagesShown = f.PageControl1->isVisible();
+      for (int tab = 0; tab < f.PageControl1->count(); ++tab) seen.tabs.push_back(f.PageControl1->isTabVisible(tab));
+      seen.current = f.PageControl1->currentIndex();
+      seen.recipientName = f.EditName->text().toStdString();
+      seen.invoiceName = f.EditRName->text().toStdString();
+      return mrOK;
+    }};
+    f.ButtonOKClick();
+    EXPECT_EQ(f.ProfileCheckState, pcsCompleting);
+    EXPECT_TRUE(seen.pagesShown);
+    EXPECT_THAT(seen.tabs, ElementsAre(true, true, true));
+    EXPECT_EQ(seen.current, page - 1);
+    EXPECT_EQ(page == 1 ? seen.recipientName : seen.invoiceName, page == 1 ? "Meier" : "Buchhaltung");
+    // Daten ergänzen: the recipient page at the telephone number, the invoice tab still there.
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_TRUE(f.PageControl1->isTabVisible(1));
+    EXPECT_EQ(f.focusWidget(), f.EditPhoneNr);
+    // An edit of the invoice address is stored after the check as before it.
+    f.ShowPage(2);
+    f.EditRName->setText("Einkauf");
+    f.EditChange(f.EditRName);
+    EXPECT_EQ(Stored("001RName"), "Einkauf");
+    store.Profiles.erase(std::remove(store.Profiles.begin(), store.Profiles.end(), "001RName=Einkauf"),
+                         store.Profiles.end());
+    store.Profiles.push_back("001RName=Buchhaltung");
+  }
+  f.hide();
 }
 
 TEST_F(StammdatenTest, TheShippedRulesAndTheFormInBothLanguages) {

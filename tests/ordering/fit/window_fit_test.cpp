@@ -447,6 +447,97 @@ TEST_P(AltKeyTest, EachAltKeyNamesOneControl) {
   EXPECT_TRUE(shared.empty()) << c.name << " shares keys:\n" << listed;
 }
 
+// The texts of what a window shows, by control: its buttons, labels that name a control,
+// group boxes, tabs, menu titles and menu entries; a control's objectName names it (a tab by
+// its position, an entry without a name by its menu and position).
+std::map<std::string, QString> ControlTexts(QWidget& window, bool show) {
+  std::map<std::string, QString> texts;
+  const auto name = [](const QObject* o) {
+    return o->objectName().isEmpty() ? std::string(o->metaObject()->className()) : o->objectName().toStdString();
+  };
+  if (show) window.show();
+  QCoreApplication::processEvents();
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) texts[name(button)] = button->text();
+    else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) texts[name(label)] = label->text();
+    else if (auto* box = qobject_cast<QGroupBox*>(w)) texts[name(box)] = box->title();
+    else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i)) texts[name(tabs->parentWidget()) + " tab " + std::to_string(i)] = tabs->tabText(i);
+    } else if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+      for (const QAction* action : bar->actions())
+        if (action->isVisible() && action->menu()) texts["menu " + name(action->menu())] = action->text();
+    }
+  }
+  for (const QMenu* menu : window.findChildren<QMenu*>()) {
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i)
+      if (actions[i]->isVisible() && !actions[i]->isSeparator())
+        texts[name(menu) + ": " + (actions[i]->objectName().isEmpty() ? std::to_string(i) : name(actions[i]))] =
+            actions[i]->text();
+  }
+  window.hide();
+  return texts;
+}
+
+// A control that the German window gives an Alt key has one in English too (and the other
+// way round): a user of either language reaches the same controls from the keyboard.
+class KeyPairTest : public ShippedInstallationTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyPairTest, BothLanguagesGiveKeysToTheSameControls) {
+  const KeyCase& c = GetParam();
+  std::map<std::string, QString> texts[2];
+  for (int language : {kLanguageGerman, kLanguageEnglish}) {
+    SetUser([language](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+    SetActiveTranslationLanguage(language);
+    Program program(prompts_, Install());
+    texts[language == kLanguageGerman ? 0 : 1] = ControlTexts(c.window(program), c.show);
+  }
+  std::string missing;
+  for (int from : {0, 1}) {
+    for (const auto& [control, text] : texts[from]) {
+      const auto there = texts[1 - from].find(control);
+      if (AltKey(text).isNull() || there == texts[1 - from].end() || there->second.isEmpty()) continue;
+      if (AltKey(there->second).isNull())
+        missing += control + ": \"" + text.toStdString() + "\" but \"" + there->second.toStdString() + "\"\n";
+    }
+  }
+  EXPECT_TRUE(missing.empty()) << c.name << " has no key in the other language for:\n" << missing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeyPairTest, ::testing::ValuesIn(KeyCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each button of the questionnaire and of every box the shipped installation defines (the
+// shipping warning, the incomplete profile, the own material, the hardware query's reason)
+// has a key of its own, in both languages.
+TEST_F(ShippedInstallationTest, EveryButtonOfTheBoxesAndTheQuestionnaireHasAKey) {
+  for (int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetUser([language](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+    SetActiveTranslationLanguage(language);
+    Program program(prompts_, Install());
+    const platform::IniFile ini(program.mainForm.Settings().ConfPath / "vuvorov.ini");
+    // The boxes' sections name their language; the questionnaire follows the program's.
+    std::vector<std::string> boxes;
+    if (language == kLanguageGerman) {
+      for (const std::string& section : ini.ReadSections())
+        if (ini.ValueExists(section, "VisibleBtn")) boxes.push_back(section);
+      ASSERT_GE(boxes.size(), 4u);
+    }
+    boxes.push_back("");  // the questionnaire
+    for (const std::string& section : boxes) {
+      if (!section.empty()) program.bigWarn.ShowSection(section);
+      QWidget& window = section.empty() ? static_cast<QWidget&>(program.questionnaire) : program.bigWarn;
+      for (const auto& [control, text] : ControlTexts(window, true))
+        if (!text.isEmpty()) EXPECT_FALSE(AltKey(text).isNull()) << section << " " << control << " \"" << text.toStdString() << "\"";
+      const std::vector<std::string> shared = SharedAltKeys(window, true);
+      EXPECT_TRUE(shared.empty()) << section << " " << (shared.empty() ? "" : shared.front());
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, AltKeyTest,
                          ::testing::Combine(::testing::ValuesIn(KeyCases()),
                                             ::testing::Values(kLanguageGerman, kLanguageEnglish)),

@@ -311,17 +311,21 @@ TEST_F(ElementPrices, LibraryNameGivesWayToTheElementName) {
       {"Steckverbinder und Buchsen", "XLR", "Steckverbinder und Buchsen/XLR"},
       // 36 + 3 > 35: the library keeps 32 characters
       {"Steckverbinder und Buchsen aller Art", "XLR", "Steckverbinder und Buchsen aller/XLR"},
-      // but never fewer than 18 (the remark column then cuts the element's name)
+      // but never fewer than 18 (the element's name then goes on below, whole)
       {"Steckverbinder und Buchsen aller Art", "Einbaubuchse 3-polig",
-       "Steckverbinder und/Einbaubuchse 3-po |"},
+       "Steckverbinder und/Einbaubuchse      |"},
   };
   auto price = Make(milling.get());
   for (const Case& c : cases) {
     part.LibraryName = c.library;
     part.ElementName = c.element;
+    lines.clear();
     price->PriceElement(&part);
-    EXPECT_THAT(lines.back(), testing::HasSubstr(std::string("| ") + c.remark)) << c.library;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.front(), testing::HasSubstr(std::string("| ") + c.remark)) << c.library;
   }
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines.back(), testing::HasSubstr("|               | 3-polig "));
 }
 
 // ---------------------------------------------------------------- holes

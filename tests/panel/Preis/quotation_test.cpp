@@ -111,6 +111,11 @@ TEST_F(Quotation, HeadColumnsAndWidths) {
   for (const std::string& line : Body(lines)) EXPECT_EQ(line.size(), 79u) << line;
   EXPECT_EQ(LineOf(lines, "A type"), "A type longe | position too  | " + std::string(36, 'r') +
                                          " |    7,50 \x80");
+  // The remark's rest on the line below.
+  const auto typed = std::find(lines.begin(), lines.end(), LineOf(lines, "A type"));
+  ASSERT_NE(typed + 1, lines.end());
+  EXPECT_EQ(*(typed + 1), "             |               | " + std::string(14, 'r') + std::string(22, ' ') + " |" +
+                              std::string(10, ' '));
 }
 
 TEST_F(Quotation, APriceWiderThanItsColumnWidensTheLine) {
@@ -167,18 +172,47 @@ TEST_F(Quotation, MaterialIsPricedByPanelAreaAndVolume) {
   // 1.4 x (2.5 + 104 x 54 x 0.028 / 100 + 104 x 54 x 2 x 11 / 1e6) = 3.89312
   EXPECT_DOUBLE_EQ(price.GetTotal(), 3.89);
   EXPECT_EQ(LineOf(lines, "Material"),
-            "Material     | ------------- | 2,0 mm Aluminium eloxiert/schwarz    |    3,89 \x80");
+            "Material     | ------------- | 2,0 mm Aluminium eloxiert / schwarz  |    3,89 \x80");
 }
 
-TEST_F(Quotation, LongMaterialNamesMakeRoomForTheColour) {
-  outline.QuoteMaterialName = "Aluminium eloxiert, gebürstet, sehr lang";
-  outline.QuoteColorName = "natur";  // 35 - 5: the first 30 characters stay
-  TPreis a(outline, &lines, false, List(""));
-  EXPECT_THAT(LineOf(lines, "Material"), HasSubstr(W("| 2,0 mm Aluminium eloxiert, geb/natur ")));
-  lines.clear();
-  outline.QuoteColorName = "ein sehr langer Farbname";  // 35 - 24 < 24: 24 characters stay
-  TPreis b(outline, &lines, false, List(""));
-  EXPECT_THAT(LineOf(lines, "Material"), HasSubstr("| 2,0 mm Aluminium eloxier/ein sehr la |"));
+// Material and colour are shown whole, with " / " between them as the panel dialog and the
+// order list show them; what the remark column does not hold goes on in the line below,
+// broken after the slash, so the table keeps its columns.
+TEST_F(Quotation, TheMaterialAndItsColourAreShownWhole) {
+  struct Case {
+    const char* material;
+    const char* colour;
+    int32_t thickness;
+    std::vector<std::string> remarks;
+  } cases[] = {
+      {"Aluminium eloxiert", "natur eloxiert", 1500, {"1,5 mm Aluminium eloxiert /", "natur eloxiert"}},
+      {"Aluminium eloxiert", "schwarz", 2000, {"2,0 mm Aluminium eloxiert / schwarz"}},
+      {"Aluminium eloxiert, gebürstet, sehr lang", "natur", 2000,
+       {"2,0 mm Aluminium eloxiert,", "gebürstet, sehr lang / natur"}},
+      {"Acryl", "ein sehr langer Farbname, der über zwei Zeilen der Spalte reicht", 3000,
+       {"3,0 mm Acryl /", "ein sehr langer Farbname, der über", "zwei Zeilen der Spalte reicht"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour);
+    outline.QuoteMaterialName = W(c.material);
+    outline.QuoteColorName = W(c.colour);
+    outline.Thickness = c.thickness;
+    lines.clear();
+    TPreis price(outline, &lines, false, List(""));
+    const auto first = std::find(lines.begin(), lines.end(), LineOf(lines, "Material"));
+    ASSERT_NE(first, lines.end());
+    ASSERT_LE(first + static_cast<long>(c.remarks.size()), lines.end());
+    for (size_t i = 0; i < c.remarks.size(); ++i) {
+      const std::string& line = *(first + static_cast<long>(i));
+      EXPECT_EQ(line.size(), 79u) << line;
+      EXPECT_EQ(line.substr(0, 31), i == 0 ? "Material     | ------------- | " : "             |               | ");
+      std::string remark = W(c.remarks[i]);
+      remark.resize(std::max<size_t>(remark.size(), 36), ' ');
+      EXPECT_EQ(line.substr(31, 38), remark + " |");
+    }
+    EXPECT_TRUE(first + static_cast<long>(c.remarks.size()) == lines.end() ||
+                (first + static_cast<long>(c.remarks.size()))->rfind("             |", 0) != 0);
+  }
 }
 
 TEST_F(Quotation, CustomerMaterialHasNoMaterialLineAndItsOwnFooter) {

@@ -1,7 +1,12 @@
 // Window placement in the user registry: stored, restored, and refused when it lies off
-// every screen.
+// every screen; a placement stored at another scale or on another screen, and every window
+// shown, kept on the screen.
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
 #include "platform/qt/FormPlacement.h"
@@ -60,6 +65,95 @@ TEST_F(FormPlacementTest, MaximisedStateIsKept) {
   QWidget window;
   ASSERT_TRUE(platform::RestoreFormPlacement(window, kKey, "Vuvorov"));
   EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+}
+
+// The offscreen platform's screen, whatever its size: the cases below are built from it.
+QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+void StorePlacement(const char* section, const QRect& rect) {
+  platform::RegistryStore(platform::RegistryRoot::CurrentUser).Change([&](platform::RegistryData& d) {
+    const std::string key = std::string(kKey) + "\\FormState\\" + section;
+    d.WriteInteger(key, "PosX", rect.x());
+    d.WriteInteger(key, "PosY", rect.y());
+    d.WriteInteger(key, "Width", rect.width());
+    d.WriteInteger(key, "Height", rect.height());
+  });
+}
+
+TEST(FitIntoAreaTest, TheWholeFrameLiesInTheAreaAndAFittingWindowStaysWhereItIs) {
+  const QRect area(0, 30, 1000, 700);  // a panel of 30 above
+  const QMargins frame(4, 24, 4, 4);
+  const QSize none(0, 0);
+  struct Case {
+    const char* what;
+    QRect client;
+    QSize minimum;
+    QRect expected;
+  } cases[] = {
+      {"fits", {100, 100, 400, 300}, none, {100, 100, 400, 300}},
+      {"title bar under the panel", {100, 40, 400, 300}, none, {100, 54, 400, 300}},
+      {"left of the screen", {-100, 100, 400, 300}, none, {4, 100, 400, 300}},
+      {"right and below", {900, 600, 400, 300}, none, {596, 426, 400, 300}},
+      // Saved at a smaller scale: the size of another screen, at its place.
+      {"larger than the area", {603, 350, 1200, 900}, none, {4, 54, 992, 672}},
+      {"wider only", {50, 100, 1200, 300}, none, {4, 100, 992, 300}},
+      {"minimum larger than the area", {300, 300, 800, 600}, {1100, 800}, {4, 54, 1100, 800}},
+  };
+  for (const Case& c : cases) {
+    const QRect fitted = platform::FitIntoArea(c.client, frame, area, c.minimum);
+    EXPECT_EQ(fitted, c.expected) << c.what;
+    if (c.minimum == none) EXPECT_TRUE(area.contains(fitted.marginsAdded(frame))) << c.what;
+  }
+}
+
+// What the user saw at a larger scale after a run at scale 1: the window opened where it was,
+// as large as it was, its lower part and its right side off the screen; or left of it.
+TEST_F(FormPlacementTest, APlacementOfAnotherScreenIsShrunkAndMovedOntoThisOne) {
+  const QRect area = Area();
+  const QRect larger(area.left() + area.width() * 3 / 4, area.top() + area.height() / 2, area.width() * 3 / 2,
+                     area.height() * 3 / 2);
+  const QRect leftOf(area.left() - 100, area.top() + 20, area.width() / 2, area.height() / 2);
+  // Room above it for a title bar.
+  const QRect fits(area.left() + 40, area.top() + 60, area.width() / 2, area.height() / 2);
+  for (const QRect& stored : {larger, leftOf, fits}) {
+    StorePlacement("Main", stored);
+    QWidget window;
+    ASSERT_TRUE(platform::RestoreFormPlacement(window, kKey, "Main"));
+    const QRect shown = window.geometry().marginsAdded(platform::FrameMargins(window));
+    EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                      << shown.height();
+    if (stored == leftOf) EXPECT_EQ(window.size(), stored.size());
+    if (stored == fits) EXPECT_EQ(window.geometry(), fits);
+    const QMargins frame = platform::FrameMargins(window);
+    if (stored == larger)
+      EXPECT_EQ(window.size(), area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+  }
+}
+
+// Every window the program shows: a dialog larger than the screen, a window moved partly off it.
+TEST_F(FormPlacementTest, WindowsShownAreKeptOnTheScreen) {
+  platform::KeepWindowsOnScreen();
+  // The other tests of this program see windows as the toolkit places them.
+  struct Remove {
+    ~Remove() { delete QCoreApplication::instance()->findChild<QObject*>("ScreenKeeper"); }
+  } remove;
+  const QRect area = Area();
+  QDialog dialog;
+  dialog.resize(area.width() + 300, area.height() + 200);
+  QWidget window;
+  window.setGeometry(area.right() - 50, area.top() - 40, 200, 100);
+  QWidget fitting;
+  const QRect placed(area.left() + 20, area.top() + 30, 200, 100);
+  fitting.setGeometry(placed);
+  for (QWidget* w : {static_cast<QWidget*>(&dialog), &window, &fitting}) {
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << w->metaObject()->className();
+  }
+  const QMargins frame = platform::FrameMargins(dialog);
+  EXPECT_EQ(dialog.size(), area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+  EXPECT_EQ(window.size(), QSize(200, 100));
+  EXPECT_EQ(fitting.geometry(), placed);
 }
 
 }  // namespace
