@@ -203,6 +203,13 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   void Store1252(std::string_view key, const std::string& value);
   void SetEditText(QLineEdit* edit, std::string_view key);
   void FillActivePage();
+  // The entry of the invoice country box the invoice page shows: the stored country, else
+  // the site's, else the delivery country's entry.
+  int ShownInvoiceCountry() const;
+  // Stores the countries the pages show where the profile has none yet: the delivery
+  // country (when `delivery`) and, with a separate invoice address, the invoice country.
+  // True when something was stored.
+  bool StoreShownCountries(bool delivery);
   void FillState(QComboBox* box, const std::string& country);
   void SelectAnrede(QComboBox* box, std::string_view indexKey, std::string_view textKey);
   bool PaymentLocked() const;

@@ -151,7 +151,7 @@ class StammdatenTest : public ::testing::Test {
     if (!form) {
       TStammdatenEnvironment env;
       env.ConfPath = conf;
-      env.SiteCode = "DE01";
+      env.SiteCode = siteCode;
       env.Destination = &destination;
       env.MainProfileBox = &mainBox;
       env.TaxNumberLabel = "Steuernummer*:";
@@ -185,6 +185,7 @@ class StammdatenTest : public ::testing::Test {
   qxtest::RecordingDestination destination;
   QComboBox mainBox;
   std::string shipping = "5,00 EUR DHL";
+  std::string siteCode = "DE01";
   std::unique_ptr<TStammdaten> form;
 };
 
@@ -457,6 +458,7 @@ TEST_F(StammdatenTest, AddressFieldsWriteUnderTheActivePrefix) {
   f.CheckBoxXtraAddresse->setChecked(true);
   f.CheckBoxXtraAddresseClick();
   EXPECT_EQ(Stored("003qXRaddr"), "1");
+  EXPECT_EQ(Stored("003RLandISO"), "DE") << "the invoice country the page shows is the profile's";
   EXPECT_TRUE(f.PageControl1->isTabVisible(1));
   f.EditRName->setText("Rechnung");
   f.EditChange(f.EditRName);
@@ -476,7 +478,55 @@ TEST_F(StammdatenTest, AddressFieldsWriteUnderTheActivePrefix) {
   f.ComboStaat->setCurrentIndex(1);
   f.ComboStaatKeyDown(Qt::Key_Return);
   EXPECT_EQ(Stored("003StateISO"), "TX");
-  EXPECT_THAT(destination.calls, Contains("ship DE ")) << "the invoice address (none yet) is the destination";
+  EXPECT_THAT(destination.calls, Contains("ship US ")) << "the goods go to the delivery address";
+  EXPECT_THAT(destination.calls, Contains("tax DE  ")) << "the tax follows the invoice address";
+}
+
+// A country left at the form's shown default is stored with the profile as the form shows it,
+// the invoice country too, so the address blocks and the order text name it and a later start
+// reads the same; shipping is priced for the delivery address (its country with its postal
+// code), the tax follows the invoice address.
+TEST_F(StammdatenTest, TheShownCountriesAreStoredAndShippingGoesToTheDeliveryAddress) {
+  struct Case {
+    const char* site;
+    TStringList lines;
+    const char *land, *invoiceLand, *ship, *tax;
+  };
+  const Case cases[] = {
+      // A German profile on the US site whose invoice country was left at the default.
+      {"US01", {"005ProfilName=Firma DE", "005LandISO=DE", "005PLZ=10115", "005qXRaddr=1", "005RPLZ=98101"},
+       "DE", "US", "ship DE 10115", "tax US  "},
+      {"DE01", {"005ProfilName=Firma DE", "005PLZ=10115"}, "DE", "", "ship DE 10115", "tax DE  "},
+      {"US01", {"005ProfilName=Firma US", "005PLZ=98101", "005qXRaddr=1", "005RLandISO=AT", "005RPLZ=1010"},
+       "US", "AT", "ship US 98101", "tax AT  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.site + std::string(" ") + c.land);
+    form.reset();
+    siteCode = c.site;
+    TStringList lines = c.lines;
+    lines.push_back("ActiveProfile=005");
+    Profiles(lines, 5);
+    destination.calls.clear();
+    TStammdaten& f = Form();
+    EXPECT_EQ(Stored("005LandISO"), c.land);
+    EXPECT_EQ(Stored("005RLandISO"), c.invoiceLand);
+    EXPECT_EQ(f.ComboLand->currentIndex(), CountryIndexOf(f.Countries, c.land));
+    ASSERT_GE(destination.calls.size(), 2u);
+    EXPECT_EQ(destination.calls[destination.calls.size() - 2], c.ship);
+    EXPECT_EQ(destination.calls.back(), c.tax);
+
+    // OK stores them; the next start reads what the form showed.
+    ASSERT_TRUE(store.SaveProfiles());
+    TProfileStore again(platform::RegistryStore(dir / "HKCU.json", false));
+    again.LoadAtStart(conf);
+    qxtest::RecordingDestination next;
+    again.SetDestination(&next);
+    again.SelectActiveProfile();
+    EXPECT_EQ(again.GetProfileValue("LandISO"), c.land);
+    EXPECT_EQ(again.GetProfileValue("RLandISO"), c.invoiceLand);
+    EXPECT_EQ(next.calls, (std::vector<std::string>{c.ship, c.tax}));
+  }
 }
 
 // Profile texts are stored in Windows-1252 as they are typed: a character the code page lacks
