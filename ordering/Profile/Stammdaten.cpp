@@ -536,6 +536,8 @@ void TStammdaten::FormActivate() {
 
 void TStammdaten::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // A show of the desktop's own (a window restored) is no new opening of the form.
+  if (!event->spontaneous() && !atOpen_) RememberProfiles();
   FormActivate();
 }
 
@@ -615,7 +617,7 @@ void TStammdaten::RefreshProfileBoxes() {
 }
 
 void TStammdaten::ButtonOKClick() {
-  Store.SaveProfiles();
+  if (Store.SaveProfiles()) storedSinceOpen_ = true;
   if (!CheckForOrder && ComboProfil->count() > 0) {
     try {
       CheckComplete();
@@ -630,6 +632,33 @@ void TStammdaten::ButtonOKClick() {
 }
 
 void TStammdaten::ButtonCancelClick() { done(mrCancel); }
+
+void TStammdaten::RememberProfiles() {
+  atOpen_ = TProfilesAtOpen{Store.Profiles, Store.ActiveNumber, Store.HighestNumber, Store.ActivePrefix,
+                            Store.ActiveName};
+  storedSinceOpen_ = false;
+}
+
+void TStammdaten::done(int result) {
+  if (result != mrOK && atOpen_) {
+    // Every edit wrote into the list at once: the list, the active profile and the numbers
+    // go back as they were, and the main window's boxes, shipping and tax follow them.
+    Store.Profiles = std::move(atOpen_->Profiles);
+    Store.ActiveNumber = atOpen_->ActiveNumber;
+    Store.HighestNumber = atOpen_->HighestNumber;
+    Store.ActivePrefix = atOpen_->ActivePrefix;
+    Store.ActiveName = atOpen_->ActiveName;
+    if (storedSinceOpen_) Store.SaveProfiles();
+    BlankPages();
+    BuildProfileIndex();
+    RefreshProfileBoxes();
+    SelectActiveProfile();
+    ProfileCheckState = pcsUnchecked;
+  }
+  atOpen_.reset();
+  storedSinceOpen_ = false;
+  QDialog::done(result);
+}
 
 void TStammdaten::closeEvent(QCloseEvent* event) {
   event->accept();

@@ -91,6 +91,11 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   void BtnPasswdClick();
   void ButtonOKClick();
   void ButtonCancelClick();
+  // The profiles as the form opened: every way of closing the form other than OK (Cancel,
+  // the close box, Esc) puts them back, in this run and, where OK stored changes before the
+  // form closed, in the store.
+  void RememberProfiles();
+  void done(int result) override;
   void PPBtnClick();
   void ButtonVervollClick();
   void EvalRulesClick();
@@ -243,4 +248,13 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   int savedPage_ = 0;
   bool savedVisible_ = false;
   bool savedUnlocked_ = false;
+  // What RememberProfiles kept, until the form closes.
+  struct TProfilesAtOpen {
+    TStringList Profiles;
+    int ActiveNumber = 0;
+    int HighestNumber = 0;
+    std::string ActivePrefix, ActiveName;
+  };
+  std::optional<TProfilesAtOpen> atOpen_;
+  bool storedSinceOpen_ = false;
 };

@@ -482,6 +482,67 @@ TEST_F(StammdatenTest, AddressFieldsWriteUnderTheActivePrefix) {
   EXPECT_THAT(destination.calls, Contains("tax DE  ")) << "the tax follows the invoice address";
 }
 
+// Cancel, the close box and Esc take back everything done since the form opened: a deleted
+// profile, a reseller tick, a new number and a billing address; the run shows and the next
+// start reads the profiles as they were. OK keeps and stores.
+TEST_F(StammdatenTest, CancelPutsTheProfilesBackAsTheFormOpened) {
+  Profiles({"ActiveProfile=003", "ProfilX=3", "001ProfilName=Firma DE", "001LandISO=DE", "003ProfilName=CH AG",
+            "003LandISO=DE", "003TaxNr=DE123", "003KdNr=1"},
+           3);
+  ASSERT_TRUE(store.SaveProfiles());
+  TStammdaten& f = Form();
+  f.CheckForOrder = true;  // OK without the completeness check
+  const auto changeEverything = [&] {
+    f.CheckBoxReseller->setChecked(true);
+    f.CheckBoxResellerClick();
+    f.EditKdNr->setText("4711");
+    f.EditChange(f.EditKdNr);
+    f.CheckBoxXtraAddresse->setChecked(true);
+    f.CheckBoxXtraAddresseClick();
+    f.EditRName->setText("Rechnung");
+    f.EditChange(f.EditRName);
+    messages.answers = {mrOK};
+    f.ButtonProfilKillClick();
+    ASSERT_EQ(store.ActiveNumber, 1) << "the profile is gone for now";
+    ASSERT_EQ(mainBox.count(), 1);
+  };
+  const auto restarted = [&] {
+    TProfileStore again(platform::RegistryStore(dir / "HKCU.json", false));
+    again.LoadAtStart(conf);
+    return again.Profiles;
+  };
+  for (const auto& close : std::vector<std::function<void()>>{[&] { f.ButtonCancelClick(); }, [&] { f.close(); },
+                                                             [&] { f.reject(); }}) {
+    const TStringList before = store.Profiles;
+    f.show();
+    changeEverything();
+    close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(store.Profiles, before);
+    EXPECT_EQ(store.ActiveNumber, 3);
+    EXPECT_EQ(store.ActivePrefix, "003");
+    EXPECT_FALSE(f.ResellerTicked());
+    EXPECT_EQ(mainBox.count(), 2);
+    EXPECT_EQ(mainBox.currentText(), "CH AG");
+    EXPECT_EQ(destination.calls.back(), "tax DE  DE123");
+    EXPECT_EQ(restarted(), before);
+  }
+
+  // OK stores; a Cancel after it, in a later opening, goes back to what OK stored.
+  f.show();
+  f.EditKdNr->setText("4711");
+  f.EditChange(f.EditKdNr);
+  f.ButtonOKClick();
+  const TStringList afterOk = store.Profiles;
+  EXPECT_EQ(Stored("003KdNr"), "4711");
+  EXPECT_EQ(restarted(), afterOk);
+  f.show();
+  changeEverything();
+  f.ButtonCancelClick();
+  EXPECT_EQ(store.Profiles, afterOk);
+  EXPECT_EQ(restarted(), afterOk);
+}
+
 // A country left at the form's shown default is stored with the profile as the form shows it,
 // the invoice country too, so the address blocks and the order text name it and a later start
 // reads the same; shipping is priced for the delivery address (its country with its postal
