@@ -654,6 +654,8 @@ void TStammdaten::done(int result) {
     RefreshProfileBoxes();
     SelectActiveProfile();
     ProfileCheckState = pcsUnchecked;
+    // Without a profile the next opening names none (the shown one's title is set as it shows).
+    if (ComboProfil->count() == 0) setWindowTitle(T("Stammdaten"));
   }
   atOpen_.reset();
   storedSinceOpen_ = false;

@@ -541,6 +541,22 @@ TEST_F(StammdatenTest, CancelPutsTheProfilesBackAsTheFormOpened) {
   f.ButtonCancelClick();
   EXPECT_EQ(store.Profiles, afterOk);
   EXPECT_EQ(restarted(), afterOk);
+
+  // A first start: a new profile taken back leaves none, and the form names none.
+  form.reset();
+  Profiles({}, 0);
+  TStammdaten& first = Form();
+  first.show();
+  prompts.texts = {"CH AG"};
+  first.ButtonNeuesProfilClick();
+  ASSERT_EQ(first.windowTitle(), QStringLiteral("Profil von CH AG"));
+  first.ButtonCancelClick();
+  EXPECT_EQ(store.Profiles, TStringList{});
+  EXPECT_EQ(mainBox.count(), 0);
+  first.show();
+  EXPECT_FALSE(first.LabelError->isHidden());
+  EXPECT_EQ(first.windowTitle(), QStringLiteral("Nutzerprofil für Frontplattenvuvorovungen"));
+  first.ButtonCancelClick();
 }
 
 // A country left at the form's shown default is stored with the profile as the form shows it,
