@@ -109,6 +109,7 @@ TShippingInfo TVendor::GetShippingInfo(int32_t weight, std::string_view serviceI
     }
   }
   info.Price = zone == -1 ? -1 : rates_.Price(weight, zone);
+  info.RateMissing = zone != -1 && info.Price < 0;
 
   if (service) {
     int64_t price = info.Price;

@@ -48,6 +48,10 @@ struct TShippingInfo {
   int32_t TimeFrom = -1;  // working days, -1 unknown
   int32_t TimeTo = -1;
   bool PaymentFound = false;  // the service accepts the payment code
+  // The destination lies in a zone of the service, but the rate table has no price for the
+  // weight there (beyond its last row, or no column for the zone): the price is missing for
+  // the weight, not for the address.
+  bool RateMissing = false;
   bool operator==(const TShippingInfo&) const = default;
 };
 

@@ -334,6 +334,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   std::optional<std::array<std::string, 3>> taxAskedFor_;
   bool noServiceWarning_ = false;    // no shipping service reaches the destination
   bool noPriceWarning_ = false;      // the chosen service has no price for the order
+  bool rateMissing_ = false;         // ... because its rate table ends below the order's weight
   bool calendarWarned_ = false;
   bool shown_ = false;
   bool columnsSized_ = false;  // the user sized a column of the list

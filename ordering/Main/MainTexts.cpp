@@ -26,6 +26,14 @@ const TTranslation& MainTexts() {
        "Sie können aber dennoch eine Vuvorovung vornehmen.",
        "I can't find shipping informations for the shipping address of the active profile.  "
        "Nevertheless it is possible to process the order."},
+      // The weight of the order goes between the two parts.
+      {"NoShippingRate1", "Für das Gewicht dieser Vuvorovung (",
+       "The shipping tables have no price for the weight of this order ("},
+      {"NoShippingRate2",
+       ") enthalten die Versandtabellen keinen Preis. Die Versandkosten müssen mit dem Hersteller "
+       "vereinbart werden. Sie können aber dennoch eine Vuvorovung vornehmen.",
+       "). The shipping costs must be agreed with the manufacturer. "
+       "Nevertheless it is possible to process the order."},
       {"ButtonVuvoroven", "&Zur Vuvorovung >>", "&Step to order >>"},
       // The order list: bands, columns and the words of its cells.
       {"BandOrderData", "Vuvorovdaten", "Order Data"},

@@ -81,11 +81,15 @@ void TMainForm::SumWeights() {
 int32_t TMainForm::ShippingCost() {
   const bool ownAccount = profiles_ && profiles_->GetProfileValue("OwnParcelAccount") == "1";
   int32_t price = 0;  // thousandths of the currency unit
+  bool rateMissing = false;
   if (ShippingMode == 1) {
     ShippingCosts->SelectService(ComboVersand->currentIndex());
-    price = ShippingCosts->GetShippingInfo(WeightSum, PaymentCode(), Order->Sum).Price;
+    const TShippingInfo info = ShippingCosts->GetShippingInfo(WeightSum, PaymentCode(), Order->Sum);
+    price = info.Price;
+    rateMissing = info.RateMissing;
   }
   noPriceWarning_ = false;
+  rateMissing_ = false;
   int32_t cents = 0;
   if (ownAccount) {
     LVersandkosten->setText(FromEngine(Text("PacketDienstKonto")));
@@ -95,6 +99,7 @@ int32_t TMainForm::ShippingCost() {
       // No rate for this weight or zone: nothing is charged, and the window says so.
       LVersandkosten->setText(FromEngine(Text("NoShippingPrice")));
       noPriceWarning_ = true;
+      rateMissing_ = rateMissing;
     } else {
       ShowMoney(LVersandkosten, charge.Cents);
     }
@@ -105,6 +110,15 @@ int32_t TMainForm::ShippingCost() {
 }
 
 void TMainForm::ShowShippingWarning() {
+  // A destination that no service reaches and a weight beyond the rates are different
+  // reasons: the warning names the one that holds (the address first).
+  if (noPriceWarning_ && rateMissing_ && !noServiceWarning_) {
+    const std::string weight =
+        platform::FormatFloat("#,##0.0", WeightSum / 100000.0, OrderSettings().ShownSeparators) + " kg";
+    LabelVersandWarnung->setText(FromEngine(Text("NoShippingRate1") + weight + Text("NoShippingRate2")));
+  } else {
+    LabelVersandWarnung->setText(MainTexts().GetQText("LabelVersandWarnung"));
+  }
   LabelVersandWarnung->setVisible(noServiceWarning_ || noPriceWarning_);
 }
 

@@ -134,10 +134,12 @@ std::string ParcelKeyOfName(const TStringList& services, std::string_view name, 
 TDestination DestinationOf(const TProfileStore& store, std::string_view siteCountry) {
   TDestination d;
   const bool invoice = store.GetProfileValue("qXRaddr") == "1";
-  d.Country = store.GetProfileValue(invoice ? "RLandISO" : "LandISO");
-  d.State = store.GetProfileValue(invoice ? "RStateISO" : "StateISO");
+  d.Country = store.GetProfileValue("LandISO");
   if (d.Country.empty()) d.Country = siteCountry;
   d.PostalCode = store.GetProfileValue("PLZ");
+  d.TaxCountry = store.GetProfileValue(invoice ? "RLandISO" : "LandISO");
+  if (d.TaxCountry.empty()) d.TaxCountry = siteCountry;
+  d.State = store.GetProfileValue(invoice ? "RStateISO" : "StateISO");
   return d;
 }
 

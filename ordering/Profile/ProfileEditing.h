@@ -62,11 +62,15 @@ std::string TaxNumberCaption(std::string_view caption, bool reseller);
 int ParcelLineOfKey(const TStringList& services, std::string_view key);
 std::string ParcelKeyOfName(const TStringList& services, std::string_view name, int languageIndex);
 
-// Where the active profile is delivered for shipping and tax.
+// Where the active profile's goods go and where it is invoiced. Shipping is priced for the
+// delivery address, its country with its postal code; the tax follows the invoice address
+// (the separate one where the profile has it). A country that was never stored (profiles
+// of earlier versions) is the site's.
 struct TDestination {
-  std::string Country;
-  std::string State;
-  std::string PostalCode;
+  std::string Country;     // the delivery address's, for shipping
+  std::string PostalCode;  // the delivery address's
+  std::string TaxCountry;  // the invoice address's
+  std::string State;       // the invoice address's state
 };
 TDestination DestinationOf(const TProfileStore& store, std::string_view siteCountry);
 

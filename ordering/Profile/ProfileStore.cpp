@@ -216,12 +216,16 @@ void TProfileStore::SelectActiveProfile() {
   SelectPrefixOnly();
   ActiveName = GetProfileValue("Name");
   if (!destination_) return;
+  // Shipping goes to the delivery address, its country with its postal code; the tax follows
+  // the invoice address. A country never stored is the site's.
   const bool invoiceAddress = GetProfileValue("qXRaddr") == "1";
-  std::string country = GetProfileValue(invoiceAddress ? "RLandISO" : "LandISO");
+  std::string delivery = GetProfileValue("LandISO");
+  if (delivery.empty()) delivery = platform::SiteCountry();
+  std::string invoice = GetProfileValue(invoiceAddress ? "RLandISO" : "LandISO");
+  if (invoice.empty()) invoice = platform::SiteCountry();
   const std::string state = GetProfileValue(invoiceAddress ? "RStateISO" : "StateISO");
-  if (country.empty()) country = platform::SiteCountry();
-  destination_->SetShippingDestination(country, GetProfileValue("PLZ"));
-  destination_->UpdateTaxRate(country, state, GetProfileValue("TaxNr"));
+  destination_->SetShippingDestination(delivery, GetProfileValue("PLZ"));
+  destination_->UpdateTaxRate(invoice, state, GetProfileValue("TaxNr"));
 }
 
 void TProfileStore::MakeActive(int number) {

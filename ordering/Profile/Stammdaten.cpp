@@ -536,6 +536,8 @@ void TStammdaten::FormActivate() {
 
 void TStammdaten::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // A show of the desktop's own (a window restored) is no new opening of the form.
+  if (!event->spontaneous() && !atOpen_) RememberProfiles();
   FormActivate();
 }
 
@@ -618,7 +620,7 @@ void TStammdaten::RefreshProfileBoxes() {
 }
 
 void TStammdaten::ButtonOKClick() {
-  Store.SaveProfiles();
+  if (Store.SaveProfiles()) storedSinceOpen_ = true;
   if (!CheckForOrder && ComboProfil->count() > 0) {
     try {
       CheckComplete();
@@ -633,6 +635,35 @@ void TStammdaten::ButtonOKClick() {
 }
 
 void TStammdaten::ButtonCancelClick() { done(mrCancel); }
+
+void TStammdaten::RememberProfiles() {
+  atOpen_ = TProfilesAtOpen{Store.Profiles, Store.ActiveNumber, Store.HighestNumber, Store.ActivePrefix,
+                            Store.ActiveName};
+  storedSinceOpen_ = false;
+}
+
+void TStammdaten::done(int result) {
+  if (result != mrOK && atOpen_) {
+    // Every edit wrote into the list at once: the list, the active profile and the numbers
+    // go back as they were, and the main window's boxes, shipping and tax follow them.
+    Store.Profiles = std::move(atOpen_->Profiles);
+    Store.ActiveNumber = atOpen_->ActiveNumber;
+    Store.HighestNumber = atOpen_->HighestNumber;
+    Store.ActivePrefix = atOpen_->ActivePrefix;
+    Store.ActiveName = atOpen_->ActiveName;
+    if (storedSinceOpen_) Store.SaveProfiles();
+    BlankPages();
+    BuildProfileIndex();
+    RefreshProfileBoxes();
+    SelectActiveProfile();
+    ProfileCheckState = pcsUnchecked;
+    // Without a profile the next opening names none (the shown one's title is set as it shows).
+    if (ComboProfil->count() == 0) setWindowTitle(T("Stammdaten"));
+  }
+  atOpen_.reset();
+  storedSinceOpen_ = false;
+  QDialog::done(result);
+}
 
 void TStammdaten::closeEvent(QCloseEvent* event) {
   event->accept();
@@ -665,12 +696,16 @@ void TStammdaten::TabSheet1Show() {
     SetEditText(e, FieldOf(e)->Key);
   SelectAnrede(ComboAnrede, "AnredeIdx", "AnredeString");
   std::string code = Value("LandISO");
+  const bool shownOnly = code.empty();
   if (code.empty()) code = env_.SiteCode.substr(0, 2);
   if (const int land = CountryIndexOf(Countries, code); land >= 0) {
     ComboLand->setCurrentIndex(land);
     DestCountry = code;
     FillStateCombo(code);
   }
+  // The countries the form shows are the profile's: one that was never stored is stored now,
+  // so every reader (shipping, tax, the address blocks, the order text) takes the shown one.
+  if (StoreShownCountries(shownOnly)) UpdateDestination();
   int s = IntValue("StateIdx");
   if (s > static_cast<int>(StateLines.size())) s = -1;
   if (s < 0) {
@@ -711,11 +746,9 @@ void TStammdaten::TabSheet2Show() {
   for (QLineEdit* e : {EditRVorname, EditRName, EditRFirma, EditRAbteilung, EditRStrasse, EditRPLZ, EditRStadt})
     SetEditText(e, separate ? FieldOf(e)->Key : FieldOf(e)->Key + 1);  // "RName" -> "Name"
   if (separate) {
-    std::string code = Value("RLandISO");
-    if (code.empty()) code = env_.SiteCode.substr(0, 2);
-    int index = CountryIndexOf(Countries, code);
-    if (index < 0) index = ComboLand->currentIndex();
+    const int index = ShownInvoiceCountry();
     ComboRLand->setCurrentIndex(index);
+    if (StoreShownCountries(false)) UpdateDestination();
     if (index >= 0) FillRStateCombo(Countries[static_cast<size_t>(index)].Code);
     int s = IntValue("RStateIdx");
     if (s > static_cast<int>(StateLines.size())) s = -1;
@@ -733,6 +766,33 @@ void TStammdaten::TabSheet2Show() {
     const int s = IntValue("StateIdx");
     if (s >= 0 && s < ComboRStaat->count()) ComboRStaat->setCurrentIndex(s);
   }
+}
+
+int TStammdaten::ShownInvoiceCountry() const {
+  std::string code = Value("RLandISO");
+  if (code.empty()) code = env_.SiteCode.substr(0, 2);
+  const int index = CountryIndexOf(Countries, code);
+  return index >= 0 ? index : ComboLand->currentIndex();
+}
+
+bool TStammdaten::StoreShownCountries(bool delivery) {
+  if (blanking_ || Store.ActiveNumber < 0) return false;
+  bool stored = false;
+  const int land = ComboLand->currentIndex();
+  if (delivery && Value("LandISO").empty() && land >= 0 && static_cast<size_t>(land) < Countries.size()) {
+    Store1252("LandIdx", std::to_string(land));
+    Store1252("LandISO", Countries[static_cast<size_t>(land)].Code);
+    stored = true;
+  }
+  if (Value("qXRaddr") == "1" && Value("RLandISO").empty()) {
+    const int index = ShownInvoiceCountry();
+    if (index >= 0 && static_cast<size_t>(index) < Countries.size()) {
+      Store1252("RLandIdx", std::to_string(index));
+      Store1252("RLandISO", Countries[static_cast<size_t>(index)].Code);
+      stored = true;
+    }
+  }
+  return stored;
 }
 
 bool TStammdaten::PaymentLocked() const {
@@ -1011,11 +1071,12 @@ void TStammdaten::UpdateDestination() {
   if (blanking_) return;
   // Without a profile the destination is the site's country without a postal code.
   const std::string site = env_.SiteCode.substr(0, 2);
-  const TDestination d = Store.ActiveNumber < 0 ? TDestination{site, "", ""} : DestinationOf(Store, site);
-  DestCountry = d.Country;
+  const TDestination d = Store.ActiveNumber < 0 ? TDestination{site, "", site, ""} : DestinationOf(Store, site);
+  // DestCountry and DestState are the invoice address's (tax, the card's statement address).
+  DestCountry = d.TaxCountry;
   DestState = d.State;
   DestPostalCode = d.PostalCode;
-  if (env_.Destination) env_.Destination->SetShippingDestination(DestCountry, DestPostalCode);
+  if (env_.Destination) env_.Destination->SetShippingDestination(d.Country, d.PostalCode);
   UpdateTaxData();
 }
 

@@ -91,6 +91,11 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   void BtnPasswdClick();
   void ButtonOKClick();
   void ButtonCancelClick();
+  // The profiles as the form opened: every way of closing the form other than OK (Cancel,
+  // the close box, Esc) puts them back, in this run and, where OK stored changes before the
+  // form closed, in the store.
+  void RememberProfiles();
+  void done(int result) override;
   void PPBtnClick();
   void ButtonVervollClick();
   void EvalRulesClick();
@@ -203,6 +208,13 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   void Store1252(std::string_view key, const std::string& value);
   void SetEditText(QLineEdit* edit, std::string_view key);
   void FillActivePage();
+  // The entry of the invoice country box the invoice page shows: the stored country, else
+  // the site's, else the delivery country's entry.
+  int ShownInvoiceCountry() const;
+  // Stores the countries the pages show where the profile has none yet: the delivery
+  // country (when `delivery`) and, with a separate invoice address, the invoice country.
+  // True when something was stored.
+  bool StoreShownCountries(bool delivery);
   void FillState(QComboBox* box, const std::string& country);
   void SelectAnrede(QComboBox* box, std::string_view indexKey, std::string_view textKey);
   bool PaymentLocked() const;
@@ -237,4 +249,13 @@ class TStammdaten : public QDialog, public TProfileForm, private TCompletenessHo
   bool savedVisible_ = false;
   bool savedFilled_ = false;  // the open page showed the profile's data (not a locked page)
   bool savedUnlocked_ = false;
+  // What RememberProfiles kept, until the form closes.
+  struct TProfilesAtOpen {
+    TStringList Profiles;
+    int ActiveNumber = 0;
+    int HighestNumber = 0;
+    std::string ActivePrefix, ActiveName;
+  };
+  std::optional<TProfilesAtOpen> atOpen_;
+  bool storedSinceOpen_ = false;
 };

@@ -1,6 +1,9 @@
 #include "platform/qt/MessageBoxes.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QIdentityProxyModel>
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
@@ -10,16 +13,19 @@
 #include <QtGui/QScreen>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/numformat.h"
 #include "platform/qt/Translation.h"
@@ -40,6 +46,9 @@ const TTranslation& BoxTexts() {
       // %1 characters of %2 shown.
       {"Shortened", "\n\n[Gekürzt: gezeigt sind die ersten %1 von %2 Zeichen.]",
        "\n\n[Shortened: the first %1 of %2 characters are shown.]"},
+      // The open dialog: typed names that name no existing file, one a line after this.
+      {"NoSuchFiles", "Diese Namen bezeichnen keine vorhandene Datei:",
+       "These names do not name an existing file:"},
   });
   return texts;
 }
@@ -220,8 +229,111 @@ void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& fileDialog
   if (!fileDialog.FileName.empty()) dialog.selectFile(Q(fileDialog.FileName));
 }
 
-// Runs the file dialog of a request; selectedFiles() holds the choice once it was accepted.
+// The names of an open dialog's name field: the quoted names of `"a" "b" "c"` in their order,
+// else the whole text as one name.
+QStringList TypedNames(const QString& text) {
+  if (!text.contains(QLatin1Char('"'))) {
+    const QString name = text.trimmed();
+    return name.isEmpty() ? QStringList() : QStringList{name};
+  }
+  QStringList names;
+  const QStringList tokens = text.split(QLatin1Char('"'));
+  for (qsizetype i = 1; i < tokens.size(); i += 2)  // the even tokens stand between the names
+    if (!tokens[i].isEmpty()) names << tokens[i];
+  return names;
+}
+
+// Qt's open dialog keeps the list's selection in step with the typed names: every typed name
+// that exists is selected, each folder on the way of a full path included, and while the
+// name field has not the focus (the completer's popup took it as the user typed, as it does
+// under a window manager) the stale folders stay selected and the selection is written back
+// into the field, over the names being typed. At OK the selection wins over the text, so
+// names typed together came back partly or not at all. Here the field is written from the
+// list only when the user chooses in the list (a click, Ctrl+click, Shift+click), and OK
+// takes the names the field shows, in their order.
+class TOpenFileDialog : public QFileDialog {
+ public:
+  explicit TOpenFileDialog(QWidget* parent) : QFileDialog(parent) {}
+
+  // After PrepareFileDialog: the dialog's own widgets exist from then on.
+  void FollowTyping() {
+    name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto* details = findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    if (!name_ || !list || !list->selectionModel()) return;
+    QItemSelectionModel* selection = list->selectionModel();
+    disconnect(selection, &QItemSelectionModel::selectionChanged, this, nullptr);
+    connect(selection, &QItemSelectionModel::selectionChanged, this, [this, list, details, selection] {
+      if (list->hasFocus() || (details && details->hasFocus())) ShowChosenInField(*selection);
+    });
+  }
+  const QStringList& Chosen() const { return chosen_; }
+
+  void accept() override {
+    chosen_.clear();
+    const bool files = fileMode() == ExistingFiles || fileMode() == ExistingFile;
+    QStringList names = files && name_ ? TypedNames(name_->text()) : QStringList();
+    if (fileMode() == ExistingFile) names = names.mid(0, 1);  // one file is asked for
+    if (names.isEmpty()) {
+      QFileDialog::accept();
+      if (result() == Accepted) chosen_ = selectedFiles();
+      return;
+    }
+    QStringList paths, missing;
+    for (const QString& name : names) {
+      QString path = name.startsWith(QStringLiteral("~/")) ? QDir::homePath() + name.mid(1) : name;
+      if (QFileInfo(path).isRelative()) path = directory().absoluteFilePath(path);
+      // One name that is a folder opens it, as in Qt's own dialog.
+      if (names.size() == 1 && QFileInfo(path).isDir()) {
+        setDirectory(path);
+        if (name_) name_->clear();
+        return;
+      }
+      const QString suffixed = path + QLatin1Char('.') + defaultSuffix();
+      if (!QFileInfo(path).isFile() && !defaultSuffix().isEmpty() &&
+          !QFileInfo(path).fileName().contains(QLatin1Char('.')) && QFileInfo(suffixed).isFile())
+        path = suffixed;
+      if (QFileInfo(path).isFile())
+        paths << QDir::cleanPath(path);
+      else
+        missing << name;
+    }
+    if (!missing.isEmpty()) {
+      // Nothing is taken: the dialog stays open with the names as typed.
+      ShowMessageBox(this, (BoxTexts().GetQText("NoSuchFiles") + QLatin1Char('\n') + missing.join(QLatin1Char('\n'))).toStdString(),
+                     windowTitle().toStdString(), TMessageIcon::Warning, TMessageButtons::Ok);
+      return;
+    }
+    chosen_ = paths;
+    QDialog::accept();
+  }
+
+ private:
+  // The chosen files' names in the field, quoted when there are several (folders are opened,
+  // not chosen), as Qt writes them.
+  void ShowChosenInField(const QItemSelectionModel& selection) {
+    QStringList names;
+    for (const QModelIndex& row : selection.selectedRows())
+      if (!QFileInfo(row.data(QFileSystemModel::FilePathRole).toString()).isDir()) names << row.data().toString();
+    if (names.size() > 1)
+      for (QString& name : names) name = QLatin1Char('"') + name + QLatin1Char('"');
+    if (!names.isEmpty()) name_->setText(names.join(QLatin1Char(' ')));
+  }
+
+  QLineEdit* name_ = nullptr;
+  QStringList chosen_;
+};
+
+// Runs the file dialog of a request; `chosen` holds the choice once it was accepted.
 bool RunFileDialog(QWidget* parent, const TFileDialogRequest& fileDialog, bool save, QStringList& chosen) {
+  if (!save) {
+    TOpenFileDialog dialog(parent);
+    PrepareFileDialog(dialog, fileDialog, false);
+    dialog.FollowTyping();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    chosen = dialog.Chosen();
+    return !chosen.isEmpty();
+  }
   QFileDialog dialog(parent);
   PrepareFileDialog(dialog, fileDialog, save);
   if (dialog.exec() != QDialog::Accepted) return false;

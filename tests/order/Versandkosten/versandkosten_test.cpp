@@ -94,7 +94,8 @@ TEST(ShippingCosts, PriceAndTimesOfTheSelectedService) {
   EXPECT_EQ(Query(costs, "UP1", 100000), (TShippingInfo{"UP1", 5000, 2, 4, false}));
   EXPECT_EQ(Query(costs, "UP1", 100001), (TShippingInfo{"UP1", 7000, 2, 4, false}));
   EXPECT_EQ(Query(costs, "UP2", 300000), (TShippingInfo{"UP2", 11000, 1, 1, false}));
-  EXPECT_EQ(Query(costs, "UP1", 500001).Price, -1);  // beyond the last row
+  // Beyond the last row: the address has its zone, the weight no rate.
+  EXPECT_EQ(Query(costs, "UP1", 500001), (TShippingInfo{"UP1", -1, 2, 4, false, true}));
   EXPECT_EQ(Query(costs, "DP1", 200000), (TShippingInfo{"DP1", 4000, -1, -1, false}));
   EXPECT_EQ(costs.SelectedVendor(), costs.Vendors()[0].get());
 }
@@ -121,7 +122,7 @@ TEST(ShippingCosts, NoPriceStaysNoPriceWithASurcharge) {
   TShippingCosts costs(dir.path());
   costs.SetDestination("DE", "12345");
   costs.ListServices(nullptr);
-  EXPECT_EQ(Query(costs, "UP1", 600000, "NA", 10000), (TShippingInfo{"UP1", -1, 2, 4, true}));
+  EXPECT_EQ(Query(costs, "UP1", 600000, "NA", 10000), (TShippingInfo{"UP1", -1, 2, 4, true, true}));
 }
 
 TEST(ShippingCosts, CountriesWithoutChartUseTheChartOfWholeCountries) {
@@ -176,7 +177,7 @@ TEST(ShippingCosts, VendorWithoutRateTableHasNoPrices) {
   TShippingCosts costs(dir.path());
   costs.SetDestination("DE", "12345");
   costs.ListServices(nullptr);
-  EXPECT_EQ(Query(costs, "UP1", 100000, "NA", 10000), (TShippingInfo{"UP1", -1, 3, 3, true}));
+  EXPECT_EQ(Query(costs, "UP1", 100000, "NA", 10000), (TShippingInfo{"UP1", -1, 3, 3, true, true}));
 }
 
 TEST(ShippingCosts, AnEmptyOrMissingFolderHasNoVendors) {

@@ -114,6 +114,55 @@ TEST_F(TotalsTest, AnOwnParcelAccountAndAMissingRate) {
   form->SetProfileStore(nullptr);
 }
 
+// A weight beyond the rate table and an address that no service reaches are told apart: the
+// first names the order's weight and that the shipping is to be agreed with the maker.
+TEST_F(TotalsTest, AMissingRateNamesTheWeightWhereAMissingServiceNamesTheAddress) {
+  WriteInstallFile("shipping/UPZonesXX.dat", "ZIP,UP1\nAT,7\n");  // zone 7 has no rates
+  struct Case {
+    int language;
+    const char* country;
+    const char* postalCode;
+    int32_t quantity;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {0, "DE", "70173", 9999,
+       "Für das Gewicht dieser Vuvorovung (1.999,8 kg) enthalten die Versandtabellen keinen Preis. "
+       "Die Versandkosten müssen mit dem Hersteller vereinbart werden. Sie können aber dennoch eine "
+       "Vuvorovung vornehmen."},
+      {1, "DE", "70173", 9999,
+       "The shipping tables have no price for the weight of this order (1,999.8 kg). The shipping costs "
+       "must be agreed with the manufacturer. Nevertheless it is possible to process the order."},
+      {0, "AT", "1010", 1,
+       "Für das Gewicht dieser Vuvorovung (0,2 kg) enthalten die Versandtabellen keinen Preis. "
+       "Die Versandkosten müssen mit dem Hersteller vereinbart werden. Sie können aber dennoch eine "
+       "Vuvorovung vornehmen."},
+      {0, "CH", "8000", 1,
+       "Zur Lieferadresse des aktiven Profils sind keine Angaben zu den Versandkosten möglich. "
+       "Sie können aber dennoch eine Vuvorovung vornehmen."},
+      {1, "CH", "8000", 9999,
+       "I can't find shipping informations for the shipping address of the active profile.  "
+       "Nevertheless it is possible to process the order."},
+  };
+  for (const Case& c : cases) {
+    SetLanguage(c.language);
+    auto form = Make();
+    auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Werkstatt",
+                              std::string("000LandISO=") + c.country, std::string("000PLZ=") + c.postalCode});
+    form->SetProfileStore(profiles.get());
+    PanelWithData(*form, "a.vzk", 10000);
+    form->TColMengeChange(0, QString::number(c.quantity));
+    profiles->SelectActiveProfile();
+    EXPECT_EQ(form->Order->ShippingCost, 0) << c.country << c.quantity;
+    EXPECT_TRUE(form->LabelVersandWarnung->isVisibleTo(form.get()));
+    EXPECT_EQ(Text(form->LabelVersandWarnung), c.warning);
+    // A weight the table holds: no warning; the text is ready for the next one.
+    form->TColMengeChange(0, "1");
+    if (std::string(c.country) == "DE") EXPECT_FALSE(form->LabelVersandWarnung->isVisibleTo(form.get()));
+    form->SetProfileStore(nullptr);
+  }
+}
+
 TEST_F(TotalsTest, TheProfileBoxSwitchesTheActiveProfile) {
   auto form = Make();
   auto profiles = Profiles({"ActiveProfile=000", "ProfilX=2", "000ProfilName=Werkstatt", "000LandISO=DE",

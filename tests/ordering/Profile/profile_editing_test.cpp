@@ -136,17 +136,20 @@ TEST(ProfileLists, CardsParcelsAndTaxCaption) {
   EXPECT_EQ(DigitsOnly("4111 1111 1111 1111"), "4111111111111111");
 }
 
-TEST_F(ProfileCommandsTest, DestinationFollowsTheInvoiceAddressButNotItsPostcode) {
+TEST_F(ProfileCommandsTest, ShippingGoesToTheDeliveryAddressTaxFollowsTheInvoiceAddress) {
   store.Profiles = {"001LandISO=DE", "001StateISO=", "001PLZ=10115", "001RLandISO=US",
-                    "001RStateISO=NY", "001qXRaddr=1"};
+                    "001RStateISO=NY", "001RPLZ=10001", "001qXRaddr=1"};
   store.ActiveNumber = 1;
   store.SelectPrefixOnly();
-  TDestination d = DestinationOf(store, "DE");
-  EXPECT_EQ(d.Country, "US");
-  EXPECT_EQ(d.State, "NY");
+  TDestination d = DestinationOf(store, "US");
+  EXPECT_EQ(d.Country, "DE");
   EXPECT_EQ(d.PostalCode, "10115");
+  EXPECT_EQ(d.TaxCountry, "US");
+  EXPECT_EQ(d.State, "NY");
   store.ActivePrefix = "00B";
-  EXPECT_EQ(DestinationOf(store, "DE").Country, "DE") << "an empty profile ships to the site";
+  d = DestinationOf(store, "DE");
+  EXPECT_EQ(d.Country, "DE") << "an empty profile ships to the site";
+  EXPECT_EQ(d.TaxCountry, "DE");
 }
 
 }  // namespace

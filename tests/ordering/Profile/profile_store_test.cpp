@@ -304,7 +304,9 @@ TEST_F(ProfileStoreTest, SelectingTheActiveProfileReportsItsDestination) {
        {"ship US 98101", "tax US WA T1"}},
       {{"003qXRaddr=1", "003LandISO=US", "003StateISO=WA", "003PLZ=98101", "003RLandISO=CA",
         "003RStateISO=ON"},
-       {"ship CA 98101", "tax CA ON "}},
+       {"ship US 98101", "tax CA ON "}},
+      // A profile of an earlier version: no country stored means the site's.
+      {{"003qXRaddr=1", "003LandISO=DE", "003PLZ=10115", "003RPLZ=98101"}, {"ship DE 10115", "tax US  "}},
       {{"003PLZ=12345"}, {"ship US 12345", "tax US  "}},
   };
   for (const Case& c : cases) {

@@ -151,7 +151,7 @@ class StammdatenTest : public ::testing::Test {
     if (!form) {
       TStammdatenEnvironment env;
       env.ConfPath = conf;
-      env.SiteCode = "DE01";
+      env.SiteCode = siteCode;
       env.Destination = &destination;
       env.MainProfileBox = &mainBox;
       env.TaxNumberLabel = "Steuernummer*:";
@@ -185,6 +185,7 @@ class StammdatenTest : public ::testing::Test {
   qxtest::RecordingDestination destination;
   QComboBox mainBox;
   std::string shipping = "5,00 EUR DHL";
+  std::string siteCode = "DE01";
   std::unique_ptr<TStammdaten> form;
 };
 
@@ -483,6 +484,7 @@ TEST_F(StammdatenTest, AddressFieldsWriteUnderTheActivePrefix) {
   f.CheckBoxXtraAddresse->setChecked(true);
   f.CheckBoxXtraAddresseClick();
   EXPECT_EQ(Stored("003qXRaddr"), "1");
+  EXPECT_EQ(Stored("003RLandISO"), "DE") << "the invoice country the page shows is the profile's";
   EXPECT_TRUE(f.PageControl1->isTabVisible(1));
   f.EditRName->setText("Rechnung");
   f.EditChange(f.EditRName);
@@ -502,7 +504,132 @@ TEST_F(StammdatenTest, AddressFieldsWriteUnderTheActivePrefix) {
   f.ComboStaat->setCurrentIndex(1);
   f.ComboStaatKeyDown(Qt::Key_Return);
   EXPECT_EQ(Stored("003StateISO"), "TX");
-  EXPECT_THAT(destination.calls, Contains("ship DE ")) << "the invoice address (none yet) is the destination";
+  EXPECT_THAT(destination.calls, Contains("ship US ")) << "the goods go to the delivery address";
+  EXPECT_THAT(destination.calls, Contains("tax DE  ")) << "the tax follows the invoice address";
+}
+
+// Cancel, the close box and Esc take back everything done since the form opened: a deleted
+// profile, a reseller tick, a new number and a billing address; the run shows and the next
+// start reads the profiles as they were. OK keeps and stores.
+TEST_F(StammdatenTest, CancelPutsTheProfilesBackAsTheFormOpened) {
+  Profiles({"ActiveProfile=003", "ProfilX=3", "001ProfilName=Firma DE", "001LandISO=DE", "003ProfilName=CH AG",
+            "003LandISO=DE", "003TaxNr=DE123", "003KdNr=1"},
+           3);
+  ASSERT_TRUE(store.SaveProfiles());
+  TStammdaten& f = Form();
+  f.CheckForOrder = true;  // OK without the completeness check
+  const auto changeEverything = [&] {
+    f.CheckBoxReseller->setChecked(true);
+    f.CheckBoxResellerClick();
+    f.EditKdNr->setText("4711");
+    f.EditChange(f.EditKdNr);
+    f.CheckBoxXtraAddresse->setChecked(true);
+    f.CheckBoxXtraAddresseClick();
+    f.EditRName->setText("Rechnung");
+    f.EditChange(f.EditRName);
+    messages.answers = {mrOK};
+    f.ButtonProfilKillClick();
+    ASSERT_EQ(store.ActiveNumber, 1) << "the profile is gone for now";
+    ASSERT_EQ(mainBox.count(), 1);
+  };
+  const auto restarted = [&] {
+    TProfileStore again(platform::RegistryStore(dir / "HKCU.json", false));
+    again.LoadAtStart(conf);
+    return again.Profiles;
+  };
+  for (const auto& close : std::vector<std::function<void()>>{[&] { f.ButtonCancelClick(); }, [&] { f.close(); },
+                                                             [&] { f.reject(); }}) {
+    const TStringList before = store.Profiles;
+    f.show();
+    changeEverything();
+    close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(store.Profiles, before);
+    EXPECT_EQ(store.ActiveNumber, 3);
+    EXPECT_EQ(store.ActivePrefix, "003");
+    EXPECT_FALSE(f.ResellerTicked());
+    EXPECT_EQ(mainBox.count(), 2);
+    EXPECT_EQ(mainBox.currentText(), "CH AG");
+    EXPECT_EQ(destination.calls.back(), "tax DE  DE123");
+    EXPECT_EQ(restarted(), before);
+  }
+
+  // OK stores; a Cancel after it, in a later opening, goes back to what OK stored.
+  f.show();
+  f.EditKdNr->setText("4711");
+  f.EditChange(f.EditKdNr);
+  f.ButtonOKClick();
+  const TStringList afterOk = store.Profiles;
+  EXPECT_EQ(Stored("003KdNr"), "4711");
+  EXPECT_EQ(restarted(), afterOk);
+  f.show();
+  changeEverything();
+  f.ButtonCancelClick();
+  EXPECT_EQ(store.Profiles, afterOk);
+  EXPECT_EQ(restarted(), afterOk);
+
+  // A first start: a new profile taken back leaves none, and the form names none.
+  form.reset();
+  Profiles({}, 0);
+  TStammdaten& first = Form();
+  first.show();
+  prompts.texts = {"CH AG"};
+  first.ButtonNeuesProfilClick();
+  ASSERT_EQ(first.windowTitle(), QStringLiteral("Profil von CH AG"));
+  first.ButtonCancelClick();
+  EXPECT_EQ(store.Profiles, TStringList{});
+  EXPECT_EQ(mainBox.count(), 0);
+  first.show();
+  EXPECT_FALSE(first.LabelError->isHidden());
+  EXPECT_EQ(first.windowTitle(), QStringLiteral("Nutzerprofil für Frontplattenvuvorovungen"));
+  first.ButtonCancelClick();
+}
+
+// A country left at the form's shown default is stored with the profile as the form shows it,
+// the invoice country too, so the address blocks and the order text name it and a later start
+// reads the same; shipping is priced for the delivery address (its country with its postal
+// code), the tax follows the invoice address.
+TEST_F(StammdatenTest, TheShownCountriesAreStoredAndShippingGoesToTheDeliveryAddress) {
+  struct Case {
+    const char* site;
+    TStringList lines;
+    const char *land, *invoiceLand, *ship, *tax;
+  };
+  const Case cases[] = {
+      // A German profile on the US site whose invoice country was left at the default.
+      {"US01", {"005ProfilName=Firma DE", "005LandISO=DE", "005PLZ=10115", "005qXRaddr=1", "005RPLZ=98101"},
+       "DE", "US", "ship DE 10115", "tax US  "},
+      {"DE01", {"005ProfilName=Firma DE", "005PLZ=10115"}, "DE", "", "ship DE 10115", "tax DE  "},
+      {"US01", {"005ProfilName=Firma US", "005PLZ=98101", "005qXRaddr=1", "005RLandISO=AT", "005RPLZ=1010"},
+       "US", "AT", "ship US 98101", "tax AT  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.site + std::string(" ") + c.land);
+    form.reset();
+    siteCode = c.site;
+    TStringList lines = c.lines;
+    lines.push_back("ActiveProfile=005");
+    Profiles(lines, 5);
+    destination.calls.clear();
+    TStammdaten& f = Form();
+    EXPECT_EQ(Stored("005LandISO"), c.land);
+    EXPECT_EQ(Stored("005RLandISO"), c.invoiceLand);
+    EXPECT_EQ(f.ComboLand->currentIndex(), CountryIndexOf(f.Countries, c.land));
+    ASSERT_GE(destination.calls.size(), 2u);
+    EXPECT_EQ(destination.calls[destination.calls.size() - 2], c.ship);
+    EXPECT_EQ(destination.calls.back(), c.tax);
+
+    // OK stores them; the next start reads what the form showed.
+    ASSERT_TRUE(store.SaveProfiles());
+    TProfileStore again(platform::RegistryStore(dir / "HKCU.json", false));
+    again.LoadAtStart(conf);
+    qxtest::RecordingDestination next;
+    again.SetDestination(&next);
+    again.SelectActiveProfile();
+    EXPECT_EQ(again.GetProfileValue("LandISO"), c.land);
+    EXPECT_EQ(again.GetProfileValue("RLandISO"), c.invoiceLand);
+    EXPECT_EQ(next.calls, (std::vector<std::string>{c.ship, c.tax}));
+  }
 }
 
 // Profile texts are stored in Windows-1252 as they are typed: a character the code page lacks

@@ -16,6 +16,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +92,64 @@ TEST(SaveWithCheckBoxTest, BoxAndFilterEntryComeBackWithTheFileAsTyped) {
 
   WhenFileDialogShows([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(platform::AskSaveFileNameWithCheckBox(nullptr, request, start));
+}
+
+// Names typed into the open dialog's name field, as a user types them: key by key, the field
+// focused (its completer at work), Return at the end. Every file named comes back, in the
+// typed order, whatever the list below shows as selected; a name that is no file keeps the
+// dialog open and is named in a box in the program's language.
+TEST(FileDialogTest, EveryTypedFileComesBackInTheTypedOrder) {
+  qxtest::TempDir dir;
+  for (const char* name : {"docs/a.vzk", "docs/b.vzk", "docs/c.vzk", "other/d.vzk", "other/e.vzk"})
+    dir.Write(name, "x");
+  const std::string docs = (dir.path() / "docs").string(), other = (dir.path() / "other").string();
+  TFileDialogRequest request;
+  request.Filter = "Frontplatten (*.vzk)|*.vzk|Alle (*.*)|*.*";
+  request.DefaultExtension = "vzk";
+  request.InitialFolder = dir.path() / "docs";
+  request.MultiSelect = true;
+  struct Case {
+    int language;
+    std::string typed;
+    std::vector<std::filesystem::path> files;
+    std::string box;  // the box shown at OK, which keeps the dialog open
+  };
+  const std::vector<Case> cases = {
+      {kLanguageGerman, '"' + docs + "/a.vzk\" \"" + docs + "/b.vzk\" \"" + docs + "/c.vzk\"",
+       {dir.path() / "docs/a.vzk", dir.path() / "docs/b.vzk", dir.path() / "docs/c.vzk"}, ""},
+      {kLanguageEnglish, '"' + other + "/e.vzk\" \"" + other + "/d.vzk\"",
+       {dir.path() / "other/e.vzk", dir.path() / "other/d.vzk"}, ""},
+      {kLanguageGerman, '"' + docs + "/c.vzk\" \"" + other + "/d.vzk\" \"a.vzk\"",
+       {dir.path() / "docs/c.vzk", dir.path() / "other/d.vzk", dir.path() / "docs/a.vzk"}, ""},
+      {kLanguageGerman, "\"b\" \"c.vzk\"", {dir.path() / "docs/b.vzk", dir.path() / "docs/c.vzk"}, ""},
+      {kLanguageGerman, "\"a.vzk\" \"nix.vzk\" \"" + other + "\"", {},
+       "Diese Namen bezeichnen keine vorhandene Datei:\nnix.vzk\n" + other},
+      {kLanguageEnglish, "\"a.vzk\" \"nix\"", {}, "These names do not name an existing file:\nnix"},
+  };
+  for (const Case& c : cases) {
+    SetActiveTranslationLanguage(c.language);
+    std::string box;
+    WhenFileDialogShows([&](QFileDialog& dialog) {
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      dialog.activateWindow();
+      name->setFocus();
+      QTest::keyClicks(name, QString::fromStdString(c.typed));
+      EXPECT_EQ(name->text().toStdString(), c.typed) << "the field shows what was typed";
+      QTimer::singleShot(0, [&] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          box = shown->text().toStdString();
+          shown->reject();
+        }
+      });
+      // Return, however the completer's popup stands.
+      QMetaObject::invokeMethod(&dialog, "accept");
+      if (dialog.isVisible()) dialog.reject();
+    });
+    EXPECT_EQ(platform::AskOpenFileNames(nullptr, request), c.files) << c.typed;
+    EXPECT_EQ(box, c.box) << c.typed;
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
 }
 
 // Qt's own file dialog, in either language: a file's size and date are written in the
