@@ -266,7 +266,7 @@ TEST_F(ProjectTest, ExtractingAnOrderFileMakesItsFolderAndAProjectBesideIt) {
   form->DateienausaltemProjectextrahieren1Click();
   ASSERT_EQ(prompts_.dialogs.size(), 1u);
   EXPECT_EQ(prompts_.dialogs[0].Title, "vzk-Dateien aus Project extrahieren");
-  EXPECT_EQ(prompts_.dialogs[0].FileName, "File Name");
+  EXPECT_EQ(prompts_.dialogs[0].FileName, "") << "a new project has no name to propose";
   const auto folder = orderFile.parent_path() / "VZK_order.vza";
   EXPECT_EQ(qxtest::ReadAll(folder / "Front.vzk"), "Frontplatte");
   EXPECT_EQ(qxtest::ReadAll(folder / "Rück.vzk"), "Rückwand");
@@ -290,6 +290,38 @@ TEST_F(ProjectTest, ExtractingAnOrderFileMakesItsFolderAndAProjectBesideIt) {
   prompts_.answers = {mrYes};
   form->DateienausaltemProjectextrahieren1Click();
   EXPECT_TRUE(std::filesystem::exists(folder / "Front.vzk"));
+}
+
+// The extract dialog speaks the program's language and proposes the order file of the
+// current project, which the order command proposes when it saves one, or nothing.
+TEST_F(ProjectTest, TheExtractDialogFollowsTheLanguageAndProposesTheProjectsOrderFile) {
+  const auto project = Project("Gehäuse 2", 1);
+  struct Case {
+    int language;
+    const char *title, *filter;
+  } cases[] = {
+      {0, "vzk-Dateien aus Project extrahieren", "Frontplatten Auftrags Dateien(*.vza)|*.vza|Alle Dateien|*.*"},
+      {1, "extract vzk-Files from Order-File", "Front Panel Order Files (*.vza)|*.vza|All Files|*.*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetLanguage(c.language);
+    auto form = Make();
+    prompts_.dialogs.clear();
+    prompts_.openAnswers = {{}};
+    form->DateienausaltemProjectextrahieren1Click();
+    prompts_.openAnswers = {{project}, {}};
+    form->FileOpenItemClick();
+    form->DateienausaltemProjectextrahieren1Click();
+    ASSERT_EQ(prompts_.dialogs.size(), 3u);
+    for (size_t i : {0u, 2u}) {
+      EXPECT_EQ(prompts_.dialogs[i].Title, c.title);
+      EXPECT_EQ(prompts_.dialogs[i].Filter, c.filter);
+      EXPECT_EQ(prompts_.dialogs[i].InitialFolder, form->Settings().AuftragPath);
+    }
+    EXPECT_EQ(prompts_.dialogs[0].FileName, "");
+    EXPECT_EQ(prompts_.dialogs[2].FileName, "Gehäuse 2.vza");
+  }
 }
 
 TEST_F(ProjectTest, ADamagedOrderFileExtractsNothing) {
