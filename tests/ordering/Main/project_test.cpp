@@ -106,6 +106,33 @@ TEST_F(ProjectTest, ACancelledSaveAsKeepsTheOrderAndCancelsWhatAsked) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "endlich.vzp"));
 }
 
+// Save As with the project filter gives a name that does not end in ".vzp" that extension,
+// a dot in the name notwithstanding; "All files" takes the name as typed.
+TEST_F(ProjectTest, SaveAsGivesTheProjectFiltersExtensionToANameWithoutIt) {
+  struct Case {
+    const char* typed;
+    int filter;  // 1 the projects, 2 all files
+    const char* saved;
+  } cases[] = {
+      {"v1.2 Projekt", 1, "v1.2 Projekt.vzp"},
+      {"Projekt.VZP", 1, "Projekt.VZP"},
+      {"v1.3 Projekt", 2, "v1.3 Projekt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto form = Make();
+    PanelWithData(*form, "a.vzk", 100);
+    prompts_.saveAnswers = {TSaveFileAnswer(dir_.path() / c.typed, c.filter)};
+    EXPECT_TRUE(form->FileSaveAsItemClick());
+    const auto saved = dir_.path() / c.saved;
+    EXPECT_EQ(form->Order->ProjectPath, saved.string());
+    EXPECT_EQ(TAuftrag(saved.string()).Lines.size(), 1u);
+    if (std::string(c.typed) != c.saved) EXPECT_FALSE(std::filesystem::exists(dir_.path() / c.typed));
+  }
+  EXPECT_TRUE(prompts_.boxes.empty());
+  EXPECT_EQ(prompts_.dialogs[0].DefaultExtension, "vzp");
+}
+
 // A project that cannot be written is reported with the system's reason, in the window's
 // language.
 TEST_F(ProjectTest, AFailedSaveTellsWhyInTheWindowsLanguage) {
