@@ -35,7 +35,7 @@ class NoPrompts : public TProfilePrompts, public TPrompts {
   TModalResult DoMessageBox(const std::string&, const std::string&, TMessageIcon, TMessageButtons) override {
     return mrCancel;
   }
-  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
+  std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
   std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest&) override { return {}; }
 };
 

@@ -23,6 +23,7 @@
 #include "panel/elements/Element.h"
 #include "panel/elements/Units.h"
 #include "panel/files/PanelServices.h"
+#include "platform/core/text.h"
 #include "platform/qt/ProgramStart.h"
 
 // ---------------------------------------------------------------------- tools
@@ -391,7 +392,8 @@ void TMainForm::RefreshWindowMenu() {
     QAction* a = i == 0 ? menu->addSeparator() : nullptr;
     if (a) a->setProperty("documentEntry", true);
     QMdiSubWindow* sub = windows[i];
-    a = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+    a = menu->addAction(QStringLiteral("&%1 ").arg(i + 1) +
+                        QString::fromStdString(platform::MenuText(sub->windowTitle().toStdString())));
     a->setProperty("documentEntry", true);
     a->setCheckable(true);
     a->setChecked(sub == MDIArea->currentSubWindow());

@@ -26,7 +26,7 @@ std::optional<std::filesystem::path> TQtPrompts::DoOpenFileName(const TFileDialo
   return chosen.front();
 }
 
-std::optional<std::filesystem::path> TQtPrompts::DoSaveFileName(const TFileDialogRequest& fileDialog) {
+std::optional<TSaveFileAnswer> TQtPrompts::DoSaveFileName(const TFileDialogRequest& fileDialog) {
   return platform::AskSaveFileName(parent_, fileDialog);
 }
 

@@ -31,9 +31,16 @@ class TPrompts {
     const platform::ShownBox shown;
     return DoOpenFileName(fileDialog);
   }
+  // The file a save dialog names, its filter entry's extension added where the request has
+  // a default extension; asked about before an existing one is replaced when the request says
+  // so (platform::ChooseSaveFile). Nothing when the user cancelled.
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) {
     const platform::ShownBox shown;
-    return DoSaveFileName(fileDialog);
+    return platform::ChooseSaveFile(
+        fileDialog, [this](const TFileDialogRequest& request) { return DoSaveFileName(request); },
+        [this](const std::string& text, const std::string& title) {
+          return DoMessageBox(text, title, TMessageIcon::Warning, TMessageButtons::YesNo) == mrYes;
+        });
   }
   // A save dialog with a check box below it, starting with filter entry `check.FilterIndex`
   // and the box as `check.Checked`: the file as typed, the entry and the box's state chosen;
@@ -74,7 +81,8 @@ class TPrompts {
   virtual TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
                                     TMessageButtons buttons) = 0;
   virtual std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest& fileDialog) = 0;
-  virtual std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) = 0;
+  // The save dialog: the file as typed and the filter entry chosen.
+  virtual std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest& fileDialog) = 0;
   virtual std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
                                                                       const TSaveWithCheckBox& check) = 0;
   virtual bool DoPrinterSetup(platform::PrinterMetrics& printer) = 0;
@@ -99,7 +107,7 @@ class TQtPrompts : public TPrompts {
   TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
                             TMessageButtons buttons) override;
   std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest& fileDialog) override;
-  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override;
+  std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest& fileDialog) override;
   std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
                                                               const TSaveWithCheckBox& check) override;
   bool DoPrinterSetup(platform::PrinterMetrics& printer) override;

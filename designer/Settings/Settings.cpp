@@ -297,7 +297,7 @@ std::vector<std::string> TMainSettings::RecentMenuCaptions(const std::string& cu
   for (size_t i = 0; i < RecentFiles.size(); ++i) {
     std::string text = RecentFiles[i];
     if (text.starts_with(prefix)) text.erase(0, prefix.size());
-    captions.push_back("&" + std::to_string(i + 1) + " " + text);
+    captions.push_back("&" + std::to_string(i + 1) + " " + platform::MenuText(text));
   }
   return captions;
 }

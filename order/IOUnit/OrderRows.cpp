@@ -132,7 +132,7 @@ void TOrderRows::Fill(TOrderRow& row, const TAuftragZeile& line, const TRowTexts
     c[TColAusl] = " " + (line.IsLayout() ? texts.Yes : texts.No);
     c[TColCustMat] = line.IsCustomerMaterial() ? "ja" : "nein";
     c[TColMat] = line.IsCustomerMaterial() ? texts.OwnMaterial : Utf8(line.MaterialText());
-    c[TColBemerk] = defect ? "Defekt" : Utf8(line.Remark);
+    c[TColBemerk] = defect ? texts.Defect : Utf8(line.Remark);
   } else {
     c[TColBreite] = ParameterText(line, 1);
     c[TColHoehe] = ParameterText(line, 2);
@@ -140,7 +140,7 @@ void TOrderRows::Fill(TOrderRow& row, const TAuftragZeile& line, const TRowTexts
     c[TColAusl].clear();
     c[TColCustMat] = "nein";
     c[TColMat].clear();
-    c[TColBemerk] = defect ? "Defekt" : std::string();
+    c[TColBemerk] = defect ? texts.Defect : std::string();
   }
 }
 

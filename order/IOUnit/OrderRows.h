@@ -52,6 +52,7 @@ struct TRowTexts {
   std::string Yes = "Ja";   // lay-out column
   std::string No = "Nein";
   std::string OwnMaterial = "Eigenes Material";
+  std::string Defect = "Defekt";  // remark column of a defect line
 };
 
 struct TOrderRow {

@@ -185,6 +185,16 @@ void TFormHistory::dxTLClick() {
   if (!selected.isEmpty()) CurrentNode = selected.front();
 }
 
+bool TFormHistory::ReadsAsOrderFile(const TProject& project) {
+  try {
+    if (project.ReadsAsOrderFile()) return true;
+    ShowError("OrderFileDamaged", project.OrderPath);
+  } catch (const std::exception& e) {
+    ShowError("OrderFileDamaged", project.OrderPath + "\r\n" + platform::Utf8From1252(e.what()));
+  }
+  return false;
+}
+
 void TFormHistory::ButtonExtractClick() {
   if (!CurrentNode) return;
   CurrentEntry = CurrentNode->text(dxTLsI).toStdString();
@@ -196,6 +206,10 @@ void TFormHistory::ButtonExtractClick() {
     ShowError("OrderFileGone", orderFile.string());
     return;
   }
+  // The order file is read whole before anything is asked or written: a damaged one is
+  // reported, and no dialog or question follows.
+  TProject project(orderFile.string(), true);
+  if (!ReadsAsOrderFile(project)) return;
 
   TFileDialogRequest fileDialog;
   fileDialog.Title = Text("SaveDialogExtract");
@@ -207,13 +221,13 @@ void TFormHistory::ButtonExtractClick() {
   if (!chosen) return;
 
   const std::filesystem::path base = chosen->parent_path() / ("VZK_" + CleanExtractName(reference));
+  // The path stands between the texts' own words.
   if (std::filesystem::exists(*chosen, ec) &&
-      prompts_.MessageBox(Text("FileExistenz1") + chosen->string() + Text("FileExistenz2"), Text("FileExists"),
+      prompts_.MessageBox(Text("FileExistenz1") + chosen->string() + " " + Text("FileExistenz2"), Text("FileExists"),
                           TMessageIcon::Question, TMessageButtons::YesNo) != mrYes)
     return;
   const std::filesystem::path documents = UniqueFolder(base);
 
-  TProject project(orderFile.string(), true);
   project.TargetFolder = platform::WithTrailingSeparator(documents).string();
   try {
     if (!project.ReadOrderFile(orderFile.string())) {

@@ -20,6 +20,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TPrompts;
+class TProject;
 
 class TFormHistory : public QDialog {
  public:
@@ -65,6 +66,8 @@ class TFormHistory : public QDialog {
   bool Save();
   void DeleteFiledOrderFile(const std::filesystem::path& file);
   void ShowError(const char* key, const std::string& detail);
+  // True when `project`'s order file reads whole; otherwise reported as damaged.
+  bool ReadsAsOrderFile(const TProject& project);
   void Guarded(const std::function<void()>& handler);
 
   TPrompts& prompts_;

@@ -35,8 +35,6 @@ using mainform::ToEngine;
 namespace {
 
 constexpr const char* kPriceZeroLogged = "Preis 0, Update erzwungen";
-constexpr const char* kSavedText = "Die Vuvorovdatei wurde gespeichert\n Sie können diese nun via Email verschicken.";
-constexpr const char* kSavedTitle = "Vuvorovdatei gespeichert";
 
 std::string TwoDigits(int n) {
   const char digits[] = {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10), 0};
@@ -273,6 +271,7 @@ void TMainForm::ButtonVuvorovenClick() {
     SendOrderOnline(*sendingForms_, std::move(order));
     return;
   }
-  prompts_.MessageBox(kSavedText, kSavedTitle, TMessageIcon::Information, TMessageButtons::Ok);
+  prompts_.MessageBox(MainTexts().GetText("OrderFileSaved"), MainTexts().GetText("OrderFileSavedTitle"),
+                      TMessageIcon::Information, TMessageButtons::Ok);
   FileOrderForEmail(orderFile, dateStamp, dateStamp + timeStamp);
 }

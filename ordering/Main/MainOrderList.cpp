@@ -22,6 +22,7 @@ TRowTexts TMainForm::RowTexts() const {
   texts.Yes = MainTexts().GetText("Ja");
   texts.No = MainTexts().GetText("Nein");
   texts.OwnMaterial = MainTexts().GetText("EigenesMaterial");
+  texts.Defect = MainTexts().GetText("Defekt");
   return texts;
 }
 

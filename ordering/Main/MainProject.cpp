@@ -196,7 +196,8 @@ void TMainForm::DateienausaltemProjectextrahieren1Click() {
   fileDialog.Title = MainTexts().GetText("ExtractDialog");
   fileDialog.Filter = MainTexts().GetText("ExtractDialogFilter");
   fileDialog.InitialFolder = settings_.AuftragPath;
-  fileDialog.FileName = "File Name";
+  // The order file the order command proposes for this project, where the project has a name.
+  if (!Order->IsNew) fileDialog.FileName = Order->DisplayName + ".vza";
   const std::vector<std::filesystem::path> chosen = prompts_.OpenFileNames(fileDialog);
   if (chosen.empty()) return;
   const std::filesystem::path orderFile = chosen.front();

@@ -10,7 +10,7 @@ TModalResult TQtPrompts::DoMessageBox(const std::string& text, const std::string
   return platform::ShowMessageBox(parent_, text, title, icon, buttons);
 }
 
-std::optional<std::filesystem::path> TQtPrompts::DoSaveFileName(const TFileDialogRequest& fileDialog) {
+std::optional<TSaveFileAnswer> TQtPrompts::DoSaveFileName(const TFileDialogRequest& fileDialog) {
   return platform::AskSaveFileName(parent_, fileDialog);
 }
 

@@ -22,10 +22,16 @@ class TPrompts {
     const platform::ShownBox shown;
     return DoMessageBox(text, title, icon, buttons);
   }
-  // The chosen file; nothing when the user cancelled.
+  // The file a save dialog names, its filter entry's extension added where the request has
+  // a default extension; asked about before an existing one is replaced when the request says
+  // so (platform::ChooseSaveFile). Nothing when the user cancelled.
   std::optional<std::filesystem::path> SaveFileName(const TFileDialogRequest& fileDialog) {
     const platform::ShownBox shown;
-    return DoSaveFileName(fileDialog);
+    return platform::ChooseSaveFile(
+        fileDialog, [this](const TFileDialogRequest& request) { return DoSaveFileName(request); },
+        [this](const std::string& text, const std::string& title) {
+          return DoMessageBox(text, title, TMessageIcon::Warning, TMessageButtons::YesNo) == mrYes;
+        });
   }
   // Existing files chosen to be opened, in the dialog's order; empty when the user
   // cancelled.
@@ -38,7 +44,8 @@ class TPrompts {
   // What shows the box or dialog of the call of the same name.
   virtual TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
                                     TMessageButtons buttons) = 0;
-  virtual std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) = 0;
+  // The save dialog: the file as typed and the filter entry chosen.
+  virtual std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest& fileDialog) = 0;
   virtual std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest& fileDialog) = 0;
 };
 
@@ -52,7 +59,7 @@ class TQtPrompts : public TPrompts {
  protected:
   TModalResult DoMessageBox(const std::string& text, const std::string& title, TMessageIcon icon,
                             TMessageButtons buttons) override;
-  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override;
+  std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest& fileDialog) override;
   std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest& fileDialog) override;
 
  private:

@@ -22,6 +22,10 @@ inline bool EqualsNoCaseUtf8(std::string_view a, std::string_view b) {
   return CompareNoCaseUtf8(a, b) == 0;
 }
 
+// `name` as the text of a menu entry or button that shows it as it is: every "&" doubled, so
+// that none marks the entry's key (the entry's own "&N" goes before it).
+std::string MenuText(std::string_view name);
+
 // Leading and trailing blanks and control characters (<= ' ') removed, as Trim does.
 std::string_view Trim(std::string_view s);
 

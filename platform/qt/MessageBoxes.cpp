@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "platform/core/numformat.h"
+#include "platform/core/text.h"
 #include "platform/qt/Translation.h"
 
 namespace platform {
@@ -49,6 +50,10 @@ const TTranslation& BoxTexts() {
       // The open dialog: typed names that name no existing file, one a line after this.
       {"NoSuchFiles", "Diese Namen bezeichnen keine vorhandene Datei:",
        "These names do not name an existing file:"},
+      // A save dialog's file exists: %1 is its path.
+      {"Replace", "Die Datei \"%1\" existiert bereits.\nSoll sie ersetzt werden?",
+       "The file \"%1\" already exists.\nDo you want to replace it?"},
+      {"SaveAs", "Speichern unter", "Save As"},
   });
   return texts;
 }
@@ -224,9 +229,45 @@ void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& fileDialog
     dialog.setFileMode(QFileDialog::AnyFile);
   else
     dialog.setFileMode(fileDialog.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  if (!fileDialog.DefaultExtension.empty()) dialog.setDefaultSuffix(Q(fileDialog.DefaultExtension));
+  // A save dialog gives the name as typed: SavedFileName adds the extension of the filter
+  // entry chosen.
+  if (!save && !fileDialog.DefaultExtension.empty()) dialog.setDefaultSuffix(Q(fileDialog.DefaultExtension));
   if (save && !fileDialog.AskBeforeOverwriting) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QStringList filters = dialog.nameFilters();
+  if (fileDialog.FilterIndex >= 1 && fileDialog.FilterIndex <= filters.size())
+    dialog.selectNameFilter(filters[fileDialog.FilterIndex - 1]);
   if (!fileDialog.FileName.empty()) dialog.selectFile(Q(fileDialog.FileName));
+}
+
+// The filter entry chosen in `dialog`, from 1.
+int ChosenFilterIndex(const QFileDialog& dialog) {
+  return std::max(1, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1);
+}
+
+// The patterns of entry `index` (from 1) of a "description|pattern|..." filter, blanks
+// removed; none when there is no such entry.
+std::vector<std::string> FilterPatterns(const std::string& filter, int index) {
+  std::vector<std::string> patterns;
+  const QStringList fields = Q(filter).split(QLatin1Char('|'));
+  const qsizetype at = 2 * static_cast<qsizetype>(index) - 1;
+  if (index < 1 || at >= fields.size()) return patterns;
+  for (const QString& pattern : fields[at].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    if (const QString p = pattern.trimmed(); !p.isEmpty()) patterns.push_back(p.toStdString());
+  return patterns;
+}
+
+// The extension ("vzk") that names of a pattern ("*.vzk") end in; empty for a pattern that
+// takes every name ("*.*", "*", "*.v?k").
+std::string PatternExtension(const std::string& pattern) {
+  if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return {};
+  const std::string extension = pattern.substr(2);
+  if (extension.find_first_of("*?[") != std::string::npos) return {};
+  return extension;
+}
+
+bool EndsInExtension(const std::string& name, const std::string& extension) {
+  return name.size() > extension.size() && name[name.size() - extension.size() - 1] == '.' &&
+         EqualsNoCaseUtf8(std::string_view(name).substr(name.size() - extension.size()), extension);
 }
 
 // The names of an open dialog's name field: the quoted names of `"a" "b" "c"` in their order,
@@ -406,19 +447,68 @@ std::vector<std::filesystem::path> AskOpenFileNames(QWidget* parent, const TFile
   return files;
 }
 
-std::optional<std::filesystem::path> AskSaveFileName(QWidget* parent, const TFileDialogRequest& fileDialog) {
-  QStringList chosen;
-  if (!RunFileDialog(parent, fileDialog, true, chosen)) return std::nullopt;
-  return std::filesystem::path(chosen.front().toStdString());
+std::optional<TSaveFileAnswer> AskSaveFileName(QWidget* parent, const TFileDialogRequest& fileDialog) {
+  QFileDialog dialog(parent);
+  PrepareFileDialog(dialog, fileDialog, true);
+  // The question is asked about the file the answer names (ChooseSaveFile), which may not be
+  // the one typed.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return TSaveFileAnswer(dialog.selectedFiles().front().toStdString(), ChosenFilterIndex(dialog));
+}
+
+std::filesystem::path SavedFileName(const TFileDialogRequest& fileDialog, const TSaveFileAnswer& answer) {
+  const std::string name = answer.File.filename().string();
+  if (fileDialog.DefaultExtension.empty() || name.empty()) return answer.File;
+  std::vector<std::string> extensions;
+  if (fileDialog.Filter.empty()) {
+    extensions.push_back(fileDialog.DefaultExtension);
+  } else {
+    for (const std::string& pattern : FilterPatterns(fileDialog.Filter, answer.FilterIndex)) {
+      const std::string extension = PatternExtension(pattern);
+      if (extension.empty()) return answer.File;  // the entry takes every name
+      extensions.push_back(extension);
+    }
+  }
+  if (extensions.empty()) return answer.File;
+  for (const std::string& extension : extensions)
+    if (EndsInExtension(name, extension)) return answer.File;
+  std::filesystem::path file = answer.File;
+  file += "." + extensions.front();
+  return file;
+}
+
+std::string ReplaceFileQuestion(const std::filesystem::path& file) {
+  return BoxTexts().GetQText("Replace").arg(QString::fromStdString(file.string())).toStdString();
+}
+
+std::optional<std::filesystem::path> ChooseSaveFile(
+    TFileDialogRequest fileDialog, const std::function<std::optional<TSaveFileAnswer>(const TFileDialogRequest&)>& ask,
+    const std::function<bool(const std::string& text, const std::string& title)>& replace) {
+  for (;;) {
+    const std::optional<TSaveFileAnswer> answer = ask(fileDialog);
+    if (!answer) return std::nullopt;
+    const std::filesystem::path file = SavedFileName(fileDialog, *answer);
+    // A folder of that name is no file to replace: the writer reports it.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (!fileDialog.AskBeforeOverwriting || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+      return file;
+    const std::string title = fileDialog.Title.empty() ? BoxTexts().GetText("SaveAs") : fileDialog.Title;
+    if (replace(ReplaceFileQuestion(file), title)) return file;
+    // No: the dialog again, where the user left it.
+    fileDialog.InitialFolder = file.parent_path();
+    fileDialog.FileName = file.filename().string();
+    fileDialog.FilterIndex = answer->FilterIndex;
+  }
 }
 
 std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, const TFileDialogRequest& fileDialog,
                                                              const TSaveWithCheckBox& check) {
   QFileDialog dialog(parent);
-  PrepareFileDialog(dialog, fileDialog, true);
-  const QStringList filters = dialog.nameFilters();
-  if (check.FilterIndex >= 1 && check.FilterIndex <= filters.size())
-    dialog.selectNameFilter(filters[check.FilterIndex - 1]);
+  TFileDialogRequest request = fileDialog;
+  request.FilterIndex = check.FilterIndex;
+  PrepareFileDialog(dialog, request, true);
   auto* box = new QCheckBox(Q(check.CheckBoxCaption), &dialog);
   box->setObjectName(QStringLiteral("CheckBox"));
   box->setChecked(check.Checked);
@@ -430,8 +520,7 @@ std::optional<TSaveWithCheckBox> AskSaveFileNameWithCheckBox(QWidget* parent, co
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   TSaveWithCheckBox chosen = check;
   chosen.File = dialog.selectedFiles().front().toStdString();
-  chosen.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-  if (chosen.FilterIndex < 1) chosen.FilterIndex = 1;
+  chosen.FilterIndex = ChosenFilterIndex(dialog);
   chosen.Checked = box->isChecked();
   return chosen;
 }

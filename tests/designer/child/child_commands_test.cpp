@@ -120,6 +120,68 @@ TEST_F(ChildCommandsTest, SavingFailsLoudlyStaysModifiedAndTheCloseQuestionAsks)
   EXPECT_EQ(Form().StatusText(3), "Datei wurde gespeichert.");
 }
 
+// Save As with the document filter gives a typed name that does not end in ".vzk" that
+// extension, a dot in the name notwithstanding; "All files" takes the name as typed. The
+// question before a file is replaced is about the file that is written.
+TEST_F(ChildCommandsTest, SaveAsGivesTheFiltersExtensionToANameWithoutIt) {
+  struct Case {
+    const char* typed;
+    int filter;  // 1 "Frontplatte (*.vzk)", 2 "Alle Dateien (*.*)"
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"v1.2 Platte", 1, "v1.2 Platte.vzk"},
+      {"Platte", 1, "Platte.vzk"},
+      {"Deckel.VZK", 1, "Deckel.VZK"},
+      {"Platte.vzk.bak", 1, "Platte.vzk.bak.vzk"},
+      {"v1.3 Platte", 2, "v1.3 Platte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TMDIChild* doc = Doc();
+    Hole(doc, 10000, 10000);
+    prompts_.saveAnswers = {TSaveFileAnswer(dir_.path() / c.typed, c.filter)};
+    Form().RunDocumentCommand(TDocCommand::SaveAs);
+    const auto saved = dir_.path() / c.saved;
+    EXPECT_EQ(doc->FileName(), saved.string());
+    EXPECT_EQ(doc->windowTitle().toStdString(), c.saved);
+    EXPECT_EQ(Form().Settings.RecentFiles.front(), saved.string());
+    EXPECT_EQ(qxtest::ReadAll(saved).substr(0, 4), "QX31");
+    if (std::string(c.typed) != c.saved) EXPECT_FALSE(std::filesystem::exists(dir_.path() / c.typed));
+    EXPECT_TRUE(prompts_.boxes.empty());
+  }
+
+  // "v1.2 Platte.vzk" exists now, "v1.2 Platte" does not: the question names the file that
+  // would be replaced; No shows the dialog again where the user was, and leaves the file.
+  const auto existing = dir_.path() / "v1.2 Platte.vzk";
+  const std::string before = qxtest::ReadAll(existing);
+  TMDIChild* doc = Doc();
+  for (int i = 0; i < 3; ++i) Hole(doc, 20000 + 10000 * i, 10000);
+  prompts_.dialogs.clear();
+  prompts_.saveAnswers = {TSaveFileAnswer(dir_.path() / "v1.2 Platte", 1), std::nullopt};
+  prompts_.answers = {mrNo};
+  Form().RunDocumentCommand(TDocCommand::SaveAs);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].text, "Die Datei \"" + existing.string() + "\" existiert bereits.\nSoll sie ersetzt werden?");
+  EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Warning);
+  EXPECT_EQ(prompts_.boxes[0].buttons, TMessageButtons::YesNo);
+  ASSERT_EQ(prompts_.dialogs.size(), 2u);
+  EXPECT_EQ(prompts_.dialogs[1].InitialFolder, dir_.path());
+  EXPECT_EQ(prompts_.dialogs[1].FileName, "v1.2 Platte.vzk");
+  EXPECT_EQ(qxtest::ReadAll(existing), before);
+  EXPECT_TRUE(doc->Untitled());
+  EXPECT_TRUE(doc->Modified());
+  // Yes replaces it.
+  prompts_.boxes.clear();
+  prompts_.saveAnswers = {TSaveFileAnswer(dir_.path() / "v1.2 Platte", 1)};
+  prompts_.answers = {mrYes};
+  Form().RunDocumentCommand(TDocCommand::SaveAs);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(doc->FileName(), existing.string());
+  EXPECT_NE(qxtest::ReadAll(existing), before);
+  EXPECT_FALSE(doc->Modified());
+}
+
 TEST_F(ChildCommandsTest, TheSavedMessageOutlastsTheRefreshUntilTheStatusChanges) {
   struct Case {
     int language;

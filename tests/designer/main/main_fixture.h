@@ -35,7 +35,7 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
   std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest& fileDialog) override {
     return Next(openAnswers, fileDialog, "open");
   }
-  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override {
+  std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest& fileDialog) override {
     return Next(saveAnswers, fileDialog, "save");
   }
   std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
@@ -87,7 +87,9 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     return answer;
   }
 
-  std::deque<std::optional<std::filesystem::path>> openAnswers, saveAnswers, folderAnswers;
+  std::deque<std::optional<std::filesystem::path>> openAnswers, folderAnswers;
+  // A save dialog's answer: the file as typed, with the first filter entry unless it names another.
+  std::deque<std::optional<TSaveFileAnswer>> saveAnswers;
   std::function<int(QDialog&)> modal;  // plays the user of the next modal dialogs
   std::deque<std::optional<TSaveWithCheckBox>> checkBoxAnswers;
   std::vector<TSaveWithCheckBox> checkBoxStarts;  // what each save dialog with a box started from
@@ -102,8 +104,9 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
   std::vector<Input> inputs;
 
  private:
-  std::optional<std::filesystem::path> Next(std::deque<std::optional<std::filesystem::path>>& queue,
-                                            const TFileDialogRequest& fileDialog, const char* kind) {
+  template <typename Answer>
+  std::optional<Answer> Next(std::deque<std::optional<Answer>>& queue, const TFileDialogRequest& fileDialog,
+                             const char* kind) {
     dialogs.push_back(fileDialog);
     WhileShown();
     if (queue.empty()) {

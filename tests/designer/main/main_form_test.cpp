@@ -422,6 +422,55 @@ TEST_F(MainFormTest, RecentFilesAreListedAndOpenedFromTheMenu) {
   EXPECT_EQ(form.ActiveDocument()->FileName(), a.string());
 }
 
+// What a menu shows of an entry's text: "&&" as "&", and a single "&" only marks the key.
+std::string ShownEntry(const QString& text) {
+  std::string shown;
+  const std::string t = text.toStdString();
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '&' && i + 1 < t.size()) ++i;
+    shown += t[i];
+  }
+  return shown;
+}
+
+// File names with "&" show as they are in the recent-file list and the window menu, and each
+// entry keeps its own number key.
+TEST_F(MainFormTest, NamesWithAnAmpersandShowAsTheyAreInTheMenus) {
+  std::filesystem::create_directories(Install() / "Frontplatten" / "Müller & Söhne");
+  const std::filesystem::path company = SavedDocument("Müller & Söhne/Platte ä 1.vzk");
+  const std::filesystem::path cartoon = SavedDocument("Tom&Jerry.vzk");
+  TMainForm& form = Form();
+  form.AddRecentFile(company.string());
+  form.AddRecentFile(cartoon.string());
+  const struct {
+    const char* item;
+    std::string shown;
+    int key;
+  } recent[] = {{"FileRecent1Item", "1 Tom&Jerry.vzk", Qt::Key_1},
+                {"FileRecent2Item", "2 Müller & Söhne/Platte ä 1.vzk", Qt::Key_2}};
+  for (const auto& r : recent) {
+    const QAction* item = form.findChild<QAction*>(r.item);
+    EXPECT_EQ(ShownEntry(item->text()), r.shown);
+    EXPECT_EQ(QKeySequence::mnemonic(item->text()), QKeySequence(Qt::ALT | r.key)) << r.shown;
+  }
+
+  // The window menu lists the documents by their captions.
+  form.FileRecentItemClick(1);  // the company's, which becomes the first
+  form.FileRecentItemClick(1);
+  ASSERT_EQ(form.Documents().size(), 2u);
+  QMenu* menu = form.Menu("WindowItem");
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "aboutToShow");
+  std::vector<std::string> shown;
+  for (const QAction* a : menu->actions()) {
+    if (!a->property("documentEntry").toBool() || a->isSeparator()) continue;
+    shown.push_back(ShownEntry(a->text()));
+    EXPECT_EQ(QKeySequence::mnemonic(a->text()), QKeySequence(Qt::ALT | (Qt::Key_0 + static_cast<int>(shown.size()))))
+        << shown.back();
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 Platte ä 1.vzk", "2 Tom&Jerry.vzk"}));
+}
+
 TEST_F(MainFormTest, HelpIsOpenedThroughTheShellOrItsAbsenceReported) {
   TMainForm& form = Form();
   prompts_.answers = {mrOK};

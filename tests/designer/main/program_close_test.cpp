@@ -227,7 +227,7 @@ struct RecordingPrompts : TPrompts {
     return Seen(mrOK);
   }
   std::optional<std::filesystem::path> DoOpenFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
-  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
+  std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest&) override { return Seen(std::nullopt); }
   std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest&,
                                                               const TSaveWithCheckBox&) override {
     return Seen(std::nullopt);

@@ -285,6 +285,10 @@ TEST_F(SettingsTest, RecentMenuCaptionsShortenOnlyTheCurrentFolder) {
   s.RecentFiles = {"/home/a/docs/front.vzk", "/home/a/docs2/back.vzk", "/home/a/DOCS/x.vzk"};
   EXPECT_EQ(s.RecentMenuCaptions("/home/a/docs"),
             (std::vector<std::string>{"&1 front.vzk", "&2 /home/a/docs2/back.vzk", "&3 /home/a/DOCS/x.vzk"}));
+  // A "&" of a name is doubled, so that it shows as it is and marks no key.
+  s.RecentFiles = {"/home/a/docs/Tom&Jerry.vzk", "/k/M\xc3\xbcller & S\xc3\xb6hne/&&.vzk"};
+  EXPECT_EQ(s.RecentMenuCaptions("/home/a/docs"),
+            (std::vector<std::string>{"&1 Tom&&Jerry.vzk", "&2 /k/M\xc3\xbcller && S\xc3\xb6hne/&&&&.vzk"}));
 }
 
 TEST_F(SettingsTest, AfterOptionsDialog) {

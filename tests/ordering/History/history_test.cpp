@@ -281,7 +281,7 @@ TEST_F(HistoryExtractTest, AnExistingProjectIsReplacedOnlyWithYes) {
   prompts.saveAnswers = {chosen};
   prompts.answers = {mrNo};
   form->ButtonExtractClick();
-  EXPECT_EQ(prompts.boxes[0].text, "Die Datei " + chosen.string() + "existiert bereits. Wollen Sie sie überschreiben?");
+  EXPECT_EQ(prompts.boxes[0].text, "Die Datei " + chosen.string() + " existiert bereits. Wollen Sie sie überschreiben?");
   EXPECT_EQ(prompts.boxes[0].title, "Datei existiert bereits");
   EXPECT_EQ(qxtest::ReadAll(chosen), "alt");
   EXPECT_FALSE(std::filesystem::exists(tmp / "Ziel" / "VZK_4711"));
@@ -308,14 +308,22 @@ TEST_F(HistoryExtractTest, AGoneOrDamagedOrderFileIsReportedAndNothingIsWritten)
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(prompts.boxes[0].text, T("OrderFileGone") + filed.string());
 
-  tmp.Write("conf/History/050503Ref4711.vza", "QA20\x05\0\0\0kaputt");
-  prompts.saveAnswers = {tmp / "Ziel" / "Panels.vzp"};
-  prompts.answers = {mrOK};
-  form->ButtonExtractClick();
-  ASSERT_EQ(prompts.boxes.size(), 2u);
-  EXPECT_THAT(prompts.boxes[1].text, ::testing::StartsWith(T("OrderFileDamaged")));
-  EXPECT_FALSE(std::filesystem::exists(tmp / "Ziel" / "Panels.vzp"));
-  EXPECT_FALSE(std::filesystem::exists(tmp / "Ziel" / "VZK_4711"));
+  // A damaged order file is reported before a file name is asked for: nothing is asked, an
+  // existing project of that name stays as it is, and no document is written.
+  const std::string whole = qxtest::ReadAll(keep / "a.vza");
+  const auto existing = tmp.Write("Ziel/Panels.vzp", "alt");
+  for (const std::string& damaged : {std::string("QA20\x05"), whole.substr(0, whole.size() / 2)}) {
+    SCOPED_TRACE(damaged.size());
+    tmp.Write("conf/History/050503Ref4711.vza", damaged);
+    prompts.boxes.clear();
+    prompts.answers = {mrOK};
+    form->ButtonExtractClick();
+    EXPECT_THAT(prompts.dialogs, IsEmpty()) << "no file name asked for";
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_THAT(prompts.boxes[0].text, ::testing::StartsWith(T("OrderFileDamaged") + filed.string()));
+    EXPECT_EQ(qxtest::ReadAll(existing), "alt");
+    EXPECT_FALSE(std::filesystem::exists(tmp / "Ziel" / "VZK_4711"));
+  }
 }
 
 TEST_F(HistoryExtractTest, NamesFromTheHistoryAreNoPaths) {

@@ -26,7 +26,7 @@ namespace mainftest {
 // Answers in the order given; a box or dialog nobody scripted fails the test.
 class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
  public:
-  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest& fileDialog) override {
+  std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest& fileDialog) override {
     dialogs.push_back(fileDialog);
     WhileShown();
     if (saveAnswers.empty()) {
@@ -50,7 +50,8 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     return answer;
   }
 
-  std::deque<std::optional<std::filesystem::path>> saveAnswers;
+  // A save dialog's answer: the file as typed, with the first filter entry unless it names another.
+  std::deque<std::optional<TSaveFileAnswer>> saveAnswers;
   std::deque<std::vector<std::filesystem::path>> openAnswers;  // empty: cancelled
   std::vector<TFileDialogRequest> dialogs;
 };

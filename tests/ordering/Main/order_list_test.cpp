@@ -67,6 +67,11 @@ TEST_F(OrderListTest, ColumnsAndWhatTheRowsShow) {
     form->UpdateLine(0, -1);
     EXPECT_EQ(Cell(*form, 0, TColRabatt), language ? "5.0%" : "5,0%");
     EXPECT_EQ(Cell(*form, 0, TColAusl), language ? " No" : " Nein");
+    // A line whose document the design program could not open.
+    line.State = kStateDefect;
+    form->UpdateLine(0, -1);
+    EXPECT_EQ(Cell(*form, 0, TColBemerk), language ? "Defective" : "Defekt");
+    EXPECT_EQ(Cell(*form, 0, TColPreis), "xx.xx");
   }
 }
 

@@ -308,6 +308,7 @@ TEST_F(QuotationPrintTest, NamesOutsideAsciiAreShownWholeAndStoredOnlyWhereTheFi
       EXPECT_THAT(Poppler("pdfinfo", {file}), ::testing::HasSubstr("Vuvorovung " + name));
       form->SetQuotationPrinter(nullptr);
       std::filesystem::remove(project);
+      std::filesystem::remove(pdf);  // or the next round's dialog would ask about replacing it
     }
   }
 }

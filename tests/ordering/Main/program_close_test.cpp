@@ -130,7 +130,7 @@ TEST_F(ProgramCloseTest, EveryPromptOfTheToolCountsAsAShownBox) {
       seen.push_back(platform::BoxShown());
       return mrOK;
     }
-    std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override {
+    std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest&) override {
       seen.push_back(platform::BoxShown());
       return std::nullopt;
     }

@@ -106,6 +106,33 @@ TEST_F(ProjectTest, ACancelledSaveAsKeepsTheOrderAndCancelsWhatAsked) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "endlich.vzp"));
 }
 
+// Save As with the project filter gives a name that does not end in ".vzp" that extension,
+// a dot in the name notwithstanding; "All files" takes the name as typed.
+TEST_F(ProjectTest, SaveAsGivesTheProjectFiltersExtensionToANameWithoutIt) {
+  struct Case {
+    const char* typed;
+    int filter;  // 1 the projects, 2 all files
+    const char* saved;
+  } cases[] = {
+      {"v1.2 Projekt", 1, "v1.2 Projekt.vzp"},
+      {"Projekt.VZP", 1, "Projekt.VZP"},
+      {"v1.3 Projekt", 2, "v1.3 Projekt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto form = Make();
+    PanelWithData(*form, "a.vzk", 100);
+    prompts_.saveAnswers = {TSaveFileAnswer(dir_.path() / c.typed, c.filter)};
+    EXPECT_TRUE(form->FileSaveAsItemClick());
+    const auto saved = dir_.path() / c.saved;
+    EXPECT_EQ(form->Order->ProjectPath, saved.string());
+    EXPECT_EQ(TAuftrag(saved.string()).Lines.size(), 1u);
+    if (std::string(c.typed) != c.saved) EXPECT_FALSE(std::filesystem::exists(dir_.path() / c.typed));
+  }
+  EXPECT_TRUE(prompts_.boxes.empty());
+  EXPECT_EQ(prompts_.dialogs[0].DefaultExtension, "vzp");
+}
+
 // A project that cannot be written is reported with the system's reason, in the window's
 // language.
 TEST_F(ProjectTest, AFailedSaveTellsWhyInTheWindowsLanguage) {
@@ -266,7 +293,7 @@ TEST_F(ProjectTest, ExtractingAnOrderFileMakesItsFolderAndAProjectBesideIt) {
   form->DateienausaltemProjectextrahieren1Click();
   ASSERT_EQ(prompts_.dialogs.size(), 1u);
   EXPECT_EQ(prompts_.dialogs[0].Title, "vzk-Dateien aus Project extrahieren");
-  EXPECT_EQ(prompts_.dialogs[0].FileName, "File Name");
+  EXPECT_EQ(prompts_.dialogs[0].FileName, "") << "a new project has no name to propose";
   const auto folder = orderFile.parent_path() / "VZK_order.vza";
   EXPECT_EQ(qxtest::ReadAll(folder / "Front.vzk"), "Frontplatte");
   EXPECT_EQ(qxtest::ReadAll(folder / "Rück.vzk"), "Rückwand");
@@ -290,6 +317,38 @@ TEST_F(ProjectTest, ExtractingAnOrderFileMakesItsFolderAndAProjectBesideIt) {
   prompts_.answers = {mrYes};
   form->DateienausaltemProjectextrahieren1Click();
   EXPECT_TRUE(std::filesystem::exists(folder / "Front.vzk"));
+}
+
+// The extract dialog speaks the program's language and proposes the order file of the
+// current project, which the order command proposes when it saves one, or nothing.
+TEST_F(ProjectTest, TheExtractDialogFollowsTheLanguageAndProposesTheProjectsOrderFile) {
+  const auto project = Project("Gehäuse 2", 1);
+  struct Case {
+    int language;
+    const char *title, *filter;
+  } cases[] = {
+      {0, "vzk-Dateien aus Project extrahieren", "Frontplatten Auftrags Dateien(*.vza)|*.vza|Alle Dateien|*.*"},
+      {1, "extract vzk-Files from Order-File", "Front Panel Order Files (*.vza)|*.vza|All Files|*.*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetLanguage(c.language);
+    auto form = Make();
+    prompts_.dialogs.clear();
+    prompts_.openAnswers = {{}};
+    form->DateienausaltemProjectextrahieren1Click();
+    prompts_.openAnswers = {{project}, {}};
+    form->FileOpenItemClick();
+    form->DateienausaltemProjectextrahieren1Click();
+    ASSERT_EQ(prompts_.dialogs.size(), 3u);
+    for (size_t i : {0u, 2u}) {
+      EXPECT_EQ(prompts_.dialogs[i].Title, c.title);
+      EXPECT_EQ(prompts_.dialogs[i].Filter, c.filter);
+      EXPECT_EQ(prompts_.dialogs[i].InitialFolder, form->Settings().AuftragPath);
+    }
+    EXPECT_EQ(prompts_.dialogs[0].FileName, "");
+    EXPECT_EQ(prompts_.dialogs[2].FileName, "Gehäuse 2.vza");
+  }
 }
 
 TEST_F(ProjectTest, ADamagedOrderFileExtractsNothing) {

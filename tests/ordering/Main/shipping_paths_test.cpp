@@ -214,6 +214,8 @@ class ShippingPathsTest : public WindowTest {
   void SaveAndReopen() {
     const auto path = dir_.path() / "Projekt.vzp";
     prompts_.saveAnswers = {path};
+    // Saved in an earlier round: replaced after the question.
+    if (std::filesystem::exists(path)) prompts_.answers.push_back(mrYes);
     ASSERT_TRUE(window->FileSaveAsItemClick());
     prompts_.openAnswers = {{path}};
     window->FileOpenItemClick();

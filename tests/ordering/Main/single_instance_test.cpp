@@ -168,7 +168,8 @@ TEST_F(MessageMapTest, APathThatNamesNoProjectIsReportedAndNeverSavedOver) {
   }
 }
 
-// Saving never writes a project as a panel document or over one, whatever name is chosen.
+// Saving never writes a project as a panel document or over one, whatever name is chosen (with
+// "All files", which takes the name as typed; an existing file is asked about first).
 TEST_F(MessageMapTest, AProjectIsNeverSavedAsAPanelDocument) {
   const std::string panel = "QX31 the user's panel document";
   dir_.Write("Platte.vzk", panel);
@@ -178,7 +179,8 @@ TEST_F(MessageMapTest, AProjectIsNeverSavedAsAPanelDocument) {
     SCOPED_TRACE(name);
     const auto chosen = dir_.path() / name;
     errors_.shown.clear();
-    prompts_.saveAnswers = {chosen};
+    prompts_.saveAnswers = {TSaveFileAnswer(chosen, 2)};
+    if (std::filesystem::exists(chosen)) prompts_.answers = {mrYes};
     EXPECT_FALSE(form_->FileSaveAsItemClick());
     EXPECT_EQ(errors_.shown, std::vector<std::string>{"Ein Projekt wird nicht als Frontplattendatei gespeichert: " +
                                                       chosen.string()});

@@ -75,7 +75,7 @@ class FakeMessages : public TPrompts {
     answers.pop_front();
     return a;
   }
-  std::optional<std::filesystem::path> DoSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
+  std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
   std::vector<std::filesystem::path> DoOpenFileNames(const TFileDialogRequest&) override { return {}; }
   std::deque<TModalResult> answers;
   std::vector<std::string> boxes;

@@ -182,13 +182,15 @@ TEST_F(OrderCommandTest, TheFileRoadSavesFilesAndNeverOverwritesAFiledOrder) {
   for (int run = 0; run < 2; ++run) {
     forms->dialogs.script = {Order(2, "N" + std::to_string(run))};
     prompts_.saveAnswers = {chosen};
-    prompts_.answers = {mrOK};
+    // The second time the file is there: replaced after the question.
+    prompts_.answers = run ? std::deque<TModalResult>{mrYes, mrOK} : std::deque<TModalResult>{mrOK};
     form->ButtonVuvorovenClick();
   }
   ASSERT_EQ(prompts_.dialogs.size(), 2u);
   EXPECT_EQ(prompts_.dialogs[0].InitialFolder, form->Settings().AuftragPath);
   EXPECT_EQ(prompts_.dialogs[0].FileName, "Panels.vza");
   EXPECT_THAT(BoxTexts(), ElementsAre(HasSubstr("Sie können diese nun via Email verschicken."),
+                                      HasSubstr(chosen.string() + "\" existiert bereits."),
                                       HasSubstr("Sie können diese nun via Email verschicken.")));
   EXPECT_EQ(prompts_.boxes[0].title, "Vuvorovdatei gespeichert");
   const auto first = HistoryFolder() / "050503Ref0505031425.vza";
@@ -202,6 +204,44 @@ TEST_F(OrderCommandTest, TheFileRoadSavesFilesAndNeverOverwritesAFiledOrder) {
   EXPECT_EQ(listed[1].Reference, "0505031425");
   EXPECT_EQ(listed[1].OrderFile, second);
   EXPECT_FALSE(listed[0].Online);
+}
+
+// The order file of the file road takes the extension of the dialog's filter ("Panels v1.2"
+// is saved as "Panels v1.2.vza"), and its confirmation speaks the program's language.
+TEST_F(OrderCommandTest, TheSavedOrderFileGetsItsExtensionAndIsConfirmedInTheProgramsLanguage) {
+  struct Case {
+    int language;
+    const char *title, *text;
+  } cases[] = {
+      {0, "Vuvorovdatei gespeichert", "Die Vuvorovdatei wurde gespeichert\n Sie können diese nun via Email verschicken."},
+      {1, "Order file saved", "The order file has been saved\n You can now send it via email."},
+  };
+  std::filesystem::create_directories(dir_.path() / "Auftrag");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    if (form) {
+      form->SetOrderForms(nullptr);
+      form->SetSendingForms(nullptr);
+      form->SetProfileForm(nullptr);
+      form->SetProfileStore(nullptr);
+      form.reset();
+    }
+    SetLanguage(c.language);
+    Start();
+    const auto typed = dir_.path() / "Auftrag" / ("Panels v1." + std::to_string(c.language + 2));
+    forms->dialogs.script = {Order(2)};
+    prompts_.saveAnswers = {typed};
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    form->ButtonVuvorovenClick();
+    std::filesystem::path saved = typed;
+    saved += ".vza";
+    EXPECT_FALSE(std::filesystem::exists(typed));
+    EXPECT_THAT(CustomerText(saved), HasSubstr("AuftragNrKd=K-77\n"));
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, c.title);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+  }
 }
 
 TEST_F(OrderCommandTest, AFailedWriteOrCopyIsReportedWithoutSavedMessageOrEntry) {

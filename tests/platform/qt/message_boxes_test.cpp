@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -150,6 +151,121 @@ TEST(FileDialogTest, EveryTypedFileComesBackInTheTypedOrder) {
     EXPECT_EQ(box, c.box) << c.typed;
   }
   SetActiveTranslationLanguage(kLanguageGerman);
+}
+
+// A save dialog's answer: the chosen filter entry's extension goes to a name that does not
+// end in it, where the request has a default extension.
+TEST(SavedFileNameTest, TheChosenEntrysExtensionGoesToANameWithoutIt) {
+  struct Case {
+    const char* filter;
+    const char* extension;
+    const char* typed;
+    int index;
+    const char* saved;
+  };
+  const char* panels = "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*";
+  const Case cases[] = {
+      {panels, "vzk", "v1.2 Platte", 1, "v1.2 Platte.vzk"},
+      {panels, "vzk", "Platte", 1, "Platte.vzk"},
+      {panels, "vzk", "Platte.vzk", 1, "Platte.vzk"},
+      {panels, "vzk", "Platte.Vzk", 1, "Platte.Vzk"},
+      {panels, "vzk", "v1.2 Platte", 2, "v1.2 Platte"},
+      {panels, "vzk", "Platte", 2, "Platte"},
+      {panels, "", "v1.2 Platte", 1, "v1.2 Platte"},
+      {"PDF-Dateien (*.pdf)|*.pdf|Alle Dateien (*.*)|*.*", "pdf", "Angebot 1.5", 1, "Angebot 1.5.pdf"},
+      {"Front Panel Projekt|*.vzp|Alle Dateien|*.*", "vzp", "Kunde A.B", 1, "Kunde A.B.vzp"},
+      {"Beides|*.vzp; *.vza|Alle|*", "vzp", "x.vza", 1, "x.vza"},
+      {"Beides|*.vzp; *.vza|Alle|*", "vzp", "x.txt", 1, "x.txt.vzp"},
+      {"Beides|*.vzp; *.vza|Alle|*", "vzp", "x.txt", 2, "x.txt"},
+      {"", "txt", "Preise 2.0", 1, "Preise 2.0.txt"},
+      {"", "txt", "Preise.txt", 1, "Preise.txt"},
+  };
+  for (const Case& c : cases) {
+    TFileDialogRequest request;
+    request.Filter = c.filter;
+    request.DefaultExtension = c.extension;
+    EXPECT_EQ(platform::SavedFileName(request, TSaveFileAnswer(std::filesystem::path("/d/d.1") / c.typed, c.index)),
+              std::filesystem::path("/d/d.1") / c.saved)
+        << c.filter << " " << c.typed << " " << c.index;
+  }
+}
+
+// The question before a file is replaced is about the file the answer names; No shows the
+// dialog again with that file, Yes takes it, and a file that is not there is not asked about.
+TEST(ChooseSaveFileTest, AsksAboutTheFileItWritesAndNoAsksForAnother) {
+  qxtest::TempDir dir;
+  const auto existing = dir.Write("v1.2 Platte.vzk", "alt");
+  TFileDialogRequest request;
+  request.Title = "Speichern";
+  request.Filter = "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*";
+  request.DefaultExtension = "vzk";
+  request.AskBeforeOverwriting = true;
+  std::vector<TFileDialogRequest> shown;
+  std::vector<std::pair<std::string, std::string>> asked;
+  std::deque<std::optional<TSaveFileAnswer>> answers = {TSaveFileAnswer(dir.path() / "v1.2 Platte", 1),
+                                                        TSaveFileAnswer(dir.path() / "v1.2 Platte", 2)};
+  std::deque<bool> replies = {false};
+  const auto ask = [&](const TFileDialogRequest& r) {
+    shown.push_back(r);
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  };
+  const auto replace = [&](const std::string& text, const std::string& title) {
+    asked.emplace_back(text, title);
+    const bool reply = replies.front();
+    replies.pop_front();
+    return reply;
+  };
+  SetActiveTranslationLanguage(kLanguageGerman);
+  EXPECT_EQ(platform::ChooseSaveFile(request, ask, replace), dir.path() / "v1.2 Platte");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, "Die Datei \"" + existing.string() + "\" existiert bereits.\nSoll sie ersetzt werden?");
+  EXPECT_EQ(asked[0].second, "Speichern");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].InitialFolder, dir.path());
+  EXPECT_EQ(shown[1].FileName, "v1.2 Platte.vzk");
+  EXPECT_EQ(shown[1].FilterIndex, 1);
+
+  // English, without a title of its own; Yes takes the file.
+  SetActiveTranslationLanguage(kLanguageEnglish);
+  request.Title.clear();
+  answers = {TSaveFileAnswer(dir.path() / "v1.2 Platte", 1)};
+  replies = {true};
+  EXPECT_EQ(platform::ChooseSaveFile(request, ask, replace), existing);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].first, "The file \"" + existing.string() + "\" already exists.\nDo you want to replace it?");
+  EXPECT_EQ(asked[1].second, "Save As");
+  SetActiveTranslationLanguage(kLanguageGerman);
+
+  // A request that does not ask takes the file; Cancel gives nothing.
+  request.AskBeforeOverwriting = false;
+  answers = {TSaveFileAnswer(dir.path() / "v1.2 Platte", 1), std::nullopt};
+  EXPECT_EQ(platform::ChooseSaveFile(request, ask, replace), existing);
+  EXPECT_EQ(platform::ChooseSaveFile(request, ask, replace), std::nullopt);
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+// Qt's save dialog starts at the request's filter entry and gives the name as typed with the
+// entry chosen: it adds no extension and asks nothing itself.
+TEST(SaveFileDialogTest, GivesTheNameAsTypedAndTheEntryChosen) {
+  qxtest::TempDir dir;
+  TFileDialogRequest request;
+  request.Filter = "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*";
+  request.DefaultExtension = "vzk";
+  request.InitialFolder = dir.path();
+  request.FilterIndex = 2;
+  request.AskBeforeOverwriting = true;
+  WhenFileDialogShows([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.selectedNameFilter(), "Alle Dateien (*.*)");
+    dialog.selectNameFilter("Frontplatte (*.vzk)");
+    dialog.selectFile(QString::fromStdString((dir.path() / "Platte").string()));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  const auto chosen = platform::AskSaveFileName(nullptr, request);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->File, dir.path() / "Platte");
+  EXPECT_EQ(chosen->FilterIndex, 1);
 }
 
 // Qt's own file dialog, in either language: a file's size and date are written in the
