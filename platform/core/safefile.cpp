@@ -246,7 +246,11 @@ bool ChangedOnDisk(const ContentStamp& stamp, const std::filesystem::path& targe
                     std::filesystem::equivalent(target, stamp.File, ec);
   if (!same) return false;
   struct stat st {};
-  if (::stat(target.c_str(), &st) != 0 && errno == ENOENT) return false;
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return false;
+  } else if (S_ISREG(st.st_mode) && !ModeAllowsWriting(st)) {
+    return false;
+  }
   const ContentStamp now = TakeContentStamp(target);
   return now.Size != stamp.Size || now.Hash != stamp.Hash;
 }

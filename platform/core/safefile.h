@@ -40,8 +40,9 @@ ContentStamp TakeContentStamp(const std::filesystem::path& file);
 
 // True when `target` is the file of `stamp` (the same path, or a name for the same file) and
 // the file there now differs from the stamp. False for a stamp not taken, for another file
-// (its own overwrite question is the save dialog's), and for a file that is gone (nothing
-// there would be lost).
+// (its own overwrite question is the save dialog's), for a file that is gone (nothing
+// there would be lost), and for a file the user may not write (the save refuses it, so
+// there is nothing to ask).
 bool ChangedOnDisk(const ContentStamp& stamp, const std::filesystem::path& target);
 
 // Whether the access rights of the file `st` describes let the running user write it: the

@@ -307,8 +307,8 @@ TEST_F(ChildCommandsTest, ASaveAsksBeforeItReplacesAFileChangedSinceThisWindowRe
 }
 
 // A document whose file the user may not write (its rights, whoever runs the program) is not
-// replaced: the save is refused as for a folder without write rights, the file and the
-// document stay as they were.
+// replaced: the save is refused as for a folder without write rights, without asking first
+// when the file changed meanwhile; the file and the document stay as they were.
 TEST_F(ChildCommandsTest, AReadOnlyFileIsNotReplaced) {
   namespace fs = std::filesystem;
   const auto file = dir_.path() / "schreibgeschützt.vzk";
@@ -333,11 +333,14 @@ TEST_F(ChildCommandsTest, AReadOnlyFileIsNotReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     SwitchLanguage(c.language);
+    WriteFile(file.filename().string(), bytes);
     auto* doc = dynamic_cast<TMDIChild*>(Form().OpenDocument(file.string(), false, std::nullopt));
     ASSERT_TRUE(doc);
     Hole(doc, 10000, 10000);
     doc->DocumentChanged();
     Form().StatusMessageTimerTimer();
+    const std::string changed = bytes + "x";  // another program wrote it meanwhile
+    WriteFile(file.filename().string(), changed);
     prompts_.boxes.clear();
     prompts_.answers = {mrOK};
     EXPECT_FALSE(doc->SavePanel());
@@ -349,7 +352,7 @@ TEST_F(ChildCommandsTest, AReadOnlyFileIsNotReplaced) {
     EXPECT_TRUE(doc->Modified());
     EXPECT_FALSE(doc->Untitled());
     EXPECT_EQ(doc->FileName(), file.string());
-    EXPECT_EQ(qxtest::ReadAll(file), bytes);
+    EXPECT_EQ(qxtest::ReadAll(file), changed);
     EXPECT_EQ(fs::status(file).permissions(), readOnly);
     // Save As onto it is refused the same way and keeps the window's name.
     const auto other = dir_.path() / ("other" + std::to_string(c.language) + ".vzk");
@@ -360,7 +363,7 @@ TEST_F(ChildCommandsTest, AReadOnlyFileIsNotReplaced) {
     prompts_.answers = {mrOK};
     EXPECT_FALSE(doc->SavePanelAs());
     EXPECT_EQ(doc->FileName(), other.string());
-    EXPECT_EQ(qxtest::ReadAll(file), bytes);
+    EXPECT_EQ(qxtest::ReadAll(file), changed);
     doc->parentWidget()->close();
   }
   SwitchLanguage(kLanguageGerman);

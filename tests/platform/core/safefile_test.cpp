@@ -270,6 +270,12 @@ TEST(ContentStamp, TellsAChangeOfTheContentSinceItWasTaken) {
          fs::rename(copy, file);
        },
        false},
+      {"changed and read-only: the save refuses it without a question",
+       [&] {
+         dir.Write("panel.vzk", "content 4");
+         fs::permissions(file, fs::perms::owner_read, fs::perm_options::replace);
+       },
+       false},
       {"gone", [&] { fs::remove(file); }, false},
   };
   for (const Case& c : cases) {
