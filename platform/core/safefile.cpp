@@ -21,15 +21,58 @@ std::string Shown(const std::filesystem::path& p) { return platform::To1252(p.st
 
 constexpr char kSeparator = std::filesystem::path::preferred_separator;
 
-// 64-bit FNV-1a, continued over `data` from `hash`.
-constexpr uint64_t kHashStart = 14695981039346656037ull;
-uint64_t HashBytes(uint64_t hash, const char* data, size_t size) {
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= static_cast<unsigned char>(data[i]);
-    hash *= 1099511628211ull;
+// A 64-bit hash of a byte stream, the same however the stream is cut into pieces: the bytes
+// are taken eight at a time as little-endian words (the tail padded and marked by its length),
+// each mixed in with a multiply and a rotation. Cheap enough to run over every save and every
+// read of a document; it tells a changed file from an unchanged one, it is no defence against
+// a file made to collide.
+class ContentHasher {
+ public:
+  void Add(const char* data, size_t size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    while (size > 0 && filled_ != 0) {
+      Take(*p++);
+      --size;
+    }
+    for (; size >= 8; p += 8, size -= 8) {
+      uint64_t word = 0;
+      for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+      Mix(word);
+    }
+    while (size > 0) {
+      Take(*p++);
+      --size;
+    }
   }
-  return hash;
-}
+  uint64_t Value() const {
+    uint64_t h = hash_;
+    if (filled_ != 0) h = Mixed(h, pending_ ^ (uint64_t{filled_} << 59));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  static uint64_t Mixed(uint64_t h, uint64_t word) {
+    h ^= word * 0x9E3779B97F4A7C15ull;
+    h = (h << 29) | (h >> 35);
+    return h * 0xBF58476D1CE4E5B9ull;
+  }
+  void Mix(uint64_t word) { hash_ = Mixed(hash_, word); }
+  void Take(unsigned char byte) {
+    pending_ |= uint64_t{byte} << (8 * filled_);
+    if (++filled_ == 8) {
+      Mix(pending_);
+      pending_ = 0;
+      filled_ = 0;
+    }
+  }
+
+  uint64_t hash_ = 0x243F6A8885A308D3ull;
+  uint64_t pending_ = 0;
+  unsigned filled_ = 0;
+};
 
 // A stream buffer on a file descriptor; the first failed write(2) is kept in `error` and
 // fails the stream. It hashes what it hands to the system, for the stamp of the new file.
@@ -37,7 +80,7 @@ class FileBuffer : public std::streambuf {
  public:
   explicit FileBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
   int Error() const { return error_; }
-  uint64_t Hash() const { return hash_; }
+  uint64_t Hash() const { return hash_.Value(); }
   int64_t Size() const { return size_; }
 
  protected:
@@ -55,7 +98,7 @@ class FileBuffer : public std::streambuf {
   bool Flush() {
     const char* p = pbase();
     if (error_ == 0) {
-      hash_ = HashBytes(hash_, p, static_cast<size_t>(pptr() - p));
+      hash_.Add(p, static_cast<size_t>(pptr() - p));
       size_ += pptr() - p;
     }
     while (error_ == 0 && p < pptr()) {
@@ -74,7 +117,7 @@ class FileBuffer : public std::streambuf {
 
   int fd_;
   int error_ = 0;
-  uint64_t hash_ = kHashStart;
+  ContentHasher hash_;
   int64_t size_ = 0;
   char buffer_[1 << 16];
 };
@@ -218,7 +261,7 @@ ContentStamp TakeContentStamp(const std::filesystem::path& file) {
   stamp.File = file;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return stamp;
-  uint64_t hash = kHashStart;
+  ContentHasher hash;
   int64_t size = 0;
   char buffer[1 << 16];
   for (;;) {
@@ -226,16 +269,15 @@ ContentStamp TakeContentStamp(const std::filesystem::path& file) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       size = -1;
-      hash = 0;
       break;
     }
     if (n == 0) break;
-    hash = HashBytes(hash, buffer, static_cast<size_t>(n));
+    hash.Add(buffer, static_cast<size_t>(n));
     size += n;
   }
   ::close(fd);
   stamp.Size = size;
-  stamp.Hash = hash;
+  stamp.Hash = size < 0 ? 0 : hash.Value();
   return stamp;
 }
 

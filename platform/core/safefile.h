@@ -28,7 +28,7 @@ namespace platform {
 struct ContentStamp {
   std::filesystem::path File;  // empty: no stamp (a document never read nor written)
   int64_t Size = -1;           // -1: the file could not be read when the stamp was taken
-  uint64_t Hash = 0;           // 64-bit FNV-1a of the content
+  uint64_t Hash = 0;           // a 64-bit hash of the content
   bool Taken() const { return !File.empty(); }
   bool operator==(const ContentStamp&) const = default;
 };

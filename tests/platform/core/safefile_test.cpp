@@ -246,6 +246,21 @@ TEST(ContentStamp, TellsAChangeOfTheContentSinceItWasTaken) {
                                   failure, &written),
             platform::ReplaceResult::Written);
   EXPECT_EQ(written, platform::TakeContentStamp(file));
+  // However the writer cut its content into pieces.
+  platform::ContentStamp pieces;
+  const std::string content = "content 2" + std::string(100000, 'x');
+  ASSERT_EQ(platform::ReplaceFile(dir / "pieces.vzk",
+                                  [&](std::ostream& out) {
+                                    for (size_t at = 0; at < content.size(); at += 7) {
+                                      out << content.substr(at, 7);
+                                      out.flush();
+                                    }
+                                  },
+                                  failure, &pieces),
+            platform::ReplaceResult::Written);
+  EXPECT_EQ(pieces.Hash, written.Hash);
+  EXPECT_EQ(pieces, platform::TakeContentStamp(dir / "pieces.vzk"));
+  fs::remove(dir / "pieces.vzk");
   EXPECT_TRUE(platform::ChangedOnDisk(read, file)) << "the old stamp no longer fits";
   EXPECT_FALSE(platform::ChangedOnDisk(written, file));
   EXPECT_FALSE(platform::ChangedOnDisk(written, dir / "." / "panel.vzk")) << "the same file by another name";
