@@ -61,6 +61,8 @@ bool TMDIChild::NewPanel(const std::string& name, const std::optional<TPanelSize
 bool TMDIChild::OpenPanel(const std::string& path) {
   fileName_ = path;
   untitled_ = false;
+  // Before the reading: a change made while the file is read makes the next save ask.
+  stamp_ = platform::TakeContentStamp(path);
   std::string message;
   TOptionsRecord record;
   bool loaded = false;
@@ -112,10 +114,17 @@ bool TMDIChild::SavePanel() {
     SavePanelAs();
     return true;
   }
+  // Another window on the same file, another program or a copy changed it since this window
+  // read or wrote it: its content is replaced only when the user says so.
+  if (platform::ChangedOnDisk(stamp_, fileName_) &&
+      host_.Prompts().MessageBox(ChangedOnDiskText(fileName_), ChangedOnDiskTitle(), TMessageIcon::Warning,
+                                 TMessageButtons::YesNoDefaultNo) != mrYes)
+    return false;
   TOptionsRecord record;
   PackOptions(options_, record);
+  platform::ContentStamp written;
   try {
-    panelDoc_.SaveDocument(fileName_, &record);
+    panelDoc_.SaveDocument(fileName_, &record, &written);
   } catch (const TSaveError& e) {
     std::string message;
     if (e.Code == TSaveError::CannotCreate) message = WindowText("SaveOpen") + fileName_ + "'";
@@ -126,6 +135,7 @@ bool TMDIChild::SavePanel() {
   }
   untitled_ = false;
   modified_ = false;
+  stamp_ = std::move(written);
   host_.ShowStatusMessage(WindowText("SaveOK"));
   return true;
 }

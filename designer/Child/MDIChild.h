@@ -29,6 +29,7 @@
 #include "designer/Child/ViewRules.h"
 #include "designer/Child/DocumentWindow.h"
 #include "panel/document/Platte.h"
+#include "platform/core/safefile.h"
 
 class QMdiSubWindow;
 class TDocumentView;
@@ -62,7 +63,8 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
 
   // File commands. SavePanel of an untitled document asks for a name and answers true
   // whatever came of it (callers that need the outcome look at Modified); false when the
-  // document could not be written (the user was told).
+  // document could not be written (the user was told) or was not: a file changed on disk
+  // since this window read or wrote it is replaced only when the user says so.
   bool SavePanel();
   bool SavePanelAs();
   // Asks about unsaved changes; true when the window may close.
@@ -209,6 +211,9 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   TOptions options_;
   std::string fileName_;
   bool untitled_ = false;
+  // The file as this window read or last wrote it; none for a document never saved. A save
+  // that would replace a file changed since asks first.
+  platform::ContentStamp stamp_;
   bool modified_ = false;
   bool printing_ = false;
   bool activatedOnce_ = false;

@@ -82,7 +82,7 @@ bool WriteAtomically(const std::filesystem::path& file, const QByteArray& bytes,
     return false;
   }
   platform::ReplaceFailure failure;
-  if (platform::ReplaceFile(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+  if (platform::ReplaceProgramFile(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                             failure) != platform::ReplaceResult::Written) {
     error = [file, failure] { return WriteFailureText(file, failure); };
     return false;

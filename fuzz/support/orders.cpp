@@ -19,6 +19,7 @@ class Host : public TOrderHost {
     return "Firma=Brekkel Tomvald\nStra\xDF" "e=Am Hang 4\nOrt=80331 M\xFCnchen\nKundennummer=4711\n";
   }
   bool ConfirmOverwriteUnreadProject(const std::filesystem::path&) override { return false; }
+  bool ConfirmReplaceChangedProject(const std::filesystem::path&) override { return false; }
   void ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) override {
     report = {file.string(), names};
   }

@@ -39,6 +39,8 @@ void TAuftrag::Init(const std::string& path, bool readAsProject) {
   if (path.empty() || !std::filesystem::is_regular_file(std::filesystem::path(path), ec)) return;
   IsNew = false;
   if (!readAsProject) return;
+  // Before the reading: a change made while the file is read makes the next save ask.
+  projectStamp_ = platform::TakeContentStamp(path);
   try {
     if (!ReadProjectFile(path)) {
       unreadProject_ = path;

@@ -16,6 +16,7 @@
 
 #include "order/IOUnit/AuftragZeile.h"
 #include "order/Meklib/Meklib.h"
+#include "platform/core/safefile.h"
 
 class TItem;
 namespace platform {
@@ -45,7 +46,8 @@ class TAuftrag {
   // never written as or over a panel document (IsPanelDocument). Returns false and
   // reports through LogError when the file could not be written; Modified is cleared only
   // by a successful project write. A project file that existed but could not be read is
-  // replaced only when the program's host agrees.
+  // replaced only when the program's host agrees; so is a project file that changed on disk
+  // since the order read or last wrote it (platform::ChangedOnDisk).
   // Nothing is written while a panel document's path holds a character the file's code page
   // lacks (NamesNotStorable): the host is told (TOrderHost::ReportNamesNotStorable).
   bool WriteOrderFile(bool orderFile);
@@ -127,6 +129,8 @@ class TAuftrag {
   void WriteContents(std::ostream& out, bool orderFile) const;
 
   std::string unreadProject_;  // path of a project file that could not be read
+  // The project file as the order read or last wrote it; none for a new order.
+  platform::ContentStamp projectStamp_;
 };
 
 // A panel document of the design program: a path with the extension ".vzk" (any case), or an

@@ -305,15 +305,28 @@ bool TAuftrag::WriteOrderFile(bool orderFile) {
       return false;
     }
     if (!host->ConfirmOverwriteUnreadProject(std::filesystem::path(target))) return false;
+  } else if (!orderFile && platform::ChangedOnDisk(projectStamp_, std::filesystem::path(target))) {
+    // Another instance, a copy or a sync tool changed the project since it was read or
+    // written here: its content is replaced only when the user says so.
+    TOrderHost* host = OrderHost();
+    if (!host) {
+      LogErrorNaming(ShownText("Die Projektdatei wurde ge\xE4ndert und wird nicht ersetzt: ",
+                               "The project file was changed and is not replaced: "),
+                     target);
+      return false;
+    }
+    if (!host->ConfirmReplaceChangedProject(std::filesystem::path(target))) return false;
   }
   std::string error;
+  platform::ContentStamp written;
   if (!platform::WriteFileReplacing(std::filesystem::path(target),
-                          [&](std::ostream& out) { WriteContents(out, orderFile); }, error)) {
+                          [&](std::ostream& out) { WriteContents(out, orderFile); }, error, &written)) {
     LogError(error);
     return false;
   }
   if (!orderFile) {
     Modified = false;
+    projectStamp_ = std::move(written);
     if (target == unreadProject_) unreadProject_.clear();
   }
   return true;

@@ -70,6 +70,10 @@ class TOrderHost {
   // A project file exists at `path` but could not be read; saving would replace it. True
   // when the user agrees to replace it.
   virtual bool ConfirmOverwriteUnreadProject(const std::filesystem::path& path) = 0;
+  // The project file at `path` changed on disk since the order read or last wrote it (another
+  // instance, a copy, a sync tool); saving would replace that change. True when the user
+  // agrees to replace it.
+  virtual bool ConfirmReplaceChangedProject(const std::filesystem::path& path) = 0;
   // The order cannot be written to `file`: its code page lacks characters of the paths of
   // these panel documents (native names, UTF-8). Tells the user; nothing is written.
   virtual void ReportNamesNotStorable(const std::filesystem::path& file,

@@ -134,7 +134,7 @@ bool TFormHistory::Save() {
     return false;
   }
   platform::ReplaceFailure failure;
-  if (platform::ReplaceFile(HistoryFile, History.Bytes(), failure) == platform::ReplaceResult::Written)
+  if (platform::ReplaceProgramFile(HistoryFile, History.Bytes(), failure) == platform::ReplaceResult::Written)
     return true;
   ShowError("HistoryNotSaved", HistoryFile.string() + "\r\n" + SystemErrorText(failure.Error));
   return false;

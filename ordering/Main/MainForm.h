@@ -109,6 +109,7 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   int32_t CurrentTaxRate() const override { return TaxRate; }
   std::string OrderText() const override { return OrderTextValue; }
   bool ConfirmOverwriteUnreadProject(const std::filesystem::path& path) override;
+  bool ConfirmReplaceChangedProject(const std::filesystem::path& path) override;
   void ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) override;
 
   // TProfileDestination: the active profile's destination. The order is recalculated, and

@@ -19,6 +19,7 @@
 #include "platform/core/codepage.h"
 #include "platform/qt/Registry.h"
 #include "platform/qt/StorableText.h"
+#include "platform/qt/WriteFailures.h"
 
 using mainform::FromEngine;
 using mainform::ToEngine;
@@ -68,6 +69,11 @@ bool TMainForm::ConfirmOverwriteUnreadProject(const std::filesystem::path& path)
                            MainTexts().GetText("ReplaceUnreadProject2");
   return prompts_.MessageBox(text, QCoreApplication::applicationName().toStdString(),
                              TMessageIcon::Warning, TMessageButtons::YesNo) == mrYes;
+}
+
+bool TMainForm::ConfirmReplaceChangedProject(const std::filesystem::path& path) {
+  return prompts_.MessageBox(ChangedOnDiskText(path), ChangedOnDiskTitle(), TMessageIcon::Warning,
+                             TMessageButtons::YesNoDefaultNo) == mrYes;
 }
 
 void TMainForm::ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) {
@@ -126,11 +132,24 @@ bool TMainForm::FileSaveAsItemClick() {
   if (!chosen) return false;
   // The design program's documents are never replaced by a project.
   if (RefuseProjectAsPanelDocument(chosen->string())) return false;
+  // A save that fails leaves the project as it was: its name, path and new-ness, and so the
+  // caption, the printed quotation's name and the target of the next save.
+  const std::string projectPath = Order->ProjectPath, baseName = Order->BaseName, folder = Order->Folder,
+                    orderFilePath = Order->OrderFilePath, displayName = Order->DisplayName;
+  const bool isNew = Order->IsNew;
   Order->SetProjectPath(chosen->string());
   Order->SetDisplayName(chosen->string());
-  UpdateCaption();
   Order->IsNew = false;
-  return FileSaveItemClick();
+  // The caption takes the new name with the save that succeeds.
+  if (FileSaveItemClick()) return true;
+  Order->ProjectPath = projectPath;
+  Order->BaseName = baseName;
+  Order->Folder = folder;
+  Order->OrderFilePath = orderFilePath;
+  Order->DisplayName = displayName;
+  Order->IsNew = isNew;
+  UpdateCaption();
+  return false;
 }
 
 // ---- New, open, extract, exit -----------------------------------------------------------

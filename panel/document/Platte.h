@@ -29,6 +29,10 @@
 #include "panel/elements/ElementOwner.h"
 #include "panel/files/PanelServices.h"
 
+namespace platform {
+struct ContentStamp;
+}
+
 class TCodeRead;
 class TCutters;
 class TDrawArea;
@@ -178,8 +182,11 @@ class TPlatte : public TElementOwner {
   // Writes the whole document as a compressed file with `options` (669 zero bytes for null)
   // through a temporary file beside `fileName`, which replaces the old file only when every
   // byte was written. Raises TSaveError 1 (cannot be created) or 10 (writing failed) with
-  // the system's error number; the old file is then unchanged. Returns 0.
-  int32_t SaveDocument(const std::filesystem::path& fileName, const TOptionsRecord* options);
+  // the system's error number; the old file is then unchanged. A file whose access rights
+  // give the user no right to write it is not replaced: TSaveError 1 with EACCES. `written`,
+  // when given, gets the stamp of the new file. Returns 0.
+  int32_t SaveDocument(const std::filesystem::path& fileName, const TOptionsRecord* options,
+                       platform::ContentStamp* written = nullptr);
 
   // Memory images: the selection when something is selected (never with options), else the
   // whole document with room for an options record. GetImageSize is the size WriteToBuffer

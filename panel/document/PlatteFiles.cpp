@@ -1,5 +1,6 @@
 // TPlatte: loading and saving document files, writing and reading memory images.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <stdexcept>
@@ -69,7 +70,8 @@ TElement* TPlatte::LoadElements(TCodeRead* reader, TOptionsRecord* options) {
   return first;
 }
 
-int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOptionsRecord* options) {
+int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOptionsRecord* options,
+                              platform::ContentStamp* written) {
   platform::ReplaceFailure failure;
   const platform::ReplaceResult result = platform::ReplaceFile(fileName, [&](std::ostream& out) {
     TCodeWrite writer(out, ElementCount, true);
@@ -88,14 +90,17 @@ int32_t TPlatte::SaveDocument(const std::filesystem::path& fileName, const TOpti
     // A stream that failed tells the system's reason through the result; any other failure
     // of the writer is raised here.
     if (writer.Failed() && out) throw TSaveError(TSaveError::WriteFailed);
-  }, failure);
+  }, failure, written);
   switch (result) {
     case platform::ReplaceResult::Written:
       return 0;
     case platform::ReplaceResult::CannotCreate:
       throw TSaveError(TSaveError::CannotCreate, failure.Error);
-    case platform::ReplaceResult::WriteFailed:
     case platform::ReplaceResult::CannotReplace:
+      // A file the user may not write was not opened for writing at all.
+      if (failure.Error == EACCES) throw TSaveError(TSaveError::CannotCreate, failure.Error);
+      break;
+    case platform::ReplaceResult::WriteFailed:
       break;
   }
   throw TSaveError(TSaveError::WriteFailed, failure.Error);

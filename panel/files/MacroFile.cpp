@@ -1,6 +1,7 @@
 #include "panel/files/MacroFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -207,6 +208,10 @@ void TMacroFile::WriteFile(std::vector<uint8_t> content) {
       break;
     case platform::ReplaceResult::CannotCreate:
       throw TSaveError(TSaveError::CannotCreate, failure.Error);
+    case platform::ReplaceResult::CannotReplace:
+      // A file the user may not write was not opened for writing at all.
+      if (failure.Error == EACCES) throw TSaveError(TSaveError::CannotCreate, failure.Error);
+      throw TSaveError(TSaveError::WriteFailed, failure.Error);
     default:
       throw TSaveError(TSaveError::WriteFailed, failure.Error);
   }

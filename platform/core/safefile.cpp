@@ -21,12 +21,67 @@ std::string Shown(const std::filesystem::path& p) { return platform::To1252(p.st
 
 constexpr char kSeparator = std::filesystem::path::preferred_separator;
 
+// A 64-bit hash of a byte stream, the same however the stream is cut into pieces: the bytes
+// are taken eight at a time as little-endian words (the tail padded and marked by its length),
+// each mixed in with a multiply and a rotation. Cheap enough to run over every save and every
+// read of a document; it tells a changed file from an unchanged one, it is no defence against
+// a file made to collide.
+class ContentHasher {
+ public:
+  void Add(const char* data, size_t size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    while (size > 0 && filled_ != 0) {
+      Take(*p++);
+      --size;
+    }
+    for (; size >= 8; p += 8, size -= 8) {
+      uint64_t word = 0;
+      for (int i = 7; i >= 0; --i) word = (word << 8) | p[i];
+      Mix(word);
+    }
+    while (size > 0) {
+      Take(*p++);
+      --size;
+    }
+  }
+  uint64_t Value() const {
+    uint64_t h = hash_;
+    if (filled_ != 0) h = Mixed(h, pending_ ^ (uint64_t{filled_} << 59));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  static uint64_t Mixed(uint64_t h, uint64_t word) {
+    h ^= word * 0x9E3779B97F4A7C15ull;
+    h = (h << 29) | (h >> 35);
+    return h * 0xBF58476D1CE4E5B9ull;
+  }
+  void Mix(uint64_t word) { hash_ = Mixed(hash_, word); }
+  void Take(unsigned char byte) {
+    pending_ |= uint64_t{byte} << (8 * filled_);
+    if (++filled_ == 8) {
+      Mix(pending_);
+      pending_ = 0;
+      filled_ = 0;
+    }
+  }
+
+  uint64_t hash_ = 0x243F6A8885A308D3ull;
+  uint64_t pending_ = 0;
+  unsigned filled_ = 0;
+};
+
 // A stream buffer on a file descriptor; the first failed write(2) is kept in `error` and
-// fails the stream.
+// fails the stream. It hashes what it hands to the system, for the stamp of the new file.
 class FileBuffer : public std::streambuf {
  public:
   explicit FileBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
   int Error() const { return error_; }
+  uint64_t Hash() const { return hash_.Value(); }
+  int64_t Size() const { return size_; }
 
  protected:
   int_type overflow(int_type c) override {
@@ -42,6 +97,10 @@ class FileBuffer : public std::streambuf {
  private:
   bool Flush() {
     const char* p = pbase();
+    if (error_ == 0) {
+      hash_.Add(p, static_cast<size_t>(pptr() - p));
+      size_ += pptr() - p;
+    }
     while (error_ == 0 && p < pptr()) {
       const ssize_t n = ::write(fd_, p, static_cast<size_t>(pptr() - p));
       if (n > 0) {
@@ -58,6 +117,8 @@ class FileBuffer : public std::streambuf {
 
   int fd_;
   int error_ = 0;
+  ContentHasher hash_;
+  int64_t size_ = 0;
   char buffer_[1 << 16];
 };
 
@@ -68,9 +129,11 @@ ReplaceResult Failed(ReplaceFailure& failure, ReplaceResult result, int error) {
 
 // The file a save really replaces: the file a symbolic link points to, so that the link
 // stays and the linked file gets the new content; else the target itself. `mode` gets the
-// access rights of the regular file there now, -1 when there is none.
-std::filesystem::path ReplacedPath(const std::filesystem::path& target, int& mode) {
+// access rights of the regular file there now, -1 when there is none; `writable` whether
+// those rights let the user write it (true when there is none).
+std::filesystem::path ReplacedPath(const std::filesystem::path& target, int& mode, bool& writable) {
   mode = -1;
+  writable = true;
   struct stat st {};
   if (::lstat(target.c_str(), &st) != 0) return target;
   std::filesystem::path replaced = target;
@@ -80,7 +143,10 @@ std::filesystem::path ReplacedPath(const std::filesystem::path& target, int& mod
     if (ec) return target;
     if (::stat(replaced.c_str(), &st) != 0) return replaced;
   }
-  if (S_ISREG(st.st_mode)) mode = static_cast<int>(st.st_mode & 07777);
+  if (S_ISREG(st.st_mode)) {
+    mode = static_cast<int>(st.st_mode & 07777);
+    writable = ModeAllowsWriting(st);
+  }
   return replaced;
 }
 
@@ -90,13 +156,16 @@ struct Temporary {
   std::filesystem::path path;
   int fd = -1;    // open for writing; closed by the caller
   int lock = -1;  // keeps the lock of a locked temporary after `fd` was closed (tempfiles.h)
+  int64_t size = 0;   // what was written
+  uint64_t hash = 0;
 };
 
 // Calls `write` with a stream on `fd`, the new file `path`, and gives it the access rights
 // `mode` (-1: those the umask gave it). On every way out but success (false with `failure`
 // set, or an exception of `write`) the file is removed and `fd` closed.
 bool FillNewFile(int fd, const std::filesystem::path& path, int mode,
-                 const std::function<void(std::ostream&)>& write, ReplaceFailure& failure) {
+                 const std::function<void(std::ostream&)>& write, ReplaceFailure& failure,
+                 Temporary* written = nullptr) {
   struct Discard {
     const std::filesystem::path& file;
     int fd;
@@ -117,6 +186,10 @@ bool FillNewFile(int fd, const std::filesystem::path& path, int mode,
     return false;
   }
   if (mode >= 0) ::fchmod(fd, static_cast<mode_t>(mode));
+  if (written) {
+    written->size = buffer.Size();
+    written->hash = buffer.Hash();
+  }
   discard.fd = -1;
   return true;
 }
@@ -124,13 +197,19 @@ bool FillNewFile(int fd, const std::filesystem::path& path, int mode,
 // Writes the new content for `requested` into a new temporary file beside the file it
 // replaces, with that file's access rights. A single save locks its file and first removes
 // what killed saves of the same target left; a staged one (ReplacementSet) does neither.
+// A file the user may not write is refused before anything is written, unless `ownFile`.
 // Returns false with `failure` set and the temporary file removed; an exception of `write`
 // passes on, the temporary file removed.
 bool WriteTemporary(const std::filesystem::path& requested,
-                    const std::function<void(std::ostream&)>& write, bool staged, Temporary& t,
-                    ReplaceFailure& failure) {
+                    const std::function<void(std::ostream&)>& write, bool staged, bool ownFile,
+                    Temporary& t, ReplaceFailure& failure) {
   int mode = -1;
-  t.target = ReplacedPath(requested, mode);
+  bool writable = true;
+  t.target = ReplacedPath(requested, mode, writable);
+  if (!writable && !ownFile) {
+    Failed(failure, ReplaceResult::CannotReplace, EACCES);
+    return false;
+  }
   if (!staged) RemoveLeftTemporaries(t.target);  // it may be the space this save needs
   const int fd = staged ? CreateUnlockedTemporary(t.target, t.path) : CreateLockedTemporary(t.target, t.path);
   if (fd < 0) {
@@ -138,18 +217,16 @@ bool WriteTemporary(const std::filesystem::path& requested,
     return false;
   }
   // The new file keeps the access rights of the one it replaces.
-  if (!FillNewFile(fd, t.path, mode, write, failure)) return false;
+  if (!FillNewFile(fd, t.path, mode, write, failure, &t)) return false;
   if (!staged) t.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   t.fd = fd;
   return true;
 }
 
-}  // namespace
-
-ReplaceResult ReplaceFile(const std::filesystem::path& requested,
-                          const std::function<void(std::ostream&)>& write, ReplaceFailure& failure) {
+ReplaceResult Replace(const std::filesystem::path& requested, const std::function<void(std::ostream&)>& write,
+                      bool ownFile, ReplaceFailure& failure, ContentStamp* written) {
   Temporary t;
-  if (!WriteTemporary(requested, write, false, t, failure)) return failure.Result;
+  if (!WriteTemporary(requested, write, false, ownFile, t, failure)) return failure.Result;
   ReplaceResult result = ReplaceResult::Written;
   // On the disk before the rename, so that a crash never leaves the target empty.
   if (::fsync(t.fd) != 0) {
@@ -163,6 +240,96 @@ ReplaceResult ReplaceFile(const std::filesystem::path& requested,
   if (result != ReplaceResult::Written) ::unlink(t.path.c_str());
   // The lock goes only now that the file has its name or is gone.
   if (t.lock >= 0) ::close(t.lock);
+  if (result == ReplaceResult::Written && written) *written = ContentStamp{requested, t.size, t.hash};
+  return result;
+}
+
+// The words of a failure for callers that log it in English.
+std::string Reason(const ReplaceFailure& failure) {
+  const char* what = failure.Result == ReplaceResult::CannotCreate    ? "cannot create a temporary file beside it"
+                     : failure.Result == ReplaceResult::CannotReplace ? "cannot rename the temporary file over it"
+                                                                      : "writing failed";
+  if (failure.Result == ReplaceResult::CannotReplace && failure.Error == EACCES)
+    what = "its access rights do not let it be written";
+  return std::string(what) + ": " + std::strerror(failure.Error ? failure.Error : EIO);
+}
+
+}  // namespace
+
+ContentStamp TakeContentStamp(const std::filesystem::path& file) {
+  ContentStamp stamp;
+  stamp.File = file;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return stamp;
+  ContentHasher hash;
+  int64_t size = 0;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      size = -1;
+      break;
+    }
+    if (n == 0) break;
+    hash.Add(buffer, static_cast<size_t>(n));
+    size += n;
+  }
+  ::close(fd);
+  stamp.Size = size;
+  stamp.Hash = size < 0 ? 0 : hash.Value();
+  return stamp;
+}
+
+bool ChangedOnDisk(const ContentStamp& stamp, const std::filesystem::path& target) {
+  if (!stamp.Taken()) return false;
+  std::error_code ec;
+  const bool same = target.lexically_normal() == stamp.File.lexically_normal() ||
+                    std::filesystem::equivalent(target, stamp.File, ec);
+  if (!same) return false;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return false;
+  } else if (S_ISREG(st.st_mode) && !ModeAllowsWriting(st)) {
+    return false;
+  }
+  const ContentStamp now = TakeContentStamp(target);
+  return now.Size != stamp.Size || now.Hash != stamp.Hash;
+}
+
+bool ModeAllowsWriting(const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  bool inGroup = st.st_gid == ::getegid();
+  if (!inGroup) {
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+      std::vector<gid_t> groups(static_cast<size_t>(count));
+      const int got = ::getgroups(count, groups.data());
+      inGroup = got > 0 && std::find(groups.begin(), groups.begin() + got, st.st_gid) != groups.begin() + got;
+    }
+  }
+  if (inGroup) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
+ReplaceResult ReplaceFile(const std::filesystem::path& requested,
+                          const std::function<void(std::ostream&)>& write, ReplaceFailure& failure,
+                          ContentStamp* written) {
+  return Replace(requested, write, false, failure, written);
+}
+
+ReplaceResult ReplaceProgramFile(const std::filesystem::path& target, std::string_view content,
+                                 ReplaceFailure& failure) {
+  return Replace(target,
+                 [content](std::ostream& out) { out.write(content.data(), static_cast<std::streamsize>(content.size())); },
+                 true, failure, nullptr);
+}
+
+ReplaceResult ReplaceProgramFile(const std::filesystem::path& target, std::string_view content,
+                                 std::string* reason) {
+  ReplaceFailure failure;
+  const ReplaceResult result = ReplaceProgramFile(target, content, failure);
+  if (result != ReplaceResult::Written && reason) *reason = Reason(failure);
   return result;
 }
 
@@ -170,12 +337,7 @@ ReplaceResult ReplaceFile(const std::filesystem::path& target,
                           const std::function<void(std::ostream&)>& write, std::string* reason) {
   ReplaceFailure failure;
   const ReplaceResult result = ReplaceFile(target, write, failure);
-  if (result != ReplaceResult::Written && reason) {
-    const char* what = result == ReplaceResult::CannotCreate    ? "cannot create a temporary file beside it"
-                       : result == ReplaceResult::CannotReplace ? "cannot rename the temporary file over it"
-                                                                : "writing failed";
-    *reason = std::string(what) + ": " + std::strerror(failure.Error ? failure.Error : EIO);
-  }
+  if (result != ReplaceResult::Written && reason) *reason = Reason(failure);
   return result;
 }
 
@@ -209,10 +371,11 @@ std::string EnglishWriteFailure(const std::filesystem::path& file, const Replace
 WriteFailureWords InstalledWriteFailureWords = &EnglishWriteFailure;
 
 bool WriteFileReplacing(const std::filesystem::path& target,
-                        const std::function<void(std::ostream&)>& write, std::string& error) {
+                        const std::function<void(std::ostream&)>& write, std::string& error,
+                        ContentStamp* written) {
   ReplaceFailure failure;
   try {
-    if (ReplaceFile(target, write, failure) == ReplaceResult::Written) return true;
+    if (ReplaceFile(target, write, failure, written) == ReplaceResult::Written) return true;
   } catch (const std::exception& e) {
     error = InstalledWriteFailureWords(target, {ReplaceResult::WriteFailed, 0}) + "\n" + e.what();
     return false;
@@ -324,7 +487,7 @@ ReplaceResult ReplacementSet::Add(const std::filesystem::path& requested,
       return AddToFolder(requested, path.substr(folder.size() + 1), write, f);
   }
   Temporary t;
-  if (!WriteTemporary(requested, write, true, t, f)) return f.Result;
+  if (!WriteTemporary(requested, write, true, false, t, f)) return f.Result;
   Staged file{requested.native(), t.target.native(), t.path.native(), false, false, 0};
   Hold(t.fd, file.heldFileSystem, file.device);
   if (::close(t.fd) != 0) {

@@ -6,11 +6,13 @@
 // registry store, the atom table, desktop entries) saves through here. The temporary files
 // are named and locked as tempfiles.h says; a save first removes what killed saves of the same
 // target left.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -18,11 +20,44 @@
 
 namespace platform {
 
+// What a window last read from or wrote to its file: the file's size and a hash of its
+// content. Before a save replaces the file, the window compares the file on disk with its
+// stamp (ChangedOnDisk), so that a change made since by another window, another program or
+// a copy is not overwritten unasked. The content decides, not the file's time: a time may be
+// coarse (two writes in one tick) or kept by a copy, and a touch changes no content.
+struct ContentStamp {
+  std::filesystem::path File;  // empty: no stamp (a document never read nor written)
+  int64_t Size = -1;           // -1: the file could not be read when the stamp was taken
+  uint64_t Hash = 0;           // a 64-bit hash of the content
+  bool Taken() const { return !File.empty(); }
+  bool operator==(const ContentStamp&) const = default;
+};
+
+// The stamp of `file` as it is on disk now. Taken before a document is read, so that a
+// change during the reading counts as a change (the save then asks once too many rather
+// than once too few). A file that is not there gives a stamp of size -1.
+ContentStamp TakeContentStamp(const std::filesystem::path& file);
+
+// True when `target` is the file of `stamp` (the same path, or a name for the same file) and
+// the file there now differs from the stamp. False for a stamp not taken, for another file
+// (its own overwrite question is the save dialog's), for a file that is gone (nothing
+// there would be lost), and for a file the user may not write (the save refuses it, so
+// there is nothing to ask).
+bool ChangedOnDisk(const ContentStamp& stamp, const std::filesystem::path& target);
+
+// Whether the access rights of the file `st` describes let the running user write it: the
+// owner's, the group's or the others' write bit, whichever class the user falls in (the
+// effective user and groups). Decided from the bits alone, so that a user whom the system lets
+// write anything (root) is held to them as well.
+bool ModeAllowsWriting(const struct stat& st);
+
 // Calls `write` with a stream on the temporary file. An exception of `write` or a failed
 // stream makes the whole write fail. Returns true on success; otherwise false with a
 // description in `error` (Windows-1252 text) and the target untouched.
+// `written`, when given, gets the stamp of the new file.
 bool WriteFileReplacing(const std::filesystem::path& target,
-                        const std::function<void(std::ostream&)>& write, std::string& error);
+                        const std::function<void(std::ostream&)>& write, std::string& error,
+                        ContentStamp* written = nullptr);
 
 enum class ReplaceResult {
   Written,
@@ -33,7 +68,11 @@ enum class ReplaceResult {
 
 // A target that is a symbolic link keeps the link: the file it points to is replaced. The
 // new file keeps the access rights of the file it replaces; a new file gets the rights the
-// process's umask gives.
+// process's umask gives. A file whose access rights give the user no right to write it
+// (ModeAllowsWriting) is a user's word that it stays as it is: it is never replaced, the save
+// fails with CannotReplace and EACCES before anything is written ("no permission to write
+// there", as for a folder without write rights). The program's own files, which the user
+// never saves by hand, are written by ReplaceProgramFile, which does not look at the rights.
 //
 // The same, for callers that report each failure in their own words: the result tells what
 // failed, and an exception of `write` passes on to the caller (after the temporary file was
@@ -55,11 +94,21 @@ struct ReplaceFailure {
   int Error = 0;  // errno; 0 when the writer gave up without one (a stream it set bad)
 };
 
-// ReplaceFile, telling what failed in `failure` (left as it is on success).
+// ReplaceFile, telling what failed in `failure` (left as it is on success); `written`, when
+// given, gets the stamp of the new file on success (its hash taken from the bytes written).
 ReplaceResult ReplaceFile(const std::filesystem::path& target,
-                          const std::function<void(std::ostream&)>& write, ReplaceFailure& failure);
+                          const std::function<void(std::ostream&)>& write, ReplaceFailure& failure,
+                          ContentStamp* written = nullptr);
 ReplaceResult ReplaceFile(const std::filesystem::path& target, std::string_view content,
                           ReplaceFailure& failure);
+
+// ReplaceFile for the program's own files (the registry store, the atom table, the order
+// history, desktop entries): the same atomic replacement, without the read-only rule, as they
+// were always written.
+ReplaceResult ReplaceProgramFile(const std::filesystem::path& target, std::string_view content,
+                                 ReplaceFailure& failure);
+ReplaceResult ReplaceProgramFile(const std::filesystem::path& target, std::string_view content,
+                                 std::string* reason = nullptr);
 
 // The message WriteFileReplacing gives for a failed write of `file` (Windows-1252). The
 // programs install one in their language for their run (ScopedWriteFailureWords); the
@@ -86,8 +135,9 @@ class ReplacementSet {
   ReplacementSet& operator=(const ReplacementSet&) = delete;
 
   // Writes the new content of `target` to its temporary file. Results as ReplaceFile's (never
-  // CannotReplace), `failure` (when given) tells what failed; an exception of `write` passes
-  // on. A failure leaves nothing of this file and keeps the files added before.
+  // CannotReplace but for a file the user may not write, refused as ReplaceFile refuses it),
+  // `failure` (when given) tells what failed; an exception of `write` passes on. A failure
+  // leaves nothing of this file and keeps the files added before.
   ReplaceResult Add(const std::filesystem::path& target,
                     const std::function<void(std::ostream&)>& write, ReplaceFailure* failure = nullptr);
 

@@ -109,7 +109,7 @@ std::string ReadWhole(const std::filesystem::path& file) {
 
 void WriteWhole(const std::filesystem::path& file, const std::string& text) {
   std::string why;
-  if (ReplaceFile(file, text, &why) != ReplaceResult::Written)
+  if (ReplaceProgramFile(file, text, &why) != ReplaceResult::Written)
     throw std::runtime_error("cannot write " + file.string() + ": " + why);
 }
 

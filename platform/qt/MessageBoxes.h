@@ -15,8 +15,9 @@ class QWidget;
 
 enum class TMessageIcon { None, Information, Warning, Error, Question };
 
-// Button sets of a message box.
-enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// Button sets of a message box. YesNoDefaultNo: Yes and No with No the default button (Enter
+// and Escape answer No), for a question whose Yes loses something.
+enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 
 struct TFileDialogRequest {
   std::string Title;

@@ -522,7 +522,7 @@ void RegistryStore::Change(const std::function<void(RegistryData&)>& change) {
   const std::string text = data.Serialize();
 
   ReplaceFailure failure;
-  if (ReplaceFile(file_, text, failure) != ReplaceResult::Written)
+  if (ReplaceProgramFile(file_, text, failure) != ReplaceResult::Written)
     throw RegistryError({.Problem = RegistryProblem::NotWritten, .File = file_, .Write = failure});
 }
 

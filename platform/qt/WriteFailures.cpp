@@ -29,6 +29,14 @@ const TTranslation& Texts() {
       {"Incomplete", "Die Daten konnten nicht vollständig geschrieben werden.",
        "The data could not be written completely."},
       {"SystemError", "Systemfehler ", "System error "},
+      {"ChangedOnDisk1", "Die Datei '", "The file '"},
+      {"ChangedOnDisk2",
+       "' wurde geändert, seit sie hier geöffnet oder zuletzt gespeichert wurde (in einem anderen Fenster "
+       "oder von einem anderen Programm).\n\nWollen Sie die geänderte Datei ersetzen? Die Änderungen in der "
+       "Datei gehen dann verloren.",
+       "' was changed since it was opened or last saved here (in another window or by another "
+       "program).\n\nDo you want to replace the changed file? The changes in the file will then be lost."},
+      {"ChangedOnDiskTitle", "Datei wurde geändert", "File was changed"},
   });
   return texts;
 }
@@ -78,3 +86,9 @@ std::string WriteFailureText(const std::filesystem::path& file, const platform::
 std::string WriteFailureText1252(const std::filesystem::path& file, const platform::ReplaceFailure& failure) {
   return platform::To1252(WriteFailureText(file, failure));
 }
+
+std::string ChangedOnDiskText(const std::filesystem::path& file) {
+  return Text("ChangedOnDisk1") + file.string() + Text("ChangedOnDisk2");
+}
+
+std::string ChangedOnDiskTitle() { return Text("ChangedOnDiskTitle"); }

@@ -18,3 +18,9 @@ std::string WriteFailureText(const std::filesystem::path& file, const platform::
 
 // The same in Windows-1252, as the engines' messages are.
 std::string WriteFailureText1252(const std::filesystem::path& file, const platform::ReplaceFailure& failure);
+
+// The question both programs ask before a save replaces a file that changed on disk since the
+// window read or wrote it (platform::ChangedOnDisk), with TMessageButtons::YesNoDefaultNo: its
+// text naming the file, and its title; UTF-8, in the active language.
+std::string ChangedOnDiskText(const std::filesystem::path& file);
+std::string ChangedOnDiskTitle();

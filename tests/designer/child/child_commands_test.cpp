@@ -254,6 +254,183 @@ TEST_F(ChildCommandsTest, AFailedSaveTellsWhyInTheProgramsLanguage) {
   SwitchLanguage(kLanguageGerman);
 }
 
+// The same document open in two windows (File > Open gives a second window): a save that
+// would replace what the other window saved, or what any other program wrote since this
+// window read or wrote the file, asks first; No writes nothing and leaves the document
+// modified. A document of another file never asks (Save As has its own question).
+TEST_F(ChildCommandsTest, ASaveAsksBeforeItReplacesAFileChangedSinceThisWindowReadOrWroteIt) {
+  const auto file = dir_.path() / "Platte ä.vzk";
+  {
+    TMDIChild* doc = Doc();
+    prompts_.saveAnswers = {file};
+    Form().RunDocumentCommand(TDocCommand::SaveAs);
+    ASSERT_FALSE(doc->Modified());
+  }
+  const std::string base = qxtest::ReadAll(file);
+  // The x positions of the holes the file holds.
+  const auto holesInFile = [&] {
+    TPlatte saved;
+    saved.LoadDocument(file, nullptr);
+    std::vector<int32_t> xs;
+    for (TElement* e = saved.GetFirstElement(); e; e = e->Next)
+      if (e->Type == etHole) xs.push_back(e->Position.x);
+    return xs;
+  };
+  struct Case {
+    int language;
+    std::string text, title;
+  } cases[] = {
+      {kLanguageGerman,
+       "Die Datei '" + file.string() +
+           "' wurde geändert, seit sie hier geöffnet oder zuletzt gespeichert wurde (in einem anderen Fenster oder "
+           "von einem anderen Programm).\n\nWollen Sie die geänderte Datei ersetzen? Die Änderungen in der Datei "
+           "gehen dann verloren.",
+       "Datei wurde geändert"},
+      {kLanguageEnglish,
+       "The file '" + file.string() +
+           "' was changed since it was opened or last saved here (in another window or by another program).\n\n"
+           "Do you want to replace the changed file? The changes in the file will then be lost.",
+       "File was changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SwitchLanguage(c.language);
+    WriteFile(file.filename().string(), base);
+    auto* first = dynamic_cast<TMDIChild*>(Form().OpenDocument(file.string(), false, std::nullopt));
+    auto* second = dynamic_cast<TMDIChild*>(Form().OpenDocument(file.string(), false, std::nullopt));
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second) << "File > Open of an open document gives a second window";
+    prompts_.boxes.clear();
+    Hole(first, 10000, 50000);
+    first->DocumentChanged();
+    EXPECT_TRUE(first->SavePanel());
+    EXPECT_TRUE(prompts_.boxes.empty()) << "nothing changed since the first window read the file";
+    EXPECT_EQ(holesInFile(), std::vector<int32_t>{10000});
+
+    // The second window still shows the file as it was read: its save asks, No keeps the file.
+    Hole(second, 40000, 50000);
+    second->DocumentChanged();
+    prompts_.answers = {mrNo};
+    EXPECT_FALSE(second->SavePanel());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_EQ(prompts_.boxes[0].title, c.title);
+    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Warning);
+    EXPECT_EQ(prompts_.boxes[0].buttons, TMessageButtons::YesNoDefaultNo);
+    EXPECT_EQ(holesInFile(), std::vector<int32_t>{10000});
+    EXPECT_TRUE(second->Modified());
+    // Closing asks about the changes; saving them is refused again, and the window stays.
+    prompts_.answers = {mrYes, mrNo};
+    EXPECT_FALSE(second->FormCloseQuery());
+    EXPECT_EQ(holesInFile(), std::vector<int32_t>{10000});
+    // Yes replaces it; then the file is the second window's, and its next save asks nothing.
+    prompts_.boxes.clear();
+    prompts_.answers = {mrYes};
+    EXPECT_TRUE(second->SavePanel());
+    EXPECT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(holesInFile(), std::vector<int32_t>{40000});
+    EXPECT_FALSE(second->Modified());
+    second->DocumentChanged();
+    EXPECT_TRUE(second->SavePanel());
+    EXPECT_EQ(prompts_.boxes.size(), 1u);
+
+    // A copy of the same content put in its place changes nothing.
+    const std::string bytes = qxtest::ReadAll(file);
+    WriteFile("copy.vzk", bytes);
+    std::filesystem::rename(dir_.path() / "copy.vzk", file);
+    second->DocumentChanged();
+    EXPECT_TRUE(second->SavePanel());
+    EXPECT_EQ(prompts_.boxes.size(), 1u) << "the same content, copied in: unchanged";
+    // The first window read the file before the second one wrote it: it asks.
+    first->DocumentChanged();
+    prompts_.answers = {mrNo};
+    EXPECT_FALSE(first->SavePanel());
+    EXPECT_EQ(prompts_.boxes.size(), 2u);
+    // Another program wrote the file: the second window asks too. Save As to another file
+    // does not, nor does a save after it.
+    const std::string changed = qxtest::ReadAll(file) + "x";
+    WriteFile(file.filename().string(), changed);
+    prompts_.answers = {mrNo};
+    EXPECT_FALSE(second->SavePanel());
+    EXPECT_EQ(prompts_.boxes.size(), 3u);
+    const auto elsewhere = dir_.path() / ("elsewhere" + std::to_string(c.language) + ".vzk");
+    prompts_.saveAnswers = {elsewhere};
+    EXPECT_TRUE(first->SavePanelAs());
+    EXPECT_EQ(first->FileName(), elsewhere.string());
+    first->DocumentChanged();
+    EXPECT_TRUE(first->SavePanel());
+    EXPECT_EQ(prompts_.boxes.size(), 3u);
+    EXPECT_EQ(qxtest::ReadAll(file), changed) << "the changed file stays as it was";
+    prompts_.answers = {mrNo};  // the close question of the second window
+    for (TMDIChild* doc : {first, second}) doc->parentWidget()->close();
+    designertest::Pump([&] { return WindowCount() == 1; });
+  }
+  SwitchLanguage(kLanguageGerman);
+}
+
+// A document whose file the user may not write (its rights, whoever runs the program) is not
+// replaced: the save is refused as for a folder without write rights, without asking first
+// when the file changed meanwhile; the file and the document stay as they were.
+TEST_F(ChildCommandsTest, AReadOnlyFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const auto file = dir_.path() / "schreibgeschützt.vzk";
+  {
+    Doc();
+    prompts_.saveAnswers = {file};
+    Form().RunDocumentCommand(TDocCommand::SaveAs);
+  }
+  const std::string bytes = qxtest::ReadAll(file);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(file, readOnly, fs::perm_options::replace);
+  struct Case {
+    int language;
+    std::string text, title, status;
+  } cases[] = {
+      {kLanguageGerman,
+       "Fehler beim öffnen der Datei: '" + file.string() + "'\nSie haben keine Berechtigung, hier zu schreiben.",
+       "Datei kann nicht gesichert werden!", "Datei wurde gespeichert."},
+      {kLanguageEnglish, "Error while opening the file: '" + file.string() + "'\nYou have no permission to write there.",
+       "Can't save the file!", "File saved."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SwitchLanguage(c.language);
+    WriteFile(file.filename().string(), bytes);
+    auto* doc = dynamic_cast<TMDIChild*>(Form().OpenDocument(file.string(), false, std::nullopt));
+    ASSERT_TRUE(doc);
+    Hole(doc, 10000, 10000);
+    doc->DocumentChanged();
+    Form().StatusMessageTimerTimer();
+    const std::string changed = bytes + "x";  // another program wrote it meanwhile
+    WriteFile(file.filename().string(), changed);
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    EXPECT_FALSE(doc->SavePanel());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_EQ(prompts_.boxes[0].title, c.title);
+    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
+    EXPECT_NE(Form().StatusText(3), c.status);
+    EXPECT_TRUE(doc->Modified());
+    EXPECT_FALSE(doc->Untitled());
+    EXPECT_EQ(doc->FileName(), file.string());
+    EXPECT_EQ(qxtest::ReadAll(file), changed);
+    EXPECT_EQ(fs::status(file).permissions(), readOnly);
+    // Save As onto it is refused the same way and keeps the window's name.
+    const auto other = dir_.path() / ("other" + std::to_string(c.language) + ".vzk");
+    prompts_.saveAnswers = {other};
+    EXPECT_TRUE(doc->SavePanelAs());
+    fs::permissions(other, readOnly, fs::perm_options::replace);
+    prompts_.saveAnswers = {file};
+    prompts_.answers = {mrOK};
+    EXPECT_FALSE(doc->SavePanelAs());
+    EXPECT_EQ(doc->FileName(), other.string());
+    EXPECT_EQ(qxtest::ReadAll(file), changed);
+    doc->parentWidget()->close();
+  }
+  SwitchLanguage(kLanguageGerman);
+}
+
 TEST_F(ChildCommandsTest, OrderingSavesFirstAndStartsTheToolWithTheDocument) {
   const auto record = dir_.path() / "started.txt";
   const auto tool = dir_.path() / "Vuvorov";

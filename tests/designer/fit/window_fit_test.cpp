@@ -363,6 +363,23 @@ const std::vector<FitCase>& AllCases() {
          const auto& box = t.prompts_.boxes.front();
          return qxtest::CutInMessageBox(box.text, box.title, box.icon, box.buttons);
        }},
+      // The question before a save replaces what another window on the same file saved.
+      {"ChangedOnDiskBox", [](WindowFitTest& t) {
+         const std::filesystem::path file = t.Install() / "Frontplatten" / "Eine Frontplatte mit langem Namen.vzk";
+         t.prompts_.saveAnswers = {file};
+         t.Doc()->SavePanelAs();
+         auto* first = dynamic_cast<TMDIChild*>(t.Form().OpenDocument(file.string(), false, std::nullopt));
+         auto* second = dynamic_cast<TMDIChild*>(t.Form().OpenDocument(file.string(), false, std::nullopt));
+         t.prompts_.boxes.clear();
+         t.prompts_.answers = {mrNo};
+         if (first && second) {
+           first->SavePanel();
+           second->SavePanel();
+         }
+         if (t.prompts_.boxes.size() != 1) return std::vector<CutWidget>{{"no box", "", 1, 0}};
+         const auto& box = t.prompts_.boxes.front();
+         return qxtest::CutInMessageBox(box.text, box.title, box.icon, box.buttons);
+       }},
   };
   return cases;
 }

@@ -26,6 +26,10 @@ class FakeOrderHost : public TOrderHost {
     asked.push_back(path);
     return answer;
   }
+  bool ConfirmReplaceChangedProject(const std::filesystem::path& path) override {
+    askedChanged.push_back(path);
+    return answerChanged;
+  }
   void ReportNamesNotStorable(const std::filesystem::path& file, const std::vector<std::string>& names) override {
     notStorable.push_back({file, names});
   }
@@ -34,6 +38,8 @@ class FakeOrderHost : public TOrderHost {
   std::string orderText;
   bool answer = false;
   std::vector<std::filesystem::path> asked;
+  bool answerChanged = false;
+  std::vector<std::filesystem::path> askedChanged;
   std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> notStorable;
 
  private:

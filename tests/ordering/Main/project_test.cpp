@@ -5,6 +5,12 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <gmock/gmock.h>
+
+#include <optional>
+
+#include "ordering/Print/Quotation.h"
+#include "tests/support/file_size_limit.h"
 #include "window_fixture.h"
 
 namespace {
@@ -154,6 +160,174 @@ TEST_F(ProjectTest, AFailedSaveTellsWhyInTheWindowsLanguage) {
     EXPECT_FALSE(form->FileSaveAsItemClick());
     ASSERT_EQ(errors_.shown.size(), 1u) << c.language;
     EXPECT_EQ(errors_.shown[0], std::string(c.what) + (notAFolder / "p.vzp").string() + "\n" + c.why);
+  }
+}
+
+// A "save as" that fails (a folder that is not there, a path through a file as a folder
+// without write rights is, a full disk, a read-only file, names the file cannot hold) leaves
+// the project as it was: its name and path, its new-ness, the caption, the printed
+// quotation's name and title, and the file the next save writes.
+TEST_F(ProjectTest, AFailedSaveAsKeepsTheProjectsNameAndPath) {
+  namespace fs = std::filesystem;
+  const auto old = Project("Altes Projekt", 1);
+  const auto notAFolder = dir_.Write("Datei", "x");
+  const auto readOnly = dir_.Write("Schreibgeschützt \u03C9.vzp", "fremd");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::replace);
+  struct Case {
+    const char* what;
+    fs::path target;
+    bool limited = false;        // the disk takes no more than a few bytes
+    bool storable = true;        // the project's panel names fit the file's code page
+  } cases[] = {
+      {"a folder that is not there", dir_.path() / "fehlt" / "Projekt \u03C9.vzp"},
+      {"a folder that cannot take it", notAFolder / "Projekt \u03C9.vzp"},
+      {"a full disk", dir_.path() / "Projekt \u03C9.vzp", true},
+      {"a read-only file", readOnly},
+      {"names the file cannot hold", dir_.path() / "Projekt \u03C9.vzp", false, false},
+  };
+  for (const bool fromNew : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (fromNew ? ", a new project" : ", an opened project"));
+      auto form = Make();
+      if (!fromNew) {
+        prompts_.openAnswers = {{old}};
+        form->FileOpenItemClick();
+      }
+      const std::string caption = form->windowTitle().toStdString();
+      if (!fromNew) ASSERT_THAT(caption, ::testing::EndsWith(" - Altes Projekt"));
+      const TAuftrag& order = *form->Order;
+      const std::string path = order.ProjectPath, displayName = order.DisplayName, baseName = order.BaseName;
+      const TQuotation before = form->GatherQuotation();
+      const std::string oldBytes = qxtest::ReadAll(old);
+      PanelWithData(*form, dir_.Write(c.storable ? "Pänel.vzk" : "Pänel \u03C9.vzk", "x").string(), 100);
+      errors_.shown.clear();
+      prompts_.boxes.clear();
+      prompts_.answers = {mrOK};
+      prompts_.saveAnswers = {c.target};
+      {
+        std::optional<qxtest::FileSizeLimit> limit;
+        if (c.limited) limit.emplace(16);
+        EXPECT_FALSE(form->FileSaveAsItemClick());
+      }
+      EXPECT_EQ(errors_.shown.size() + prompts_.boxes.size(), 1u) << "the failure is told once";
+      EXPECT_EQ(form->windowTitle().toStdString(), caption);
+      EXPECT_EQ(order.ProjectPath, path);
+      EXPECT_EQ(order.DisplayName, displayName);
+      EXPECT_EQ(order.BaseName, baseName);
+      EXPECT_EQ(order.IsNew, fromNew);
+      EXPECT_TRUE(order.Modified);
+      const TQuotation q = form->GatherQuotation();
+      EXPECT_EQ(q.JobTitle, before.JobTitle);
+      EXPECT_EQ(q.Values.front(), before.Values.front());
+      if (!fromNew) EXPECT_EQ(q.JobTitle, "Vuvorovung Altes Projekt");
+      if (c.target == readOnly) {
+        EXPECT_EQ(qxtest::ReadAll(readOnly), "fremd");
+      } else {
+        EXPECT_FALSE(fs::exists(c.target));
+      }
+      EXPECT_EQ(qxtest::ReadAll(old), oldBytes);
+      if (!c.storable) continue;
+      // The next save writes the project's own file, or asks for one for a new project.
+      prompts_.dialogs.clear();
+      if (fromNew) prompts_.saveAnswers = {std::nullopt};
+      EXPECT_EQ(form->FileSaveItemClick(), !fromNew);
+      EXPECT_EQ(prompts_.dialogs.size(), fromNew ? 1u : 0u);
+      if (!fromNew) EXPECT_EQ(TAuftrag(old.string()).Lines.size(), order.Lines.size());
+    }
+  }
+}
+
+// A project file whose rights give the user no write right is not replaced, whoever runs the
+// program: the save is refused as for a folder without write rights, in the window's language;
+// the file and the order stay as they were.
+TEST_F(ProjectTest, AReadOnlyProjectIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const auto project = Project("geschützt", 1);
+  const std::string bytes = qxtest::ReadAll(project);
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(project, readOnly, fs::perm_options::replace);
+  const struct {
+    int language;
+    std::string text;
+  } cases[] = {
+      {0, "Die Datei konnte nicht ersetzt werden: " + project.string() +
+              "\nSie haben keine Berechtigung, hier zu schreiben."},
+      {1, "The file could not be replaced: " + project.string() + "\nYou have no permission to write there."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetLanguage(c.language);
+    auto form = Make();
+    prompts_.openAnswers = {{project}};
+    form->FileOpenItemClick();
+    form->MemoBemerk->setPlainText("geändert");
+    errors_.shown.clear();
+    EXPECT_FALSE(form->FileSaveItemClick());
+    ASSERT_EQ(errors_.shown.size(), 1u);
+    EXPECT_EQ(errors_.shown[0], c.text);
+    EXPECT_TRUE(form->Order->Modified);
+    EXPECT_EQ(qxtest::ReadAll(project), bytes);
+    EXPECT_EQ(fs::status(project).permissions(), readOnly);
+  }
+}
+
+// A project changed on disk since this window read or wrote it (a second instance, a copy, a
+// sync tool) is replaced only when the user says so: No writes nothing and leaves the order
+// modified.
+TEST_F(ProjectTest, ASaveAsksBeforeItReplacesAProjectChangedOnDisk) {
+  const auto project = Project("geteilt", 1);
+  const struct {
+    int language;
+    std::string text, title;
+  } cases[] = {
+      {0,
+       "Die Datei '" + project.string() +
+           "' wurde geändert, seit sie hier geöffnet oder zuletzt gespeichert wurde (in einem anderen Fenster oder "
+           "von einem anderen Programm).\n\nWollen Sie die geänderte Datei ersetzen? Die Änderungen in der Datei "
+           "gehen dann verloren.",
+       "Datei wurde geändert"},
+      {1,
+       "The file '" + project.string() +
+           "' was changed since it was opened or last saved here (in another window or by another program).\n\n"
+           "Do you want to replace the changed file? The changes in the file will then be lost.",
+       "File was changed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetLanguage(c.language);
+    auto form = Make();
+    prompts_.openAnswers = {{project}};
+    form->FileOpenItemClick();
+    // Saved here: nothing to ask.
+    form->MemoBemerk->setPlainText("hier 1");
+    prompts_.boxes.clear();
+    EXPECT_TRUE(form->FileSaveItemClick());
+    EXPECT_TRUE(prompts_.boxes.empty());
+    // Another instance saves the same project.
+    {
+      TAuftrag other(project.string());
+      other.Remark = "dort";
+      ASSERT_TRUE(other.WriteOrderFile(false));
+    }
+    form->MemoBemerk->setPlainText("hier 2");
+    prompts_.answers = {mrNo};
+    EXPECT_FALSE(form->FileSaveItemClick());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_EQ(prompts_.boxes[0].title, c.title);
+    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Warning);
+    EXPECT_EQ(prompts_.boxes[0].buttons, TMessageButtons::YesNoDefaultNo);
+    EXPECT_EQ(TAuftrag(project.string()).Remark, "dort");
+    EXPECT_TRUE(form->Order->Modified);
+    // Yes replaces it; the next save asks nothing.
+    prompts_.answers = {mrYes};
+    EXPECT_TRUE(form->FileSaveItemClick());
+    EXPECT_EQ(TAuftrag(project.string()).Remark, "hier 2");
+    form->MemoBemerk->setPlainText("hier 3");
+    EXPECT_TRUE(form->FileSaveItemClick());
+    EXPECT_EQ(prompts_.boxes.size(), 2u);
+    EXPECT_EQ(TAuftrag(project.string()).Remark, "hier 3");
   }
 }
 

@@ -2,7 +2,9 @@
 // what a damaged or unwritable file does.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -240,6 +242,32 @@ TEST_F(MacroFileTest, AFileThatCannotBeWrittenRaisesAndChangesNothing) {
   EXPECT_THROW(file.DeleteMacro("Bolt"), TSaveError);
   EXPECT_THROW(file.RenameMacro("Bolt", "Screw"), TSaveError);
   EXPECT_EQ(file.GetNames(), std::vector<std::string>{"Bolt"});
+}
+
+// A macro file whose rights give the user no write right (whoever runs the program) is not
+// replaced: every change is refused as a file that cannot be opened for writing, and the file
+// and its index stay as they were.
+TEST_F(MacroFileTest, AReadOnlyFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  TMacroFile file(path, true);
+  ASSERT_TRUE(file.AddMacro("Bolt", Bytes(10, 1).data(), 10));
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(path, readOnly, fs::perm_options::replace);
+  const std::string bytes = qxtest::ReadAll(path);
+  for (const auto& change : std::vector<std::function<void()>>{
+           [&] { file.AddMacro("Nut", Bytes(10, 1).data(), 10); }, [&] { file.DeleteMacro("Bolt"); },
+           [&] { file.RenameMacro("Bolt", "Screw"); }}) {
+    try {
+      change();
+      ADD_FAILURE() << "the change was not refused";
+    } catch (const TSaveError& e) {
+      EXPECT_EQ(e.Code, TSaveError::CannotCreate);
+      EXPECT_EQ(e.SystemError, EACCES);
+    }
+  }
+  EXPECT_EQ(file.GetNames(), std::vector<std::string>{"Bolt"});
+  EXPECT_EQ(qxtest::ReadAll(path), bytes);
+  EXPECT_EQ(fs::status(path).permissions(), readOnly);
 }
 
 // Damaged files: the entries before the damage are listed; nothing is added; compacting

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -143,6 +148,159 @@ TEST(ReplaceFile, KeepsAccessRightsAndLinks) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(qxtest::ReadAll(real), "linked");
   EXPECT_EQ(FilesIn(dir / "store"), 1);  // no temporary file left beside the real one
+}
+
+// A file whose access rights give the user no write right stays as it is, whoever runs the
+// program (the rights are read from the mode, not asked of the system, which lets root write
+// anything): every user's writer refuses it before writing, with the reason of a folder without
+// write rights. The program's own files are written as before.
+TEST(ReplaceFile, AFileTheUserMayNotWriteIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto target = dir.Write("locked.vzk", "old");
+  fs::permissions(target, readOnly, fs::perm_options::replace);
+  const auto link = dir / "link.vzk";
+  fs::create_symlink(target, link);
+  for (const fs::path& requested : {target, link}) {
+    SCOPED_TRACE(requested);
+    platform::ReplaceFailure failure;
+    bool written = false;
+    EXPECT_EQ(platform::ReplaceFile(requested, [&](std::ostream& out) {
+                                      out << "new";
+                                      written = true;
+                                    }, failure),
+              platform::ReplaceResult::CannotReplace);
+    EXPECT_FALSE(written) << "nothing is written for a file that is refused";
+    EXPECT_EQ(failure.Error, EACCES);
+    std::string error;
+    EXPECT_FALSE(platform::WriteFileReplacing(requested, [](std::ostream& out) { out << "new"; }, error));
+    EXPECT_EQ(error, "The file could not be replaced: " + requested.string() + "\n" + std::strerror(EACCES));
+    platform::ReplacementSet set;
+    EXPECT_EQ(set.Add(requested, [](std::ostream& out) { out << "new"; }, &failure),
+              platform::ReplaceResult::CannotReplace);
+    EXPECT_EQ(failure.Error, EACCES);
+    EXPECT_EQ(set.Commit(), platform::ReplaceResult::Written);
+    EXPECT_EQ(qxtest::ReadAll(target), "old");
+    EXPECT_EQ(fs::status(target).permissions(), readOnly);
+    EXPECT_EQ(FilesIn(dir.path()), 2);
+  }
+  // A file with the write right of its owner is written, keeping its rights.
+  const auto writable = dir.Write("writable.vzk", "old");
+  fs::permissions(writable, readOnly | fs::perms::owner_write, fs::perm_options::replace);
+  EXPECT_EQ(platform::ReplaceFile(writable, "new"), platform::ReplaceResult::Written);
+  EXPECT_EQ(qxtest::ReadAll(writable), "new");
+
+  // The program's own files (the registry store, the history) are written as they always were.
+  EXPECT_EQ(platform::ReplaceProgramFile(target, "own"), platform::ReplaceResult::Written);
+  EXPECT_EQ(qxtest::ReadAll(target), "own");
+  EXPECT_EQ(fs::status(target).permissions(), readOnly);
+}
+
+// The class of the user decides which write bit counts: the owner's for the owner, else the
+// group's for a member of the file's group, else the others'. The effective user and groups
+// stand in for a stat of a file of each kind, so the case does not depend on who runs it.
+TEST(ReplaceFile, TheUsersClassDecidesWhichWriteBitCounts) {
+  const uid_t me = ::geteuid();
+  const uid_t other = me + 1;
+  const gid_t myGroup = ::getegid();
+  const gid_t foreignGroup = 0x7ffffff0;  // a group nobody running the tests is a member of
+  struct Case {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool writable;
+  } cases[] = {
+      {me, myGroup, 0644, true},          {me, myGroup, 0444, false},
+      {me, foreignGroup, 0466, false},    // the owner's bits, though others may write
+      {other, myGroup, 0464, true},       {other, myGroup, 0646, false},
+      {other, foreignGroup, 0442, true},  {other, foreignGroup, 0664, false},
+  };
+  for (const Case& c : cases) {
+    struct stat st {};
+    st.st_uid = c.owner;
+    st.st_gid = c.group;
+    st.st_mode = S_IFREG | c.mode;
+    EXPECT_EQ(platform::ModeAllowsWriting(st), c.writable)
+        << std::oct << c.mode << (c.owner == me ? " own" : " other") << (c.group == myGroup ? " my group" : "");
+  }
+}
+
+// The stamp of what a window read or wrote: a change of the content since, by whatever means,
+// counts; the same content written again (a copy, a touch) does not, nor does another file or
+// a file that is gone.
+TEST(ContentStamp, TellsAChangeOfTheContentSinceItWasTaken) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const auto file = dir.Write("panel.vzk", "content 1");
+  const platform::ContentStamp read = platform::TakeContentStamp(file);
+  EXPECT_TRUE(read.Taken());
+  EXPECT_EQ(read.Size, 9);
+  EXPECT_FALSE(platform::ChangedOnDisk(read, file));
+  EXPECT_FALSE(platform::ChangedOnDisk(platform::ContentStamp{}, file)) << "a new document has no stamp";
+
+  // What ReplaceFile wrote is the stamp of the file on disk.
+  platform::ReplaceFailure failure;
+  platform::ContentStamp written;
+  ASSERT_EQ(platform::ReplaceFile(file, [](std::ostream& out) { out << "content 2" << std::string(100000, 'x'); },
+                                  failure, &written),
+            platform::ReplaceResult::Written);
+  EXPECT_EQ(written, platform::TakeContentStamp(file));
+  // However the writer cut its content into pieces.
+  platform::ContentStamp pieces;
+  const std::string content = "content 2" + std::string(100000, 'x');
+  ASSERT_EQ(platform::ReplaceFile(dir / "pieces.vzk",
+                                  [&](std::ostream& out) {
+                                    for (size_t at = 0; at < content.size(); at += 7) {
+                                      out << content.substr(at, 7);
+                                      out.flush();
+                                    }
+                                  },
+                                  failure, &pieces),
+            platform::ReplaceResult::Written);
+  EXPECT_EQ(pieces.Hash, written.Hash);
+  EXPECT_EQ(pieces, platform::TakeContentStamp(dir / "pieces.vzk"));
+  fs::remove(dir / "pieces.vzk");
+  EXPECT_TRUE(platform::ChangedOnDisk(read, file)) << "the old stamp no longer fits";
+  EXPECT_FALSE(platform::ChangedOnDisk(written, file));
+  EXPECT_FALSE(platform::ChangedOnDisk(written, dir / "." / "panel.vzk")) << "the same file by another name";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool changed;
+  } cases[] = {
+      {"the same size, another content",
+       [&] { dir.Write("panel.vzk", "content 3" + std::string(100000, 'x')); }, true},
+      {"another size", [&] { dir.Write("panel.vzk", "content 2"); }, true},
+      {"the same content again, a new time",
+       [&] {
+         dir.Write("panel.vzk", "content 2" + std::string(100000, 'x'));
+         fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+       },
+       false},
+      {"replaced by another file of the same content",
+       [&] {
+         const auto copy = dir.Write("copy.vzk", "content 2" + std::string(100000, 'x'));
+         fs::rename(copy, file);
+       },
+       false},
+      {"changed and read-only: the save refuses it without a question",
+       [&] {
+         dir.Write("panel.vzk", "content 4");
+         fs::permissions(file, fs::perms::owner_read, fs::perm_options::replace);
+       },
+       false},
+      {"gone", [&] { fs::remove(file); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(platform::ChangedOnDisk(written, file), c.changed);
+  }
+  // Another file is the save dialog's question, never the stamp's.
+  const auto other = dir.Write("other.vzk", "other");
+  EXPECT_FALSE(platform::ChangedOnDisk(written, other));
 }
 
 // A set of files replaced together: no target changes before Commit, and every target has its

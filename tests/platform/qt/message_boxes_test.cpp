@@ -439,4 +439,18 @@ TEST(MessageBoxTest, AShortTextIsShownWholeAndAsWritten) {
   }
 }
 
+// A question whose Yes loses something has No as its default: Enter and Escape answer No.
+TEST(MessageBoxTest, NoIsTheDefaultWhereYesLosesSomething) {
+  for (const auto& [language, no] : {std::pair{kLanguageGerman, "&Nein"}, std::pair{kLanguageEnglish, "&No"}}) {
+    SetActiveTranslationLanguage(language);
+    QMessageBox box;
+    platform::PrepareMessageBox(box, "Ersetzen?", "Datei", TMessageIcon::Warning, TMessageButtons::YesNoDefaultNo);
+    ASSERT_TRUE(box.button(QMessageBox::Yes) && box.button(QMessageBox::No));
+    EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+    EXPECT_EQ(box.escapeButton(), box.button(QMessageBox::No));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), no);
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
+}
+
 }  // namespace
