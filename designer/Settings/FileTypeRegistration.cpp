@@ -83,7 +83,7 @@ bool WriteAtomically(const std::filesystem::path& file, const QByteArray& bytes,
   }
   platform::ReplaceFailure failure;
   if (platform::ReplaceProgramFile(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                            failure) != platform::ReplaceResult::Written) {
+                                   failure) != platform::ReplaceResult::Written) {
     error = [file, failure] { return WriteFailureText(file, failure); };
     return false;
   }

@@ -29,10 +29,6 @@
 #include "panel/elements/ElementOwner.h"
 #include "panel/files/PanelServices.h"
 
-namespace platform {
-struct ContentStamp;
-}
-
 class TCodeRead;
 class TCutters;
 class TDrawArea;
@@ -40,6 +36,7 @@ class TUndoData;
 struct TOptionsRecord;
 namespace platform {
 class Canvas;
+struct ContentStamp;
 }
 
 // Opens the dialog of an element; returns true when the user cancelled.

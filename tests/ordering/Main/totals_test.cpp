@@ -114,6 +114,24 @@ TEST_F(TotalsTest, AnOwnParcelAccountAndAMissingRate) {
   form->SetProfileStore(nullptr);
 }
 
+// The goods go to the delivery address: with a separate invoice address in the US, a German
+// delivery address is charged the German zone for its own postal code, not the US zone the
+// invoice country gave with the delivery postcode.
+TEST_F(TotalsTest, ShippingIsChargedForTheDeliveryAddress) {
+  WriteInstallFile("shipping/UPRates.dat", "WEIGHT,Zone1,Zone5\n100000,5000,15000\n");
+  WriteInstallFile("shipping/UPZonesUS.dat", "ZIP,UP1\n00000-99999,5\n");
+  auto form = Make();
+  auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Firma DE", "000LandISO=DE", "000PLZ=10115",
+                            "000qXRaddr=1", "000RLandISO=US", "000RStateISO=WA", "000RPLZ=98101"});
+  form->SetProfileStore(profiles.get());
+  PanelWithData(*form, "a.vzk", 10000);
+  profiles->SelectActiveProfile();
+  ASSERT_EQ(form->ShippingMode, 1);
+  EXPECT_EQ(form->Order->ShippingCost, 500);
+  EXPECT_EQ(Text(form->LVersandkosten), "5,00 EUR");
+  form->SetProfileStore(nullptr);
+}
+
 // A weight beyond the rate table and an address that no service reaches are told apart: the
 // first names the order's weight and that the shipping is to be agreed with the maker.
 TEST_F(TotalsTest, AMissingRateNamesTheWeightWhereAMissingServiceNamesTheAddress) {
