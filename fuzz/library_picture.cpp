@@ -1,11 +1,15 @@
 // Library pictures (the metafiles in element libraries): a picture is prepared for an angle
-// and size or refused, and the player draws any bytes without fault.
+// and size or refused, the player draws any bytes without fault, and the strokes it would
+// draw (a picture part's tool path) measure a finite length that is never negative.
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
 
 #include "fuzz/support/fuzz_target.h"
 #include "panel/files/LibElementIO.h"
 #include "panel/files/LibPicture.h"
+#include "platform/core/metafile.h"
 #include "platform/qt/MetafilePlayer.h"
 
 std::vector<std::string> qxfuzz::Seeds() {
@@ -44,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "a prepared picture has a size");
     QPainter painter(&image);
     platform::PlayMetafile(painter, 2, 3, 60, 41, copy);
+    const double length =
+        platform::wmf::StrokeLength(copy, prepared->RotatedWidth, prepared->RotatedHeight);
+    QX_FUZZ_CHECK(std::isfinite(length) && length >= 0, "a picture's strokes have a length");
   }
   return 0;
 }

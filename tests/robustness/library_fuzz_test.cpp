@@ -3,6 +3,8 @@
 // walk or a huge allocation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QImage>
 #include <QPainter>
 #include <span>
@@ -14,6 +16,7 @@
 #include "panel/files/LibElementIO.h"
 #include "panel/files/LibPicture.h"
 #include "panel/files/PanelServices.h"
+#include "platform/core/metafile.h"
 #include "platform/qt/MetafilePlayer.h"
 #include "platform/qt/QtCanvas.h"
 #include "tests/robustness/mutate.h"
@@ -97,6 +100,8 @@ TEST(LibraryFuzz, DamagedPicturesArePreparedOrRefusedAndPlayed) {
       EXPECT_GE(prepared->RotatedWidth, 0);
       EXPECT_GE(prepared->RotatedHeight, 0);
       PlayOnto(image, picture);
+      const double length = platform::wmf::StrokeLength(bytes, prepared->RotatedWidth, prepared->RotatedHeight);
+      EXPECT_TRUE(std::isfinite(length) && length >= 0) << length;
     }
   }
 }

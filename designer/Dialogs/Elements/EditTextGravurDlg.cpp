@@ -444,19 +444,17 @@ void TEditTextGravurDlg::OKBtnClick() {
     return;
   }
 
-  // Named are the characters the code page cannot hold (stored as "?") and those the font
-  // has no shape for (stored as they are, engraved as "?" until another font is chosen).
+  // Named, in the order they first appear, are the characters the code page cannot hold
+  // (stored as "?") and those the font has no shape for (stored as they are, engraved as "?"
+  // until another font is chosen).
   const platform::CodePage cp = FontCodePage();
   const TShxFont* font = Gravur->GetFont();
   std::vector<std::string> texts;
   std::u32string lost;
-  const auto name = [&lost](char32_t c) {
-    if (lost.find(c) == std::u32string::npos) lost.push_back(c);
-  };
   for (const QString& line : lines) {
     const std::string utf8 = line.toStdString();
     std::string stored = platform::FromUtf8(utf8, cp);
-    for (char32_t c : platform::Unrepresentable(utf8, cp)) name(c);
+    std::u32string cannot = platform::Unrepresentable(utf8, cp);
     if (font) {
       for (int32_t code : font->LackedCodes(stored)) {
         if (code == '?') continue;  // stands for a character named above, or is typed
@@ -465,8 +463,12 @@ void TEditTextGravurDlg::OKBtnClick() {
         bytes.push_back(static_cast<char>(code & 0xFF));
         const std::string character = platform::ToUtf8(bytes, cp);
         std::size_t pos = 0;
-        if (!character.empty()) name(platform::DecodeUtf8(character, pos));
+        if (!character.empty()) cannot.push_back(platform::DecodeUtf8(character, pos));
       }
+    }
+    for (std::size_t pos = 0; pos < utf8.size();) {
+      const char32_t c = platform::DecodeUtf8(utf8, pos);
+      if (cannot.find(c) != std::u32string::npos && lost.find(c) == std::u32string::npos) lost.push_back(c);
     }
     texts.push_back(std::move(stored));
   }
