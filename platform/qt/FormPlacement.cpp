@@ -110,7 +110,10 @@ bool RestoreFormPlacement(QWidget& window, std::string_view programKey, std::str
   const auto width = data.ReadInteger(key, "Width");
   const auto height = data.ReadInteger(key, "Height");
   if (!x || !y || !width || !height || *width <= 0 || *height <= 0) return false;
-  const QRect rect(*x, *y, *width, *height);
+  // Any value the store may hold: far beyond every screen, but no sum of them overflows.
+  static constexpr int32_t kFar = 1 << 20;
+  const auto limited = [](int32_t value, int32_t low) { return std::clamp(value, low, kFar); };
+  const QRect rect(limited(*x, -kFar), limited(*y, -kFar), limited(*width, 1), limited(*height, 1));
   if (!OnSomeScreen(rect)) return false;
   window.setGeometry(rect.intersected(QRect(rect.topLeft(), window.maximumSize())));
   // Also the normal placement of a maximised window: it comes back when the window is restored.

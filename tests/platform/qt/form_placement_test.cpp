@@ -9,6 +9,9 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/qt/FormPlacement.h"
 #include "platform/qt/Registry.h"
 #include "tests/support/scoped_env.h"
@@ -23,6 +26,19 @@ class FormPlacementTest : public ::testing::Test {
   qxtest::TempDir dir_;
   qxtest::ScopedEnv registry_{platform::kRegistryDirVariable, dir_.path().string()};
 };
+
+// The offscreen platform's screen, whatever its size: the cases below are built from it.
+QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+void StorePlacement(const char* section, const QRect& rect) {
+  platform::RegistryStore(platform::RegistryRoot::CurrentUser).Change([&](platform::RegistryData& d) {
+    const std::string key = std::string(kKey) + "\\FormState\\" + section;
+    d.WriteInteger(key, "PosX", rect.x());
+    d.WriteInteger(key, "PosY", rect.y());
+    d.WriteInteger(key, "Width", rect.width());
+    d.WriteInteger(key, "Height", rect.height());
+  });
+}
 
 TEST_F(FormPlacementTest, StoredPlacementIsRestored) {
   QWidget window;
@@ -51,6 +67,28 @@ TEST_F(FormPlacementTest, MissingOrUnusablePlacementLeavesTheWindowAsItIs) {
   });
   EXPECT_FALSE(platform::RestoreFormPlacement(window, kKey, "Main"));
   EXPECT_EQ(window.geometry(), QRect(10, 10, 100, 100));
+  // The largest numbers the store holds: off every screen, no overflow.
+  platform::RegistryStore(platform::RegistryRoot::CurrentUser).Change([](platform::RegistryData& d) {
+    const std::string key = "Software\\Test\\1.0\\FormState\\Main";
+    d.WriteInteger(key, "PosX", INT32_MAX - 10);
+    d.WriteInteger(key, "PosY", INT32_MAX - 10);
+    d.WriteInteger(key, "Width", INT32_MAX);
+  });
+  EXPECT_FALSE(platform::RestoreFormPlacement(window, kKey, "Main"));
+  EXPECT_EQ(window.geometry(), QRect(10, 10, 100, 100));
+}
+
+// On the screen, but as large as the store allows: shrunk to the screen.
+TEST_F(FormPlacementTest, AHugeStoredSizeIsShrunkToTheScreen) {
+  const QRect area = Area();
+  StorePlacement("Main", QRect(area.left() + 40, area.top() + 60, 100, 100));
+  platform::RegistryStore(platform::RegistryRoot::CurrentUser).Change([](platform::RegistryData& d) {
+    d.WriteInteger("Software\\Test\\1.0\\FormState\\Main", "Width", INT32_MAX);
+    d.WriteInteger("Software\\Test\\1.0\\FormState\\Main", "Height", INT32_MAX);
+  });
+  QWidget window;
+  ASSERT_TRUE(platform::RestoreFormPlacement(window, kKey, "Main"));
+  EXPECT_TRUE(area.contains(window.geometry().marginsAdded(platform::FrameMargins(window))));
 }
 
 TEST_F(FormPlacementTest, MaximisedStateIsKept) {
@@ -65,19 +103,6 @@ TEST_F(FormPlacementTest, MaximisedStateIsKept) {
   QWidget window;
   ASSERT_TRUE(platform::RestoreFormPlacement(window, kKey, "Vuvorov"));
   EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
-}
-
-// The offscreen platform's screen, whatever its size: the cases below are built from it.
-QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-void StorePlacement(const char* section, const QRect& rect) {
-  platform::RegistryStore(platform::RegistryRoot::CurrentUser).Change([&](platform::RegistryData& d) {
-    const std::string key = std::string(kKey) + "\\FormState\\" + section;
-    d.WriteInteger(key, "PosX", rect.x());
-    d.WriteInteger(key, "PosY", rect.y());
-    d.WriteInteger(key, "Width", rect.width());
-    d.WriteInteger(key, "Height", rect.height());
-  });
 }
 
 TEST(FitIntoAreaTest, TheWholeFrameLiesInTheAreaAndAFittingWindowStaysWhereItIs) {
