@@ -103,7 +103,7 @@ void TMDIChild::PasteFromClipboard() {
   }
   if (panelDoc_.GetSelectionCount() > 0) Changed();
   if (damaged)
-    host_.Prompts().MessageBox(WindowText("FileCorrupt1") + kClipboardFormat + WindowText("FileCorrupt2"),
+    host_.Prompts().MessageBox(WindowText("FileCorrupt1") + WindowText("ClipboardFormatName") + WindowText("FileCorrupt2"),
                                WindowText("FileError"), TMessageIcon::Error, TMessageButtons::Ok);
 }
 
