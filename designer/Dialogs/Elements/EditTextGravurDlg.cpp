@@ -37,7 +37,7 @@ const TTranslation& Texts() {
       {"AlignLeftBtn", "Links", "Left"},
       {"AlignCenterBtn", "Zentriert", "Centred"},
       {"AlignRightBtn", "Rechts", "Right"},
-      {"LabelH", "Schrift&höhe:", "Text h&eight:"},
+      {"LabelH", "Schrifth&öhe:", "Text h&eight:"},
       {"Points", "Punkte", "Points"},
       {"LabelXF", "&X-Dehnung:", "&X-Scaling:"},
       {"LabelW", "Dreh&winkel:", "&Angle:"},
