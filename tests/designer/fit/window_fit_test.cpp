@@ -237,9 +237,13 @@ const std::vector<FitCase>& AllCases() {
       {"MainFormToolHints", [](WindowFitTest& t) {
          TMDIChild* doc = t.Doc();
          TMainForm& form = t.Form();
+         std::vector<CutWidget> cut;
+         // The hints widen the window no further than the screen is wide.
+         const int narrow = std::max(900, form.minimumSizeHint().width());
+         if (const int first = form.FirstSize(QRect(0, 0, narrow, 700)).width(); first > narrow)
+           cut.push_back({"MainForm", "first width beyond a screen of " + std::to_string(narrow), first, narrow});
          form.resize(form.FirstSize(QRect(0, 0, 4000, 3000)));
          form.show();
-         std::vector<CutWidget> cut;
          const auto look = [&] {
            for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
          };
