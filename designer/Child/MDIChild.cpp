@@ -78,7 +78,8 @@ std::vector<std::string> ToolHints(int language) {
   std::vector<std::string> hints;
   // The element kinds of the insert tools: holes, cut-outs, planes, engravings, library
   // elements, D-holes and engraving items.
-  for (int type = etHole; type <= etGravurItem; ++type) hints.push_back(InsertHint("InsertNames" + std::to_string(type), language));
+  for (int type = etHole; type <= etGravurItem; ++type)
+    hints.push_back(InsertHint("InsertNames" + std::to_string(type), language));
   hints.push_back(InsertHint("Macro", language));
   for (const char* key : {"Zoom", "SetOrg"}) hints.push_back(DataModuleChild().GetTextIn(key, language));
   return hints;

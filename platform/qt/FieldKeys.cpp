@@ -1,8 +1,8 @@
 #include "platform/qt/FieldKeys.h"
 
+#include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
-#include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
