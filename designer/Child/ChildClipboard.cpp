@@ -103,8 +103,9 @@ void TMDIChild::PasteFromClipboard() {
   }
   if (panelDoc_.GetSelectionCount() > 0) Changed();
   if (damaged)
-    host_.Prompts().MessageBox(WindowText("FileCorrupt1") + kClipboardFormat + WindowText("FileCorrupt2"),
-                               WindowText("FileError"), TMessageIcon::Error, TMessageButtons::Ok);
+    host_.Prompts().MessageBox(
+        WindowText("FileCorrupt1") + WindowText("ClipboardFormatName") + WindowText("FileCorrupt2"),
+        WindowText("FileError"), TMessageIcon::Error, TMessageButtons::Ok);
 }
 
 // ---------------------------------------------------------------------- notes

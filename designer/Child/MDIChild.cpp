@@ -68,6 +68,23 @@ void TMDIChild::SetToolMode(TToolMode mode) {
   UpdateStatusText();
 }
 
+std::string InsertHint(const std::string& nameKey, int language) {
+  const TTranslation& texts = DataModuleChild();
+  return texts.GetTextIn("Insert1", language) + texts.GetTextIn(nameKey, language) +
+         texts.GetTextIn("Insert2", language);
+}
+
+std::vector<std::string> ToolHints(int language) {
+  std::vector<std::string> hints;
+  // The element kinds of the insert tools: holes, cut-outs, planes, engravings, library
+  // elements, D-holes and engraving items.
+  for (int type = etHole; type <= etGravurItem; ++type)
+    hints.push_back(InsertHint("InsertNames" + std::to_string(type), language));
+  hints.push_back(InsertHint("Macro", language));
+  for (const char* key : {"Zoom", "SetOrg"}) hints.push_back(DataModuleChild().GetTextIn(key, language));
+  return hints;
+}
+
 void TMDIChild::SetInsertType(uint8_t type, uint8_t subType) {
   if (type != insertType_) EndElementChoice(true);
   toolMode_ = type != 0 ? ToolInsert : ToolSelect;
@@ -84,12 +101,10 @@ void TMDIChild::UpdateStatusText() {
   switch (toolMode_) {
     // The tool's name is looked up here, not when the tool was chosen, so that the whole hint
     // follows a language switch.
-    case ToolInsert:
-      text = WindowText("Insert1") + WindowText("InsertNames" + std::to_string(insertType_)) + WindowText("Insert2");
-      break;
+    case ToolInsert: text = InsertHint("InsertNames" + std::to_string(insertType_), ActiveTranslationLanguage()); break;
     case ToolZoom: text = WindowText("Zoom"); break;
     case ToolOrigin: text = WindowText("SetOrg"); break;
-    case ToolMacro: text = WindowText("Insert1") + WindowText("Macro") + WindowText("Insert2"); break;
+    case ToolMacro: text = InsertHint("Macro", ActiveTranslationLanguage()); break;
     default: {
       const auto& selection = panelDoc_.GetSelection();
       if (selection.size() == 1) {

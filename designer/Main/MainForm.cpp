@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "designer/Child/ChildTexts.h"
 #include "designer/Child/ViewRules.h"
 #include "designer/Main/MainTexts.h"
 #include "designer/Main/SingleInstance.h"
@@ -37,6 +38,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/site.h"
 #include "platform/core/text.h"
+#include "platform/qt/FieldKeys.h"
 #include "platform/qt/FormPlacement.h"
 #include "platform/qt/ShownBoxes.h"
 
@@ -68,6 +70,8 @@ void CloseFrameOnCtrlF4(QMdiSubWindow* frame) {
     });
     if (closes) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
   }
+  // Qt's German texts of the menu give "Minimieren" and "Schließen" the same key.
+  GiveMenuEntriesKeysOfTheirOwn(menu);
 }
 
 }  // namespace
@@ -167,9 +171,9 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
   FillGridCombo();
   UpdateMenuItems();
 
-  resize(QSize(800, 600).expandedTo(minimumSizeHint()));
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  resize(FirstSize(screen ? screen->availableGeometry() : QRect()));
+  if (screen) move(screen->availableGeometry().center() - rect().center());
   platform::RestoreFormPlacement(*this, kRegistryKey, kMainFormPlacement);
   // At a larger scale, or on a smaller screen, the first size may not fit either.
   platform::FitOnScreen(*this);
@@ -218,6 +222,22 @@ void TMainForm::LoadImageLists() {
   }
   ApplyImages();
   SetGravItemImage(kImageGravLine);
+}
+
+QSize TMainForm::FirstSize(const QRect& available) const {
+  // The status bar shows the widest tool hint of either language beside its other panels,
+  // so that the window's first width does not cut it, as far as the screen is wide.
+  const QLabel* hint = statusPanels_[3];
+  int widest = 0;
+  for (const int language : {kLanguageGerman, kLanguageEnglish})
+    for (const std::string& text : ToolHints(language))
+      widest = std::max(widest, hint->fontMetrics().horizontalAdvance(QString::fromStdString(text)));
+  const QMargins margins = hint->contentsMargins();
+  // The hint panel takes the room the others leave: the bar's own width hint is theirs.
+  const int needed = statusBar()->sizeHint().width() + widest + margins.left() + margins.right() + 2 * hint->margin();
+  int width = 800;
+  if (needed > width) width = available.isEmpty() ? needed : std::max(width, std::min(needed, available.width()));
+  return QSize(width, 600).expandedTo(minimumSizeHint());
 }
 
 void TMainForm::BuildStatusBar() {

@@ -174,6 +174,10 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void SetStatusText(int panel, const std::string& text) override;
   void ShowStatusMessage(const std::string& text) override;
   std::string StatusText(int panel) const;
+  // The window's first size on a screen whose free area is `available` (empty: no screen):
+  // 800 x 600, wider where the status bar needs it to show the widest tool hint whole and the
+  // screen allows, and never below the window's minimum.
+  QSize FirstSize(const QRect& available) const;
   // The end of a status message's time: panel 3 shows the active document's text again.
   void StatusMessageTimerTimer();
   void AddRecentFile(const std::string& path) override;

@@ -38,7 +38,9 @@ TQuellixProgram::TQuellixProgram(TPrompts& prompts, const TMainForm::TEnvironmen
   mainForm_.SetDialogs({&editOptionsDlg_, &infoDlg_, &editMakroDlg_});
   priceForm_.PrintTarget = &printer_;
   priceForm_.PrinterMetrics = &printer_;
-  priceForm_.ChoosePrinter = [this] { return platform::ShowPrinterDialog(&priceForm_, printer_); };
+  priceForm_.ChoosePrinter = [this](const std::filesystem::path& pdf) {
+    return platform::ShowPrinterDialog(&priceForm_, printer_, pdf);
+  };
 }
 
 namespace {

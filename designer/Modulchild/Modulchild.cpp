@@ -76,6 +76,8 @@ TDataModuleChild::TDataModuleChild()
            "the sources given in the Infobox."},
           {"FileCorrupt1", "Die Datei '", "The file '"},
           {"FileCorrupt2", "' ist defekt!", "' is corrupt!"},
+          // The clipboard's private format as a damaged paste names it.
+          {"ClipboardFormatName", "Quellix Datei-Format", "Quellix file format"},
           {"LoadingFile", "Lade Datei:", "Loading file:"},
           {"LoadCancelled", "Abbruch durch Benutzer!", "Cancelled by the user!"},
           // The notes window of production.

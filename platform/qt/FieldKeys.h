@@ -1,5 +1,6 @@
 #pragma once
 // Keys that move between controls and pages, not into a setting or a text.
+class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 
@@ -13,3 +14,9 @@ void MoveFocusOnTab(QPlainTextEdit* field);
 // previous one (round at the ends), wherever the focus is in the window: the keys reach
 // neither the list nor the field that has the focus, so that they never change a setting.
 void TurnPagesByKeys(QTabWidget* pages);
+
+// An entry of `menu` whose Alt key an earlier entry has already (Qt's own translated texts
+// may share one: a document frame's "M&inimieren" and "Schl&ießen") takes the first letter of
+// its text that no entry of the menu uses, so that each key chooses one entry; an entry
+// without such a letter shows none. Entries with a key of their own keep it.
+void GiveMenuEntriesKeysOfTheirOwn(QMenu* menu);

@@ -84,6 +84,8 @@ bool QtPrinter::WritesFile() const { return Printer->outputFormat() == QPrinter:
 
 void QtPrinter::SetOutputFile(const std::filesystem::path& file) { OutputFile = file; }
 
+std::filesystem::path QtPrinter::GetOutputFile() const { return OutputFile; }
+
 bool QtPrinter::Begin(const std::string& title) {
   if (IsPrinting()) return false;
   Printer->setDocName(QString::fromStdString(title));
@@ -143,15 +145,20 @@ int QtPrinter::GetResolutionY() const { return Printer->logicalDpiY(); }
 
 QPainter* QtPrinter::GetPainter() { return Painter.get(); }
 
-bool ShowPrinterDialog(QWidget* parent, QtPrinter& printer) {
+bool ShowPrinterDialog(QWidget* parent, QtPrinter& printer, const std::filesystem::path& proposedFile) {
   if (printer.IsPrinting()) return false;
+  if (printer.WritesFile() && !proposedFile.empty()) printer.GetQPrinter().setOutputFileName(ToQString(proposedFile));
   QPrintDialog dialog(&printer.GetQPrinter(), parent);
   const ShownBox shown;
   if (dialog.exec() != QDialog::Accepted) return false;
+  AdoptPrinterDialogChoice(printer);
+  return true;
+}
+
+void AdoptPrinterDialogChoice(QtPrinter& printer) {
   // Printing to a file chosen in the dialog names the file of the job.
   const QString file = printer.GetQPrinter().outputFileName();
   if (printer.WritesFile() && !file.isEmpty()) printer.SetOutputFile(file.toStdString());
-  return true;
 }
 
 }  // namespace platform

@@ -50,10 +50,12 @@ class PrinterMetrics {
 class PrintTarget {
  public:
   virtual ~PrintTarget() = default;
-  // True when the job goes into a file the user names (no printer is installed): the caller
-  // names it with SetOutputFile before Begin.
+  // True when the job goes into a file the user names (no printer is installed, or the print
+  // dialog chose a file): the caller names it with SetOutputFile before Begin.
   virtual bool WritesFile() const = 0;
   virtual void SetOutputFile(const std::filesystem::path& file) = 0;
+  // The file named for the job (by SetOutputFile or the print dialog); empty when none is.
+  virtual std::filesystem::path GetOutputFile() const = 0;
   // Starts a job under `title` (UTF-8; the name a printer queue shows, the title of a PDF)
   // on its first page; false when the job cannot begin (no file named, the file or the
   // printer cannot be opened), and then no job runs.
@@ -97,6 +99,7 @@ class QtPrinter : public PrinterMetrics, public PrintTarget {
 
   bool WritesFile() const override;
   void SetOutputFile(const std::filesystem::path& file) override;
+  std::filesystem::path GetOutputFile() const override;
   bool Begin(const std::string& title) override;
   bool NewPage() override;
   void Abort() override;
@@ -120,7 +123,13 @@ class QtPrinter : public PrinterMetrics, public PrintTarget {
 };
 
 // Qt's printer dialog over `parent` for `printer` (printer, paper, copies; a PDF file where
-// no printer is installed); false when the user cancelled.
-bool ShowPrinterDialog(QWidget* parent, QtPrinter& printer);
+// no printer is installed); false when the user cancelled. Where the printer writes a file,
+// the dialog proposes `proposedFile` (when given); a file the dialog names is the job's
+// output file (AdoptPrinterDialogChoice).
+bool ShowPrinterDialog(QWidget* parent, QtPrinter& printer, const std::filesystem::path& proposedFile = {});
+
+// What an accepted printer dialog leaves in the QPrinter, taken over: where it prints into a
+// file, that file is the job's output file.
+void AdoptPrinterDialogChoice(QtPrinter& printer);
 
 }  // namespace platform

@@ -35,7 +35,7 @@ const TTranslation& Texts() {
       {"RadioEinfach", "&Einfach", "&Single"},
       {"RadioDoppelt", "Do&ppelt", "Dou&ble"},
       {"LabelF", "Werk&zeug:", "&Tool:"},
-      {"CheckAutoF", "Automatisch auswählen", "automatic &Selection"},
+      {"CheckAutoF", "Automatisch auswählen", "auto&matic Selection"},
       {"LabelPreview", "Vorschau:", "Preview:"},
       {"WarnWide",
        "Warnung: Die Breite ist größer als der Druchmesser. Das Ergebnis ist eine normale Bohrung.",

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "designer/Dialogs/Common/PaintBox.h"
+#include "designer/Dialogs/Common/ReferenceSquare.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Units.h"
@@ -26,7 +27,7 @@ const TTranslation& Texts() {
       {"LabelPreview", "Vorschau:", "Preview:"},
       {"LabelSizeCaption", "Größe:", "Size:"},
       {"GroupRefPoint", "Bezugspunkt ", "&Reference Point"},
-      {"RadioElement", "Bezugspunkt von einem Element", "Referencepoint of an &Object"},
+      {"RadioElement", "Bezugspunkt von einem Element", "Referencepoint of an O&bject"},
       {"PrevBtn", "<< Voheriges", "<<&Previous"},
       {"NextBtn", "Nächstes >>", "&Next >>"},
   });
@@ -96,9 +97,7 @@ void TEditGroupDlg::BuildControls() {
   NextBtn->setObjectName(QStringLiteral("NextBtn"));
 
   // The five points sit at the corners and in the middle of a small drawn frame.
-  auto* corners = new QFrame;
-  corners->setObjectName(QStringLiteral("FrameRefPoint"));
-  corners->setFrameShape(QFrame::Box);
+  auto* corners = new TReferenceSquare("FrameRefPoint");
   corners->setMinimumSize(90, 60);
   auto* points = new QGridLayout;
   points->setSpacing(0);

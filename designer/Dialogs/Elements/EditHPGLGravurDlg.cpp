@@ -20,6 +20,7 @@
 #include "designer/Dialogs/Common/CutterCombo.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Common/PaintBox.h"
+#include "designer/Dialogs/Common/ReferenceSquare.h"
 #include "designer/Dialogs/Elements/EditHPGLFilesDlg.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/Hpglfile/HpglFiles.h"
@@ -39,7 +40,7 @@ const TTranslation& Texts() {
       {"EditHPGLGravurDlg", "Eigenschaften der HPGL-Gravur", "HPGL engraving property"},
       {"LabelFiles", "HPGL-&Datei:", "HPGL-&File:"},
       {"EditFilesBtn", "&Einlesen/Löschen...", "&Load/Delete..."},
-      {"GroupPens", " Stift-&Zuordnung ", "Assig&n pens"},
+      {"GroupPens", " S&tift-Zuordnung ", "Assig&n pens"},
       {"LabelF", "Werk&zeug:", "&Tool:"},
       {"LabelFarbe", "Ausleg&farbe:", "In-fill Colo&r:"},
       {"GroupReference", " &Bezugspunkt ", " Reference &point"},
@@ -175,9 +176,7 @@ void TEditHPGLGravurDlg::BuildControls() {
   auto* reference = new QGroupBox;
   reference->setObjectName(QStringLiteral("GroupReference"));
   auto* referenceLayout = new QHBoxLayout(reference);
-  auto* frame = new QFrame;
-  frame->setObjectName(QStringLiteral("ReferenceFrame"));
-  frame->setFrameShape(QFrame::Box);
+  auto* frame = new TReferenceSquare("ReferenceFrame");
   auto* corners = new QGridLayout(frame);
   RadioLeftTop = radio("RadioLeftTop");
   RadioRightTop = radio("RadioRightTop");

@@ -37,7 +37,7 @@ const TTranslation& Texts() {
       {"Form3", "Rechteck in Kreis", "Rectangle in Circle"},
       {"Form4", "Kreis in Rechteck", "Circle in Rectangle"},
       {"Form5", "Kreis in Kreis", "Circle in Circle"},
-      {"LabelH", "&Höhe:", "&Height:"},
+      {"LabelH", "&Höhe:", "Hei&ght:"},
       {"LabelB", "&Breite:", "&Width:"},
       {"LabelT", "&Tiefe:", "&Depth:"},
       {"LabelR", "Ecken&radius:", "Corner &radius:"},
@@ -51,7 +51,7 @@ const TTranslation& Texts() {
       {"CheckBack", "Auf der Rückseite platzieren", "Place on backside"},
       {"LabelPreview", "Vorschau:", "Preview:"},
       {"LabelPreErr", "Fehler!", "Error!"},
-      {"HelpBtn", "H&ilfe", "&Help"},
+      {"HelpBtn", "Hi&lfe", "&Help"},
   });
   return texts;
 }

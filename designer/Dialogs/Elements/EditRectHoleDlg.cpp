@@ -21,7 +21,7 @@ namespace {
 const TTranslation& Texts() {
   static const TTranslation texts("EditRectHoleDlg", {
       {"EditRectHoleDlg", "Eigenschaften des rechteckigen Durchbruchs", "Rectangular Thru-Hole Properties"},
-      {"LabelH", "H&öhe:", "&Height:"},
+      {"LabelH", "H&öhe:", "H&eight:"},
       {"LabelB", "&Breite:", "&Width:"},
       {"LabelR", "&Eckenradius:", "Corner &Radius"},
       {"LabelW", "Dreh&winkel:", "&Angle:"},

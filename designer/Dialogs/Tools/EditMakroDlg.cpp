@@ -57,7 +57,7 @@ const TTranslation& Texts() {
       {"ReorgFileBtn", "Makrodatei &reorganisiern", "Reor&ganize Macro file:"},
       {"RenFileBtn", "Makrodatei &umbenennen", "Re&name Marco File:"},
       {"DelFileBtn", "Makrodatei lö&schen", "&Delete Macro File"},
-      {"RenMacroBtn", "Makro um&benennen", "Re&name Macro:"},
+      {"RenMacroBtn", "Makro um&benennen", "&Rename Macro:"},
       {"DelMacroBtn", "Makro &löschen", "D&elete Macro"},
       {"LabelNewMakro", "&Name des neuen Makros:", "Name of the ne&w Macro:"},
       {"OKBtn", "&OK", "&OK"},

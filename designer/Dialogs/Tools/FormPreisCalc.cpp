@@ -229,12 +229,17 @@ bool TFormPreisCalc::SaveBtnClick() {
   request.AskBeforeOverwriting = true;
   const std::optional<std::filesystem::path> file = prompts_.SaveFileName(request);
   if (!file) return false;
-  std::string content;
+  std::string text;  // UTF-8
   const std::vector<std::string> lines = Lines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) content += "\r\n";
-    content += platform::To1252(lines[i]);
+    if (i > 0) text += "\r\n";
+    text += lines[i];
   }
+  // Windows-1252, as the quotation's lines are; a text with a character that code page lacks
+  // (a file name in another script) goes out as UTF-8 behind a byte-order mark instead, so
+  // that every character stays and an editor reads it as such.
+  const std::string content =
+      platform::Unrepresentable1252(text).empty() ? platform::To1252(text) : "\xEF\xBB\xBF" + text;
   platform::ReplaceFailure failure;
   if (platform::ReplaceFile(*file, content, failure) == platform::ReplaceResult::Written) return true;
   prompts_.MessageBox(t.GetText("SaveFailed") + file->string() + "\n" + SystemErrorText(failure.Error),
@@ -293,12 +298,20 @@ bool TFormPreisCalc::PrintBtnClick() {
     prompts_.MessageBox(t.GetText("NoPrinter"), title, TMessageIcon::Error, TMessageButtons::Ok);
     return false;
   }
-  if (ChoosePrinter && !ChoosePrinter()) return false;
-  if (PrintTarget->WritesFile()) {
-    // No printer is installed: the quotation goes into a PDF file the user names.
+  // The document's name with ".pdf", beside the document, for a PDF file.
+  const std::filesystem::path document(FileName);
+  std::filesystem::path proposal;
+  if (!FileName.empty()) proposal = document.parent_path() / (document.stem().string() + ".pdf");
+  // A file named for an earlier job is never written again unasked: the print dialog names it.
+  PrintTarget->SetOutputFile({});
+  if (ChoosePrinter && !ChoosePrinter(proposal.is_absolute() ? proposal : std::filesystem::path())) return false;
+  if (PrintTarget->WritesFile() && PrintTarget->GetOutputFile().empty()) {
+    // The quotation goes into a PDF file that no print dialog named: the user names it.
     TFileDialogRequest request;
     request.Filter = t.GetText("PdfFilter");
     request.DefaultExtension = "pdf";
+    request.InitialFolder = proposal.parent_path();
+    request.FileName = proposal.filename().string();
     request.AskBeforeOverwriting = true;
     const std::optional<std::filesystem::path> file = prompts_.SaveFileName(request);
     if (!file) return false;

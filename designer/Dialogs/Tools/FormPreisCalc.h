@@ -8,6 +8,7 @@
 // OptionsChanged is set.
 #include <QtWidgets/QDialog>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,8 +62,10 @@ class TFormPreisCalc : public QDialog {
   // The printer of Print, set by the program; null: Print tells the user that there is none.
   platform::PrintTarget* PrintTarget = nullptr;
   platform::PrinterMetrics* PrinterMetrics = nullptr;
-  // The print dialog; false when the user cancelled. Not set: printing goes on at once.
-  std::function<bool()> ChoosePrinter;
+  // The print dialog; false when the user cancelled. Where the printer writes a PDF file, it
+  // proposes the given file (the document's name with ".pdf") and a file the user names there
+  // is the job's output file. Not set: printing goes on at once.
+  std::function<bool(const std::filesystem::path& proposedPdf)> ChoosePrinter;
 
   // The text anew: the head ("Pricing for the file:", FileName, an empty line) and the
   // quotation of Document with the two flags of Options. False, after telling the user, when

@@ -531,6 +531,16 @@ TEST_F(ChildCommandsTest, CopyAndPasteIntoASecondWindowAndCut) {
   EXPECT_GE(second->PanelDoc().GetElementCount(), before + 2);
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_EQ(prompts_.boxes[0].title, "Datei kann nicht geöffnet werden");
+  EXPECT_EQ(prompts_.boxes[0].text, "Die Datei 'Quellix Datei-Format' ist defekt!");
+  // In English the box names the format in English.
+  SwitchLanguage(kLanguageEnglish);
+  prompts_.boxes.clear();
+  prompts_.answers = {mrOK};
+  second->PasteFromClipboard();
+  SwitchLanguage(kLanguageGerman);
+  ASSERT_EQ(prompts_.boxes.size(), 1u);
+  EXPECT_EQ(prompts_.boxes[0].title, "Can't open the file!");
+  EXPECT_EQ(prompts_.boxes[0].text, "The file 'Quellix file format' is corrupt!");
 
   // Cut takes the selection out.
   Form().MDIArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(first->parentWidget()));

@@ -16,6 +16,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <QtCore/QProcess>
+#include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
 #include <QtCore/QTimer>
 
@@ -188,6 +189,20 @@ TEST_F(PriceWindowTest, SaveWritesTheLinesJoinedByCrLfAndReportsAFileThatCannotB
   EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
 }
 
+// A file name with characters Windows-1252 lacks is saved whole: the text goes out in UTF-8
+// behind a byte-order mark, where it gave "Pänel ?.vzk" before.
+TEST_F(PriceWindowTest, SaveKeepsEveryCharacterOfTheFileName) {
+  qxtest::TempDir dir;
+  window_.FileName = "/tmp/Pänel ω.vzk";
+  window_.Recalculate();
+  prompts_.saveAnswers = {dir / "q.txt"};
+  ASSERT_TRUE(window_.SaveBtnClick());
+  EXPECT_TRUE(prompts_.boxes.empty());
+  std::ifstream in(dir / "q.txt", std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved, "\xEF\xBB\xBFPreisberechnung für die Datei:\r\n/tmp/Pänel ω.vzk\r\n\r\nElement 2\r\nSumme");
+}
+
 TEST(QuotePrintLayoutTest, MarginsFollowThePaperAndPagesHoldWhatFitsBelowTheRule) {
   // 254 dots per inch: one pixel is a tenth of a millimetre.
   const platform::PrinterPage a4{.ResolutionX = 254, .ResolutionY = 254, .Width = 2020, .Height = 2900,
@@ -236,18 +251,21 @@ TEST_F(PriceWindowTest, PrintPutsHeaderRuleAndPageNumberOnEveryPage) {
   window_.PrintTarget = &printer;
   window_.PrinterMetrics = &printer;
   bool choose = false;
-  window_.ChoosePrinter = [&] { return choose; };
+  window_.ChoosePrinter = [&](const std::filesystem::path&) { return choose; };
   QStringList lines;
   for (int i = 0; i < 130; ++i) lines << QStringLiteral("Zeile %1").arg(i, 3, 10, QLatin1Char('0'));
   window_.TextBox->setPlainText(lines.join(QLatin1Char('\n')));
   EXPECT_FALSE(window_.PrintBtnClick()) << "the print dialog was cancelled";
 
-  // Without a printer the quotation goes into a PDF file the user names.
+  // Without a printer the quotation goes into a PDF file the user names; the save dialog
+  // proposes the document's name.
   choose = true;
   const std::filesystem::path pdf = dir / "quote.pdf";
   prompts_.saveAnswers = {pdf};
   ASSERT_TRUE(window_.PrintBtnClick());
   EXPECT_EQ(prompts_.dialogs.back().DefaultExtension, "pdf");
+  EXPECT_EQ(prompts_.dialogs.back().FileName, "Gehäuse.pdf");
+  EXPECT_EQ(prompts_.dialogs.back().InitialFolder, "/tmp");
   std::vector<std::string> pages;
   for (int page = 1;; ++page) {
     const std::string text = PdfPageText(pdf, page);
@@ -280,6 +298,39 @@ TEST_F(PriceWindowTest, PrintPutsHeaderRuleAndPageNumberOnEveryPage) {
   const std::string first = PdfPageText(english, 1);
   EXPECT_THAT(first, ::testing::HasSubstr("Price calculation for: Gehäuse.vzk"));
   EXPECT_THAT(first, ::testing::HasSubstr("Page 1"));
+}
+
+// Qt's print dialog proposes the document's name as the PDF file; the file the user names
+// there is printed into, without a second dialog. A file named for an earlier job is asked
+// for anew when the print dialog names none.
+TEST_F(PriceWindowTest, TheFileNamedInThePrintDialogIsPrintedIntoWithoutAskingAgain) {
+  qxtest::TempDir dir;
+  window_.FileName = (dir / "Gehäuse.vzk").string();
+  window_.Recalculate();
+  platform::QtPrinter printer{std::filesystem::path()};
+  window_.PrintTarget = &printer;
+  window_.PrinterMetrics = &printer;
+  const std::filesystem::path typed = dir / "Angebot.pdf";
+  std::vector<std::filesystem::path> proposed;
+  window_.ChoosePrinter = [&](const std::filesystem::path& proposal) {
+    proposed.push_back(proposal);
+    // The user types a name into the dialog's output file and presses Print.
+    printer.GetQPrinter().setOutputFileName(QString::fromStdString(typed.string()));
+    platform::AdoptPrinterDialogChoice(printer);
+    return true;
+  };
+  ASSERT_TRUE(window_.PrintBtnClick());
+  EXPECT_TRUE(prompts_.dialogs.empty()) << "asked a second time";
+  EXPECT_THAT(proposed, ElementsAre(dir / "Gehäuse.pdf"));
+  EXPECT_THAT(PdfPageText(typed, 1), ::testing::HasSubstr("Preisberechnung für die Datei:"));
+
+  // A print dialog that names no file: the program's own dialog asks, not the earlier name.
+  window_.ChoosePrinter = [](const std::filesystem::path&) { return true; };
+  prompts_.saveAnswers = {std::nullopt};
+  EXPECT_FALSE(window_.PrintBtnClick());
+  ASSERT_EQ(prompts_.dialogs.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs[0].FileName, "Gehäuse.pdf");
+  EXPECT_EQ(prompts_.dialogs[0].InitialFolder, dir.path());
 }
 
 TEST_F(PriceWindowTest, ScrollKeysOnAButtonScrollTheTextAndTheButtonKeepsTheFocus) {

@@ -64,6 +64,7 @@ class TextDialogTest : public dialogtest::EngravingTest {
   TEditTextGravurDlg dialog_{prompts_};
 };
 
+// The box that names a long line, as the user reads it in either language.
 TEST_F(TextDialogTest, LinesOfUpTo78CharactersPassAndTheFirstLongerLineIsNamed) {
   struct Case {
     const char* name;
@@ -76,42 +77,58 @@ TEST_F(TextDialogTest, LinesOfUpTo78CharactersPassAndTheFirstLongerLineIsNamed) 
       {"79 in line 3", {3, 10, 79}, 3, 79},
       {"only the first long line", {5, 80, 2, 100}, 2, 80},
   };
-  for (const Case& c : cases) {
-    text_->SetLines({"alt"});
-    Show();
-    std::string memo;
-    for (std::size_t i = 0; i < c.lengths.size(); ++i) {
-      if (i) memo += '\n';
-      memo += std::string(static_cast<std::size_t>(c.lengths[i]), 'x');
+  struct Language {
+    int language;
+    const char* title;
+    const char* text;  // the line's number and length follow
+    const char* contains;
+    const char* characters;
+  };
+  const Language languages[] = {
+      {kLanguageGerman, "Eingegebene Zeile ist zu lang",
+       "Die Länge einer Zeile darf zur Zeit nicht größer als 78 Zeichen sein.\n\nZeile ", " enthält ", " Zeichen!"},
+      {kLanguageEnglish, "Line is too long", "The length of a line must not be greater than 78 characters.\n\nLine ",
+       " contains ", " characters!"},
+  };
+  for (const Language& l : languages) {
+    SwitchLanguage(l.language);
+    for (const Case& c : cases) {
+      text_->SetLines({"alt"});
+      Show();
+      std::string memo;
+      for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+        if (i) memo += '\n';
+        memo += std::string(static_cast<std::size_t>(c.lengths[i]), 'x');
+      }
+      // Umlauts count as one character each, as the user sees them.
+      if (c.lengths[0] == 3) memo.replace(0, 1, "ä");
+      SetText(memo);
+      prompts_.boxes.clear();
+      if (c.namedLine) prompts_.answers.push_back(mrOK);
+      dialog_.setResult(mrNone);
+      dialog_.OKBtn->click();
+      if (!c.namedLine) {
+        EXPECT_EQ(dialog_.result(), mrOK) << c.name;
+        EXPECT_EQ(text_->Lines.size(), c.lengths.size()) << c.name;
+        EXPECT_EQ(text_->Lines[1].Text.size(), 78u) << c.name;
+        EXPECT_EQ(text_->Lines[0].Text, "\x84xx") << c.name << ": code page 850";
+        continue;
+      }
+      ASSERT_EQ(prompts_.boxes.size(), 1u) << c.name;
+      EXPECT_EQ(prompts_.boxes[0].title, l.title);
+      EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
+      EXPECT_EQ(prompts_.boxes[0].text, l.text + std::to_string(c.namedLine) + l.contains +
+                                            std::to_string(c.namedLength) + l.characters)
+          << c.name;
+      EXPECT_EQ(dialog_.result(), mrNone) << c.name << ": the dialog stays open";
+      EXPECT_EQ(Lines(), std::vector<std::string>{"alt"}) << c.name;
+      EXPECT_EQ(dialog_.Memo->toPlainText().toStdString(), memo) << c.name;
+      // Cancel still closes.
+      dialog_.CancelBtn->click();
+      EXPECT_EQ(dialog_.result(), mrCancel) << c.name;
     }
-    // Umlauts count as one character each, as the user sees them.
-    if (c.lengths[0] == 3) memo.replace(0, 1, "ä");
-    SetText(memo);
-    prompts_.boxes.clear();
-    if (c.namedLine) prompts_.answers.push_back(mrOK);
-    dialog_.setResult(mrNone);
-    dialog_.OKBtn->click();
-    if (!c.namedLine) {
-      EXPECT_EQ(dialog_.result(), mrOK) << c.name;
-      EXPECT_EQ(text_->Lines.size(), c.lengths.size()) << c.name;
-      EXPECT_EQ(text_->Lines[1].Text.size(), 78u) << c.name;
-      EXPECT_EQ(text_->Lines[0].Text, "\x84xx") << c.name << ": code page 850";
-      continue;
-    }
-    ASSERT_EQ(prompts_.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(prompts_.boxes[0].title, "Eingegebene Zeile ist zu lang");
-    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Error);
-    EXPECT_EQ(prompts_.boxes[0].text, "Die Länge einer Zeilen darf zur Zeit nicht größer als 78 Zeichen sein.\n\nZeile " +
-                                          std::to_string(c.namedLine) + " enthält " + std::to_string(c.namedLength) +
-                                          " Zeichen!")
-        << c.name;
-    EXPECT_EQ(dialog_.result(), mrNone) << c.name << ": the dialog stays open";
-    EXPECT_EQ(Lines(), std::vector<std::string>{"alt"}) << c.name;
-    EXPECT_EQ(dialog_.Memo->toPlainText().toStdString(), memo) << c.name;
-    // Cancel still closes.
-    dialog_.CancelBtn->click();
-    EXPECT_EQ(dialog_.result(), mrCancel) << c.name;
   }
+  SwitchLanguage(kLanguageGerman);
 }
 
 TEST_F(TextDialogTest, TheHeightShowsInMillimetresInchesAndPointsAndComesBackAsShown) {

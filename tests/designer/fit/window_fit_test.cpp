@@ -1,9 +1,13 @@
 // Every window and dialog of the design program shows its texts whole, in both languages, on
 // the fonts of the machine that runs the test: no caption, list entry or column is cut, no
 // window is narrower than its caption needs in the title bar (message boxes included), and the
-// price window shows a quotation line of 80 columns without sideways scrolling.
+// price window shows a quotation line of 80 columns without sideways scrolling; the
+// reference-point squares show their four sides at the device pixel ratios of larger desktop
+// fonts. In every window looked at, each Alt key names one control, and each menu's entries
+// have keys of their own.
 #include <gtest/gtest.h>
 
+#include <QtGui/QImage>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "designer/Dialogs/Common/Calculator.h"
+#include "designer/Dialogs/Common/ReferenceSquare.h"
 #include "designer/Dialogs/Elements/EditBorderDlg.h"
 #include "designer/Dialogs/Elements/EditDHoleDlg.h"
 #include "designer/Dialogs/Elements/EditEvents.h"
@@ -50,15 +55,80 @@
 #include "panel/elements/Element.h"
 #include "panel/elements/Group.h"
 #include "panel/elements/Hole.h"
+#include "panel/elements/Plane.h"
 #include "platform/qt/FitToContent.h"
 #include "tests/designer/child/child_fixture.h"
 #include "tests/designer/print/print_fixture.h"
+#include "tests/support/alt_keys.h"
 #include "tests/support/fit_check.h"
 
 namespace {
 
 using qxtest::CutWidget;
-using qxtest::CutWidgets;
+
+// The Alt keys shared in the windows a case looked at, each with its window.
+std::vector<std::string>& SharedKeys() {
+  static std::vector<std::string> shared;
+  return shared;
+}
+
+// The sides of a reference-point square that `window` does not show, drawn as a desktop of
+// 96, 120 and 144 dots per inch draws it (device pixel ratio 1, 1.25, 1.5): at the middle of
+// each side a dark pixel of the outline must lie within two pixels inside the square's edge.
+std::vector<CutWidget> HiddenSides(QWidget& window, const QWidget& square) {
+  std::vector<CutWidget> hidden;
+  const QRectF r(QPointF(square.mapTo(&window, QPoint(0, 0))), QSizeF(square.size()));
+  for (const double ratio : {1.0, 1.25, 1.5}) {
+    QImage image((QSizeF(window.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    window.render(&image);
+    // Device pixels from `from` to `to` (logical points) along one line.
+    const auto dark = [&](QPointF from, QPointF to) {
+      const QPoint a = (from * ratio).toPoint();
+      const QPoint b = (to * ratio).toPoint();
+      const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())) + 2;
+      for (int i = -1; i <= steps; ++i) {
+        const QPoint p = a + (b - a) * i / std::max(1, steps - 2);
+        if (image.rect().contains(p) && qGray(image.pixel(p)) < 128) return true;
+      }
+      return false;
+    };
+    const QPointF middleY(0, r.height() / 2);
+    const QPointF middleX(r.width() / 2, 0);
+    const struct {
+      const char* side;
+      QPointF from, to;
+    } sides[] = {
+        {"left", r.topLeft() + middleY, r.topLeft() + middleY + QPointF(2, 0)},
+        {"right", r.topRight() + middleY, r.topRight() + middleY - QPointF(2, 0)},
+        {"top", r.topLeft() + middleX, r.topLeft() + middleX + QPointF(0, 2)},
+        {"bottom", r.bottomLeft() + middleX, r.bottomLeft() + middleX - QPointF(0, 2)},
+    };
+    for (const auto& s : sides)
+      if (!dark(s.from, s.to))
+        hidden.push_back({square.objectName().toStdString(),
+                          std::string(s.side) + " side hidden at device pixel ratio " + std::to_string(ratio), 1, 0});
+  }
+  return hidden;
+}
+
+// What of `window` is cut (a reference-point square's side included); the Alt keys it shares
+// go to SharedKeys.
+std::vector<CutWidget> CutWidgets(QWidget& window) {
+  std::vector<CutWidget> cut = qxtest::CutWidgets(window);
+  for (const QWidget* w : window.findChildren<QWidget*>())  // the class has no meta object of its own
+    if (const auto* square = dynamic_cast<const TReferenceSquare*>(w); square && square->isVisibleTo(&window))
+      for (CutWidget& c : HiddenSides(window, *square)) cut.push_back(std::move(c));
+  const bool visible = window.isVisible();
+  for (const std::string& s : qxtest::SharedAltKeys(window, false)) {
+    const std::string where = window.objectName().toStdString() + ": " + s;
+    if (std::find(SharedKeys().begin(), SharedKeys().end(), where) == SharedKeys().end())
+      SharedKeys().push_back(where);
+  }
+  if (visible) window.show();
+  return cut;
+}
 
 class WindowFitTest;
 
@@ -133,6 +203,24 @@ class WindowFitTest : public childtest::ChildTest, public ::testing::WithParamIn
   }
 };
 
+// The element dialog `D` as the document opens it for `element`, which goes onto the panel.
+template <class D>
+FitCase ExistingElementCase(const char* name, D* TEditDialogs::*slot, std::function<TElement*(TPlatte&)> make) {
+  return {name, [slot, make](WindowFitTest& t) {
+            D dialog(t.prompts_);
+            TEditDialogs dialogs;
+            dialogs.*slot = &dialog;
+            return t.OpenedDialog(dialog, [&](TMDIChild& doc) {
+              TPlatte& panel = doc.PanelDoc();
+              TElement* element = make(panel);
+              element->Recalc();
+              panel.AppendElement(element);
+              InstallEditEvents({panel, doc.DocOptions(), t.prompts_, [] {}}, dialogs);
+              panel.EditElement(element);
+            });
+          }};
+}
+
 template <class D>
 FitCase ElementCase(const char* name, uint8_t type, D* TEditDialogs::*slot) {
   return {name, [type, slot](WindowFitTest& t) { return t.NewElementDialog<D>(type, slot); }};
@@ -143,6 +231,34 @@ const std::vector<FitCase>& AllCases() {
       {"MainForm", [](WindowFitTest& t) {
          t.Doc();
          return WindowFitTest::Shown(t.Form());
+       }},
+      // The status bar shows every tool's hint whole at the window's first size, where the
+      // screen is wide enough for it.
+      {"MainFormToolHints", [](WindowFitTest& t) {
+         TMDIChild* doc = t.Doc();
+         TMainForm& form = t.Form();
+         std::vector<CutWidget> cut;
+         // The hints widen the window no further than the screen is wide.
+         const int narrow = std::max(900, form.minimumSizeHint().width());
+         if (const int first = form.FirstSize(QRect(0, 0, narrow, 700)).width(); first > narrow)
+           cut.push_back({"MainForm", "first width beyond a screen of " + std::to_string(narrow), first, narrow});
+         form.resize(form.FirstSize(QRect(0, 0, 4000, 3000)));
+         form.show();
+         const auto look = [&] {
+           for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
+         };
+         for (uint8_t type = etHole; type <= etGravurItem; ++type) {
+           doc->SetInsertType(type, 0);
+           look();
+         }
+         doc->SetMacroMode();
+         look();
+         doc->SetZoomMode();
+         look();
+         doc->SetOriginMode();
+         look();
+         doc->SetInsertType(0, 0);
+         return cut;
        }},
       {"Splash", [](WindowFitTest& t) {
          TSplashForm splash(t.prompts_);
@@ -160,6 +276,13 @@ const std::vector<FitCase>& AllCases() {
       ElementCase("EditHoleDlg", etHole, &TEditDialogs::Hole),
       ElementCase("EditRectHoleDlg", etRectHole, &TEditDialogs::RectHole),
       ElementCase("EditPlaneDlg", etPlane, &TEditDialogs::Plane),
+      // A ring shape shows the inner height and width.
+      ExistingElementCase("EditPlaneDlgRing", &TEditDialogs::Plane, [](TPlatte& panel) -> TElement* {
+        auto* plane = new TPlane(&panel);
+        plane->Position = {40000, 40000};
+        plane->Shape = TPlane::ShapeRectangleInRectangle;
+        return plane;
+      }),
       ElementCase("EditTextGravurDlg", etTextGravur, &TEditDialogs::TextGravur),
       ElementCase("EditDHoleDlg", etDHole, &TEditDialogs::DHole),
       ElementCase("EditGravItemDlg", etGravurItem, &TEditDialogs::GravItem),
@@ -237,7 +360,7 @@ const std::vector<FitCase>& AllCases() {
                dialog.ComboFarbe->setCurrentIndex(row % colours);
                dialog.ComboFarbeChange();
              }
-             for (CutWidget& c : qxtest::CutWidgets(d)) cut.push_back(std::move(c));
+             for (CutWidget& c : CutWidgets(d)) cut.push_back(std::move(c));
              return int{mrCancel};
            };
            InstallEditEvents({doc.PanelDoc(), doc.DocOptions(), t.prompts_, [] {}}, dialogs);
@@ -256,7 +379,7 @@ const std::vector<FitCase>& AllCases() {
            d.show();
            t.prompts_.openAnswers = {plot};
            dialog.LoadBtnClick();
-           cut = qxtest::CutWidgets(d);
+           cut = CutWidgets(d);
            return int{mrCancel};
          };
          EditHpglFiles(dialog, t.Doc()->PanelDoc());
@@ -387,8 +510,12 @@ const std::vector<FitCase>& AllCases() {
 TEST_P(WindowFitTest, NoTextIsCut) {
   const auto& [c, language] = GetParam();
   SwitchLanguage(language);
+  SharedKeys().clear();
   const std::vector<CutWidget> cut = c.run(*this);
   EXPECT_TRUE(cut.empty()) << c.name << " cuts:\n" << qxtest::Describe(cut);
+  std::string shared;
+  for (const std::string& s : SharedKeys()) shared += s + "\n";
+  EXPECT_TRUE(SharedKeys().empty()) << c.name << " shares Alt keys:\n" << shared;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest,

@@ -60,6 +60,7 @@ class RecordingPrinter : public platform::PrinterMetrics, public platform::Print
 
   bool WritesFile() const override { return Files; }
   void SetOutputFile(const std::filesystem::path& file) override { OutputFile = file; }
+  std::filesystem::path GetOutputFile() const override { return OutputFile; }
   bool Begin(const std::string& title) override {
     if (BeginFails || painter_) return false;
     Calls.push_back("Begin " + title);

@@ -76,6 +76,7 @@ class ImageJob : public platform::PrintTarget {
   ImageJob() { image.fill(Qt::white); }
   bool WritesFile() const override { return false; }
   void SetOutputFile(const std::filesystem::path&) override {}
+  std::filesystem::path GetOutputFile() const override { return {}; }
   bool Begin(const std::string& jobTitle) override {
     title = jobTitle;
     if (!begins) return false;
