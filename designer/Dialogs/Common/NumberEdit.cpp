@@ -6,6 +6,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
 
 #include <algorithm>
 #include <charconv>
@@ -71,6 +73,8 @@ void TRefusingField<Spin>::TextChanged() {
     }
     this->setPalette(palette);
   }
+  // The mark says why where the window has no error line.
+  this->setToolTip(refused ? QString::fromStdString(RefusalText(this)) : QString());
   if (auto* window = dynamic_cast<TNumberFieldWindow*>(this->window())) window->NumberFieldChanged();
 }
 
@@ -304,6 +308,21 @@ std::string Caption(const QAbstractSpinBox* field) {
 QAbstractSpinBox* FirstRefusedField(const QWidget* window) {
   for (QAbstractSpinBox* f : window->findChildren<QAbstractSpinBox*>())
     if (f->isEnabled() && f->isVisibleTo(window) && IsRefused(f)) return f;
+  return nullptr;
+}
+
+QAbstractSpinBox* BringRefusedFieldForward(QWidget* window) {
+  for (QAbstractSpinBox* f : window->findChildren<QAbstractSpinBox*>()) {
+    if (!f->isEnabled() || !IsRefused(f)) continue;
+    // A page of a tab or stack that is not shown is made the current one.
+    for (QWidget* w = f; w && w != window; w = w->parentWidget())
+      if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget())) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(w);
+        else stack->setCurrentWidget(w);
+      }
+    f->setFocus();
+    return f;
+  }
   return nullptr;
 }
 

@@ -152,6 +152,10 @@ class TIntegerEdit : public TRefusingField<QSpinBox> {
 // numbers from 1,00 to 10000,00."), named by the field's label. Null / empty without one.
 QAbstractSpinBox* FirstRefusedField(const QWidget* window);
 std::string RefusalText(const QAbstractSpinBox* field);
+// For windows without a live check (the OK of the settings, print and macro dialogs): the
+// first refused field, also on a page not shown, is brought forward (its page shown) and
+// focused; null when there is none.
+QAbstractSpinBox* BringRefusedFieldForward(QWidget* window);
 
 // A length member of an element and the field that shows it: a dialog lists its length
 // fields once and reads or writes them all in the element's unit.
