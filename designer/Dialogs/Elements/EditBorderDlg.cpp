@@ -82,6 +82,8 @@ const TTranslation& Texts() {
        "Sollte Sie solch eine Platte unbedingt brauchen, setzen Sie sich bitte mit uns in Verbindung.",
        "Error: The smaller dimension of the Panel is too big or the panel is too thin.\r\n"
        "If you need such panel absolutely, please contact us."},
+      {"Limits", "Bei dieser Dicke sind höchstens %1 x %2 Millimeter möglich.",
+       "At this thickness at most %1 x %2 Millimeter are possible."},
       {"RadiusTooBig",
        "Fehler: Ein Eckenradius darf höchstens die Hälfte der kürzeren Seite der Frontplatte betragen, hier %1 %2.",
        "Error: A corner radius may be at most half the shorter side of the panel, here %1 %2."},
@@ -622,9 +624,6 @@ void TEditBorderDlg::CheckSizes() {
           : fault == TMaterialChoice::FaultNoColors  ? "NoColors"
                                                      : "NoThicknesses";
     error = true;
-  } else if (ComboD->currentIndex() < 0 || !Material || !Material->SelectedRow()) {
-    key = "NoThickness";
-    error = true;
   } else if (const int32_t radius = LargestRadius(); radius > small / 2) {
     // Two radii larger than half a side would meet beyond its middle: the outline crosses
     // itself and cannot be cut, at any access level.
@@ -634,6 +633,9 @@ void TEditBorderDlg::CheckSizes() {
     ShowCheckText(QText("RadiusTooBig").arg(QString::fromStdString(half), ComboBoxE->currentText()).toStdString(),
                   true);
     return;
+  } else if (ComboD->currentIndex() < 0 || !Material || !Material->SelectedRow()) {
+    key = "NoThickness";
+    error = true;
   } else {
     const TMatDicke& row = *Material->SelectedRow();
     if (row.MaxGross > 0 && row.MaxGross < large) {
@@ -645,6 +647,15 @@ void TEditBorderDlg::CheckSizes() {
       limit = true;
     }
     error = limit && GlobalOptions.Admin != kUnlimitedSizeLevel;
+    if (limit) {
+      // What the thickness allows, after the complaint (0: no limit known).
+      const auto mm = [](int32_t microns) {
+        return microns > 0 ? QString::fromStdString(platform::FormatFloat("0.00", microns / 1000.0, ShownNumberSeparators()))
+                           : QStringLiteral("-");
+      };
+      ShowCheckText(Text(key) + "\r\n" + QText("Limits").arg(mm(row.MaxKlein), mm(row.MaxGross)).toStdString(), error);
+      return;
+    }
   }
   ShowCheckKey(key, error);
 }

@@ -250,6 +250,8 @@ TEST_F(BorderDialogTest, TheThicknessIsCheckedAgainstTheMaterialAndItsLimits) {
     outline_.Width = c.width;
     Show();
     EXPECT_EQ(Label().rfind(c.text, 0), 0u) << Label();
+    if (std::string(c.text).starts_with("Fehler: Das"))
+      EXPECT_THAT(Label(), HasSubstr("\r\nBei dieser Dicke sind höchstens 400,00 x 900,00 Millimeter möglich."));
     EXPECT_EQ(dialog().OKBtn->isEnabled(), !c.error);
     EXPECT_EQ(TextColor(dialog().LabelErr), c.error ? TElementDlg::kErrorColor : TElementDlg::kNoErrorColor);
     dialog().FormClose();
