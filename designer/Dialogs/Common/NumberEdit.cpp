@@ -63,6 +63,19 @@ const QColor kRefusedText(0xC0, 0x00, 0x00);
 
 template <class Spin>
 void TRefusingField<Spin>::TextChanged() {
+  Mark();
+  if (auto* window = dynamic_cast<TNumberFieldWindow*>(this->window())) window->NumberFieldChanged();
+}
+
+template <class Spin>
+void TRefusingField<Spin>::paintEvent(QPaintEvent* event) {
+  // Qt's setValue rewrites the text with the line's signals blocked: the mark follows here.
+  Mark();
+  Spin::paintEvent(event);
+}
+
+template <class Spin>
+void TRefusingField<Spin>::Mark() {
   const bool refused = Refused();
   if (refused != marked_) {
     marked_ = refused;
@@ -73,9 +86,9 @@ void TRefusingField<Spin>::TextChanged() {
     }
     this->setPalette(palette);
   }
-  // The mark says why where the window has no error line.
-  this->setToolTip(refused ? QString::fromStdString(RefusalText(this)) : QString());
-  if (auto* window = dynamic_cast<TNumberFieldWindow*>(this->window())) window->NumberFieldChanged();
+  // The mark says why, also where the window has no error line.
+  const QString tip = refused ? QString::fromStdString(RefusalText(this)) : QString();
+  if (tip != this->toolTip()) this->setToolTip(tip);
 }
 
 // Qt's spin field puts its last accepted value back into a text it does not take when it

@@ -40,6 +40,7 @@
 
 class QFocusEvent;
 class QHideEvent;
+class QPaintEvent;
 class QKeyEvent;
 
 // A window whose number fields refuse what was typed into them: told whenever a field's
@@ -70,8 +71,11 @@ class TRefusingField : public Spin {
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The red mark and the tooltip follow Refused().
+  void Mark();
   bool marked_ = false;
 };
 

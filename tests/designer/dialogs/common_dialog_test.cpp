@@ -194,7 +194,13 @@ TEST_F(NumberEditTest, IntegerFieldsRefuseFractionsAndGroupingAsTyped) {
     EXPECT_EQ(field.value(), c.value);
     LeaveField(field);
     EXPECT_EQ(field.text().toStdString(), c.keys);
+    EXPECT_EQ(Marked(field), c.refused);
   }
+  // A value set by code ends the refusal and, once painted, its mark.
+  field.setValue(3);
+  field.grab();
+  EXPECT_FALSE(Marked(field));
+  EXPECT_TRUE(field.toolTip().isEmpty());
 }
 
 TEST(CalculatorTest, KeySequences) {
