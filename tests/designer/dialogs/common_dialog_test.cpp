@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
+#include <tuple>
 
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/CutterCombo.h"
@@ -233,6 +234,22 @@ TEST(CalculatorTest, KeySequences) {
   TCalculator calc;
   calc.SetValue(0.1181);
   EXPECT_EQ(calc.Display(','), "0,1181");
+}
+
+// The calculator's keyboard takes "," and "." as the decimal point in both languages and
+// shows the language's, as the number fields do.
+TEST_F(NumberEditTest, TheCalculatorTakesEitherSeparatorKey) {
+  TCalculatorDlg calc(prompts_);
+  for (const auto& [language, keys, shown] : {std::tuple{kLanguageEnglish, "6,5", "6.5"},
+                                             std::tuple{kLanguageEnglish, "6.5", "6.5"},
+                                             std::tuple{kLanguageGerman, "6.5", "6,5"},
+                                             std::tuple{kLanguageGerman, "6,5", "6,5"}}) {
+    SwitchLanguage(language);
+    calc.Press(TCalculator::KeyClear);
+    QTest::keyClicks(&calc, QString::fromLatin1(keys));
+    EXPECT_EQ(calc.Display->text().toStdString(), shown) << keys;
+    EXPECT_DOUBLE_EQ(calc.Calculator.Value(), 6.5) << keys;
+  }
 }
 
 using CalculatorButtonTest = DialogTest;
