@@ -157,7 +157,7 @@ TPrintingDlg::TPrintingDlg(TPrompts& prompts, platform::PrinterMetrics& printer,
   options->addWidget(CheckOrg, 1, 0, 1, 2);
   options->addWidget(CheckKacheln, 2, 0, 1, 2);
   auto* copiesLabel = Named(new QLabel, "LabelCopies");
-  EditCopies = Named(new QSpinBox, "EditCopies");
+  EditCopies = new TIntegerEdit("EditCopies");
   EditCopies->setRange(1, 10000);
   EditCopies->setValue(1);
   copiesLabel->setBuddy(EditCopies);
@@ -194,7 +194,9 @@ TPrintingDlg::TPrintingDlg(TPrompts& prompts, platform::PrinterMetrics& printer,
   connect(Scale05Btn, &QPushButton::clicked, this, [this] { Scale05BtnClick(); });
   connect(Scale2Btn, &QPushButton::clicked, this, [this] { Scale2BtnClick(); });
   connect(PrinterSelectBtn, &QPushButton::clicked, this, [this] { PrinterSelectBtnClick(); });
-  connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOK); });
+  connect(OKBtn, &QPushButton::clicked, this, [this] {
+    if (OKBtnClick()) done(mrOK);
+  });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 
@@ -220,6 +222,16 @@ void TPrintingDlg::showEvent(QShowEvent* event) {
 }
 
 void TPrintingDlg::FormShow() { UpdateLayout(); }
+
+bool TPrintingDlg::OKBtnClick() {
+  // A scale or count the field refused is not printed with another number.
+  if (const QAbstractSpinBox* refused = BringRefusedFieldForward(this)) {
+    prompts_.MessageBox(RefusalText(refused), Texts().GetText("PrintingDlg"), TMessageIcon::Warning,
+                        TMessageButtons::Ok);
+    return false;
+  }
+  return true;
+}
 
 void TPrintingDlg::Refuse(const char* key) {
   prompts_.MessageBox(Texts().GetText(key), Texts().GetText("PrintingDlg"), TMessageIcon::Warning,

@@ -17,7 +17,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
+class TIntegerEdit;
 class QToolButton;
 class TCalculatorDlg;
 class TNumberEdit;
@@ -46,6 +46,8 @@ class TPrintingDlg : public QDialog {
 
   // Handlers.
   void FormShow();
+  // False while a number field refuses its text: the user is told which and what it takes.
+  bool OKBtnClick();
   void UpdateLayout();
   void FitBtnClick();
   void Scale1BtnClick();
@@ -69,7 +71,7 @@ class TPrintingDlg : public QDialog {
   QCheckBox* CheckWireMode = nullptr;
   QCheckBox* CheckOrg = nullptr;
   QCheckBox* CheckKacheln = nullptr;
-  QSpinBox* EditCopies = nullptr;
+  TIntegerEdit* EditCopies = nullptr;
   QLabel* LabelPageCount = nullptr;
   QWidget* PaintBox = nullptr;
   QPushButton* PrinterSelectBtn = nullptr;

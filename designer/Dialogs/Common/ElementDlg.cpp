@@ -76,19 +76,29 @@ void TElementDlg::HelpBtnClick() { ShowHelpFile(prompts_); }
 void TElementDlg::CalcBtnClicked(TNumberEdit* field) {
   if (!field) return;
   RxCalculator->Value = field->Number();
-  if (RxCalculator->Execute()) field->setValue(RxCalculator->Value);
+  if (RxCalculator->Execute()) field->Enter(RxCalculator->Value);
 }
 
 int TElementDlg::ShowModal() { return prompts_.ShowModal(*this); }
 
 void TElementDlg::ShowCheckText(const std::string& text, bool error) {
+  checkText_ = text;
+  checkError_ = error;
+  ShowCheck();
+}
+
+void TElementDlg::ShowCheck() {
+  const QAbstractSpinBox* refused = FirstRefusedField(this);
+  const bool error = refused || checkError_;
   checkFailed_ = error;
   if (LabelErr) {
-    LabelErr->setText(QString::fromStdString(text));
+    LabelErr->setText(QString::fromStdString(refused ? RefusalText(refused) : checkText_));
     SetColor(LabelErr, error ? kErrorColor : kNoErrorColor);
   }
   if (OKBtn) OKBtn->setEnabled(!error);
 }
+
+void TElementDlg::NumberFieldChanged() { ShowCheck(); }
 
 void TElementDlg::ShowCheckKey(const char* key, bool error) { ShowCheckText(key ? Text(key) : std::string(), error); }
 
@@ -128,6 +138,7 @@ QHBoxLayout* TElementDlg::MakeButtonRow() {
   QHBoxLayout* row = ::MakeButtonRow(OKBtn, CancelBtn, &HelpBtn);
   connect(OKBtn, &QPushButton::clicked, this, Handler([this] {
             if (!OKBtn->isEnabled()) return;
+            if (FirstRefusedField(this)) return ShowCheck();
             if (!platform::FieldsStorable(StoredTextFields(), platform::WarnThrough(prompts_))) return;
             OKBtnClick();
             done(mrOK);
@@ -245,6 +256,8 @@ void TElementDlg::Translate() {
     ShowUnitLabels(combo);
   }
   for (TNumberEdit* field : findChildren<TNumberEdit*>()) field->Reformat();
+  // A refusal is told in the new language.
+  if (FirstRefusedField(this)) ShowCheck();
 }
 
 void TElementDlg::showEvent(QShowEvent* event) {

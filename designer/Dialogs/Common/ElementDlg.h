@@ -27,7 +27,9 @@
 //     "Zoll" ("Inches"); unit labels (AddUnitLabel) show the combo's text.
 //   - After every change the dialog checks its working copy and shows the result with
 //     ShowCheckText: LabelErr red (error: OK disabled) or blue (no error or a warning: OK
-//     enabled).
+//     enabled). A number field that refuses its text (NumberEdit.h) goes first: while one
+//     does, LabelErr names it and what it takes, red, and OK waits; the dialog's own check
+//     comes back once the field takes its text.
 //   - Calculator buttons (MakeCalcButton) open the calculator on their field; a result is
 //     written into the field, which runs the field's change handler.
 //   - HelpBtn opens the help file through the desktop shell (Help.h); each form keeps its help
@@ -40,6 +42,8 @@
 #include <QtWidgets/QDialog>
 
 #include <functional>
+
+#include "designer/Dialogs/Common/NumberEdit.h"
 #include <string>
 #include <vector>
 
@@ -57,7 +61,7 @@ class TNumberEdit;
 class TPrompts;
 class TTranslation;
 
-class TElementDlg : public QDialog {
+class TElementDlg : public QDialog, public TNumberFieldWindow {
  public:
   // Clears a dialog's Ready flag for its lifetime and puts the saved value back at its end.
   class TReadyGuard {
@@ -98,6 +102,9 @@ class TElementDlg : public QDialog {
   // The check result as shown: LabelErr's text and colour, OK's state.
   bool CheckFailed() const { return checkFailed_; }
 
+  // A number field's text changed: its refusal (or the dialog's check) is shown again.
+  void NumberFieldChanged() override;
+
   QLabel* LabelErr = nullptr;
   QPushButton* OKBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
@@ -115,6 +122,8 @@ class TElementDlg : public QDialog {
 
   // LabelErr shows `text`, red with OK disabled when `error`, else blue with OK enabled.
   void ShowCheckText(const std::string& text, bool error);
+  // Shows the last check, or a refused number field over it.
+  void ShowCheck();
   // The same by key of the dialog's table; no key (null) shows nothing.
   void ShowCheckKey(const char* key, bool error);
 
@@ -168,6 +177,8 @@ class TElementDlg : public QDialog {
   std::vector<QLabel*> unitLabels_;
   std::vector<QComboBox*> unitCombos_;
   bool checkFailed_ = false;
+  std::string checkText_;  // the dialog's last check
+  bool checkError_ = false;
   int languageListener_ = 0;
 };
 

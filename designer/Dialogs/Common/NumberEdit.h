@@ -16,18 +16,70 @@
 // micrometres). SetMicrons sets that format together with the value; a dialog never formats
 // a length field any other way.
 //
+// Typing: the decimal separator may be typed as "," or "." in either language (the fields
+// have no digit grouping); the field shows it as the language's. No key is dropped: a text
+// that is no number, or a number outside the field's range, stays as typed and the field is
+// refused (Refused(): marked red, its window's error line names the field and its range and
+// OK waits, see TNumberFieldWindow). Leaving the field, Enter or hiding it never replaces a
+// refused text by the last accepted value, and a value set by code outside the range is
+// shown as it is and refused, not clamped. While a field is refused Number() gives the last
+// accepted value.
+//
 // Changes made by code fire the field's change signals like typing does (as the dialogs'
 // handlers expect); the dialogs' Ready guard keeps their handlers quiet while they fill. A
 // field with the keyboard focus that already holds the value being set keeps its text, so a
 // dialog that refreshes its fields after every keystroke never rewrites what the user is
 // typing.
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QSpinBox>
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
-class TNumberEdit : public QDoubleSpinBox {
+class QFocusEvent;
+class QHideEvent;
+class QPaintEvent;
+class QKeyEvent;
+
+// A window whose number fields refuse what was typed into them: told whenever a field's
+// text changes, so that it shows the refusal (error line, OK) at once.
+class TNumberFieldWindow {
+ public:
+  virtual void NumberFieldChanged() = 0;
+
+ protected:
+  ~TNumberFieldWindow() = default;
+};
+
+// What the number fields share: the refusal, its mark and what keeps a refused text.
+template <class Spin>
+class TRefusingField : public Spin {
+ public:
+  using Spin::Spin;
+  // The text is no number the field takes (no number, a fraction in an integer field, or
+  // outside the range).
+  virtual bool Refused() const = 0;
+  // The error line about the refused text, naming the field by `caption` ("Width: " or
+  // empty) and what it takes, in the language's words and separator.
+  virtual std::string RefusalMessage(const std::string& caption) const = 0;
+
+ protected:
+  // Marks the field and tells its window; called after every change of the text.
+  void TextChanged();
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The red mark and the tooltip follow Refused().
+  void Mark();
+  bool marked_ = false;
+};
+
+class TNumberEdit : public TRefusingField<QDoubleSpinBox> {
  public:
   // A field named `name` (its objectName), 2 decimals, step 1, range 0..1000.
   explicit TNumberEdit(const char* name, QWidget* parent = nullptr);
@@ -36,10 +88,16 @@ class TNumberEdit : public QDoubleSpinBox {
   void SetFormat(int decimals, double step);
   int ShownDecimals() const { return decimals_; }
 
-  // Shows `value` (clamped into the range); Number() gives it back exactly while the text
-  // stays as shown.
+  // Shows `value` (refused when outside the range); Number() gives it back exactly while
+  // the text stays as shown.
   void SetNumber(double value);
   double Number() const;
+  // A value entered for the user (the calculator's result): shown as if typed, refused when
+  // outside the range.
+  void Enter(double value);
+
+  bool Refused() const override;
+  std::string RefusalMessage(const std::string& caption) const override;
 
   // Length fields: the unit's format (above), then the length in that unit.
   void SetMicrons(int unit, int32_t microns);
@@ -63,6 +121,8 @@ class TNumberEdit : public QDoubleSpinBox {
 
  private:
   bool TextUnchanged() const;
+  // The number the text stands for (the exact value while it is the shown one).
+  std::optional<double> TextNumber() const;
 
   int decimals_ = 2;
   double exact_ = 0;                    // the value last set by code
@@ -70,6 +130,36 @@ class TNumberEdit : public QDoubleSpinBox {
   int exactUnit_ = 0;
   QString shown_;                       // the text that showed it
 };
+
+// The integer fields (counts, rack units): digits only, no digit grouping; a separator or a
+// fraction typed stays in the text and the field is refused, as TNumberEdit refuses.
+class TIntegerEdit : public TRefusingField<QSpinBox> {
+ public:
+  // A field named `name` (its objectName), range 0..100.
+  explicit TIntegerEdit(const char* name, QWidget* parent = nullptr);
+
+  bool Refused() const override;
+  std::string RefusalMessage(const std::string& caption) const override;
+
+ protected:
+  QString textFromValue(int value) const override;
+  int valueFromText(const QString& text) const override;
+  QValidator::State validate(QString& text, int& pos) const override;
+  void fixup(QString& text) const override;
+
+ private:
+  std::optional<long long> TextNumber() const;
+};
+
+// The first refused number field of `window` that the user can reach (enabled, not hidden),
+// and the error line that tells about it ("Error: Width: "0" is not allowed; allowed are
+// numbers from 1,00 to 10000,00."), named by the field's label. Null / empty without one.
+QAbstractSpinBox* FirstRefusedField(const QWidget* window);
+std::string RefusalText(const QAbstractSpinBox* field);
+// For windows without a live check (the OK of the settings, print and macro dialogs): the
+// first refused field, also on a page not shown, is brought forward (its page shown) and
+// focused; null when there is none.
+QAbstractSpinBox* BringRefusedFieldForward(QWidget* window);
 
 // A length member of an element and the field that shows it: a dialog lists its length
 // fields once and reads or writes them all in the element's unit.

@@ -82,6 +82,11 @@ const TTranslation& Texts() {
        "Sollte Sie solch eine Platte unbedingt brauchen, setzen Sie sich bitte mit uns in Verbindung.",
        "Error: The smaller dimension of the Panel is too big or the panel is too thin.\r\n"
        "If you need such panel absolutely, please contact us."},
+      {"Limits", "Bei dieser Dicke sind höchstens %1 x %2 Millimeter möglich.",
+       "At this thickness at most %1 x %2 Millimeter are possible."},
+      {"RadiusTooBig",
+       "Fehler: Ein Eckenradius darf höchstens die Hälfte der kürzeren Seite der Frontplatte betragen, hier %1 %2.",
+       "Error: A corner radius may be at most half the shorter side of the panel, here %1 %2."},
       {"L2TooBig",
        "Fehler: Das größere Maß der Frontplatte ist zu groß oder die Frontplatte ist zu dünn.\r\n"
        "Sollte Sie solch eine Platte unbedingt brauchen, setzen Sie sich bitte mit uns in Verbindung.",
@@ -139,8 +144,7 @@ void TEditBorderDlg::BuildControls() {
     return field;
   };
   auto units = [](const char* name, int max) {
-    auto* field = new QSpinBox;
-    field->setObjectName(QString::fromLatin1(name));
+    auto* field = new TIntegerEdit(name);
     field->setRange(0, max);
     return field;
   };
@@ -598,6 +602,15 @@ void TEditBorderDlg::ComboBoxEChange() {
 
 // ---- Check -------------------------------------------------------------------------------
 
+int32_t TEditBorderDlg::LargestRadius() const {
+  if (ComboForm->currentIndex() != TBorder::ShapeRectangle) return 0;
+  // With identical values the other three follow radius 1.
+  const int count = Special[TBorder::ParamIndividualRadii] == 0 ? 1 : 4;
+  int32_t largest = 0;
+  for (int i = 0; i < count; ++i) largest = std::max(largest, Special[i]);
+  return largest;
+}
+
 void TEditBorderDlg::CheckSizes() {
   const int32_t small = std::min(PanelHeight, PanelWidth);
   const int32_t large = std::max(PanelHeight, PanelWidth);
@@ -611,6 +624,15 @@ void TEditBorderDlg::CheckSizes() {
           : fault == TMaterialChoice::FaultNoColors  ? "NoColors"
                                                      : "NoThicknesses";
     error = true;
+  } else if (const int32_t radius = LargestRadius(); radius > small / 2) {
+    // Two radii larger than half a side would meet beyond its middle: the outline crosses
+    // itself and cannot be cut, at any access level.
+    const int unit = PanelUnit == UnitInch ? UnitInch : UnitMillimetre;
+    const std::string half = platform::FormatFloat(TNumberEdit::UnitDecimals(unit) == 4 ? "0.0000" : "0.00",
+                                                   MicronsToUnit(unit, small / 2), ShownNumberSeparators());
+    ShowCheckText(QText("RadiusTooBig").arg(QString::fromStdString(half), ComboBoxE->currentText()).toStdString(),
+                  true);
+    return;
   } else if (ComboD->currentIndex() < 0 || !Material || !Material->SelectedRow()) {
     key = "NoThickness";
     error = true;
@@ -625,6 +647,15 @@ void TEditBorderDlg::CheckSizes() {
       limit = true;
     }
     error = limit && GlobalOptions.Admin != kUnlimitedSizeLevel;
+    if (limit) {
+      // What the thickness allows, after the complaint (0: no limit known).
+      const auto mm = [](int32_t microns) {
+        return microns > 0 ? QString::fromStdString(platform::FormatFloat("0.00", microns / 1000.0, ShownNumberSeparators()))
+                           : QStringLiteral("-");
+      };
+      ShowCheckText(Text(key) + "\r\n" + QText("Limits").arg(mm(row.MaxKlein), mm(row.MaxGross)).toStdString(), error);
+      return;
+    }
   }
   ShowCheckKey(key, error);
 }

@@ -32,7 +32,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
-class QSpinBox;
+class TIntegerEdit;
 class QToolButton;
 class TBorder;
 class TNumberEdit;
@@ -99,7 +99,11 @@ class TEditBorderDlg : public TElementDlg {
   void ReadControls();
   void WriteControls(int unit);
   void UpdatePreview();
+  // The size against the material's limits and the corner radii against the size (at most
+  // half the shorter side); the result on the error line, OK waiting on an error.
   void CheckSizes();
+  // The largest corner radius that the outline's shape uses (µm; 0 for an ellipse).
+  int32_t LargestRadius() const;
   void LoadMaterials();
   void LoadColors();
   void FillThicknesses();
@@ -125,8 +129,8 @@ class TEditBorderDlg : public TElementDlg {
   QComboBox* ComboSystem = nullptr;
   QRadioButton* Radio3HE = nullptr;
   QRadioButton* Radio6HE = nullptr;
-  QSpinBox* EditHE = nullptr;
-  QSpinBox* EditTE = nullptr;
+  TIntegerEdit* EditHE = nullptr;
+  TIntegerEdit* EditTE = nullptr;
   QLabel* LabelTE = nullptr;
   QGroupBox* GroupSpezial = nullptr;
   std::array<TNumberEdit*, 4> EditSpezial{};  // EditSpezial1 .. EditSpezial4

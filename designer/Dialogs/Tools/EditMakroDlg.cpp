@@ -621,6 +621,11 @@ void TEditMakroDlg::CalcBtnClick() {
 // ---- OK and close
 
 bool TEditMakroDlg::OKBtnClick() {
+  // An angle the field refused is not inserted as another angle.
+  if (const QAbstractSpinBox* refused = BringRefusedFieldForward(this)) {
+    LabelError->setText(QString::fromStdString(RefusalText(refused)));
+    return false;
+  }
   if (CreateMode) {
     const std::string name = Trimmed(EditMakroName->text().toStdString());
     const std::string stored = platform::To1252(name);

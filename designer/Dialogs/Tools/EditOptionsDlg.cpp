@@ -3,18 +3,17 @@
 #include <QtGui/QShowEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Prompts/Help.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
@@ -102,13 +101,13 @@ constexpr TFolderField kFolders[] = {
 
 // The length fields of the view page with the options they edit; grid spacings are never
 // negative and stay below the bound that doubling keeps.
-struct TLengthField {
-  QDoubleSpinBox* TEditOptionsDlg::*Field;
+struct TGridLength {
+  TNumberEdit* TEditOptionsDlg::*Field;
   int32_t TOptions::*Member;
   bool Spacing;
 };
 
-constexpr TLengthField kLengths[] = {
+constexpr TGridLength kLengths[] = {
     {&TEditOptionsDlg::EditX, &TOptions::GridX, true},
     {&TEditOptionsDlg::EditY, &TOptions::GridY, true},
     {&TEditOptionsDlg::EditX0, &TOptions::GridOffsetX, false},
@@ -153,11 +152,7 @@ void TEditOptionsDlg::BuildControls() {
     if (buddy) l->setBuddy(buddy);
     return l;
   };
-  auto length = [](const char* name) {
-    auto* spin = Named(new QDoubleSpinBox, name);
-    spin->setSingleStep(0.5);
-    return spin;
-  };
+  auto length = [](const char* name) { return new TNumberEdit(name); };
 
   // View page.
   TabView = Named(new QWidget, "TabView");
@@ -172,7 +167,7 @@ void TEditOptionsDlg::BuildControls() {
   EditY = length("EditY");
   EditX0 = length("EditX0");
   EditY0 = length("EditY0");
-  EditGM = Named(new QSpinBox, "EditGM");
+  EditGM = new TIntegerEdit("EditGM");
   EditGM->setRange(0, 1000);
   LabelYE = Named(new QLabel, "LabelYE");
   LabelXOE = Named(new QLabel, "LabelXOE");
@@ -240,7 +235,7 @@ void TEditOptionsDlg::BuildControls() {
   // Global page.
   TabGlobal = Named(new QWidget, "TabGlobal");
   auto* global = new QGridLayout(TabGlobal);
-  EditUndo = Named(new QSpinBox, "EditUndo");
+  EditUndo = new TIntegerEdit("EditUndo");
   EditUndo->setRange(1, 32000);
   ComboLang = Named(new QComboBox, "ComboLang");
   ComboLang->addItems({QString(), QString()});
@@ -318,13 +313,8 @@ void TEditOptionsDlg::Translate() {
 }
 
 void TEditOptionsDlg::ApplyLocale() {
-  // Numbers with the separators of the current language.
-  const QLocale locale(FormatSettings().DecimalSeparator == ',' ? QLocale::German : QLocale::English);
-  for (const TLengthField& f : kLengths) {
-    QDoubleSpinBox* spin = this->*f.Field;
-    spin->setLocale(locale);
-    spin->setGroupSeparatorShown(false);
-  }
+  // Numbers with the separator of the current language.
+  for (const TGridLength& f : kLengths) (this->*f.Field)->Reformat();
 }
 
 void TEditOptionsDlg::ShowPage(const TOptions& o, TPage page) {
@@ -336,13 +326,12 @@ void TEditOptionsDlg::ShowPage(const TOptions& o, TPage page) {
       CheckWireMode->setChecked(o.OutlineMode);
       CheckCrossWire->setChecked(o.CrossCursors);
       const uint8_t unit = UnitOf(UnitFactor);
-      for (const TLengthField& f : kLengths) {
-        QDoubleSpinBox* spin = this->*f.Field;
+      for (const TGridLength& f : kLengths) {
+        TNumberEdit* spin = this->*f.Field;
         const QSignalBlocker block(spin);
-        spin->setDecimals(Decimals);
         const double limit = MicronsToUnit(unit, f.Spacing ? kMaxGridSpacing : kMaxOffsetMicrons);
         spin->setRange(f.Spacing ? 0 : -limit, limit);
-        spin->setValue(MicronsToUnit(unit, o.*f.Member));
+        spin->SetMicrons(unit, o.*f.Member);
       }
       EditGM->setValue(o.MinGridPixels);
       break;
@@ -370,7 +359,8 @@ void TEditOptionsDlg::ReadPage(TOptions& o, TPage page) {
       o.OutlineMode = CheckWireMode->isChecked();
       o.CrossCursors = CheckCrossWire->isChecked();
       const uint8_t unit = UnitOf(UnitFactor);
-      for (const TLengthField& f : kLengths) o.*f.Member = UnitToMicrons(unit, (this->*f.Field)->value());
+      // An untouched field gives back the exact length, not its rounded display.
+      for (const TGridLength& f : kLengths) o.*f.Member = (this->*f.Field)->Microns(unit);
       o.MinGridPixels = EditGM->value();
       break;
     }
@@ -432,6 +422,11 @@ void TEditOptionsDlg::ComboBoxEChange() {
 }
 
 bool TEditOptionsDlg::OKBtnClick() {
+  // A number a field refused is shown on its page, and the dialog stays.
+  if (const QAbstractSpinBox* refused = BringRefusedFieldForward(this)) {
+    prompts_.MessageBox(RefusalText(refused), Text("EditOptionsDlg"), TMessageIcon::Warning, TMessageButtons::Ok);
+    return false;
+  }
   if (!CheckFolders()) return false;
   ReadPage(*EditedOptions, PageView);
   ReadPage(*EditedOptions, PageCommon);

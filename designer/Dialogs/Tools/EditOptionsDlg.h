@@ -18,14 +18,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class TIntegerEdit;
+class TNumberEdit;
 class TPrompts;
 
 class TEditOptionsDlg : public QDialog {
@@ -69,16 +69,16 @@ class TEditOptionsDlg : public QDialog {
   QComboBox* ComboBoxE = nullptr;
   QCheckBox* CheckGridOn = nullptr;
   QCheckBox* CheckGridView = nullptr;
-  QDoubleSpinBox* EditX = nullptr;
-  QDoubleSpinBox* EditY = nullptr;
-  QDoubleSpinBox* EditX0 = nullptr;
-  QDoubleSpinBox* EditY0 = nullptr;
-  QSpinBox* EditGM = nullptr;
+  TNumberEdit* EditX = nullptr;
+  TNumberEdit* EditY = nullptr;
+  TNumberEdit* EditX0 = nullptr;
+  TNumberEdit* EditY0 = nullptr;
+  TIntegerEdit* EditGM = nullptr;
   QCheckBox* CheckViewOrg = nullptr;
   QCheckBox* CheckWireMode = nullptr;
   QCheckBox* CheckCrossWire = nullptr;
-  QDoubleSpinBox* EditOrgX = nullptr;
-  QDoubleSpinBox* EditOrgY = nullptr;
+  TNumberEdit* EditOrgX = nullptr;
+  TNumberEdit* EditOrgY = nullptr;
   QLabel* LabelYE = nullptr;
   QLabel* LabelXOE = nullptr;
   QLabel* LabelYOE = nullptr;
@@ -88,7 +88,7 @@ class TEditOptionsDlg : public QDialog {
   QGroupBox* GroupPrice = nullptr;
   QCheckBox* CheckGravurAus = nullptr;
   QCheckBox* CheckKdMat = nullptr;
-  QSpinBox* EditUndo = nullptr;
+  TIntegerEdit* EditUndo = nullptr;
   QComboBox* ComboLang = nullptr;
   QLineEdit* EditPathDoc = nullptr;
   QLineEdit* EditPathMacro = nullptr;

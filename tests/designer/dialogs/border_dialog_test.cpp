@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <QtTest/QTest>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -248,6 +250,8 @@ TEST_F(BorderDialogTest, TheThicknessIsCheckedAgainstTheMaterialAndItsLimits) {
     outline_.Width = c.width;
     Show();
     EXPECT_EQ(Label().rfind(c.text, 0), 0u) << Label();
+    if (std::string(c.text).starts_with("Fehler: Das"))
+      EXPECT_THAT(Label(), HasSubstr("\r\nBei dieser Dicke sind höchstens 400,00 x 900,00 Millimeter möglich."));
     EXPECT_EQ(dialog().OKBtn->isEnabled(), !c.error);
     EXPECT_EQ(TextColor(dialog().LabelErr), c.error ? TElementDlg::kErrorColor : TElementDlg::kNoErrorColor);
     dialog().FormClose();
@@ -262,6 +266,87 @@ TEST_F(BorderDialogTest, TheThicknessIsCheckedAgainstTheMaterialAndItsLimits) {
   Choose(dialog().ComboD, 0, &TEditBorderDlg::ComboDClick);
   EXPECT_EQ(dialog().Thickness, 1500);
   EXPECT_TRUE(dialog().OKBtn->isEnabled());
+}
+
+// Keys typed into a field of the dialog over its selected text, then the field is left.
+void TypeInto(QAbstractSpinBox* field, const char* keys) {
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, QString::fromUtf8(keys));
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(field, &out);
+}
+
+// Shapes that cannot be made and numbers a field does not take: the error line says what is
+// allowed, the field keeps what was typed and OK waits. Either separator key is the decimal
+// point in both languages.
+TEST_F(BorderDialogTest, WhatCannotBeMadeIsToldOnTheErrorLineAndOkWaits) {
+  struct Typed {
+    const char* field;
+    const char* keys;
+  };
+  struct Case {
+    const char* name;
+    int language;
+    std::vector<Typed> typed;
+    const char* told;  // part of LabelErr; empty: LabelErr is empty
+    bool ok;
+    const char* shown;          // the last field's text after leaving it
+    int32_t height, width, radius;  // the outline after OK
+  };
+  const std::vector<Case> cases = {
+      {"radius over half the height", kLanguageGerman, {{"EditH", "50"}, {"EditSpezial1", "30"}},
+       "Fehler: Ein Eckenradius darf höchstens die Hälfte der kürzeren Seite der Frontplatte betragen, hier 25,00 "
+       "Millimeter.",
+       false, "30,00"},
+      {"radius of half the width", kLanguageEnglish, {{"EditB", "40"}, {"EditSpezial1", "20.5"}},
+       "Error: A corner radius may be at most half the shorter side of the panel, here 20.00 Millimeter.", false,
+       "20.50"},
+      {"radius of half the height", kLanguageGerman, {{"EditH", "50"}, {"EditSpezial1", "25"}}, "", true, "25,00",
+       50000, 160000, 25000},
+      {"width typed as 0", kLanguageGerman, {{"EditB", "0"}},
+       "Fehler: Breite: \"0\" ist hier nicht erlaubt; erlaubt sind Zahlen von 1,00 bis 10000,00.", false, "0"},
+      {"width beyond the field", kLanguageEnglish, {{"EditB", "99999"}},
+       "Error: Width: \"99999\" is not allowed here; allowed are numbers from 1.00 to 10000.00.", false, "99999"},
+      {"no number", kLanguageGerman, {{"EditH", "1O0"}}, "Fehler: Höhe: \"1O0\" ist hier nicht erlaubt", false, "1O0"},
+      {"refused, then mended", kLanguageGerman, {{"EditB", "0"}, {"EditB", "120"}}, "", true, "120,00", 100000,
+       120000, 0},
+      {"rack units with a fraction", kLanguageGerman, {{"EditHE", "2,5"}},
+       "Fehler: HE: \"2,5\" ist hier nicht erlaubt; erlaubt sind ganze Zahlen von 0 bis 100.", false, "2,5"},
+      {"English width with a comma", kLanguageEnglish, {{"EditB", "483,5"}}, "", true, "483.50", 100000, 483500, 0},
+      {"German radius with a point", kLanguageGerman, {{"EditSpezial1", "6.5"}}, "", true, "6,50", 100000, 160000,
+       6500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwitchLanguage(c.language);
+    Show();
+    QAbstractSpinBox* field = nullptr;
+    for (const Typed& t : c.typed) {
+      field = dialog().findChild<QAbstractSpinBox*>(QString::fromLatin1(t.field));
+      ASSERT_NE(field, nullptr) << t.field;
+      TypeInto(field, t.keys);
+    }
+    EXPECT_EQ(field->text().toStdString(), c.shown);
+    if (*c.told) EXPECT_THAT(Label(), HasSubstr(c.told));
+    else EXPECT_EQ(Label(), "");
+    EXPECT_EQ(dialog().OKBtn->isEnabled(), c.ok);
+    EXPECT_EQ(TextColor(dialog().LabelErr), c.ok ? TElementDlg::kNoErrorColor : TElementDlg::kErrorColor);
+    if (c.ok) {
+      Ok();
+      EXPECT_EQ(outline_.Height, c.height);
+      EXPECT_EQ(outline_.Width, c.width);
+      EXPECT_EQ(outline_.Params[0], c.radius);
+      outline_.Height = 100000;
+      outline_.Width = 160000;
+      outline_.Params = {};
+    } else {
+      dialog().setResult(0);
+      dialog().OKBtn->click();
+      EXPECT_NE(dialog().result(), mrOK) << "OK waits";
+      dialog().CancelBtn->click();
+    }
+  }
 }
 
 TEST_F(BorderDialogTest, WhatTheTablesDoNotOfferIsReplacedAndTold) {

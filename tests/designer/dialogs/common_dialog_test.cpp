@@ -1,6 +1,7 @@
 // What every element dialog shares: the number fields, the calculator, the cutter lists and
 // the Ready guard.
 #include <QtTest/QTest>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -8,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
+#include <tuple>
 
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/CutterCombo.h"
@@ -88,13 +90,118 @@ TEST_F(NumberEditTest, ALanguageSwitchShowsTheValueWithTheNewSeparatorAndKeepsIt
   EXPECT_EQ(field.Microns(0), 2500) << "a text the language cannot read leaves the last value";
 }
 
-TEST_F(NumberEditTest, ValuesOutsideTheRangeAreClampedAndNoLongerExact) {
+// Keys typed into a field, as the user types them over a selected text.
+void Keys(QAbstractSpinBox& field, const char* keys) {
+  field.selectAll();
+  QTest::keyClick(&field, Qt::Key_Delete);
+  QTest::keyClicks(&field, QString::fromUtf8(keys));
+}
+
+void LeaveField(QAbstractSpinBox& field) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(&field, &out);
+}
+
+bool Marked(const QAbstractSpinBox& field) {
+  return field.palette().color(QPalette::Base) != QApplication::palette(&field).color(QPalette::Base);
+}
+
+// Either separator key is the decimal point (the fields have no digit grouping) and shows as
+// the language's; every other key stays where it was typed, and a text that is no number in
+// the range is refused and kept, also when the field is left: never another number.
+TEST_F(NumberEditTest, TypedTextIsTakenWithEitherSeparatorOrRefusedAsTyped) {
+  TNumberEdit field("EditD");
+  field.setRange(0, 1000);
+  struct Case {
+    int language;
+    const char* keys;
+    const char* shown;
+    bool refused;
+    int32_t microns;  // what the field gives; while refused the last number it took
+    const char* left;  // shown after leaving the field: a number taken is tidied
+  };
+  const Case cases[] = {
+      {kLanguageEnglish, "6,5", "6.5", false, 6500, "6.50"},
+      {kLanguageEnglish, "6.5", "6.5", false, 6500, "6.50"},
+      {kLanguageEnglish, "483,5", "483.5", false, 483500, "483.50"},
+      {kLanguageGerman, "6.5", "6,5", false, 6500, "6,50"},
+      {kLanguageGerman, "6,5", "6,5", false, 6500, "6,50"},
+      {kLanguageGerman, "0.25", "0,25", false, 250, "0,25"},
+      {kLanguageEnglish, "9999", "9999", true, 999000, "9999"},
+      {kLanguageGerman, "1000,5", "1000,5", true, 1000000, "1000,5"},
+      {kLanguageGerman, "6.5,3", "6,5,3", true, 6500, "6,5,3"},
+      {kLanguageEnglish, "6a5", "6a5", true, 6000, "6a5"},
+      {kLanguageGerman, "-2", "-2", true, 5000, "-2"},
+      {kLanguageGerman, "", "", true, 5000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SwitchLanguage(c.language);
+    field.SetMicrons(0, 5000);
+    Keys(field, c.keys);
+    EXPECT_EQ(field.text().toStdString(), c.shown);
+    EXPECT_EQ(field.Refused(), c.refused);
+    EXPECT_EQ(Marked(field), c.refused);
+    EXPECT_EQ(field.Microns(0), c.microns);
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(field.text().toStdString(), c.left) << "Enter";
+    LeaveField(field);
+    EXPECT_EQ(field.text().toStdString(), c.left) << "leaving the field";
+    EXPECT_EQ(field.Refused(), c.refused);
+    EXPECT_EQ(field.Microns(0), c.microns);
+  }
+}
+
+TEST_F(NumberEditTest, AValueOutsideTheRangeIsShownAsItIsAndRefused) {
   TNumberEdit field("EditD");
   field.setRange(0, 1000);
   field.SetMicrons(0, 2000000);
-  EXPECT_EQ(field.Microns(0), 1000000);
+  EXPECT_EQ(field.text().toStdString(), "2000,00");
+  EXPECT_TRUE(field.Refused());
+  EXPECT_EQ(field.Microns(0), 2000000) << "an untouched field gives back what it was given";
+  SwitchLanguage(kLanguageEnglish);
+  field.Reformat();
+  EXPECT_EQ(field.text().toStdString(), "2000.00");
+  EXPECT_EQ(field.Microns(0), 2000000);
+  field.SetMicrons(0, 12000);
+  EXPECT_FALSE(field.Refused());
+  EXPECT_FALSE(Marked(field));
   field.SetNumber(std::nan(""));
   EXPECT_EQ(field.Number(), 0);
+}
+
+// Counts and rack units take whole numbers: a separator typed stays and refuses the text.
+TEST_F(NumberEditTest, IntegerFieldsRefuseFractionsAndGroupingAsTyped) {
+  TIntegerEdit field("EditHE");
+  field.setRange(0, 100);
+  struct Case {
+    int language;
+    const char* keys;
+    bool refused;
+    int value;
+  };
+  const Case cases[] = {
+      {kLanguageEnglish, "25", false, 25},   {kLanguageGerman, "2,5", true, 2},
+      {kLanguageEnglish, "2.5", true, 2},    {kLanguageEnglish, "1,000", true, 1},
+      {kLanguageGerman, "101", true, 10},    {kLanguageGerman, "", true, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SwitchLanguage(c.language);
+    field.setValue(7);
+    Keys(field, c.keys);
+    EXPECT_EQ(field.text().toStdString(), c.keys);
+    EXPECT_EQ(field.Refused(), c.refused);
+    EXPECT_EQ(field.value(), c.value);
+    LeaveField(field);
+    EXPECT_EQ(field.text().toStdString(), c.keys);
+    EXPECT_EQ(Marked(field), c.refused);
+  }
+  // A value set by code ends the refusal and, once painted, its mark.
+  field.setValue(3);
+  field.grab();
+  EXPECT_FALSE(Marked(field));
+  EXPECT_TRUE(field.toolTip().isEmpty());
 }
 
 TEST(CalculatorTest, KeySequences) {
@@ -127,6 +234,22 @@ TEST(CalculatorTest, KeySequences) {
   TCalculator calc;
   calc.SetValue(0.1181);
   EXPECT_EQ(calc.Display(','), "0,1181");
+}
+
+// The calculator's keyboard takes "," and "." as the decimal point in both languages and
+// shows the language's, as the number fields do.
+TEST_F(NumberEditTest, TheCalculatorTakesEitherSeparatorKey) {
+  TCalculatorDlg calc(prompts_);
+  for (const auto& [language, keys, shown] : {std::tuple{kLanguageEnglish, "6,5", "6.5"},
+                                             std::tuple{kLanguageEnglish, "6.5", "6.5"},
+                                             std::tuple{kLanguageGerman, "6.5", "6,5"},
+                                             std::tuple{kLanguageGerman, "6,5", "6,5"}}) {
+    SwitchLanguage(language);
+    calc.Press(TCalculator::KeyClear);
+    QTest::keyClicks(&calc, QString::fromLatin1(keys));
+    EXPECT_EQ(calc.Display->text().toStdString(), shown) << keys;
+    EXPECT_DOUBLE_EQ(calc.Calculator.Value(), 6.5) << keys;
+  }
 }
 
 using CalculatorButtonTest = DialogTest;

@@ -1,5 +1,10 @@
 // The hole dialog through its handlers: FormShow, the controls' handlers, OKBtnClick and the
 // hole read back.
+#include <gmock/gmock.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QFocusEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -89,6 +94,47 @@ TEST_F(HoleDialogTest, FormShowReproducesTheHoleWhateverTheControlsHeld) {
   EXPECT_EQ(dialog_.result(), mrOK);
   EXPECT_EQ(hole_.Diameter, 5000);
   EXPECT_EQ(hole_.Depth, 1250);
+}
+
+// A diameter beyond the field's range stays as typed and is refused on the error line with OK
+// waiting, never taken as the range's end; either separator key is the decimal point.
+TEST_F(HoleDialogTest, ATypedDiameterIsTakenAsTypedOrRefusedNeverReplaced) {
+  struct Case {
+    int language;
+    const char* keys;
+    const char* told;  // part of LabelErr while refused; empty: OK takes it
+    int32_t diameter;
+  };
+  const Case cases[] = {
+      {kLanguageGerman, "9999", "Fehler: Durchmesser: \"9999\" ist hier nicht erlaubt; erlaubt sind Zahlen von 0,00 bis 1000,00.", 0},
+      {kLanguageEnglish, "9999", "Error: Diameter: \"9999\" is not allowed here; allowed are numbers from 0.00 to 1000.00.", 0},
+      {kLanguageEnglish, "6,5", "", 6500},
+      {kLanguageGerman, "6.5", "", 6500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SwitchLanguage(c.language);
+    hole_.Diameter = 4500;
+    Show();
+    dialog_.EditD->selectAll();
+    QTest::keyClick(dialog_.EditD, Qt::Key_Delete);
+    QTest::keyClicks(dialog_.EditD, QString::fromUtf8(c.keys));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(dialog_.EditD, &out);
+    dialog_.setResult(0);
+    dialog_.OKBtn->click();
+    if (*c.told) {
+      EXPECT_EQ(Shown(dialog_.EditD), c.keys);
+      EXPECT_THAT(dialog_.LabelErr->text().toStdString(), ::testing::HasSubstr(c.told));
+      EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+      EXPECT_NE(dialog_.result(), mrOK);
+      EXPECT_EQ(hole_.Diameter, 4500);
+      dialog_.CancelBtn->click();
+    } else {
+      EXPECT_EQ(dialog_.result(), mrOK);
+      EXPECT_EQ(hole_.Diameter, c.diameter);
+    }
+  }
 }
 
 TEST_F(HoleDialogTest, AThreadSnapsToItsNearestRowAndSaysSoFromTenMicrometres) {

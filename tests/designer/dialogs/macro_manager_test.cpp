@@ -6,6 +6,7 @@
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Common/PaintBox.h"
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -178,8 +179,24 @@ TEST_F(MacroManagerTest, InsertingPlacesTheMacroTurnedAndMarksTheChange) {
   }
   EXPECT_EQ(dialog_.Document, nullptr) << "the dialog keeps no document between showings";
 
-  // Cancel, and a macro that cannot be read, insert nothing; the latter says so.
+  // An angle the field refuses (typed beyond a full turn) is told, not inserted as 360°.
   const int before = doc_.GetElementCount();
+  prompts_.modal = [&](QDialog&) {
+    dialog_.FormShow();
+    Select(dialog_.ListFiles, "B");
+    dialog_.EditW->selectAll();
+    QTest::keyClick(dialog_.EditW, Qt::Key_Delete);
+    QTest::keyClicks(dialog_.EditW, QStringLiteral("400"));
+    EXPECT_FALSE(dialog_.OKBtnClick()) << "the dialog stays open";
+    EXPECT_THAT(dialog_.LabelError->text().toStdString(),
+                HasSubstr("\"400\" ist hier nicht erlaubt; erlaubt sind Zahlen von -360,00 bis 360,00."));
+    dialog_.EditW->SetNumber(0);
+    return int{mrCancel};
+  };
+  EXPECT_FALSE(InsertMacroAt(doc_, dialog_, prompts_, 1, 1));
+  EXPECT_EQ(doc_.GetElementCount(), before);
+
+  // Cancel, and a macro that cannot be read, insert nothing; the latter says so.
   prompts_.modal = [&](QDialog&) {
     dialog_.FormShow();
     return int{mrCancel};

@@ -14,6 +14,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 
+#include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Tools/EditOptionsDlg.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
 #include "main_fixture.h"
@@ -200,6 +201,66 @@ TEST_F(OptionsDialogTest, GlobalValuesAndFoldersAreTrackedApart) {
   EXPECT_TRUE(dialog_.UserValuesChanged);
   EXPECT_FALSE(dialog_.PathsChanged);
   EXPECT_EQ(GlobalOptions.UndoLevels, 20);
+}
+
+// The grid and origin fields take "," and "." as the decimal point in both languages, an
+// untouched field keeps its exact length, and a number a field does not take (a fraction of
+// grid pixels or undo steps, a length beyond the range) is refused on OK, on its page, with
+// what the field takes: never stored as another number.
+TEST_F(OptionsDialogTest, TypedNumbersAreTakenWithEitherSeparatorOrRefusedOnOk) {
+  const auto type = [](QAbstractSpinBox* field, const char* keys) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromUtf8(keys));
+  };
+  struct Case {
+    const char* name;
+    int language;
+    QAbstractSpinBox* (*field)(TEditOptionsDlg&);
+    const char* keys;
+    const char* told;  // the box on OK; empty: OK closes
+    int page;
+    int32_t TOptions::*member;  // what OK stores
+    int32_t microns;
+  };
+  const Case cases[] = {
+      {"German grid with a point", kLanguageGerman, [](TEditOptionsDlg& d) -> QAbstractSpinBox* { return d.EditX; },
+       "6.5", "", 0, &TOptions::GridX, 6500},
+      {"English origin with a comma", kLanguageEnglish,
+       [](TEditOptionsDlg& d) -> QAbstractSpinBox* { return d.EditOrgX; }, "-2,5", "", 0, &TOptions::OriginX, -2500},
+      {"grid pixels with a fraction", kLanguageEnglish,
+       [](TEditOptionsDlg& d) -> QAbstractSpinBox* { return d.EditGM; }, "1,5",
+       "Error: Minimum grid point distance: \"1,5\" is not allowed here; allowed are whole numbers from 0 to 1000.", 0, nullptr, 0},
+      {"undo steps grouped", kLanguageGerman, [](TEditOptionsDlg& d) -> QAbstractSpinBox* { return d.EditUndo; },
+       "1.000", "Fehler: Wiederruf-Ebenen: \"1.000\" ist hier nicht erlaubt; erlaubt sind ganze Zahlen von 1 bis 32000.", 2, nullptr,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwitchLanguage(c.language);
+    document_ = BuiltInDefaultOptions();
+    const TOptions before = document_;
+    document_.GridY = 10004;  // shown as 10,00: an untouched field keeps it
+    Show(true);
+    QAbstractSpinBox* field = c.field(dialog_);
+    type(field, c.keys);
+    dialog_.PageControl->setCurrentIndex(1);
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    EXPECT_EQ(dialog_.OKBtnClick(), !*c.told);
+    if (*c.told) {
+      ASSERT_EQ(prompts_.boxes.size(), 1u);
+      EXPECT_THAT(prompts_.boxes[0].text, ::testing::HasSubstr(c.told));
+      EXPECT_EQ(dialog_.PageControl->currentIndex(), c.page) << "the field's page is shown";
+      EXPECT_EQ(field->text().toStdString(), c.keys) << "kept as typed";
+      EXPECT_EQ(GlobalOptions.UndoLevels, 100);
+      prompts_.answers.clear();
+    } else {
+      EXPECT_EQ(document_.*c.member, c.microns);
+    }
+    EXPECT_EQ(document_.GridY, 10004);
+    EXPECT_EQ(document_.MinGridPixels, before.MinGridPixels);
+  }
 }
 
 TEST_F(OptionsDialogTest, FoldersThatDoNotExistAreReportedOrMade) {

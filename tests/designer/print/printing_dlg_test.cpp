@@ -1,5 +1,6 @@
 // The print settings dialog and the printing window, driven through their handlers.
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QLabel>
@@ -139,6 +140,43 @@ TEST_F(PrintingDlgTest, CopiesAndThePrinterDialogReachThePrinter) {
   EXPECT_EQ(d.Layout.TileColumns, 2);
   EXPECT_EQ(d.Layout.PageCount, 2);
   EXPECT_EQ(d.EditCopies->value(), 2);
+}
+
+// A count or scale the field refuses is not printed as another number: OK names the field
+// and what it takes, and the printer keeps its copies.
+TEST_F(PrintingDlgTest, OkRefusesACountOrScaleTheFieldDoesNotTake) {
+  struct Case {
+    QAbstractSpinBox* (*field)(TPrintingDlg&);
+    const char* keys;
+    const char* told;  // part of the box on OK; empty: OK closes
+  };
+  const Case cases[] = {
+      {[](TPrintingDlg& d) -> QAbstractSpinBox* { return d.EditCopies; }, "1,5",
+       "\"1,5\" ist hier nicht erlaubt; erlaubt sind ganze Zahlen von 1 bis 10000."},
+      {[](TPrintingDlg& d) -> QAbstractSpinBox* { return d.EditScale; }, "0", "\"0\" ist hier nicht erlaubt"},
+      {[](TPrintingDlg& d) -> QAbstractSpinBox* { return d.EditScale; }, "50.5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TPrintingDlg& d = Show(483000, 177000, true);
+    printer_.Copies = 3;
+    QAbstractSpinBox* field = c.field(d);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromLatin1(c.keys));
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    EXPECT_EQ(d.OKBtnClick(), !*c.told);
+    if (*c.told) {
+      ASSERT_EQ(prompts_.boxes.size(), 1u);
+      EXPECT_NE(prompts_.boxes[0].text.find(c.told), std::string::npos) << prompts_.boxes[0].text;
+      EXPECT_EQ(field->text().toStdString(), c.keys);
+      prompts_.answers.clear();
+    } else {
+      EXPECT_DOUBLE_EQ(d.Scale(), 50.5);
+    }
+    EXPECT_EQ(printer_.Copies, 3) << "no other count reached the printer";
+  }
 }
 
 TEST_F(PrintingDlgTest, PreviewLabelsEachTileWithThePageItIsPrintedOn) {
