@@ -63,6 +63,8 @@ namespace {
 
 using qxtest::CutWidget;
 using qxtest::CutWidgets;
+using qxtest::AltKey;
+using qxtest::SharedAltKeys;
 
 // The tool's windows, made and wired in the program's order.
 struct Program {
@@ -374,7 +376,7 @@ TEST_P(AltKeyTest, EachAltKeyNamesOneControl) {
   });
   SetActiveTranslationLanguage(language);
   Program program(prompts_, Install());
-  const std::vector<std::string> shared = qxtest::SharedAltKeys(c.window(program), c.show);
+  const std::vector<std::string> shared = SharedAltKeys(c.window(program), c.show);
   std::string listed;
   for (const std::string& s : shared) listed += s + "\n";
   EXPECT_TRUE(shared.empty()) << c.name << " shares keys:\n" << listed;
