@@ -14,8 +14,9 @@
 // installed at all the element keeps its name and draws nothing.
 //
 // Units: micrometres; the angle in 1/1000 degree; stretch, spacings and slant per mille.
-// Line texts are 8-bit in the font's code page (858, or double-byte codes of 949 in a big
-// font). They keep every character that code page holds, also one the font has no shape
+// Line texts are 8-bit in the font's code page (850, or double-byte codes of 949 in a big
+// font; 850 is what the engraving fonts are made for, so its bytes are never read in another
+// code page). They keep every character that code page holds, also one the font has no shape
 // for (drawn as "?"), so that another font can engrave it later.
 #include <cstddef>
 #include <cstdint>
@@ -102,7 +103,7 @@ class TTextGravur : public TElement {
   const TShxFont* GetFont() const { return font_.get(); }
   // The code page of the line texts for the bound font.
   platform::CodePage TextCodePage() const {
-    return BigFont ? platform::CodePage::Cp949 : platform::CodePage::Cp858;
+    return BigFont ? platform::CodePage::Cp949 : platform::CodePage::Cp850;
   }
 
   // Distance from the first baseline down to that of line `index`, rounded.

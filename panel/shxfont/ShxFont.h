@@ -5,7 +5,7 @@
 // stretches and slants each line through the area's transform before DrawText. One shape
 // unit is Height div (first code byte of shape 0) micrometres, an integer.
 //
-// Text is 8-bit: code page 858 for normal fonts; in a big font a byte of 0x80 or more and the
+// Text is 8-bit: code page 850 for normal fonts; in a big font a byte of 0x80 or more and the
 // byte after it form one code (lead byte high). "\" followed by 1 to 5 digits draws the shape
 // of that decimal number (one "\" right after the digits is consumed); "\" before anything
 // else draws shape 92, and "\\" draws it once. A character the font has no shape for is

@@ -38,18 +38,8 @@ constexpr std::array<char16_t, 128> kCp850High = {
     0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
 
-constexpr std::array<char16_t, 128> kCp858High = [] {
-  std::array<char16_t, 128> table = kCp850High;
-  table[0xD5 - 0x80] = 0x20AC;
-  return table;
-}();
-
 const std::array<char16_t, 128>& HighTable(CodePage cp) {
-  switch (cp) {
-    case CodePage::Cp850: return kCp850High;
-    case CodePage::Cp858: return kCp858High;
-    default: return kCp1252High;
-  }
+  return cp == CodePage::Cp850 ? kCp850High : kCp1252High;
 }
 
 const std::unordered_map<char32_t, unsigned char>& ReverseTable(CodePage cp) {
@@ -60,12 +50,7 @@ const std::unordered_map<char32_t, unsigned char>& ReverseTable(CodePage cp) {
   };
   static const auto r1252 = build(kCp1252High);
   static const auto r850 = build(kCp850High);
-  static const auto r858 = build(kCp858High);
-  switch (cp) {
-    case CodePage::Cp850: return r850;
-    case CodePage::Cp858: return r858;
-    default: return r1252;
-  }
+  return cp == CodePage::Cp850 ? r850 : r1252;
 }
 
 // Code page 949 is a double-byte set of some 17,000 characters; the C library's converter

@@ -2,7 +2,7 @@
 // Conversion between the 8-bit code pages of the stored formats and UTF-8.
 //
 // Engine text is kept as the formats define it (Windows-1252 for names, remarks and INI
-// files; 858, or 949 for big fonts, for engraved text). It is converted where it meets Qt
+// files; 850, or 949 for big fonts, for engraved text). It is converted where it meets Qt
 // or the operating system. A character that the target code page cannot hold becomes "?",
 // as the Windows conversion does with default flags.
 #include <string>
@@ -10,8 +10,7 @@
 
 namespace platform {
 
-// 858 is 850 with the euro sign at 0xD5, where 850 has the dotless i.
-enum class CodePage { Cp1252 = 1252, Cp850 = 850, Cp858 = 858, Cp949 = 949 };
+enum class CodePage { Cp1252 = 1252, Cp850 = 850, Cp949 = 949 };
 
 std::string ToUtf8(std::string_view bytes, CodePage cp);
 std::string FromUtf8(std::string_view utf8, CodePage cp);

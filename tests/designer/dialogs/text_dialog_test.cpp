@@ -262,10 +262,10 @@ TEST_F(TextDialogTest, OkTakesNameNumberAndValueOfTheShownColour) {
   EXPECT_EQ(text_->FillColor, 0);
 }
 
-// Named are the characters the font cannot engrave: those it has no shape for (€, é in Hershey
-// Sans) and those the text's code page cannot hold (✓). Accepted, the element keeps every
-// character its code page holds (858: € at 0xD5, é at 0x82), so that another font can engrave
-// them; only ✓ is stored as "?".
+// Named are the characters the font cannot engrave: those it has no shape for (é in Hershey
+// Sans) and those the text's code page, 850, cannot hold (€, ✓). Accepted, the element keeps
+// every character its code page holds (é at 0x82), so that another font can engrave them; only
+// € and ✓ are stored as "?".
 TEST_F(TextDialogTest, CharactersTheFontCannotEngraveAreNamedAndKeptWhereTheCodePageHoldsThem) {
   Show();
   SetText("Preis 5 €\nGrüße ✓ € café");
@@ -280,10 +280,10 @@ TEST_F(TextDialogTest, CharactersTheFontCannotEngraveAreNamedAndKeptWhereTheCode
   prompts_.answers.push_back(mrYes);
   dialog_.OKBtn->click();
   EXPECT_EQ(dialog_.result(), mrOK);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Preis 5 \xD5", "Gr\x81\xE1" "e ? \xD5 caf\x82"}));
-  // Shown again, the text reads as typed but for the character the code page lacks.
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Preis 5 ?", "Gr\x81\xE1" "e ? ? caf\x82"}));
+  // Shown again, the text reads as typed but for the characters the code page lacks.
   Show();
-  EXPECT_EQ(dialog_.Memo->toPlainText().toStdString(), "Preis 5 €\nGrüße ? € café");
+  EXPECT_EQ(dialog_.Memo->toPlainText().toStdString(), "Preis 5 ?\nGrüße ? ? café");
 
   // The code page of a big font (949) holds € in two bytes; this font has no shape for it.
   prompts_.boxes.clear();

@@ -32,7 +32,7 @@ TEST(CodePage, SingleByteTablesAgreeWithReferenceAndRoundTrip) {
   struct Case {
     CodePage cp;
     const char* iconvName;
-  } cases[] = {{CodePage::Cp1252, "CP1252"}, {CodePage::Cp850, "IBM850"}, {CodePage::Cp858, "IBM858"}};
+  } cases[] = {{CodePage::Cp1252, "CP1252"}, {CodePage::Cp850, "IBM850"}};
   for (const auto& c : cases) {
     for (int b = 0x20; b <= 0xFF; ++b) {
       std::string byte(1, static_cast<char>(b));
@@ -52,9 +52,8 @@ TEST(CodePage, KnownCharacters) {
   EXPECT_EQ(ToUtf8("\x81", CodePage::Cp850), "ü");
   EXPECT_EQ(FromUtf8("Größe", CodePage::Cp850), "Gr\x94\xE1" "e");
   EXPECT_EQ(FromUtf8("ø 10 mm", CodePage::Cp1252), "\xF8 10 mm");
-  // 858 is 850 with the euro sign in place of the dotless i.
-  EXPECT_EQ(FromUtf8("5 € Grüße", CodePage::Cp858), "5 \xD5 Gr\x81\xE1" "e");
-  EXPECT_EQ(FromUtf8("ı", CodePage::Cp858), "?");
+  // 850 has no euro sign: its 0xD5 is the dotless i.
+  EXPECT_EQ(FromUtf8("5 € Grüße", CodePage::Cp850), "5 ? Gr\x81\xE1" "e");
   EXPECT_EQ(ToUtf8("\xD5", CodePage::Cp850), "ı");
 }
 
