@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "platform/core/numformat.h"
+#include "platform/core/safefile.h"
 #include "platform/core/text.h"
 #include "platform/qt/Translation.h"
 
@@ -494,10 +495,11 @@ std::optional<std::filesystem::path> ChooseSaveFile(
     const std::optional<TSaveFileAnswer> answer = ask(fileDialog);
     if (!answer) return std::nullopt;
     const std::filesystem::path file = SavedFileName(fileDialog, *answer);
-    // A folder of that name is no file to replace: the writer reports it.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(file, ec);
-    if (!fileDialog.AskBeforeOverwriting || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+    // A folder of that name is no file to replace, and a file whose rights forbid writing is
+    // never replaced: the writer reports either, so a Yes here could not be kept.
+    struct stat st {};
+    if (!fileDialog.AskBeforeOverwriting || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !ModeAllowsWriting(st))
       return file;
     const std::string title = fileDialog.Title.empty() ? BoxTexts().GetText("SaveAs") : fileDialog.Title;
     if (replace(ReplaceFileQuestion(file), title)) return file;

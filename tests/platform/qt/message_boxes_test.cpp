@@ -244,6 +244,14 @@ TEST(ChooseSaveFileTest, AsksAboutTheFileItWritesAndNoAsksForAnother) {
   EXPECT_EQ(platform::ChooseSaveFile(request, ask, replace), existing);
   EXPECT_EQ(platform::ChooseSaveFile(request, ask, replace), std::nullopt);
   EXPECT_EQ(asked.size(), 2u);
+
+  // A file whose rights forbid writing is not asked about: the save refuses it, so a Yes
+  // could not be kept.
+  request.AskBeforeOverwriting = true;
+  std::filesystem::permissions(existing, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+  answers = {TSaveFileAnswer(dir.path() / "v1.2 Platte", 1)};
+  EXPECT_EQ(platform::ChooseSaveFile(request, ask, replace), existing);
+  EXPECT_EQ(asked.size(), 2u);
 }
 
 // Qt's save dialog starts at the request's filter entry and gives the name as typed with the
