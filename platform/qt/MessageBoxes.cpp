@@ -30,6 +30,7 @@
 #include "platform/core/numformat.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
+#include "platform/qt/DialogPlacement.h"
 #include "platform/qt/Translation.h"
 
 namespace platform {
@@ -179,6 +180,9 @@ class TShownFiles : public QIdentityProxyModel {
 // take the width of their captions and entries, and the dialog grows (up to the screen) so
 // that the list shows every column without scrolling sideways: when it shows (a folder read
 // before has its columns at once) and whenever a column changes as the folder is read.
+// The dialog opens centred over the window it belongs to and stays centred when it grows, so
+// that every showing (the save dialog shown again after "No" to the replace question among
+// them) opens at the same place; once the user has moved it, it grows where it is.
 class TFileColumnFitter : public QObject {
  public:
   TFileColumnFitter(QFileDialog& dialog, QTreeView& list) : QObject(&dialog), dialog_(dialog), list_(list) {
@@ -193,7 +197,11 @@ class TFileColumnFitter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &dialog_ && event->type() == QEvent::Show) GrowLater();
+    if (watched == &dialog_ && event->type() == QEvent::Show && !event->spontaneous()) {
+      placed_.reset();
+      Centre();
+      GrowLater();
+    }
     return false;
   }
 
@@ -205,11 +213,22 @@ class TFileColumnFitter : public QObject {
     if (missing <= 0) return;
     const QScreen* screen = dialog_.screen();
     const int widest = screen ? screen->availableGeometry().width() * 9 / 10 : dialog_.width() + missing;
-    if (dialog_.width() < widest) dialog_.resize(std::min(widest, dialog_.width() + missing), dialog_.height());
+    if (dialog_.width() >= widest) return;
+    const bool moved = placed_ && dialog_.pos() != *placed_;
+    dialog_.resize(std::min(widest, dialog_.width() + missing), dialog_.height());
+    if (!moved) Centre();
+  }
+  // Over the window the dialog belongs to, where there is one shown.
+  void Centre() {
+    if (const QWidget* owner = ShownOwnerWindow(dialog_)) {
+      CentreOver(dialog_, *owner);
+      placed_ = dialog_.pos();
+    }
   }
 
   QFileDialog& dialog_;
   QTreeView& list_;
+  std::optional<QPoint> placed_;  // where the dialog was put, until the user moves it
 };
 
 void FitFileColumns(QFileDialog& dialog) {

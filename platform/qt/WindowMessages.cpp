@@ -109,8 +109,11 @@ std::optional<WindowRef> FindWindowByClass(std::string_view className) {
   }
   Hub& hub = Hub::Instance();
   for (const RegisteredWindow& c : candidates) {
-    if (hub.LocalWindow(c.path) || hub.LinkFor(c.path))
-      return WindowRef{std::string(className), c.pid, c.path};
+    if (hub.LocalWindow(c.path)) return WindowRef{std::string(className), c.pid, c.path};
+    // The socket of a killed owner may still take a connection whose messages nobody reads;
+    // its free lock shows it gone before anything is sent to it.
+    if (RemoveIfStale(c.path)) continue;
+    if (hub.LinkFor(c.path)) return WindowRef{std::string(className), c.pid, c.path};
   }
   return std::nullopt;
 }

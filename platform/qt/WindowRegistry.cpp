@@ -59,14 +59,18 @@ void RemoveRegistration(const std::string& socketPath) {
   ::unlink(LockPath(socketPath).c_str());
 }
 
-void RemoveIfStale(const std::string& socketPath) {
+bool RemoveIfStale(const std::string& socketPath) {
   Fd lock = ipc_detail::OpenFile(LockPath(socketPath), O_RDWR);
   if (!lock.valid()) {
-    if (errno == ENOENT) ::unlink(socketPath.c_str());
-    return;
+    // The owner makes its lock before it binds and removes it after the socket: a socket
+    // without one is left over.
+    if (errno != ENOENT) return false;
+    ::unlink(socketPath.c_str());
+    return true;
   }
-  if (ipc_detail::LockFile(lock.get(), ipc_detail::LockKind::Exclusive, false))
-    RemoveRegistration(socketPath);
+  if (!ipc_detail::LockFile(lock.get(), ipc_detail::LockKind::Exclusive, false)) return false;
+  RemoveRegistration(socketPath);
+  return true;
 }
 
 std::vector<RegisteredWindow> RegisteredWindows(std::string_view className) {

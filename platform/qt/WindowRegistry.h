@@ -26,8 +26,11 @@ SocketRegistration RegisterSocket(std::string_view className);
 // Removes the socket and the lock file of a window that its owner unregisters.
 void RemoveRegistration(const std::string& socketPath);
 
-// Removes a socket that refused a connection when its owner is gone.
-void RemoveIfStale(const std::string& socketPath);
+// Removes the socket (and its lock file) when its owner is gone: the lock is free or missing.
+// True when it was stale. A socket may still take connections for a moment after its owner
+// was killed (until the kernel has closed the owner's last descriptor), so the lock, not a
+// connection, tells whether anyone serves it.
+bool RemoveIfStale(const std::string& socketPath);
 
 struct RegisteredWindow {
   std::string path;      // the socket

@@ -13,9 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/qt/Installation.h"
+#include "platform/qt/IpcFiles.h"
 #include "platform/qt/Registry.h"
 #include "platform/qt/RuntimeDir.h"
 #include "platform/qt/WindowMessages.h"
@@ -65,6 +69,33 @@ inline void KillProgram(QProcess& process) {
 inline void CrashProgram(QProcess& process) {
   ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
   process.waitForFinished(kProgramPatienceMs);
+}
+
+// A descriptor of the listening socket of the window that the process `pid` registered as
+// `className`, taken from that process (pidfd_getfd), or an invalid one. Held past the
+// process's death it keeps the socket taking connections that nobody serves, as a socket of a
+// killed program does until the kernel has closed its last descriptor.
+inline platform::ipc_detail::Fd TakeWindowSocket(int64_t pid, std::string_view className) {
+  const auto window = platform::FindWindowByClass(className);
+  if (!window || window->handle != pid) return {};
+  const platform::ipc_detail::Fd process(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
+  if (!process.valid()) return {};
+  std::error_code ec;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(fds, ec)) {
+    const int target = std::atoi(entry.path().filename().c_str());
+    platform::ipc_detail::Fd fd(static_cast<int>(::syscall(SYS_pidfd_getfd, process.get(), target, 0)));
+    if (!fd.valid()) continue;
+    sockaddr_un address{};
+    socklen_t length = sizeof address;
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+        address.sun_family == AF_UNIX && window->address == address.sun_path &&
+        ::getsockopt(fd.get(), SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+      return fd;
+  }
+  return {};
 }
 
 // Ends every process that runs with `runtime` as its runtime folder: the programs a test

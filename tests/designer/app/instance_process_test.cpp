@@ -1,7 +1,8 @@
 // The real program on a copy of the shipped installation: it starts and ends cleanly, a second
 // start hands its command line to the first and ends with code 0, and an atom left by a
 // killed instance delays a start by the wait and is gone after the next one ends; the blocks
-// that carry the paths go with their last holder, or at the next start after a crash.
+// that carry the paths go with their last holder, or at the next start after a crash; a killed
+// instance whose socket still takes connections is not asked to take the next start.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -165,6 +166,33 @@ TEST_F(QuellixProcessTest, AnAtomOfAKilledInstanceDelaysTheNextStartAndIsGoneAft
   EXPECT_EQ(next.exitCode(), 0);
   EXPECT_EQ(platform::FindGlobalAtom(kInstanceName), 0);
   qxtest::KillProgram(next);
+}
+
+TEST_F(QuellixProcessTest, AKilledInstanceWhoseSocketStillTakesConnectionsIsNotAskedToTakeTheStart) {
+  const std::filesystem::path a = Document("A.vzk");
+  QProcess killed;
+  Start(killed, {});
+  ASSERT_TRUE(Wait([&] { return Registered(killed.processId()); })) << Log(killed);
+  const int64_t killedPid = killed.processId();
+  // Its socket outlives it here, as while the kernel tears a killed program down.
+  const auto held = qxtest::TakeWindowSocket(killedPid, kInstanceName);
+  ASSERT_TRUE(held.valid());
+  qxtest::CrashProgram(killed);
+  log_.clear();
+
+  // The next start opens its document itself; it never waited for the dead one to answer.
+  QProcess next;
+  Start(next, {QString::fromStdString(a.string())});
+  ASSERT_TRUE(Wait([&] {
+    return Log(next).find("open document " + a.string()) != std::string::npos || next.state() == QProcess::NotRunning;
+  })) << log_;
+  EXPECT_EQ(next.state(), QProcess::Running) << log_;
+  EXPECT_EQ(log_.find("did not take"), std::string::npos) << log_;
+  for (const auto& entry : std::filesystem::directory_iterator(runtime_))
+    EXPECT_EQ(entry.path().filename().string().find("." + std::to_string(killedPid) + "."), std::string::npos)
+        << entry.path();
+  Close(next);
+  EXPECT_EQ(next.exitCode(), 0) << log_;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The real program, started twice: the second start hands its command line to the first and
-// ends with code 0; an atom left by a killed instance delays a start by the wait.
+// ends with code 0; an atom left by a killed instance delays a start by the wait, and a killed
+// instance whose socket still takes connections is not taken for a running one.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -108,6 +109,37 @@ TEST_F(InstanceProcessTest, AtomOfAKilledInstanceDelaysTheNextStartByTheWait) {
   const qint64 elapsed = timer.elapsed();
   EXPECT_EQ(next.state(), QProcess::Running) << Log(next);
   EXPECT_GE(elapsed, 2000);
+  Stop(next);
+}
+
+TEST_F(InstanceProcessTest, AKilledInstanceWhoseSocketStillTakesConnectionsIsNotHandedTheStart) {
+  QProcess killed;
+  Start(killed, {});
+  ASSERT_TRUE(Wait([&] { return Registered(killed.processId()); })) << Log(killed);
+  const int64_t killedPid = killed.processId();
+  // Its socket outlives it here, as while the kernel tears a killed program down.
+  const auto held = qxtest::TakeWindowSocket(killedPid, kInstanceName);
+  ASSERT_TRUE(held.valid());
+  qxtest::CrashProgram(killed);
+  ASSERT_EQ(killed.state(), QProcess::NotRunning);
+
+  // The next start is the program, with its window, never a silent end.
+  QProcess next;
+  Start(next, {});
+  std::string nextLog;
+  ASSERT_TRUE(Wait([&] {
+    nextLog += Log(next);
+    return Registered(next.processId()) || next.state() == QProcess::NotRunning;
+  })) << nextLog;
+  ASSERT_EQ(next.state(), QProcess::Running) << "exit code " << next.exitCode() << "\n" << nextLog;
+  ASSERT_TRUE(Wait([&] {
+    nextLog += Log(next);
+    return nextLog.find("activate") != std::string::npos;
+  })) << nextLog;
+  // The dead instance's socket and lock are gone from the runtime folder.
+  for (const auto& entry : std::filesystem::directory_iterator(runtime_))
+    EXPECT_EQ(entry.path().filename().string().find("." + std::to_string(killedPid) + "."), std::string::npos)
+        << entry.path();
   Stop(next);
 }
 

@@ -254,6 +254,63 @@ TEST(ChooseSaveFileTest, AsksAboutTheFileItWritesAndNoAsksForAnother) {
   EXPECT_EQ(asked.size(), 2u);
 }
 
+// The save dialog shown again after "No" to the replace question belongs to the same window
+// and opens where the first one opened: centred over that window, also after it has widened
+// for the columns of the folder it lists. In both languages.
+TEST(ChooseSaveFileTest, TheDialogShownAgainOpensOverItsWindowLikeTheFirst) {
+  qxtest::TempDir dir;
+  const auto existing = dir.Write("Platte.vzk", "alt");
+  QWidget owner;
+  owner.setWindowTitle(QStringLiteral("Owner"));
+  const QRect area = owner.screen()->availableGeometry();
+  owner.setGeometry(QRect(area.topLeft() + QPoint(area.width() / 8, area.height() / 8),
+                          QSize(area.width() * 3 / 4, area.height() * 3 / 4)));
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  TFileDialogRequest request;
+  request.Title = "Speichern";
+  request.Filter = "Frontplatte (*.vzk)|*.vzk|Alle Dateien (*.*)|*.*";
+  request.DefaultExtension = "vzk";
+  request.InitialFolder = dir.path();
+  request.AskBeforeOverwriting = true;
+  for (const int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetActiveTranslationLanguage(language);
+    struct Shown {
+      const QWidget* parent;
+      QRect frame;
+    };
+    std::vector<Shown> shown;
+    const auto ask = [&](const TFileDialogRequest& r) {
+      WhenFileDialogShows([&](QFileDialog& dialog) {
+        // The folder is read, its columns fitted and the dialog widened for them.
+        for (int tries = 0; tries < 100; ++tries) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        shown.push_back({dialog.parentWidget(), dialog.frameGeometry()});
+        dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Platte.vzk"));
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+      });
+      return platform::AskSaveFileName(&owner, r);
+    };
+    std::deque<bool> replies = {false, true};
+    const auto replace = [&](const std::string&, const std::string&) {
+      const bool reply = replies.front();
+      replies.pop_front();
+      return reply;
+    };
+    EXPECT_EQ(platform::ChooseSaveFile(request, ask, replace), existing);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const Shown& s : shown) {
+      EXPECT_EQ(s.parent, &owner);
+      // Centred over the window (within a pixel of rounding).
+      EXPECT_LE((s.frame.center() - owner.frameGeometry().center()).manhattanLength(), 2)
+          << s.frame.x() << "," << s.frame.y() << " " << s.frame.width() << "x" << s.frame.height() << " over "
+          << owner.frameGeometry().x() << "," << owner.frameGeometry().y() << " " << owner.frameGeometry().width()
+          << "x" << owner.frameGeometry().height();
+    }
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
+}
+
 // Qt's save dialog starts at the request's filter entry and gives the name as typed with the
 // entry chosen: it adds no extension and asks nothing itself.
 TEST(SaveFileDialogTest, GivesTheNameAsTypedAndTheEntryChosen) {
