@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "platform/qt/Translation.h"
+#include "tests/support/event_pump.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,7 +79,7 @@ void TypeName(QFileDialog& dialog, const std::filesystem::path& file) {
 // Lets events run until `ready` holds. Qt's file system model reads a folder on a thread of
 // its own and fills the dialog's list when that thread reports, however late that is on a
 // busy machine; the bound only ends a wait for what never comes.
-bool WaitUntil(const std::function<bool()>& ready) { return QTest::qWaitFor(ready, 60000); }
+bool WaitUntil(const std::function<bool()>& ready) { return qxtest::PumpUntil(ready, 60000); }
 
 // The row of the dialog's list that shows `name`; -1 while there is none.
 int RowNamed(const QTreeView& list, const QString& name) {
