@@ -134,7 +134,7 @@ void PrintPanel(const TPanelOutput& output) {
 
   settings.PanelWidth = output.Doc.GetExtentSize().x;
   settings.PanelHeight = output.Doc.GetExtentSize().y;
-  settings.PdfProposal = PdfBesideDocument(output.FileName);
+  settings.PdfProposal = PrintDialogProposal(output.FileName);
   // A file named for an earlier job is never written again unasked: the printer dialog of the
   // settings names one, or the save dialog asks.
   printer.SetOutputFile({});

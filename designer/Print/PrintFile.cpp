@@ -24,6 +24,11 @@ std::filesystem::path PdfBesideDocument(const std::string& document) {
   return path.parent_path() / (path.stem().string() + ".pdf");
 }
 
+std::filesystem::path PrintDialogProposal(const std::string& document) {
+  const std::filesystem::path proposal = PdfBesideDocument(document);
+  return proposal.is_absolute() ? proposal : std::filesystem::path();
+}
+
 bool NamePrintFile(TPrompts& prompts, platform::PrintTarget& printer, const std::string& document) {
   if (!printer.WritesFile() || !printer.GetOutputFile().empty()) return true;
   const std::filesystem::path proposal = PdfBesideDocument(document);

@@ -15,6 +15,11 @@ class PrintTarget;
 // "<folder>/<name>.pdf" for the document "<folder>/<name>.<extension>"; empty for an empty name.
 std::filesystem::path PdfBesideDocument(const std::string& document);
 
+// The file Qt's print dialog proposes for the document: PdfBesideDocument where the document
+// has a folder; empty for an untitled one (a relative name would land wherever the program
+// happened to be started).
+std::filesystem::path PrintDialogProposal(const std::string& document);
+
 // Names the job's output file where the job writes a file and none is named yet; false when
 // the user cancelled the save dialog (nothing is named then).
 bool NamePrintFile(TPrompts& prompts, platform::PrintTarget& printer, const std::string& document);

@@ -298,11 +298,9 @@ bool TFormPreisCalc::PrintBtnClick() {
     prompts_.MessageBox(t.GetText("NoPrinter"), title, TMessageIcon::Error, TMessageButtons::Ok);
     return false;
   }
-  // The print dialog proposes the document's name with ".pdf", beside the document.
-  const std::filesystem::path proposal = PdfBesideDocument(FileName);
   // A file named for an earlier job is never written again unasked: the print dialog names it.
   PrintTarget->SetOutputFile({});
-  if (ChoosePrinter && !ChoosePrinter(proposal.is_absolute() ? proposal : std::filesystem::path())) return false;
+  if (ChoosePrinter && !ChoosePrinter(PrintDialogProposal(FileName))) return false;
   if (!NamePrintFile(prompts_, *PrintTarget, FileName)) return false;
   const std::string shortName = std::filesystem::path(FileName).filename().string();
   const TQuotePrintArea area = QuotePrintArea(PrinterMetrics->GetPage());

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "designer/Print/PrintFile.h"
 #include "print_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -365,6 +366,26 @@ TEST_F(PdfPrintTest, TheFileNamedInThePrinterDialogIsPrintedIntoWithoutAskingAga
   EXPECT_EQ(prompts_.dialogs[0].InitialFolder, "/Dokumente");
   EXPECT_FALSE(std::filesystem::exists(typed));
   EXPECT_FALSE(printing_);
+}
+
+// The PDF file proposed for a document: its name with ".pdf" beside it; Qt's print dialog gets
+// none for an untitled document, which has no folder.
+TEST(PrintFileTest, TheDocumentsNameWithPdfBesideIt) {
+  struct Case {
+    const char* document;
+    const char* beside;
+    const char* printDialog;
+  };
+  const Case cases[] = {
+      {"/Dokumente/Platte 1.vzk", "/Dokumente/Platte 1.pdf", "/Dokumente/Platte 1.pdf"},
+      {"/Dokumente/v1.2 Gehäuse.vzk", "/Dokumente/v1.2 Gehäuse.pdf", "/Dokumente/v1.2 Gehäuse.pdf"},
+      {"Frontplatte1.vzk", "Frontplatte1.pdf", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PdfBesideDocument(c.document), std::filesystem::path(c.beside)) << c.document;
+    EXPECT_EQ(PrintDialogProposal(c.document), std::filesystem::path(c.printDialog)) << c.document;
+  }
 }
 
 // ---- Export ---------------------------------------------------------------------------------
