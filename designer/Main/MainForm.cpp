@@ -74,6 +74,32 @@ void CloseFrameOnCtrlF4(QMdiSubWindow* frame) {
   GiveMenuEntriesKeysOfTheirOwn(menu);
 }
 
+// Qt's texts of a document frame's system menu (its translation context "QMdiSubWindow"). The
+// frame words them once, when it is made, and never again: each entry keeps the text it was
+// worded from, and TranslateFrameMenu words it anew in the program's language.
+constexpr const char* kFrameMenuTexts[] = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "Stay on &Top",
+                                           "&Close"};
+constexpr char kFrameMenuText[] = "QxFrameMenuText";
+
+void MarkFrameMenuTexts(QMdiSubWindow* frame) {
+  QMenu* menu = frame->systemMenu();
+  if (!menu) return;
+  for (QAction* action : menu->actions())
+    for (const char* text : kFrameMenuTexts)
+      if (action->text() == QCoreApplication::translate("QMdiSubWindow", text))
+        action->setProperty(kFrameMenuText, QByteArray(text));
+}
+
+void TranslateFrameMenu(QMdiSubWindow* frame) {
+  QMenu* menu = frame->systemMenu();
+  if (!menu) return;
+  for (QAction* action : menu->actions()) {
+    const QByteArray text = action->property(kFrameMenuText).toByteArray();
+    if (!text.isEmpty()) action->setText(QCoreApplication::translate("QMdiSubWindow", text.constData()));
+  }
+  GiveMenuEntriesKeysOfTheirOwn(menu);
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
@@ -158,6 +184,7 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
   // The language, then the grid selector in it; both follow every later switch.
   languageListener_ = AddLanguageListener([this](int) {
     Translate();
+    for (QMdiSubWindow* frame : MDIArea->subWindowList()) TranslateFrameMenu(frame);
     FillGridCombo();
     UpdateRecentMenu();
     UpdateMenuItems();
@@ -406,6 +433,7 @@ TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew
   QMdiSubWindow* sub = MDIArea->addSubWindow(doc->Widget());
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(windowIcon());
+  MarkFrameMenuTexts(sub);
   CloseFrameOnCtrlF4(sub);
   opening_.push_back(sub);
   bool made = false;

@@ -11,6 +11,7 @@
 #include "designer/Print/PrintingDlg.h"
 #include "designer/Modulchild/Modulchild.h"
 #include "designer/Print/PageLayout.h"
+#include "designer/Print/PrintFile.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/Grafik/DrawAreaExport.h"
@@ -28,8 +29,6 @@ namespace {
 const TTranslation& Texts() {
   static const TTranslation texts("PanelOutput", {
       {"Printing", "Drucken", "Printing"},
-      {"PrintToFile", "Druck in Datei", "Print to File"},
-      {"PdfFilter", "PDF-Dateien (*.pdf)|*.pdf", "PDF files (*.pdf)|*.pdf"},
       {"PrintNotBegun", "Der Druck konnte nicht begonnen werden.", "The print job could not be started."},
       {"PrintNotEnded", "Der Druck konnte nicht abgeschlossen werden.", "The print job could not be completed."},
       {"PrintFailed", "Der Druck wurde abgebrochen: ", "The print job was aborted: "},
@@ -91,23 +90,6 @@ class TRunningJob {
   bool ended_ = false;
 };
 
-// Where no printer is installed the user names the PDF file; false when cancelled.
-bool NameOutputFile(TPrompts& prompts, platform::PrintTarget& printer, const std::string& fileName) {
-  if (!printer.WritesFile()) return true;
-  const std::filesystem::path document(fileName);
-  TFileDialogRequest request;
-  request.Title = Texts().GetText("PrintToFile");
-  request.Filter = Texts().GetText("PdfFilter");
-  request.DefaultExtension = "pdf";
-  request.InitialFolder = document.parent_path();
-  request.FileName = document.stem().string() + ".pdf";
-  request.AskBeforeOverwriting = true;
-  const auto chosen = prompts.SaveFileName(request);
-  if (!chosen) return false;
-  printer.SetOutputFile(*chosen);
-  return true;
-}
-
 enum class TPagesResult { Printed, Cancelled, Failed };
 
 // The pages of the settings' layout on the running job.
@@ -152,8 +134,11 @@ void PrintPanel(const TPanelOutput& output) {
 
   settings.PanelWidth = output.Doc.GetExtentSize().x;
   settings.PanelHeight = output.Doc.GetExtentSize().y;
-  if (output.Prompts.ShowModal(settings) != mrOK ||
-      !NameOutputFile(output.Prompts, printer, output.FileName)) {
+  settings.PdfProposal = PrintDialogProposal(output.FileName);
+  // A file named for an earlier job is never written again unasked: the printer dialog of the
+  // settings names one, or the save dialog asks.
+  printer.SetOutputFile({});
+  if (output.Prompts.ShowModal(settings) != mrOK || !NamePrintFile(output.Prompts, printer, output.FileName)) {
     // The window paints what the dialog covered.
     if (output.SetPrinting) output.SetPrinting(false);
     return;

@@ -277,7 +277,7 @@ void TPrintingDlg::CalcSBtnClick() {
 void TPrintingDlg::EditCopiesChange() { printer_.SetCopies(EditCopies->value()); }
 
 void TPrintingDlg::PrinterSelectBtnClick() {
-  prompts_.PrinterSetup(printer_);
+  prompts_.PrinterSetup(printer_, PdfProposal);
   UpdateLayout();
 }
 

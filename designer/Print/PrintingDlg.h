@@ -11,6 +11,7 @@
 #include <QtWidgets/QDialog>
 
 #include <cstdint>
+#include <filesystem>
 
 #include "designer/Print/PageLayout.h"
 
@@ -36,6 +37,9 @@ class TPrintingDlg : public QDialog {
   // Set by the print command before each show (µm).
   int32_t PanelWidth = 0;
   int32_t PanelHeight = 0;
+  // The PDF file the printer dialog proposes where the printer writes a file: the document's
+  // name with ".pdf" (empty: none).
+  std::filesystem::path PdfProposal;
   // The layout of the last UpdateLayout, and the preview's pixels per micrometre.
   TPageLayout Layout;
   double PreviewScale = 0;

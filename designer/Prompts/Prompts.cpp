@@ -35,10 +35,10 @@ std::optional<TSaveWithCheckBox> TQtPrompts::DoSaveFileNameWithCheckBox(const TF
   return platform::AskSaveFileNameWithCheckBox(parent_, fileDialog, check);
 }
 
-bool TQtPrompts::DoPrinterSetup(platform::PrinterMetrics& printer) {
+bool TQtPrompts::DoPrinterSetup(platform::PrinterMetrics& printer, const std::filesystem::path& proposedFile) {
   // The program's printer is the QPrinter one; another has no dialog of Qt's.
   auto* qtPrinter = dynamic_cast<platform::QtPrinter*>(&printer);
-  return qtPrinter && platform::ShowPrinterDialog(parent_, *qtPrinter);
+  return qtPrinter && platform::ShowPrinterDialog(parent_, *qtPrinter, proposedFile);
 }
 
 std::optional<std::filesystem::path> TQtPrompts::DoChooseFolder(const std::string& title,

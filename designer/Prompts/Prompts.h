@@ -51,9 +51,11 @@ class TPrompts {
     return DoSaveFileNameWithCheckBox(fileDialog, check);
   }
   // The printer's settings dialog (printer, paper, copies); false when the user cancelled.
-  bool PrinterSetup(platform::PrinterMetrics& printer) {
+  // Where the printer writes a file, the dialog proposes `proposedFile` (when given), and a file
+  // named there is the job's output file.
+  bool PrinterSetup(platform::PrinterMetrics& printer, const std::filesystem::path& proposedFile = {}) {
     const platform::ShownBox shown;
-    return DoPrinterSetup(printer);
+    return DoPrinterSetup(printer, proposedFile);
   }
   // An existing folder chosen (and possibly made) in the folder dialog; nothing on Cancel.
   std::optional<std::filesystem::path> ChooseFolder(const std::string& title, const std::filesystem::path& start) {
@@ -85,7 +87,7 @@ class TPrompts {
   virtual std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest& fileDialog) = 0;
   virtual std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
                                                                       const TSaveWithCheckBox& check) = 0;
-  virtual bool DoPrinterSetup(platform::PrinterMetrics& printer) = 0;
+  virtual bool DoPrinterSetup(platform::PrinterMetrics& printer, const std::filesystem::path& proposedFile) = 0;
   virtual std::optional<std::filesystem::path> DoChooseFolder(const std::string& title,
                                                               const std::filesystem::path& start) = 0;
   virtual int DoShowModal(QDialog& dialog) = 0;
@@ -110,7 +112,7 @@ class TQtPrompts : public TPrompts {
   std::optional<TSaveFileAnswer> DoSaveFileName(const TFileDialogRequest& fileDialog) override;
   std::optional<TSaveWithCheckBox> DoSaveFileNameWithCheckBox(const TFileDialogRequest& fileDialog,
                                                               const TSaveWithCheckBox& check) override;
-  bool DoPrinterSetup(platform::PrinterMetrics& printer) override;
+  bool DoPrinterSetup(platform::PrinterMetrics& printer, const std::filesystem::path& proposedFile) override;
   std::optional<std::filesystem::path> DoChooseFolder(const std::string& title,
                                                       const std::filesystem::path& start) override;
   int DoShowModal(QDialog& dialog) override;

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "designer/Modulpreis/Modulpreis.h"
+#include "designer/Print/PrintFile.h"
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/document/Platte.h"
@@ -46,7 +47,6 @@ const TTranslation& Texts() {
       {"SaveFailed", "Die Preiskalkulation kann nicht gespeichert werden:\n",
        "The price calculation cannot be saved:\n"},
       {"PriceFailed", "Der Preis kann nicht berechnet werden:\n", "The price cannot be calculated:\n"},
-      {"PdfFilter", "PDF-Dateien (*.pdf)|*.pdf", "PDF files (*.pdf)|*.pdf"},
       {"NoPrinter", "Es ist kein Drucker eingerichtet.", "No printer is set up."},
       {"PrintFailed", "Die Preiskalkulation kann nicht gedruckt werden.", "The price calculation cannot be printed."},
       // The print job's title and the header of each printed page.
@@ -298,25 +298,10 @@ bool TFormPreisCalc::PrintBtnClick() {
     prompts_.MessageBox(t.GetText("NoPrinter"), title, TMessageIcon::Error, TMessageButtons::Ok);
     return false;
   }
-  // The document's name with ".pdf", beside the document, for a PDF file.
-  const std::filesystem::path document(FileName);
-  std::filesystem::path proposal;
-  if (!FileName.empty()) proposal = document.parent_path() / (document.stem().string() + ".pdf");
   // A file named for an earlier job is never written again unasked: the print dialog names it.
   PrintTarget->SetOutputFile({});
-  if (ChoosePrinter && !ChoosePrinter(proposal.is_absolute() ? proposal : std::filesystem::path())) return false;
-  if (PrintTarget->WritesFile() && PrintTarget->GetOutputFile().empty()) {
-    // The quotation goes into a PDF file that no print dialog named: the user names it.
-    TFileDialogRequest request;
-    request.Filter = t.GetText("PdfFilter");
-    request.DefaultExtension = "pdf";
-    request.InitialFolder = proposal.parent_path();
-    request.FileName = proposal.filename().string();
-    request.AskBeforeOverwriting = true;
-    const std::optional<std::filesystem::path> file = prompts_.SaveFileName(request);
-    if (!file) return false;
-    PrintTarget->SetOutputFile(*file);
-  }
+  if (ChoosePrinter && !ChoosePrinter(PrintDialogProposal(FileName))) return false;
+  if (!NamePrintFile(prompts_, *PrintTarget, FileName)) return false;
   const std::string shortName = std::filesystem::path(FileName).filename().string();
   const TQuotePrintArea area = QuotePrintArea(PrinterMetrics->GetPage());
   if (!PrintTarget->Begin(Texts().GetText("PrintTitle") + shortName)) {

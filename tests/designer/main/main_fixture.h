@@ -51,7 +51,8 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
     checkBoxAnswers.pop_front();
     return answer;
   }
-  bool DoPrinterSetup(platform::PrinterMetrics& printer) override {
+  bool DoPrinterSetup(platform::PrinterMetrics& printer, const std::filesystem::path& proposedFile) override {
+    printerProposals.push_back(proposedFile);
     WhileShown();
     if (!printerSetup) {
       ADD_FAILURE() << "unexpected printer dialog";
@@ -94,6 +95,7 @@ class ScriptedPrompts : public qxtest::ScriptedBoxes<TPrompts> {
   std::deque<std::optional<TSaveWithCheckBox>> checkBoxAnswers;
   std::vector<TSaveWithCheckBox> checkBoxStarts;  // what each save dialog with a box started from
   std::function<bool(platform::PrinterMetrics&)> printerSetup;  // plays the printer dialog
+  std::vector<std::filesystem::path> printerProposals;           // the file each printer dialog proposed
   bool shellAnswer = true;
   std::vector<TFileDialogRequest> dialogs;
   std::vector<std::string> shell;

@@ -8,6 +8,8 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QProgressBar>
@@ -397,6 +399,42 @@ TEST_F(OptionsFromMainWindowTest, AStoreThatRefusesTheOptionsIsReportedAsASavePr
     EXPECT_NE(text.find(language == kLanguageGerman ? "unverändert gelassen" : "it was left as it is"),
               std::string::npos) << text;
     EXPECT_EQ(qxtest::ReadAll(file), "{ broken");
+  }
+}
+
+// The entries of a document frame's own menu (Qt's texts) as the user sees them.
+std::vector<std::string> FrameMenuTexts(QMdiSubWindow& frame) {
+  std::vector<std::string> texts;
+  for (const QAction* action : frame.systemMenu()->actions())
+    if (!action->isSeparator()) texts.push_back(action->text().toStdString());
+  return texts;
+}
+
+// The frame menu of a document window opened in one language is worded in the language the
+// options dialog switches to, both ways, each entry with a key of its own; where it kept the
+// language it was opened in.
+TEST_F(OptionsFromMainWindowTest, TheDocumentFramesMenuFollowsTheLanguage) {
+  TMainForm& form = Form();
+  ASSERT_NE(NewDocument(), nullptr);
+  ASSERT_EQ(form.MDIArea->subWindowList().size(), 1);
+  QMdiSubWindow& frame = *form.MDIArea->subWindowList().front();
+  // Qt's German "M&inimieren" and "Schl&ießen" share a key: the later entry takes a free one.
+  const std::vector<std::string> german = {"Wieder&herstellen", "Ver&schieben", "&Größe",      "M&inimieren",
+                                           "Ma&ximieren",       "Im &Vordergrund bleiben", "S&chließen"};
+  EXPECT_EQ(FrameMenuTexts(frame), german);
+  const std::vector<std::string> english = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "Stay on &Top",
+                                            "&Close"};
+  for (const int language : {kLanguageEnglish, kLanguageGerman}) {
+    SCOPED_TRACE(language);
+    prompts_.modal = [&](QDialog&) {
+      dialog_->FormShow();
+      dialog_->ComboLang->setCurrentIndex(language);
+      dialog_->ComboLangChange();
+      EXPECT_TRUE(dialog_->OKBtnClick());
+      return int{mrOK};
+    };
+    form.EditOptionItemClick();
+    EXPECT_EQ(FrameMenuTexts(frame), language == kLanguageEnglish ? english : german);
   }
 }
 

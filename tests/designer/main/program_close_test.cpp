@@ -232,7 +232,7 @@ struct RecordingPrompts : TPrompts {
                                                               const TSaveWithCheckBox&) override {
     return Seen(std::nullopt);
   }
-  bool DoPrinterSetup(platform::PrinterMetrics&) override { return Seen(false); }
+  bool DoPrinterSetup(platform::PrinterMetrics&, const std::filesystem::path&) override { return Seen(false); }
   std::optional<std::filesystem::path> DoChooseFolder(const std::string&, const std::filesystem::path&) override {
     return Seen(std::nullopt);
   }

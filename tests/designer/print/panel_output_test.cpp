@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "designer/Print/PrintFile.h"
 #include "print_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -324,6 +325,67 @@ TEST_F(PdfPrintTest, WidePanelTiledGivesOnePdfPagePerTile) {
   const std::string pdf = Print(true);
   EXPECT_EQ(pdfSettings_.Layout.PageCount, 3);
   EXPECT_EQ(PdfPageCount(pdf), 3);
+}
+
+// The printer dialog of the settings proposes the document's name as the PDF file; the file the
+// user names there is printed into without a second dialog. A file named for an earlier print
+// is asked for anew when the printer dialog names none.
+TEST_F(PdfPrintTest, TheFileNamedInThePrinterDialogIsPrintedIntoWithoutAskingAgain) {
+  AddOutline(doc_, 100000, 50000);
+  const std::filesystem::path typed = dir_ / "Frontplatte.pdf";
+  prompts_.printerSetup = [&](platform::PrinterMetrics& printer) {
+    // The user types a name into the dialog's output file and presses Print.
+    auto& qt = dynamic_cast<platform::QtPrinter&>(printer);
+    qt.GetQPrinter().setOutputFileName(QString::fromStdString(typed.string()));
+    platform::AdoptPrinterDialogChoice(qt);
+    return true;
+  };
+  prompts_.modal = [this](QDialog&) {
+    pdfSettings_.FormShow();
+    pdfSettings_.PrinterSelectBtn->click();
+    return static_cast<int>(mrOK);
+  };
+  PrintPanel(Output());
+  EXPECT_TRUE(prompts_.dialogs.empty()) << "asked a second time";
+  EXPECT_TRUE(prompts_.boxes.empty());
+  EXPECT_EQ(prompts_.printerProposals, std::vector<std::filesystem::path>{"/Dokumente/Platte 1.pdf"});
+  EXPECT_EQ(PdfPageCount(qxtest::ReadAll(typed)), 1);
+
+  // The printer dialog is not shown this time: the program's own dialog asks, proposing the
+  // document's name, and its Cancel writes nothing, the earlier file included.
+  std::filesystem::remove(typed);
+  AcceptSettings();
+  prompts_.modal = [this](QDialog&) {
+    pdfSettings_.FormShow();
+    return static_cast<int>(mrOK);
+  };
+  prompts_.saveAnswers = {std::nullopt};
+  PrintPanel(Output());
+  ASSERT_EQ(prompts_.dialogs.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs[0].FileName, "Platte 1.pdf");
+  EXPECT_EQ(prompts_.dialogs[0].InitialFolder, "/Dokumente");
+  EXPECT_FALSE(std::filesystem::exists(typed));
+  EXPECT_FALSE(printing_);
+}
+
+// The PDF file proposed for a document: its name with ".pdf" beside it; Qt's print dialog gets
+// none for an untitled document, which has no folder.
+TEST(PrintFileTest, TheDocumentsNameWithPdfBesideIt) {
+  struct Case {
+    const char* document;
+    const char* beside;
+    const char* printDialog;
+  };
+  const Case cases[] = {
+      {"/Dokumente/Platte 1.vzk", "/Dokumente/Platte 1.pdf", "/Dokumente/Platte 1.pdf"},
+      {"/Dokumente/v1.2 Gehäuse.vzk", "/Dokumente/v1.2 Gehäuse.pdf", "/Dokumente/v1.2 Gehäuse.pdf"},
+      {"Frontplatte1.vzk", "Frontplatte1.pdf", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PdfBesideDocument(c.document), std::filesystem::path(c.beside)) << c.document;
+    EXPECT_EQ(PrintDialogProposal(c.document), std::filesystem::path(c.printDialog)) << c.document;
+  }
 }
 
 // ---- Export ---------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include <functional>
 
 #include "platform/qt/Translation.h"
+#include "tests/support/event_pump.h"
 #include "tests/support/fit_check.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,7 +52,8 @@ TEST(QtFileFilterTest, PairsBecomeEntriesWithTheirPatterns) {
 
 namespace {
 
-// The user of the next modal file dialog, once it shows.
+// The user of the next modal file dialog, once it shows. A dialog the user left open (a
+// failed check returned early) is cancelled, so its exec() ends and the test goes on.
 void WhenFileDialogShows(const std::function<void(QFileDialog&)>& user) {
   auto* timer = new QTimer;
   QObject::connect(timer, &QTimer::timeout, [timer, user] {
@@ -59,8 +62,31 @@ void WhenFileDialogShows(const std::function<void(QFileDialog&)>& user) {
     timer->stop();
     timer->deleteLater();
     user(*dialog);
+    if (dialog->isVisible()) dialog->reject();
   });
   timer->start(10);
+}
+
+// `file` typed into the dialog's name field, as a user names it. Qt's selectFile leaves the field
+// as it is while the field has the focus, which it gets whenever the window system has made the
+// dialog active: a test that chose by selectFile depended on how soon that happened.
+void TypeName(QFileDialog& dialog, const std::filesystem::path& file) {
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(file.string()));
+}
+
+// Lets events run until `ready` holds. Qt's file system model reads a folder on a thread of
+// its own and fills the dialog's list when that thread reports, however late that is on a
+// busy machine; the bound only ends a wait for what never comes.
+bool WaitUntil(const std::function<bool()>& ready) { return qxtest::PumpUntil(ready, 60000); }
+
+// The row of the dialog's list that shows `name`; -1 while there is none.
+int RowNamed(const QTreeView& list, const QString& name) {
+  const QAbstractItemModel* files = list.model();
+  for (int r = 0; r < files->rowCount(list.rootIndex()); ++r)
+    if (files->index(r, 0, list.rootIndex()).data().toString() == name) return r;
+  return -1;
 }
 
 TEST(SaveWithCheckBoxTest, BoxAndFilterEntryComeBackWithTheFileAsTyped) {
@@ -82,7 +108,7 @@ TEST(SaveWithCheckBoxTest, BoxAndFilterEntryComeBackWithTheFileAsTyped) {
     EXPECT_TRUE(box->isChecked());
     box->setChecked(false);
     dialog.selectNameFilter("ABC(*.abc)");
-    dialog.selectFile(QString::fromStdString((dir.path() / "panel").string()));
+    TypeName(dialog, dir.path() / "panel");
     QMetaObject::invokeMethod(&dialog, "accept");
   });
   const auto chosen = platform::AskSaveFileNameWithCheckBox(nullptr, request, start);
@@ -324,7 +350,7 @@ TEST(SaveFileDialogTest, GivesTheNameAsTypedAndTheEntryChosen) {
   WhenFileDialogShows([&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.selectedNameFilter(), "Alle Dateien (*.*)");
     dialog.selectNameFilter("Frontplatte (*.vzk)");
-    dialog.selectFile(QString::fromStdString((dir.path() / "Platte").string()));
+    TypeName(dialog, dir.path() / "Platte");
     QMetaObject::invokeMethod(&dialog, "accept");
   });
   const auto chosen = platform::AskSaveFileName(nullptr, request);
@@ -360,31 +386,34 @@ TEST(FileDialogTest, SizesAndDatesFollowTheLanguageInWholeColumns) {
       auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
       ASSERT_NE(list, nullptr);
       QAbstractItemModel* files = list->model();
-      int row = -1;
-      // The folder is read in the background.
-      for (int tries = 0; tries < 500 && row < 0; ++tries) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        for (int r = 0; r < files->rowCount(list->rootIndex()) && row < 0; ++r)
-          if (files->index(r, 0, list->rootIndex()).data().toString() == QStringLiteral("Frontplatte.vzk")) row = r;
-      }
-      ASSERT_GE(row, 0);
+      ASSERT_TRUE(WaitUntil([&] { return RowNamed(*list, QStringLiteral("Frontplatte.vzk")) >= 0; }))
+          << "the folder's file is listed";
+      const int row = RowNamed(*list, QStringLiteral("Frontplatte.vzk"));
       seen = true;
       const auto cell = [&](int column) { return files->index(row, column, list->rootIndex()).data().toString(); };
       EXPECT_EQ(cell(1).toStdString(), c.size);
       EXPECT_EQ(cell(3).toStdString(), c.locale.toString(modified, QLocale::ShortFormat).toStdString());
       QHeaderView* header = list->header();
-      // The columns follow their entries, then the dialog its columns.
-      for (int tries = 0; tries < 50; ++tries) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      const int screen = dialog.screen()->availableGeometry().width() * 9 / 10;
+      const auto wholeColumns = [&] {
+        for (int column = 1; column < header->count(); ++column)
+          if (header->sectionSize(column) < std::max({header->sectionSizeHint(column),
+                                                      static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column),
+                                                      list->fontMetrics().horizontalAdvance(cell(column))}))
+            return false;
+        return true;
+      };
+      // Every column shows without scrolling sideways, unless that would take the screen.
+      const auto allShown = [&] { return header->length() <= list->viewport()->width() || dialog.width() >= screen; };
+      // The columns follow their entries as the view lays them out, then the dialog its columns.
+      WaitUntil([&] { return wholeColumns() && allShown(); });
       for (int column = 1; column < header->count(); ++column) {
         SCOPED_TRACE(files->headerData(column, Qt::Horizontal).toString().toStdString());
         EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
         EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column));
         EXPECT_GE(header->sectionSize(column), list->fontMetrics().horizontalAdvance(cell(column)));
       }
-      // Every column shows without scrolling sideways, unless that would take the screen.
-      const int screen = dialog.screen()->availableGeometry().width() * 9 / 10;
-      EXPECT_TRUE(header->length() <= list->viewport()->width() || dialog.width() >= screen)
-          << header->length() << " > " << list->viewport()->width();
+      EXPECT_TRUE(allShown()) << header->length() << " > " << list->viewport()->width();
       dialog.reject();
     });
     EXPECT_TRUE(platform::AskOpenFileNames(nullptr, request).empty());
@@ -405,13 +434,12 @@ TEST(FileDialogTest, TheFolderChooserListsFoldersInTheLanguage) {
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(list, nullptr);
     QAbstractItemModel* files = list->model();
-    for (int tries = 0; tries < 500 && files->rowCount(list->rootIndex()) < 1; ++tries)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(WaitUntil([&] { return RowNamed(*list, QStringLiteral("Makros")) >= 0; })) << "the folder is listed";
     ASSERT_EQ(files->rowCount(list->rootIndex()), 1) << "folders only";
     EXPECT_EQ(files->index(0, 0, list->rootIndex()).data().toString().toStdString(), "Makros");
     EXPECT_EQ(files->index(0, 3, list->rootIndex()).data().toString().toStdString(),
               QLocale(QLocale::German, QLocale::Germany).toString(modified, QLocale::ShortFormat).toStdString());
-    dialog.selectFile(QString::fromStdString((dir.path() / "Makros").string()));
+    TypeName(dialog, dir.path() / "Makros");
     QMetaObject::invokeMethod(&dialog, "accept");
   });
   const auto chosen = platform::AskFolder(nullptr, "Makros", dir.path());
