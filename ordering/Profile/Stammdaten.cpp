@@ -483,6 +483,14 @@ void TStammdaten::ShowActiveProfile() {
   setWindowTitle(T("Titel1") + (name.empty() ? T("Unbenannt") : Q(name)));
   SeparateInvoice = Value("qXRaddr") == "1";
   PageControl1->setTabVisible(1, SeparateInvoice);
+  // The blank fill hides the invoice address's tab and puts the remembered page back, which
+  // may be that hidden tab (a Cancel taking back a separate address typed on its page): the
+  // tab bar would then mark no tab, show an empty page and draw the hidden tab's caption
+  // above itself. A profile without that tab opens on the recipient page.
+  if (!PageControl1->isTabVisible(PageControl1->currentIndex())) {
+    const QSignalBlocker block(PageControl1);
+    PageControl1->setCurrentWidget(TabSheet1);
+  }
   {
     const QSignalBlocker block(ComboZahlung);
     ComboZahlung->setCurrentIndex(PaymentLineOfCode(PaymentKinds, Value("ZahlungIdx")));

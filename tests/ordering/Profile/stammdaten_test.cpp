@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QImage>
 
@@ -147,19 +148,20 @@ class StammdatenTest : public ::testing::Test {
   }
   ~StammdatenTest() override { OrderSettings() = settings; }
 
+  TStammdatenEnvironment Environment() {
+    TStammdatenEnvironment env;
+    env.ConfPath = conf;
+    env.SiteCode = siteCode;
+    env.Destination = &destination;
+    env.MainProfileBox = &mainBox;
+    env.TaxNumberLabel = "Steuernummer*:";
+    env.PrivacyLine1 = "Ihre Angaben werden nur zur Abwicklung verwendet.";
+    env.PrivacyButton = "Datenschutz";
+    env.ShippingSnapshot = [this] { return shipping; };
+    return env;
+  }
   TStammdaten& Form() {
-    if (!form) {
-      TStammdatenEnvironment env;
-      env.ConfPath = conf;
-      env.SiteCode = siteCode;
-      env.Destination = &destination;
-      env.MainProfileBox = &mainBox;
-      env.TaxNumberLabel = "Steuernummer*:";
-      env.PrivacyLine1 = "Ihre Angaben werden nur zur Abwicklung verwendet.";
-      env.PrivacyButton = "Datenschutz";
-      env.ShippingSnapshot = [this] { return shipping; };
-      form = std::make_unique<TStammdaten>(store, prompts, messages, env);
-    }
+    if (!form) form = std::make_unique<TStammdaten>(store, prompts, messages, Environment());
     return *form;
   }
   void Profiles(TStringList lines, int active) {
@@ -883,3 +885,52 @@ TEST_F(StammdatenTest, TheShippedRulesAndTheFormInBothLanguages) {
 }
 
 }  // namespace
+
+// A reseller's profile without a separate billing address: the address ticked and typed on its
+// own page, then taken back by Cancel or Esc. The form opened again shows the recipient page
+// with the profile's fields and the tabs the profile has, and nothing stands between the
+// profile buttons and the tab bar (no caption of the hidden tab drawn above it).
+TEST_F(StammdatenTest, AFormReopenedAfterABillingAddressWasTakenBackShowsTheRecipientPage) {
+  Profiles({"ActiveProfile=003", "ProfilX=3", "003ProfilName=CH AG", "003LandISO=DE", "003qResell=1",
+            "003TaxNr=DE123", "003Name=Meier"},
+           3);
+  TStammdaten& f = Form();
+  for (const auto& close : std::vector<std::function<void()>>{[&] { f.ButtonCancelClick(); }, [&] { f.reject(); }}) {
+    f.show();
+    f.CheckBoxXtraAddresse->setChecked(true);
+    f.CheckBoxXtraAddresseClick();
+    f.ShowPage(2);
+    f.EditRName->setText("Rechnung");
+    f.EditChange(f.EditRName);
+    close();
+    ASSERT_EQ(Stored("003qXRaddr"), "");
+
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_EQ(f.PageControl1->tabBar()->currentIndex(), 0);
+    EXPECT_THAT((std::vector<bool>{f.PageControl1->isTabVisible(0), f.PageControl1->isTabVisible(1),
+                                   f.PageControl1->isTabVisible(2)}),
+                ElementsAre(true, false, true));
+    EXPECT_TRUE(f.TabSheet1->isVisible());
+    EXPECT_FALSE(f.TabSheet2->isVisible());
+    EXPECT_EQ(f.EditName->text(), QStringLiteral("Meier"));
+    EXPECT_EQ(f.EditTaxNr->text(), QStringLiteral("DE123"));
+    EXPECT_TRUE(f.CheckBoxReseller->isChecked());
+    EXPECT_FALSE(f.CheckBoxXtraAddresse->isChecked());
+    // Between the profile buttons and the pages the form looks as when first opened: the
+    // recipient tab marked, and no caption of the hidden tab drawn above the tab bar.
+    const auto strip = [](TStammdaten& form) {
+      const int top = form.ButtonNeuesProfil->mapTo(&form, QPoint(0, form.ButtonNeuesProfil->height())).y();
+      const int bottom = form.PageControl1->tabBar()->mapTo(&form, QPoint(0, form.PageControl1->tabBar()->height())).y();
+      return qxtest::WidgetPicture(form).copy(0, top, form.width(), bottom - top);
+    };
+    TStammdaten fresh(store, prompts, messages, Environment());
+    fresh.resize(f.size());
+    fresh.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(strip(f) == strip(fresh)) << "the tab bar differs from a freshly opened form's";
+    fresh.ButtonCancelClick();
+    f.ButtonCancelClick();
+  }
+}
