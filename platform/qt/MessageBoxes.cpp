@@ -49,7 +49,9 @@ const TTranslation& BoxTexts() {
       // %1 characters of %2 shown.
       {"Shortened", "\n\n[Gekürzt: gezeigt sind die ersten %1 von %2 Zeichen.]",
        "\n\n[Shortened: the first %1 of %2 characters are shown.]"},
-      // The open dialog: typed names that name no existing file, one a line after this.
+      // The open dialog: typed names that name no existing file, one a line after this; the
+      // first for a single name, the second for several.
+      {"NoSuchFile", "Dieser Name bezeichnet keine vorhandene Datei:", "This name does not name an existing file:"},
       {"NoSuchFiles", "Diese Namen bezeichnen keine vorhandene Datei:",
        "These names do not name an existing file:"},
       // A save dialog's file exists: %1 is its path.
@@ -361,7 +363,8 @@ class TOpenFileDialog : public QFileDialog {
     }
     if (!missing.isEmpty()) {
       // Nothing is taken: the dialog stays open with the names as typed.
-      ShowMessageBox(this, (BoxTexts().GetQText("NoSuchFiles") + QLatin1Char('\n') + missing.join(QLatin1Char('\n'))).toStdString(),
+      const QString intro = BoxTexts().GetQText(missing.size() == 1 ? "NoSuchFile" : "NoSuchFiles");
+      ShowMessageBox(this, (intro + QLatin1Char('\n') + missing.join(QLatin1Char('\n'))).toStdString(),
                      windowTitle().toStdString(), TMessageIcon::Warning, TMessageButtons::Ok);
       return;
     }

@@ -124,7 +124,7 @@ TEST(SaveWithCheckBoxTest, BoxAndFilterEntryComeBackWithTheFileAsTyped) {
 // Names typed into the open dialog's name field, as a user types them: key by key, the field
 // focused (its completer at work), Return at the end. Every file named comes back, in the
 // typed order, whatever the list below shows as selected; a name that is no file keeps the
-// dialog open and is named in a box in the program's language.
+// dialog open and is named in a box in the program's language (one name in the singular).
 TEST(FileDialogTest, EveryTypedFileComesBackInTheTypedOrder) {
   qxtest::TempDir dir;
   for (const char* name : {"docs/a.vzk", "docs/b.vzk", "docs/c.vzk", "other/d.vzk", "other/e.vzk"})
@@ -151,7 +151,10 @@ TEST(FileDialogTest, EveryTypedFileComesBackInTheTypedOrder) {
       {kLanguageGerman, "\"b\" \"c.vzk\"", {dir.path() / "docs/b.vzk", dir.path() / "docs/c.vzk"}, ""},
       {kLanguageGerman, "\"a.vzk\" \"nix.vzk\" \"" + other + "\"", {},
        "Diese Namen bezeichnen keine vorhandene Datei:\nnix.vzk\n" + other},
-      {kLanguageEnglish, "\"a.vzk\" \"nix\"", {}, "These names do not name an existing file:\nnix"},
+      {kLanguageEnglish, "\"a.vzk\" \"nix\"", {}, "This name does not name an existing file:\nnix"},
+      {kLanguageEnglish, "\"nix\" \"b.vzk\" \"fehlt.vzk\"", {},
+       "These names do not name an existing file:\nnix\nfehlt.vzk"},
+      {kLanguageGerman, "fehlt.vzk", {}, "Dieser Name bezeichnet keine vorhandene Datei:\nfehlt.vzk"},
   };
   for (const Case& c : cases) {
     SetActiveTranslationLanguage(c.language);
