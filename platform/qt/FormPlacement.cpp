@@ -70,6 +70,14 @@ class ScreenKeeper : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    // The desktop may draw the frame around a window without moving its client area (the
+    // client stays where it was asked to be): the window learns of the frame when it is
+    // first exposed, with no move or resize to follow.
+    if (type == QEvent::Expose && watched->isWindowType()) {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == watched) FitWhenFramed(*window);
+      return false;
+    }
     if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) return false;
     if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
@@ -80,10 +88,7 @@ class ScreenKeeper : public QObject {
       window->setProperty(kFramePending, HasFrame(*window) && DrawnFrame(*window).isNull());
       return false;
     }
-    if (window->property(kFramePending).toBool() && !DrawnFrame(*window).isNull()) {
-      window->setProperty(kFramePending, false);
-      FitLater(*window);
-    }
+    FitWhenFramed(*window);
     if (type == QEvent::Resize && window->isVisible()) {
       const auto* resize = static_cast<const QResizeEvent*>(event);
       const QSize before = resize->oldSize();
@@ -96,6 +101,13 @@ class ScreenKeeper : public QObject {
  private:
   static constexpr const char* kFramePending = "qxFramePending";
   static constexpr const char* kFitPending = "qxFitPending";
+
+  // A window fitted with an estimated frame is fitted again once the desktop has drawn it.
+  static void FitWhenFramed(QWidget& window) {
+    if (!window.property(kFramePending).toBool() || DrawnFrame(window).isNull()) return;
+    window.setProperty(kFramePending, false);
+    FitLater(window);
+  }
 
   // On the next turn of the event loop, once for all the moves and resizes of this one: the
   // window's geometry is settled then, and the fit's own resize does not come back here
