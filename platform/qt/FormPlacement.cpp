@@ -6,6 +6,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -59,7 +60,9 @@ const QScreen* ScreenFor(const QRect& framed, const QWidget& window) {
 
 // Fits every top-level window when it is shown; a window whose frame was estimated then is
 // fitted once more, on the next turn of the event loop, when the desktop has drawn its frame
-// (the frame's real title bar may be higher than the estimate).
+// (the frame's real title bar may be higher than the estimate). A shown window that grows
+// (its layout makes it larger for longer texts, a wider list, a message of more lines) grows
+// to the right and downwards from where it was fitted: it is fitted again once it has grown.
 class ScreenKeeper : public QObject {
  public:
   using QObject::QObject;
@@ -67,6 +70,14 @@ class ScreenKeeper : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    // The desktop may draw the frame around a window without moving its client area (the
+    // client stays where it was asked to be): the window learns of the frame when it is
+    // first exposed, with no move or resize to follow.
+    if (type == QEvent::Expose && watched->isWindowType()) {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == watched) FitWhenFramed(*window);
+      return false;
+    }
     if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) return false;
     if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
@@ -77,17 +88,39 @@ class ScreenKeeper : public QObject {
       window->setProperty(kFramePending, HasFrame(*window) && DrawnFrame(*window).isNull());
       return false;
     }
-    if (window->property(kFramePending).toBool() && !DrawnFrame(*window).isNull()) {
-      window->setProperty(kFramePending, false);
-      QTimer::singleShot(0, window, [window] {
-        if (window->isVisible()) FitOnScreen(*window);
-      });
+    FitWhenFramed(*window);
+    if (type == QEvent::Resize && window->isVisible()) {
+      const auto* resize = static_cast<const QResizeEvent*>(event);
+      const QSize before = resize->oldSize();
+      if (before.isValid() && (resize->size().width() > before.width() || resize->size().height() > before.height()))
+        FitLater(*window);
     }
     return false;
   }
 
  private:
   static constexpr const char* kFramePending = "qxFramePending";
+  static constexpr const char* kFitPending = "qxFitPending";
+
+  // A window fitted with an estimated frame is fitted again once the desktop has drawn it.
+  static void FitWhenFramed(QWidget& window) {
+    if (!window.property(kFramePending).toBool() || DrawnFrame(window).isNull()) return;
+    window.setProperty(kFramePending, false);
+    FitLater(window);
+  }
+
+  // On the next turn of the event loop, once for all the moves and resizes of this one: the
+  // window's geometry is settled then, and the fit's own resize does not come back here
+  // while it is being made.
+  static void FitLater(QWidget& window) {
+    if (window.property(kFitPending).toBool()) return;
+    window.setProperty(kFitPending, true);
+    QWidget* target = &window;
+    QTimer::singleShot(0, target, [target] {
+      target->setProperty(kFitPending, false);
+      if (target->isVisible()) FitOnScreen(*target);
+    });
+  }
 
   static bool Fittable(const QWidget& window) {
     const Qt::WindowType type = window.windowType();

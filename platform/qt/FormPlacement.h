@@ -44,8 +44,9 @@ QMargins FrameMargins(const QWidget& window);
 void FitOnScreen(QWidget& window);
 
 // From now on every top-level window of the application (main windows, dialogs, message
-// boxes) is fitted on its screen whenever it is shown, and once more when the desktop has
-// drawn a frame that was only estimated before. Called once by each program at its start.
+// boxes) is fitted on its screen whenever it is shown, once more when the desktop has drawn a
+// frame that was only estimated before, and again whenever it grows while shown (its layout
+// widens it for longer texts or more content). Called once by each program at its start.
 void KeepWindowsOnScreen();
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
@@ -179,6 +180,56 @@ TEST_F(FormPlacementTest, WindowsShownAreKeptOnTheScreen) {
   EXPECT_EQ(dialog.size(), area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
   EXPECT_EQ(window.size(), QSize(200, 100));
   EXPECT_EQ(fitting.geometry(), placed);
+}
+
+// A window shown at the bottom of the screen whose content then grows (a longer list, a
+// message of more lines): the layout makes the window larger downwards and to the right, and
+// the keeper brings it back, status bar and buttons with it, into the available area.
+TEST_F(FormPlacementTest, AWindowThatGrowsAfterItWasShownIsKeptOnTheScreen) {
+  platform::KeepWindowsOnScreen();
+  struct Remove {
+    ~Remove() { delete QCoreApplication::instance()->findChild<QObject*>("ScreenKeeper"); }
+  } remove;
+  const QRect area = Area();
+  struct Case {
+    const char* what;
+    QSize grown;  // the content's new minimum size
+    bool fits;    // on the screen with the window's frame
+  } cases[] = {
+      {"higher", {150, area.height() / 3}, true},
+      {"wider", {area.width() / 2, 80}, true},
+      {"larger than the screen", {area.width() * 2, area.height() * 2}, false},
+  };
+  for (const Case& c : cases) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(&window);
+    content->setMinimumSize(150, 80);
+    layout->addWidget(content);
+    const QMargins frame = platform::FrameMargins(window);
+    // Its frame at the bottom right corner of the area.
+    window.setGeometry(QRect(QPoint(area.right() - frame.right() - 199, area.bottom() - frame.bottom() - 99),
+                             QSize(200, 100)));
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(area.contains(window.frameGeometry())) << c.what;
+    fprintf(stderr, "DBG before %d,%d %dx%d area %d,%d %dx%d\n", window.frameGeometry().x(), window.frameGeometry().y(), window.frameGeometry().width(), window.frameGeometry().height(), area.x(), area.y(), area.width(), area.height());
+    content->setMinimumSize(c.grown);
+    QCoreApplication::processEvents();fprintf(stderr, "DBG after %d,%d %dx%d\n", window.frameGeometry().x(), window.frameGeometry().y(), window.frameGeometry().width(), window.frameGeometry().height());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QRect shown = window.frameGeometry();
+    if (c.fits) {
+      EXPECT_EQ(window.size(), QSize(200, 100).expandedTo(c.grown)) << c.what;
+      EXPECT_TRUE(area.contains(shown)) << c.what << ": " << shown.x() << "," << shown.y() << " " << shown.width()
+                                        << "x" << shown.height();
+      EXPECT_TRUE(area.contains(content->geometry().translated(window.geometry().topLeft()))) << c.what;
+    } else {
+      // Its minimum is larger than the screen: the title bar stays on it.
+      EXPECT_TRUE(area.contains(shown.topLeft())) << c.what;
+    }
+  }
 }
 
 }  // namespace
