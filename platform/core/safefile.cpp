@@ -1,12 +1,14 @@
 #include "platform/core/safefile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <streambuf>
 #include <system_error>
@@ -127,37 +129,60 @@ ReplaceResult Failed(ReplaceFailure& failure, ReplaceResult result, int error) {
   return result;
 }
 
-// The file a save really replaces: the file a symbolic link points to, so that the link
-// stays and the linked file gets the new content; else the target itself. `mode` gets the
-// access rights of the regular file there now, -1 when there is none; `writable` whether
-// those rights let the user write it (true when there is none).
-std::filesystem::path ReplacedPath(const std::filesystem::path& target, int& mode, bool& writable) {
-  mode = -1;
-  writable = true;
+// Follows a chain of symbolic links to its end, also where the end is missing: the path of
+// the file the last link points to. The link itself where the chain cannot be read or loops.
+std::filesystem::path FollowLinks(const std::filesystem::path& link) {
+  std::filesystem::path at = link;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+    if (ec) return link;
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  return link;
+}
+
+// The file a save really replaces.
+struct TargetFile {
+  // The file a symbolic link points to, so that the link stays and the linked file gets the
+  // new content (made where the link points when it is missing); else the target itself.
+  std::filesystem::path path;
+  bool exists = false;   // a regular file is there
+  struct stat st {};     // its status, when it exists
+  bool writable = true;  // its access rights let the user write it (true when there is none)
+};
+
+TargetFile Resolve(const std::filesystem::path& target) {
+  TargetFile file;
+  file.path = target;
   struct stat st {};
-  if (::lstat(target.c_str(), &st) != 0) return target;
-  std::filesystem::path replaced = target;
+  if (::lstat(target.c_str(), &st) != 0) return file;
   if (S_ISLNK(st.st_mode)) {
     std::error_code ec;
-    replaced = std::filesystem::canonical(target, ec);
-    if (ec) return target;
-    if (::stat(replaced.c_str(), &st) != 0) return replaced;
+    file.path = std::filesystem::canonical(target, ec);
+    if (ec) file.path = FollowLinks(target);
+    if (::stat(file.path.c_str(), &st) != 0) return file;
   }
   if (S_ISREG(st.st_mode)) {
-    mode = static_cast<int>(st.st_mode & 07777);
-    writable = ModeAllowsWriting(st);
+    file.exists = true;
+    file.st = st;
+    file.writable = ModeAllowsWriting(st);
   }
-  return replaced;
+  return file;
 }
 
 // A temporary file written with the new content of a target.
 struct Temporary {
-  std::filesystem::path target;     // the file it replaces (ReplacedPath)
+  std::filesystem::path target;     // the file it replaces (Resolve)
   std::filesystem::path path;
   int fd = -1;    // open for writing; closed by the caller
   int lock = -1;  // keeps the lock of a locked temporary after `fd` was closed (tempfiles.h)
   int64_t size = 0;   // what was written
   uint64_t hash = 0;
+  bool exists = false;   // the target is a regular file now
+  bool inPlace = false;  // a rename would change more than the target's content
 };
 
 // Calls `write` with a stream on `fd`, the new file `path`, and gives it the access rights
@@ -194,33 +219,239 @@ bool FillNewFile(int fd, const std::filesystem::path& path, int mode,
   return true;
 }
 
+// Gives the new file `fd` the owner and group of the file `old` describes. False where the
+// system does not allow it (the file of another user, a group the user is no member of).
+bool TakeOwner(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) return false;
+  // A change of owner clears the set-user and set-group bits: the rights once more.
+  ::fchmod(fd, old.st_mode & 07777);
+  return true;
+}
+
+bool Refused(int error) { return error == EACCES || error == EPERM; }
+
+// Makes the save-record folder where it is missing, for the user alone (it holds the old
+// contents of the files written in place). False with errno when it cannot be made.
+bool MakeRecordFolder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  return false;
+}
+
 // Writes the new content for `requested` into a new temporary file beside the file it
-// replaces, with that file's access rights. A single save locks its file and first removes
-// what killed saves of the same target left; a staged one (ReplacementSet) does neither.
-// A file the user may not write is refused before anything is written, unless `ownFile`.
-// Returns false with `failure` set and the temporary file removed; an exception of `write`
-// passes on, the temporary file removed.
+// replaces, with that file's access rights, owner and group. A single save locks its file and
+// first removes what killed saves of the same target left; a staged one (ReplacementSet) does
+// neither. A file the user may not write is refused before anything is written, unless
+// `ownFile`. Where the new file cannot be made like the old one, `t.inPlace` says that the
+// target is to be written in place; where the folder takes no new file, the temporary file
+// goes to the save-record folder for that. Returns false with `failure` set and the temporary
+// file removed; an exception of `write` passes on, the temporary file removed.
 bool WriteTemporary(const std::filesystem::path& requested,
                     const std::function<void(std::ostream&)>& write, bool staged, bool ownFile,
                     Temporary& t, ReplaceFailure& failure) {
-  int mode = -1;
-  bool writable = true;
-  t.target = ReplacedPath(requested, mode, writable);
-  if (!writable && !ownFile) {
+  const TargetFile file = Resolve(requested);
+  t.target = file.path;
+  t.exists = file.exists;
+  if (!file.writable && !ownFile) {
     Failed(failure, ReplaceResult::CannotReplace, EACCES);
     return false;
   }
   if (!staged) RemoveLeftTemporaries(t.target);  // it may be the space this save needs
-  const int fd = staged ? CreateUnlockedTemporary(t.target, t.path) : CreateLockedTemporary(t.target, t.path);
+  const auto create = [staged](const std::filesystem::path& beside, std::filesystem::path& path) {
+    return staged ? CreateUnlockedTemporary(beside, path) : CreateLockedTemporary(beside, path);
+  };
+  int fd = create(t.target, t.path);
+  if (fd < 0 && file.exists && Refused(errno)) {
+    // A folder that takes no new file, with a file in it that may be written.
+    const int refused = errno;
+    const std::filesystem::path folder = SaveRecordFolder();
+    fd = MakeRecordFolder(folder) ? create(folder / t.target.filename(), t.path) : -1;
+    if (fd >= 0) t.inPlace = true;
+    errno = refused;
+  }
   if (fd < 0) {
     Failed(failure, ReplaceResult::CannotCreate, errno);
     return false;
   }
   // The new file keeps the access rights of the one it replaces.
-  if (!FillNewFile(fd, t.path, mode, write, failure, &t)) return false;
+  if (!FillNewFile(fd, t.path, file.exists ? static_cast<int>(file.st.st_mode & 07777) : -1, write, failure, &t))
+    return false;
+  // A rename would split a file of several names, and must not hand the file to the user.
+  if (file.exists && !t.inPlace) t.inPlace = file.st.st_nlink > 1 || !TakeOwner(fd, file.st);
   if (!staged) t.lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   t.fd = fd;
   return true;
+}
+
+void Observe(InPlaceStep step) {
+  if (InstalledInPlaceStepObserver) InstalledInPlaceStepObserver(step);
+}
+
+// Closes a descriptor at the end of a scope.
+struct Closing {
+  int fd;
+  ~Closing() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Copies `size` bytes from the start of `from` over the start of `to`, hashing them;
+// false with errno on a failed read or write. `first` is called after the first piece.
+bool CopyOver(int from, int to, int64_t size, ContentHasher* hash = nullptr,
+              const std::function<void()>& first = {}) {
+  static thread_local char buffer[1 << 16];
+  int64_t at = 0;
+  while (at < size) {
+    const ssize_t got = ::pread(from, buffer, static_cast<size_t>(std::min<int64_t>(size - at, sizeof buffer)), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;  // the file became shorter under us
+      return false;
+    }
+    if (hash) hash->Add(buffer, static_cast<size_t>(got));
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t n = ::pwrite(to, buffer + done, static_cast<size_t>(got - done), at + done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = EIO;
+        return false;
+      }
+      done += n;
+    }
+    if (at == 0 && first) first();
+    at += got;
+  }
+  return true;
+}
+
+bool SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+constexpr std::string_view kRecordSuffix = ".record";
+constexpr std::string_view kBackupSuffix = ".backup";
+
+// The record of one write in place, in the save-record folder: its target, its backup and the
+// stamp of the new content, each path with its length (a name may hold any byte but NUL), and
+// "whole" once the backup is. Held with an exclusive lock while the write runs, so that a
+// start of a program (TakeLeftBackups) leaves the records of running writes alone.
+class SaveRecord {
+ public:
+  ~SaveRecord() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Open(const std::filesystem::path& target, const std::filesystem::path& backup, int64_t size, uint64_t hash) {
+    const std::filesystem::path folder = SaveRecordFolder();
+    if (!MakeRecordFolder(folder)) return false;
+    fd_ = CreateFreshFile(folder / "save", kRecordSuffix, path_, 0600);
+    if (fd_ < 0) return false;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "new %lld %016llx\n", static_cast<long long>(size),
+                  static_cast<unsigned long long>(hash));
+    const std::string text = "file " + std::to_string(target.native().size()) + " " + target.native() + "\nbackup " +
+                             std::to_string(backup.native().size()) + " " + backup.native() + "\n" + stamp;
+    if (!Append(text) || !SyncFolder(folder)) {
+      const int error = errno;
+      Remove();
+      errno = error;
+      return false;
+    }
+    return true;
+  }
+  bool MarkWhole() { return Append("whole\n"); }
+  // Removes the record; without it the record stays for the next start.
+  void Remove() {
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  bool Append(const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(at_ + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    at_ += text.size();
+    return ::fsync(fd_) == 0;
+  }
+
+  int fd_ = -1;
+  std::filesystem::path path_;
+  size_t at_ = 0;
+};
+
+// Writes the content of the file `content` (`size` bytes of hash `hash`) over `target`, the
+// old content kept in a backup until the new one is on the disk (see safefile.h). A write that
+// fails puts the old content back; where even that fails, backup and record stay for the next
+// start.
+ReplaceResult WriteInPlace(const std::filesystem::path& target, const std::filesystem::path& content, int64_t size,
+                           uint64_t hash, ReplaceFailure& failure) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Failed(failure, ReplaceResult::CannotReplace, errno);
+  const Closing closeTarget{fd};
+  struct stat old {};
+  if (::fstat(fd, &old) != 0) return Failed(failure, ReplaceResult::WriteFailed, errno);
+  const int in = ::open(content.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Failed(failure, ReplaceResult::WriteFailed, errno);
+  const Closing closeContent{in};
+
+  // The backup beside the target, else in the record folder; as readable as the target.
+  std::filesystem::path backup;
+  const unsigned mode = old.st_mode & 0666;
+  int saved = CreateFreshFile(target, kBackupSuffix, backup, mode);
+  if (saved < 0 && Refused(errno)) {
+    const std::filesystem::path folder = SaveRecordFolder();
+    saved = MakeRecordFolder(folder) ? CreateFreshFile(folder / target.filename(), kBackupSuffix, backup, mode) : -1;
+  }
+  if (saved < 0) return Failed(failure, ReplaceResult::WriteFailed, errno);
+  const Closing closeBackup{saved};
+  SaveRecord record;
+  if (!record.Open(target, backup, size, hash)) {
+    const int error = errno;
+    ::unlink(backup.c_str());
+    return Failed(failure, ReplaceResult::WriteFailed, error);
+  }
+  Observe(InPlaceStep::Recorded);
+  const int64_t oldSize = old.st_size;
+  if (!CopyOver(fd, saved, oldSize) || ::fsync(saved) != 0 || !SyncFolder(backup.parent_path()) ||
+      !record.MarkWhole()) {
+    const int error = errno;
+    ::unlink(backup.c_str());
+    record.Remove();
+    return Failed(failure, ReplaceResult::WriteFailed, error);
+  }
+  Observe(InPlaceStep::BackedUp);
+
+  // Written over the old content from the start, the new one takes the blocks the old one has
+  // before it needs new ones; the old content goes back the same way.
+  if (!CopyOver(in, fd, size, nullptr, [] { Observe(InPlaceStep::PartWritten); }) ||
+      ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) {
+    const int error = errno;
+    if (CopyOver(saved, fd, oldSize) && ::ftruncate(fd, oldSize) == 0 && ::fsync(fd) == 0) {
+      ::unlink(backup.c_str());
+      record.Remove();
+    }
+    return Failed(failure, ReplaceResult::WriteFailed, error);
+  }
+  Observe(InPlaceStep::Written);
+  ::unlink(backup.c_str());
+  Observe(InPlaceStep::BackupRemoved);
+  record.Remove();
+  return ReplaceResult::Written;
 }
 
 ReplaceResult Replace(const std::filesystem::path& requested, const std::function<void(std::ostream&)>& write,
@@ -234,10 +465,16 @@ ReplaceResult Replace(const std::filesystem::path& requested, const std::functio
     ::close(t.fd);
   } else if (::close(t.fd) != 0) {
     result = Failed(failure, ReplaceResult::WriteFailed, errno);
-  } else if (::rename(t.path.c_str(), t.target.c_str()) != 0) {
-    result = Failed(failure, ReplaceResult::CannotReplace, errno);
+  } else if (!t.inPlace && ::rename(t.path.c_str(), t.target.c_str()) != 0) {
+    // A folder that refuses the rename (a sticky one, the file of another user) may still
+    // let the file be written.
+    if (t.exists && Refused(errno))
+      t.inPlace = true;
+    else
+      result = Failed(failure, ReplaceResult::CannotReplace, errno);
   }
-  if (result != ReplaceResult::Written) ::unlink(t.path.c_str());
+  if (result == ReplaceResult::Written && t.inPlace) result = WriteInPlace(t.target, t.path, t.size, t.hash, failure);
+  if (result != ReplaceResult::Written || t.inPlace) ::unlink(t.path.c_str());
   // The lock goes only now that the file has its name or is gone.
   if (t.lock >= 0) ::close(t.lock);
   if (result == ReplaceResult::Written && written) *written = ContentStamp{requested, t.size, t.hash};
@@ -310,6 +547,110 @@ bool ModeAllowsWriting(const struct stat& st) {
   }
   if (inGroup) return (st.st_mode & S_IWGRP) != 0;
   return (st.st_mode & S_IWOTH) != 0;
+}
+
+InPlaceStepObserver InstalledInPlaceStepObserver = nullptr;
+
+std::filesystem::path SaveRecordFolder() {
+  std::filesystem::path base;
+  if (const char* moved = std::getenv("QX_REGISTRY_DIR"); moved && *moved)
+    base = moved;
+  else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    base = std::filesystem::path(xdg) / "quellix";
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::filesystem::path(home) / ".config" / "quellix";
+  else
+    base = std::filesystem::temp_directory_path() / ("quellix-" + std::to_string(::geteuid()));
+  return base / "saves";
+}
+
+namespace {
+
+// What a record holds (SaveRecord); false for a record that was never written whole.
+struct RecordText {
+  std::filesystem::path file;
+  std::filesystem::path backup;
+  int64_t size = -1;
+  uint64_t hash = 0;
+  bool whole = false;
+};
+
+bool TakePath(std::string_view& text, std::string_view key, std::filesystem::path& path) {
+  if (text.substr(0, key.size() + 1) != std::string(key) + " ") return false;
+  text.remove_prefix(key.size() + 1);
+  size_t length = 0;
+  size_t digits = 0;
+  while (digits < text.size() && digits < 10 && text[digits] >= '0' && text[digits] <= '9')
+    length = length * 10 + static_cast<size_t>(text[digits++] - '0');
+  if (digits == 0 || digits >= text.size() || text[digits] != ' ' || text.size() - digits - 1 < length + 1 ||
+      text[digits + 1 + length] != '\n')
+    return false;
+  path = std::string(text.substr(digits + 1, length));
+  text.remove_prefix(digits + 1 + length + 1);
+  return !path.empty();
+}
+
+bool ParseRecord(std::string_view text, RecordText& record) {
+  if (!TakePath(text, "file", record.file) || !TakePath(text, "backup", record.backup)) return false;
+  long long size = -1;
+  unsigned long long hash = 0;
+  int used = 0;
+  const std::string line(text.substr(0, text.find('\n') + 1));
+  if (std::sscanf(line.c_str(), "new %lld %16llx\n%n", &size, &hash, &used) != 2 || used == 0) return false;
+  record.size = size;
+  record.hash = hash;
+  text.remove_prefix(line.size());
+  record.whole = text == "whole\n";
+  return true;
+}
+
+}  // namespace
+
+std::vector<LeftBackup> TakeLeftBackups() {
+  std::vector<LeftBackup> left;
+  const std::filesystem::path folder = SaveRecordFolder();
+  RemoveLeftTemporariesIn(folder);
+  std::vector<std::filesystem::path> records;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > kRecordSuffix.size() && name.ends_with(kRecordSuffix)) records.push_back(it->path());
+  }
+  std::sort(records.begin(), records.end());
+  for (const std::filesystem::path& path : records) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    const Closing closing{fd};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) continue;  // a write that still runs
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || text.size() > 65536) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    RecordText record;
+    if (!ParseRecord(text, record)) {
+      // Cut off while it was first written: the target was not touched yet; its backup, were
+      // it named, was not yet filled.
+      ::unlink(path.c_str());
+      continue;
+    }
+    bool tell = false;
+    if (record.whole && std::filesystem::is_regular_file(record.backup, ec)) {
+      const ContentStamp now = TakeContentStamp(record.file);
+      const ContentStamp backup = TakeContentStamp(record.backup);
+      const bool newContent = now.Size == record.size && now.Hash == record.hash;
+      const bool oldContent = now.Size >= 0 && now.Size == backup.Size && now.Hash == backup.Hash;
+      tell = !newContent && !oldContent;
+    }
+    if (tell)
+      left.push_back({record.file, record.backup});
+    else if (record.backup.filename().string().ends_with(kBackupSuffix))
+      ::unlink(record.backup.c_str());
+    ::unlink(path.c_str());
+  }
+  return left;
 }
 
 ReplaceResult ReplaceFile(const std::filesystem::path& requested,
@@ -488,7 +829,8 @@ ReplaceResult ReplacementSet::Add(const std::filesystem::path& requested,
   }
   Temporary t;
   if (!WriteTemporary(requested, write, true, false, t, f)) return f.Result;
-  Staged file{requested.native(), t.target.native(), t.path.native(), false, false, 0};
+  Staged file{requested.native(), t.target.native(), t.path.native(), false, false, 0, t.exists, t.inPlace,
+              t.size, t.hash};
   Hold(t.fd, file.heldFileSystem, file.device);
   if (::close(t.fd) != 0) {
     ::unlink(file.temporary.c_str());
@@ -552,9 +894,23 @@ ReplaceResult ReplacementSet::Commit(ReplaceFailure* failure, std::filesystem::p
     // A folder that came into being meanwhile gets the files one by one, as any target.
   }
   for (size_t i = 0; i < staged_.size(); ++i) {
-    if (::rename(staged_[i].temporary.c_str(), staged_[i].target.c_str()) != 0) {
-      if (failure) *failure = {ReplaceResult::CannotReplace, errno};
-      if (failed) *failed = staged_[i].requested;
+    const Staged& file = staged_[i];
+    ReplaceFailure f{ReplaceResult::Written, 0};
+    bool inPlace = file.inPlace;
+    if (!inPlace && ::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+      // A folder that refuses the rename may still let the file be written.
+      if (file.exists && Refused(errno))
+        inPlace = true;
+      else
+        f = {ReplaceResult::CannotReplace, errno};
+    }
+    if (inPlace) {
+      WriteInPlace(file.target, file.temporary, file.size, file.hash, f);
+      ::unlink(file.temporary.c_str());
+    }
+    if (f.Result != ReplaceResult::Written) {
+      if (failure) *failure = f;
+      if (failed) *failed = file.requested;
       staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
       Discard();
       return ReplaceResult::CannotReplace;

@@ -6,6 +6,20 @@
 // registry store, the atom table, desktop entries) saves through here. The temporary files
 // are named and locked as tempfiles.h says; a save first removes what killed saves of the same
 // target left.
+//
+// The rename makes a new file. Where that new file would differ from the old one in more
+// than its content, the target is written in place instead (WriteInPlace below): when the new
+// file cannot get the old one's owner and group (a file of another user, or of a group the
+// user is no member of), when the file has more than one name (hard links, which a rename
+// would split), when the folder refuses the rename of a file that may be written (a sticky
+// folder, a file of another user), and when the folder takes no new file at all.
+//
+// A write in place first copies the old content to a backup file beside the target (in the
+// save-record folder where the target's folder takes no new file) and notes target and backup
+// in a record in the save-record folder; only then is the target overwritten and flushed,
+// after which backup and record are removed. A failed write puts the old content back. A
+// crash at any point leaves the target whole (old or new content) or the backup whole and the
+// record naming it, which the next start tells of (TakeLeftBackups).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -66,9 +80,10 @@ enum class ReplaceResult {
   CannotReplace,  // the rename over the target failed
 };
 
-// A target that is a symbolic link keeps the link: the file it points to is replaced. The
-// new file keeps the access rights of the file it replaces; a new file gets the rights the
-// process's umask gives. A file whose access rights give the user no right to write it
+// A target that is a symbolic link keeps the link: the file it points to is replaced, or
+// made where the link points when it is missing. The new file keeps the access rights, the
+// owner and the group of the file it replaces (or the file is written in place, see above);
+// a new file gets the rights the process's umask gives. A file whose access rights give the user no right to write it
 // (ModeAllowsWriting) is a user's word that it stays as it is: it is never replaced, the save
 // fails with CannotReplace and EACCES before anything is written ("no permission to write
 // there", as for a folder without write rights). The program's own files, which the user
@@ -121,6 +136,39 @@ using ScopedWriteFailureWords = ScopedGlobal<InstalledWriteFailureWords>;
 // then the system's reason on a line of its own.
 std::string EnglishWriteFailure(const std::filesystem::path& file, const ReplaceFailure& failure);
 
+// A write in place whose process ended between the backup and the end of the write: the
+// file, which may hold a part of its new content, and the backup with its whole old content.
+struct LeftBackup {
+  std::filesystem::path File;
+  std::filesystem::path Backup;
+  bool operator==(const LeftBackup&) const = default;
+};
+
+// The folder where writes in place keep their records (and, where the target's folder takes
+// no new file, their backups and new contents): "saves" in the user's configuration folder,
+// the one of the user's registry store (QX_REGISTRY_DIR when set, else
+// $XDG_CONFIG_HOME/quellix, else ~/.config/quellix).
+std::filesystem::path SaveRecordFolder();
+
+// For the start of a program: the records of writes in place that no running process holds
+// any more. A record whose backup was not yet whole (the target untouched), or whose target
+// holds the whole new or the whole old content again, goes with its backup without a word.
+// Every other one is returned, so that the user is told, and its record removed; the backup
+// stays where it is. Also removes the temporary files left in the record folder.
+std::vector<LeftBackup> TakeLeftBackups();
+
+// The steps of a write in place, for tests that stop the process between them.
+enum class InPlaceStep {
+  Recorded,      // the record names the backup, which is not yet whole
+  BackedUp,      // the backup is whole and flushed, the record says so
+  PartWritten,   // the first piece of the new content was written over the target
+  Written,       // the target holds its new content, flushed
+  BackupRemoved  // only the record is left
+};
+using InPlaceStepObserver = void (*)(InPlaceStep step);
+extern InPlaceStepObserver InstalledInPlaceStepObserver;  // nullptr: none
+using ScopedInPlaceStepObserver = ScopedGlobal<InstalledInPlaceStepObserver>;
+
 // Many files replaced together, each as ReplaceFile replaces one: Add writes each new
 // content to a temporary file beside its target, Commit brings all of them to the disk at
 // once and only then renames each over its target. For many small files this saves a wait
@@ -151,7 +199,8 @@ class ReplacementSet {
   bool AddFolder(const std::filesystem::path& folder, ReplaceFailure* failure = nullptr);
 
   // Flushes every added file to the disk, then renames them over their targets in the order
-  // they were added (of two files for one target the later wins). WriteFailed: the flush
+  // they were added (of two files for one target the later wins); a target that a rename
+  // would change in more than its content is written in place, as ReplaceFile does. WriteFailed: the flush
   // failed, no target was touched. CannotReplace: a rename failed; the files before it
   // replaced their targets, the others are dropped. `failed` gets the target concerned (as
   // it was added, or the folder of AddFolder). The set is empty afterwards in every case.
@@ -165,6 +214,10 @@ class ReplacementSet {
     bool inFolder;        // in the staged folder of AddFolder
     bool heldFileSystem;  // its file system is in fileSystems_ and flushed as a whole
     dev_t device;
+    bool exists = false;   // the target is a regular file now
+    bool inPlace = false;  // the target is written in place
+    int64_t size = 0;      // the new content's
+    uint64_t hash = 0;
   };
   struct FileSystem {
     dev_t device;

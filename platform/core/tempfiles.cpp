@@ -156,6 +156,13 @@ int CreateUnlockedTemporary(const std::filesystem::path& target, std::filesystem
   return CreateExclusive(target, kUnlockedSuffix, temporary);
 }
 
+int CreateFreshFile(const std::filesystem::path& target, std::string_view suffix, std::filesystem::path& created,
+                    unsigned mode) {
+  return MakeUnderFreshName(target, suffix, created, [mode](const char* path) {
+    return ::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+  });
+}
+
 bool CreateStagedFolder(const std::filesystem::path& folder, std::filesystem::path& temporary) {
   return MakeUnderFreshName(folder, kStagedFolderSuffix, temporary,
                             [](const char* path) { return ::mkdir(path, 0777); }) == 0;

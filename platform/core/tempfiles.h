@@ -18,6 +18,7 @@
 // for kUnlockedTemporaryAge and holds nothing but regular files.
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 
 namespace platform {
 
@@ -30,6 +31,13 @@ int CreateLockedTemporary(const std::filesystem::path& target, std::filesystem::
 
 // The same without a lock, named as the unlocked kind above.
 int CreateUnlockedTemporary(const std::filesystem::path& target, std::filesystem::path& temporary);
+
+// Creates a new file "<target>.<16 random hex digits><suffix>" exclusively, opened for reading
+// and writing with the access rights `mode` (less the umask): the backups and records of a
+// write in place (safefile.h), which no cleaner of temporary files takes for its own. Returns
+// the descriptor and sets `created`; -1 with errno when none can be made.
+int CreateFreshFile(const std::filesystem::path& target, std::string_view suffix, std::filesystem::path& created,
+                    unsigned mode);
 
 // Creates a new, empty folder beside `folder` for the files of that folder, named as above.
 // Returns true and sets `temporary`; false with errno when none can be made.

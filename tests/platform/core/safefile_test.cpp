@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/core/tempfiles.h"
+#include "tests/support/as_user.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -148,6 +152,252 @@ TEST(ReplaceFile, KeepsAccessRightsAndLinks) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(qxtest::ReadAll(real), "linked");
   EXPECT_EQ(FilesIn(dir / "store"), 1);  // no temporary file left beside the real one
+}
+
+// A symbolic link whose file is missing stays a link: the file is made where it points, by a
+// single save and by a set, through a relative link and a chain of links alike. Where the
+// link points into a missing folder, nothing is made and the link stays.
+TEST(ReplaceFile, ALinkToAMissingFileStaysALink) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  fs::create_directories(dir / "store");
+  struct Case {
+    const char* what;
+    fs::path link;
+    fs::path pointsTo;  // as the link holds it
+    fs::path file;      // the file the save makes
+    bool set;
+  } cases[] = {
+      {"absolute", dir / "a.vzk", dir / "store" / "a.vzk", dir / "store" / "a.vzk", false},
+      {"relative", dir / "b.vzk", fs::path("store") / "b.vzk", dir / "store" / "b.vzk", false},
+      {"through a set", dir / "c.vzk", dir / "store" / "c.vzk", dir / "store" / "c.vzk", true},
+      {"a chain", dir / "d.vzk", "d2.vzk", dir / "store" / "d.vzk", false},
+  };
+  fs::create_symlink(dir / "store" / "d.vzk", dir / "d2.vzk");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_symlink(c.pointsTo, c.link);
+    if (c.set) {
+      platform::ReplacementSet set;
+      EXPECT_EQ(set.Add(c.link, [](std::ostream& out) { out << "new"; }), platform::ReplaceResult::Written);
+      EXPECT_EQ(set.Commit(), platform::ReplaceResult::Written);
+    } else {
+      EXPECT_EQ(platform::ReplaceFile(c.link, "new"), platform::ReplaceResult::Written);
+    }
+    EXPECT_TRUE(fs::is_symlink(c.link)) << "the link became a plain file";
+    EXPECT_EQ(fs::read_symlink(c.link), c.pointsTo);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.file)));
+    EXPECT_EQ(qxtest::ReadAll(c.file), "new");
+    // A second save writes the file that is there now.
+    EXPECT_EQ(platform::ReplaceFile(c.link, "newer"), platform::ReplaceResult::Written);
+    EXPECT_EQ(qxtest::ReadAll(c.file), "newer");
+  }
+  EXPECT_EQ(FilesIn(dir / "store"), 4);
+  EXPECT_EQ(FilesIn(dir.path()), 1 + 5);
+
+  const auto nowhere = dir / "nowhere.vzk";
+  fs::create_symlink(dir / "missing" / "x.vzk", nowhere);
+  platform::ReplaceFailure failure;
+  EXPECT_EQ(platform::ReplaceFile(nowhere, "new", failure), platform::ReplaceResult::CannotCreate);
+  EXPECT_EQ(failure.Error, ENOENT);
+  EXPECT_TRUE(fs::is_symlink(nowhere));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A file of two names (a hard link) stays one file: a save through either name writes it in
+// place, so the other name reads the new content too; the stamp of the write is the file's.
+TEST(ReplaceFile, AFileOfSeveralNamesStaysOneFile) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const qxtest::ScopedEnv records("QX_REGISTRY_DIR", (dir / "config").string());
+  const auto a = dir.Write("work/a.vzk", std::string(5000, 'o'));
+  const auto b = dir / "work" / "b.vzk";
+  fs::create_hard_link(a, b);
+  fs::permissions(a, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                  fs::perm_options::replace);
+  struct stat before {};
+  ASSERT_EQ(::stat(a.c_str(), &before), 0);
+  for (const bool set : {false, true}) {
+    SCOPED_TRACE(set ? "a set" : "a single save");
+    const std::string content = std::string(set ? 200 : 300000, set ? 's' : 'n');
+    platform::ContentStamp written;
+    if (set) {
+      platform::ReplacementSet documents;
+      EXPECT_EQ(documents.Add(b, [&](std::ostream& out) { out << content; }), platform::ReplaceResult::Written);
+      EXPECT_EQ(documents.Commit(), platform::ReplaceResult::Written);
+    } else {
+      platform::ReplaceFailure failure;
+      EXPECT_EQ(platform::ReplaceFile(a, [&](std::ostream& out) { out << content; }, failure, &written),
+                platform::ReplaceResult::Written);
+      EXPECT_EQ(written, platform::TakeContentStamp(a));
+      EXPECT_FALSE(platform::ChangedOnDisk(written, a));
+    }
+    EXPECT_TRUE(qxtest::ReadAll(a) == content);
+    EXPECT_TRUE(qxtest::ReadAll(b) == content) << "the other name kept the old content";
+    struct stat after {};
+    ASSERT_EQ(::stat(b.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(FilesIn(dir / "work"), 2) << "no backup or temporary file left";
+    EXPECT_EQ(FilesIn(dir / "config" / "saves"), 0) << "no record left";
+  }
+}
+
+// Who saves a file and where decides whether the rename could make the new file like the old
+// one. Where it cannot (a file of another user or of a group the user is in, a sticky
+// folder, a folder that takes no new file), the file is written in place and keeps its
+// owner, group and rights; else the rename stays, and the new file gets owner and group of
+// the old one where the user may give them. By a single save and by a set alike.
+TEST(ReplaceFile, ASaveKeepsTheOwnerAndGroupOfTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  namespace fs = std::filesystem;
+  constexpr uid_t kUser = 64101, kOwner = 64102;
+  constexpr gid_t kUsersGroup = 64201, kStaff = 64202, kOtherGroup = 64203;
+  struct Case {
+    const char* what;
+    uid_t user;  // who saves: root, or kUser in group kUsersGroup and member of kStaff
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    mode_t folderMode;  // a folder of root's
+    bool inPlace;       // the file keeps its identity
+  } cases[] = {
+      {"a member of the group saves root's file of the group", kUser, 0, kStaff, 0664, 0777, true},
+      {"a writable file of root in a sticky folder", kUser, 0, 0, 0666, 01777, true},
+      {"a writable file in a folder that takes no new file", kUser, kOwner, kOtherGroup, 0666, 0755, true},
+      {"the user's own file of another of his groups", kUser, kUser, kStaff, 0640, 0777, false},
+      {"root saves another user's file", 0, kOwner, kOtherGroup, 0606, 0700, false},
+  };
+  qxtest::TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all, fs::perm_options::replace);
+  const auto config = dir / "config";
+  fs::create_directories(config);
+  ASSERT_EQ(::chown(config.c_str(), kUser, kUsersGroup), 0);
+  const qxtest::ScopedEnv records("QX_REGISTRY_DIR", config.string());
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const bool set : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (set ? ", a set" : ", a single save"));
+      const auto folder = dir / ("folder" + std::to_string(++n));
+      const auto file = dir.Write(folder.filename().string() + "/panel.vzk", "old");
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+      struct stat before {};
+      ASSERT_EQ(::stat(file.c_str(), &before), 0);
+      platform::ReplaceFailure failure;
+      platform::ReplaceResult result;
+      std::string error;
+      {
+        std::optional<qxtest::AsUser> as;
+        if (c.user != 0) as.emplace(c.user, kUsersGroup, std::vector<gid_t>{kUsersGroup, kStaff});
+        if (set) {
+          platform::ReplacementSet documents;
+          result = documents.Add(file, [](std::ostream& out) { out << "new content"; }, &failure);
+          if (result == platform::ReplaceResult::Written) result = documents.Commit(&failure);
+        } else {
+          result = platform::ReplaceFile(file, "new content", failure);
+          if (result != platform::ReplaceResult::Written) error = platform::EnglishWriteFailure(file, failure);
+        }
+      }
+      EXPECT_EQ(result, platform::ReplaceResult::Written) << error;
+      EXPECT_EQ(qxtest::ReadAll(file), "new content");
+      struct stat after {};
+      ASSERT_EQ(::stat(file.c_str(), &after), 0);
+      EXPECT_EQ(after.st_uid, c.owner);
+      EXPECT_EQ(after.st_gid, c.group);
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
+      EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+      EXPECT_EQ(FilesIn(folder), 1) << "no backup or temporary file left";
+      if (fs::exists(config / "saves")) EXPECT_EQ(FilesIn(config / "saves"), 0) << "no record left";
+    }
+  }
+}
+
+// A write in place stopped between any two of its steps (the process ends there) leaves the
+// target whole with its old or its new content, or the backup whole with the old content and
+// a record that the next start tells of, naming file and backup. Nothing else is left.
+TEST(WriteInPlace, AnEndAtAnyStepLeavesTheOldOrTheNewContent) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const qxtest::ScopedEnv records("QX_REGISTRY_DIR", (dir / "config").string());
+  const std::string oldContent(100000, 'o');
+  const std::string newContent(200000, 'n');
+  struct Case {
+    platform::InPlaceStep step;
+    const char* content;  // "old", "new" or "torn"
+  } cases[] = {
+      {platform::InPlaceStep::Recorded, "old"},     {platform::InPlaceStep::BackedUp, "old"},
+      {platform::InPlaceStep::PartWritten, "torn"}, {platform::InPlaceStep::Written, "new"},
+      {platform::InPlaceStep::BackupRemoved, "new"},
+  };
+  static platform::InPlaceStep endAt;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    const auto a = dir.Write("work/a.vzk", oldContent);
+    fs::create_hard_link(a, dir / "work" / "b.vzk");
+    endAt = c.step;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::InstalledInPlaceStepObserver = [](platform::InPlaceStep step) {
+        if (step == endAt) ::_exit(0);
+      };
+      platform::ReplaceFile(a, newContent);
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not reach the step";
+    platform::RemoveLeftTemporariesIn(dir / "work");  // what the start of a program does
+    const std::vector<platform::LeftBackup> left = platform::TakeLeftBackups();
+    const std::string now = qxtest::ReadAll(a);
+    if (std::string_view(c.content) == "torn") {
+      EXPECT_TRUE(now != oldContent && now != newContent) << "a torn file";
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(left[0].File, a);
+      EXPECT_EQ(left[0].Backup.parent_path(), a.parent_path());
+      EXPECT_TRUE(qxtest::ReadAll(left[0].Backup) == oldContent) << "the backup holds the old content";
+      EXPECT_EQ(FilesIn(dir / "work"), 3);
+    } else {
+      EXPECT_TRUE(now == (std::string_view(c.content) == "old" ? oldContent : newContent)) << "not the " << c.content << " content";
+      EXPECT_TRUE(left.empty());
+      EXPECT_EQ(FilesIn(dir / "work"), 2);
+    }
+    EXPECT_EQ(FilesIn(dir / "config" / "saves"), 0) << "the record is gone once the start has read it";
+    EXPECT_TRUE(platform::TakeLeftBackups().empty()) << "told once";
+    fs::remove_all(dir / "work");
+  }
+}
+
+// A write in place that fails (a full disk) puts the old content back and tells why; no
+// backup or record is left.
+TEST(WriteInPlace, AFailedWritePutsTheOldContentBack) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const qxtest::ScopedEnv records("QX_REGISTRY_DIR", (dir / "config").string());
+  const std::string oldContent(1000, 'o');
+  const auto a = dir.Write("work/a.vzk", oldContent);
+  fs::create_hard_link(a, dir / "work" / "b.vzk");
+  static std::optional<qxtest::FileSizeLimit> full;
+  {
+    // The disk fills once the backup is made: the new content no longer fits.
+    const platform::ScopedInPlaceStepObserver observer([](platform::InPlaceStep step) {
+      if (step == platform::InPlaceStep::BackedUp) full.emplace(2000);
+    });
+    platform::ReplaceFailure failure;
+    EXPECT_EQ(platform::ReplaceFile(a, std::string(100000, 'n'), failure), platform::ReplaceResult::WriteFailed);
+    full.reset();
+    EXPECT_EQ(failure.Error, EFBIG);
+    EXPECT_EQ(platform::EnglishWriteFailure(a, failure),
+              "The file could not be written: " + a.string() + "\n" + std::strerror(EFBIG));
+  }
+  EXPECT_TRUE(qxtest::ReadAll(a) == oldContent) << "the old content is back";
+  EXPECT_TRUE(qxtest::ReadAll(dir / "work" / "b.vzk") == oldContent);
+  EXPECT_EQ(FilesIn(dir / "work"), 2);
+  EXPECT_EQ(FilesIn(dir / "config" / "saves"), 0);
+  EXPECT_TRUE(platform::TakeLeftBackups().empty());
 }
 
 // A file whose access rights give the user no write right stays as it is, whoever runs the
