@@ -386,6 +386,13 @@ void TMainForm::ShowProblems(std::string_view heading) {
   prompts_.MessageBox(text, Text("MainForm"), TMessageIcon::Warning, TMessageButtons::Ok);
 }
 
+void TMainForm::ShowLeftBackups() {
+  const std::vector<platform::LeftBackup> left = std::move(Settings.LeftBackups);
+  Settings.LeftBackups.clear();
+  for (const platform::LeftBackup& backup : left)
+    prompts_.MessageBox(LeftBackupText(backup), LeftBackupTitle(), TMessageIcon::Warning, TMessageButtons::Ok);
+}
+
 // ---------------------------------------------------------------------- documents
 
 QMdiSubWindow* TMainForm::SubWindowOf(TDocumentWindow* window) const {
@@ -510,6 +517,7 @@ void TMainForm::ActivateApplication() {
 
 void TMainForm::FormShow() {
   ShowProblems();
+  ShowLeftBackups();
   TWindowTransport self(instanceWindow_->Ref());
   ReportRefusedArguments(ForwardCommandLine(arguments_, self, false).Refused);
 }

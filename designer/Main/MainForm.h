@@ -233,6 +233,8 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   // The settings' problems gathered so far in one box under the heading of that text key
   // (loading at start, saving after the options dialog); nothing when there are none.
   void ShowProblems(std::string_view heading = "SettingsProblem");
+  // Tells of each write in place found cut off at the start, naming file and backup.
+  void ShowLeftBackups();
   void RefreshWindowMenu();
   void RebuildFontList();
   void ChangeOptions(void (*change)(TOptions&), bool redraw);

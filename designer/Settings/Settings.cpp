@@ -76,6 +76,7 @@ void TMainSettings::LoadAtStart(const std::filesystem::path& installFolder,
   RefreshPaths();
   ReadSiteCode();
   RemoveInterruptedSaves();
+  LeftBackups = platform::TakeLeftBackups();
   EnterDocumentFolder();
   RegisterFileType(programFile);
 }

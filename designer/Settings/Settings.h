@@ -24,6 +24,7 @@
 #include "exchange/RegistryKeys.h"
 #include "panel/files/OptionsRecord.h"
 #include "panel/files/PanelServices.h"
+#include "platform/core/safefile.h"
 #include "platform/qt/Translation.h"
 
 inline constexpr const char* kRegistryKeyOld = "Software\\Brekkel Tomvald\\Quellix\\1.0";
@@ -38,6 +39,8 @@ class TMainSettings {
   std::vector<std::string> RecentFiles;  // most recent first, at most five (UTF-8 paths)
   std::filesystem::path LastFontPath;    // FontPath the SHX font list was last built for
   std::vector<TDeferredText> Problems;   // registry and file trouble met so far, for the user
+  // Writes in place that a process ended before they were done, found at the start.
+  std::vector<platform::LeftBackup> LeftBackups;
   // Called after the recent-file list changed (the main window rebuilds its menu there).
   std::function<void()> OnRecentFilesChanged;
   // Whether registering the file type runs the desktop's database tools afterwards.

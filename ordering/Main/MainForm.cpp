@@ -132,6 +132,7 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   const int language = FormLanguage(settings_.LanguageIndex);
   SetActiveTranslationLanguage(language);
   settings_.RemoveInterruptedSaves();
+  const std::vector<platform::LeftBackup> leftBackups = platform::TakeLeftBackups();
   SetSiteTexts(settings_.SiteCode, settings_.LanguageIndex);
   TOrderSettings& engine = OrderSettings();
   engine.ConfPath = settings_.ConfPath;
@@ -169,6 +170,8 @@ TMainForm::TMainForm(TPrompts& prompts, const TEnvironment& environment, QWidget
   MonthCalendar1->setSelectedDate(selected);
   Translate();
   ShowProblems();
+  for (const platform::LeftBackup& backup : leftBackups)
+    prompts_.MessageBox(LeftBackupText(backup), LeftBackupTitle(), TMessageIcon::Warning, TMessageButtons::Ok);
 
   // The application takes the window's caption as its title.
   QCoreApplication::setApplicationName(windowTitle());

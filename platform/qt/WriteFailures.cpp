@@ -37,6 +37,12 @@ const TTranslation& Texts() {
        "' was changed since it was opened or last saved here (in another window or by another "
        "program).\n\nDo you want to replace the changed file? The changes in the file will then be lost."},
       {"ChangedOnDiskTitle", "Datei wurde geändert", "File was changed"},
+      {"LeftBackup1", "Das Speichern der Datei '", "Saving the file '"},
+      {"LeftBackup2", "' wurde unterbrochen, die Datei ist unvollständig.\n\nIhr Inhalt vor dem Speichern ist in der "
+                      "Sicherungskopie '",
+       "' was interrupted; the file is incomplete.\n\nIts content from before the save is kept in the backup copy '"},
+      {"LeftBackup3", "' erhalten.", "'."},
+      {"LeftBackupTitle", "Speichern unterbrochen", "Save interrupted"},
   });
   return texts;
 }
@@ -92,3 +98,9 @@ std::string ChangedOnDiskText(const std::filesystem::path& file) {
 }
 
 std::string ChangedOnDiskTitle() { return Text("ChangedOnDiskTitle"); }
+
+std::string LeftBackupText(const platform::LeftBackup& left) {
+  return Text("LeftBackup1") + left.File.string() + Text("LeftBackup2") + left.Backup.string() + Text("LeftBackup3");
+}
+
+std::string LeftBackupTitle() { return Text("LeftBackupTitle"); }

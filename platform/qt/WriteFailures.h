@@ -24,3 +24,9 @@ std::string WriteFailureText1252(const std::filesystem::path& file, const platfo
 // text naming the file, and its title; UTF-8, in the active language.
 std::string ChangedOnDiskText(const std::filesystem::path& file);
 std::string ChangedOnDiskTitle();
+
+// What both programs tell at their start of a write in place that was cut off
+// (platform::TakeLeftBackups), with TMessageButtons::Ok: its text naming the file and the
+// backup of its old content, and its title; UTF-8, in the active language.
+std::string LeftBackupText(const platform::LeftBackup& left);
+std::string LeftBackupTitle();

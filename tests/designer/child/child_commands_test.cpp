@@ -7,6 +7,9 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <optional>
 
@@ -14,11 +17,18 @@
 #include "panel/files/GravurColors.h"
 #include "platform/core/codepage.h"
 #include "tests/designer/child/child_fixture.h"
+#include "tests/support/as_user.h"
 #include "tests/support/file_size_limit.h"
 
 namespace {
 
 using childtest::ChildTest;
+
+mode_t Umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
 
 class ChildCommandsTest : public ChildTest {
  protected:
@@ -364,6 +374,112 @@ TEST_F(ChildCommandsTest, ASaveAsksBeforeItReplacesAFileChangedSinceThisWindowRe
     prompts_.answers = {mrNo};  // the close question of the second window
     for (TMDIChild* doc : {first, second}) doc->parentWidget()->close();
     designertest::Pump([&] { return WindowCount() == 1; });
+  }
+  SwitchLanguage(kLanguageGerman);
+}
+
+// A save keeps what the user set up around the file: who owns it and which group may write
+// it (a user of the group saving root's file, a writable file of root in a sticky folder
+// that another user saves), a second name of the file (a hard link), and a symbolic link
+// whose file is missing (Save As through it makes the file where it points). Each is saved
+// without a message, with the saved status; the file holds the document.
+TEST_F(ChildCommandsTest, ASaveKeepsOwnerGroupLinksAndTheLinkedFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  namespace fs = std::filesystem;
+  constexpr uid_t kUser = 64111;
+  constexpr gid_t kUsersGroup = 64211, kStaff = 64212;
+  fs::permissions(dir_.path(), fs::perms::all, fs::perm_options::replace);
+  fs::permissions(dir_.path() / "registry", fs::perms::all, fs::perm_options::replace);
+  // The user's own folder of save records.
+  fs::create_directories(platform::SaveRecordFolder());
+  ASSERT_EQ(::chown(platform::SaveRecordFolder().c_str(), kUser, kUsersGroup), 0);
+  std::string document;  // the bytes of the document as a save writes them
+  {
+    TMDIChild* doc = Doc();
+    Hole(doc, 10000, 10000);
+    prompts_.saveAnswers = {dir_.path() / "reference.vzk"};
+    ASSERT_TRUE(doc->SavePanelAs());
+    document = qxtest::ReadAll(dir_.path() / "reference.vzk");
+  }
+  struct Case {
+    const char* what;
+    const char* folder;
+    mode_t folderMode;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t user;  // who saves
+    bool hardLink, missingLinkedFile;
+    std::string status;
+  } cases[] = {
+      {"root's file of the group staff", "gruppe", 0777, 0, kStaff, 0664, kUser, false, false, "Datei wurde gespeichert."},
+      {"root's writable file in a sticky folder", "tmp", 01777, 0, 0, 0666, kUser, false, false, "File saved."},
+      {"a file of two names", "links", 0755, 0, 0, 0644, 0, true, false, "Datei wurde gespeichert."},
+      {"a link to a missing file", "verweis", 0755, 0, 0, 0644, 0, false, true, "File saved."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SwitchLanguage(c.status == "File saved." ? kLanguageEnglish : kLanguageGerman);
+    const auto folder = dir_.path() / c.folder;
+    fs::create_directories(folder);
+    const auto file = folder / "tafel.vzk";
+    const auto link = folder / "verweis.vzk";
+    if (c.missingLinkedFile) {
+      fs::create_symlink("tafel.vzk", link);
+    } else {
+      fs::copy_file(dir_.path() / "reference.vzk", file);
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      if (c.hardLink) fs::create_hard_link(file, folder / "zweiter.vzk");
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    TMDIChild* doc;
+    if (c.missingLinkedFile) {
+      doc = Doc();
+      Hole(doc, 10000, 10000);  // as in the reference
+    } else {
+      doc = dynamic_cast<TMDIChild*>(Form().OpenDocument(file.string(), false, std::nullopt));
+      ASSERT_TRUE(doc);
+    }
+    Hole(doc, 20000, 20000);
+    doc->DocumentChanged();
+    Form().StatusMessageTimerTimer();
+    prompts_.boxes.clear();
+    bool saved;
+    {
+      std::optional<qxtest::AsUser> as;
+      if (c.user != 0) as.emplace(c.user, kUsersGroup, std::vector<gid_t>{kUsersGroup, kStaff});
+      if (c.missingLinkedFile) {
+        prompts_.saveAnswers = {link};
+        saved = doc->SavePanelAs();
+      } else {
+        saved = doc->SavePanel();
+      }
+    }
+    EXPECT_TRUE(saved);
+    for (const auto& box : prompts_.boxes) ADD_FAILURE() << box.text;
+    EXPECT_EQ(Form().StatusText(3), c.status);
+    EXPECT_FALSE(doc->Modified());
+    const std::string bytes = qxtest::ReadAll(file);
+    EXPECT_TRUE(bytes.size() > document.size()) << "the file holds the document with its new hole";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.group);
+    EXPECT_EQ(st.st_mode & 07777, c.missingLinkedFile ? (0666 & ~Umask()) : c.mode);
+    if (c.hardLink) {
+      EXPECT_EQ(st.st_nlink, 2u);
+      EXPECT_TRUE(qxtest::ReadAll(folder / "zweiter.vzk") == bytes) << "the second name kept the old document";
+    }
+    if (c.missingLinkedFile) {
+      EXPECT_TRUE(fs::is_symlink(link)) << "the link became a plain file";
+      EXPECT_EQ(doc->FileName(), link.string());
+    }
+    // Nothing left beside it: no backup, no temporary file.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().extension() != ".vzk";
+    EXPECT_EQ(files, 0);
+    doc->parentWidget()->close();
   }
   SwitchLanguage(kLanguageGerman);
 }

@@ -30,6 +30,7 @@
 #include "panel/elements/Hole.h"
 #include "panel/files/CodeStream.h"
 #include "tests/panel/support/element_makers.h"
+#include "tests/support/cut_off_write.h"
 
 namespace {
 
@@ -550,6 +551,45 @@ TEST_F(MainFormTest, DamagedTablesAreReportedWhenTheWindowFirstShows) {
   ASSERT_EQ(prompts_.boxes.size(), 1u);
   EXPECT_EQ(prompts_.boxes[0].text.rfind("Beim Laden der Einstellungen und Tabellen:", 0), 0u) << prompts_.boxes[0].text;
   EXPECT_NE(prompts_.boxes[0].text.find("abc"), std::string::npos) << prompts_.boxes[0].text;
+}
+
+// A save written in place that was cut off (the program ended while it wrote the file) is
+// told of when the window first shows, in the program's language, naming the file and the
+// backup of its old content; the backup stays, and the next start tells nothing more.
+TEST_F(MainFormTest, ASaveCutOffIsToldAtTheNextStart) {
+  const std::string oldContent(1000, 'o');
+  for (const int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetUser([&](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+    const auto file = dir_.path() / ("zerschnitten" + std::to_string(language) + ".vzk");
+    std::ofstream(file, std::ios::binary) << oldContent;
+    ASSERT_TRUE(qxtest::LeaveCutOffWrite(file, std::string(100000, 'n')));
+    std::filesystem::path backup;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".backup") backup = entry.path();
+    ASSERT_FALSE(backup.empty());
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    Form(true);
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].text,
+              language == kLanguageGerman
+                  ? "Das Speichern der Datei '" + file.string() +
+                        "' wurde unterbrochen, die Datei ist unvollständig.\n\nIhr Inhalt vor dem Speichern ist in "
+                        "der Sicherungskopie '" + backup.string() + "' erhalten."
+                  : "Saving the file '" + file.string() +
+                        "' was interrupted; the file is incomplete.\n\nIts content from before the save is kept in "
+                        "the backup copy '" + backup.string() + "'.");
+    EXPECT_EQ(prompts_.boxes[0].title, language == kLanguageGerman ? "Speichern unterbrochen" : "Save interrupted");
+    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Warning);
+    EXPECT_TRUE(qxtest::ReadAll(backup) == oldContent) << "the backup holds the old content";
+    form_.reset();
+    prompts_.boxes.clear();
+    Form(true);
+    EXPECT_TRUE(prompts_.boxes.empty()) << "told once";
+    form_.reset();
+    std::filesystem::remove(backup);
+  }
 }
 
 TEST_F(MainFormTest, ClosingTheProgramAsksAboutUnsavedDocuments) {

@@ -18,6 +18,7 @@
 #include "ordering/OrderList/OrderListModel.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "platform/qt/Translation.h"
+#include "tests/support/cut_off_write.h"
 #include "tests/support/form_picture.h"
 
 namespace {
@@ -200,6 +201,44 @@ TEST_F(MainFormTest, StartProblemsAreShownButNotKept) {
   EXPECT_TRUE(ErrorList()->empty());
   LogError("later", true);
   EXPECT_EQ(*ErrorList(), TStringList{"later"});
+}
+
+// A save written in place that was cut off (the program ended while it wrote the file) is
+// told of at the next start, in the tool's language, naming the file and the backup of its
+// old content; the backup stays, and the start after tells nothing more.
+TEST_F(MainFormTest, ASaveCutOffIsToldAtTheNextStart) {
+  const std::string oldContent(1000, 'o');
+  for (const int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetLanguage(language);
+    const auto file = dir_.Write("unterbrochen" + std::to_string(language) + ".vzp", oldContent);
+    ASSERT_TRUE(qxtest::LeaveCutOffWrite(file, std::string(100000, 'n')));
+    std::filesystem::path backup;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".backup") backup = entry.path();
+    ASSERT_FALSE(backup.empty());
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    {
+      auto form = Make();
+      ASSERT_EQ(prompts_.boxes.size(), 1u);
+      EXPECT_EQ(prompts_.boxes[0].text,
+                language == kLanguageGerman
+                    ? "Das Speichern der Datei '" + file.string() +
+                          "' wurde unterbrochen, die Datei ist unvollständig.\n\nIhr Inhalt vor dem Speichern ist "
+                          "in der Sicherungskopie '" + backup.string() + "' erhalten."
+                    : "Saving the file '" + file.string() +
+                          "' was interrupted; the file is incomplete.\n\nIts content from before the save is kept "
+                          "in the backup copy '" + backup.string() + "'.");
+      EXPECT_EQ(prompts_.boxes[0].title, language == kLanguageGerman ? "Speichern unterbrochen" : "Save interrupted");
+      EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Warning);
+    }
+    EXPECT_TRUE(qxtest::ReadAll(backup) == oldContent) << "the backup holds the old content";
+    prompts_.boxes.clear();
+    { auto form = Make(); }
+    EXPECT_TRUE(prompts_.boxes.empty()) << "told once";
+    std::filesystem::remove(backup);
+  }
 }
 
 TEST_F(MainFormTest, OptionHandlersChangeTheOrderAndItsAmounts) {

@@ -7,9 +7,13 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <optional>
 
 #include "ordering/Print/Quotation.h"
+#include "tests/support/as_user.h"
 #include "tests/support/file_size_limit.h"
 #include "window_fixture.h"
 
@@ -269,6 +273,98 @@ TEST_F(ProjectTest, AReadOnlyProjectIsNotReplaced) {
     EXPECT_TRUE(form->Order->Modified);
     EXPECT_EQ(qxtest::ReadAll(project), bytes);
     EXPECT_EQ(fs::status(project).permissions(), readOnly);
+  }
+}
+
+// A save keeps what the user set up around the project file: who owns it and which group
+// may write it (a user of the group saving root's project, a writable project of root in a
+// sticky folder that another user saves), a second name of the file (a hard link), and a
+// symbolic link whose file is missing (Save As through it makes the file where it points).
+// Each is saved without a message; the file holds the order.
+TEST_F(ProjectTest, ASaveKeepsOwnerGroupLinksAndTheLinkedFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  namespace fs = std::filesystem;
+  constexpr uid_t kUser = 64121;
+  constexpr gid_t kUsersGroup = 64221, kStaff = 64222;
+  fs::permissions(dir_.path(), fs::perms::all, fs::perm_options::replace);
+  // The user's own settings and save records.
+  const auto registry = platform::RegistryFile(platform::RegistryRoot::CurrentUser);
+  fs::create_directories(platform::SaveRecordFolder());
+  for (const fs::path& own : {registry.parent_path(), registry, platform::SaveRecordFolder()})
+    if (fs::exists(own)) ASSERT_EQ(::chown(own.c_str(), kUser, kUsersGroup), 0) << own;
+  struct Case {
+    const char* what;
+    const char* folder;
+    mode_t folderMode;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t user;  // who saves
+    bool hardLink, missingLinkedFile;
+  } cases[] = {
+      {"root's project of the group staff", "gruppe", 0777, 0, kStaff, 0664, kUser, false, false},
+      {"root's writable project in a sticky folder", "tmp", 01777, 0, 0, 0666, kUser, false, false},
+      {"a project of two names", "links", 0755, 0, 0, 0644, 0, true, false},
+      {"a link to a missing project", "verweis", 0755, 0, 0, 0644, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = dir_.path() / c.folder;
+    fs::create_directories(folder);
+    const auto file = folder / "auftrag.vzp";
+    const auto link = folder / "verweis.vzp";
+    std::string before;
+    auto form = Make();
+    if (c.missingLinkedFile) {
+      fs::create_symlink("auftrag.vzp", link);
+      PanelWithData(*form, "a.vzk", 100);
+    } else {
+      fs::rename(Project(c.folder, 1), file);
+      before = qxtest::ReadAll(file);
+      ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+      if (c.hardLink) fs::create_hard_link(file, folder / "zweiter.vzp");
+      prompts_.openAnswers = {{file}};
+      form->FileOpenItemClick();
+      form->MemoBemerk->setPlainText("geändert");
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    errors_.shown.clear();
+    prompts_.boxes.clear();
+    bool saved;
+    {
+      std::optional<qxtest::AsUser> as;
+      if (c.user != 0) as.emplace(c.user, kUsersGroup, std::vector<gid_t>{kUsersGroup, kStaff});
+      if (c.missingLinkedFile) {
+        prompts_.saveAnswers = {link};
+        saved = form->FileSaveAsItemClick();
+      } else {
+        saved = form->FileSaveItemClick();
+      }
+    }
+    EXPECT_TRUE(saved);
+    for (const auto& shown : errors_.shown) ADD_FAILURE() << shown;
+    for (const auto& box : prompts_.boxes) ADD_FAILURE() << box.text;
+    EXPECT_FALSE(form->Order->Modified);
+    const std::string bytes = qxtest::ReadAll(file);
+    EXPECT_TRUE(bytes != before) << "the project was not written";
+    EXPECT_EQ(TAuftrag(file.string()).Lines.size(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.group);
+    if (!c.missingLinkedFile) EXPECT_EQ(st.st_mode & 07777, c.mode);
+    if (c.hardLink) {
+      EXPECT_EQ(st.st_nlink, 2u);
+      EXPECT_TRUE(qxtest::ReadAll(folder / "zweiter.vzp") == bytes) << "the second name kept the old project";
+    }
+    if (c.missingLinkedFile) {
+      EXPECT_TRUE(fs::is_symlink(link)) << "the link became a plain file";
+      EXPECT_EQ(form->Order->ProjectPath, link.string());
+    }
+    int files = 0;  // no backup, no temporary file beside it
+    for (const auto& entry : fs::directory_iterator(folder)) files += entry.path().extension() != ".vzp";
+    EXPECT_EQ(files, 0);
   }
 }
 
