@@ -352,9 +352,15 @@ class SaveRecord {
   bool Open(const std::filesystem::path& target, const std::filesystem::path& backup, int64_t size, uint64_t hash) {
     const std::filesystem::path folder = SaveRecordFolder();
     if (!MakeRecordFolder(folder)) return false;
-    fd_ = CreateFreshFile(folder / "save", kRecordSuffix, path_, 0600);
-    if (fd_ < 0) return false;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    for (int attempt = 0;; ++attempt) {
+      fd_ = CreateFreshFile(folder / "save", kRecordSuffix, path_, 0600);
+      if (fd_ < 0) return false;
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      // A start that locked the empty record before us took it for a cut-off one and removed it.
+      struct stat st {};
+      if (attempt == 10 || (::fstat(fd_, &st) == 0 && st.st_nlink > 0)) break;
+      ::close(fd_);
     }
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "new %lld %016llx\n", static_cast<long long>(size),
