@@ -596,6 +596,19 @@ bool TakePath(std::string_view& text, std::string_view key, std::filesystem::pat
   return !path.empty();
 }
 
+bool IsBackupOf(const std::filesystem::path& backup, const std::filesystem::path& file,
+                const std::filesystem::path& recordFolder) {
+  const std::string name = backup.filename().string();
+  const std::string stem = file.filename().string() + ".";
+  constexpr size_t kDigits = 16;
+  if (stem.size() == 1 || name.size() != stem.size() + kDigits + kBackupSuffix.size() || !name.starts_with(stem) ||
+      !name.ends_with(kBackupSuffix))
+    return false;
+  for (size_t i = stem.size(); i < stem.size() + kDigits; ++i)
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return false;
+  return backup.parent_path() == file.parent_path() || backup.parent_path() == recordFolder;
+}
+
 bool ParseRecord(std::string_view text, RecordText& record) {
   if (!TakePath(text, "file", record.file) || !TakePath(text, "backup", record.backup)) return false;
   long long size = -1;
@@ -642,9 +655,18 @@ std::vector<LeftBackup> TakeLeftBackups() {
       ::unlink(path.c_str());
       continue;
     }
+    // Only a backup made for the file is ever removed: "<its name>.<16 hex digits>.backup",
+    // beside it or in this folder.
+    if (!IsBackupOf(record.backup, record.file, folder)) {
+      ::unlink(path.c_str());
+      continue;
+    }
     bool tell = false;
-    if (record.whole && std::filesystem::is_regular_file(record.backup, ec)) {
-      const ContentStamp now = TakeContentStamp(record.file);
+    struct stat st {};
+    if (record.whole && ::lstat(record.backup.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      // The file's content decides, when it is a regular file (nothing else is ever read).
+      const bool regular = ::stat(record.file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      const ContentStamp now = regular ? TakeContentStamp(record.file) : ContentStamp{record.file, -1, 0};
       const ContentStamp backup = TakeContentStamp(record.backup);
       const bool newContent = now.Size == record.size && now.Hash == record.hash;
       const bool oldContent = now.Size >= 0 && now.Size == backup.Size && now.Hash == backup.Hash;
@@ -652,7 +674,7 @@ std::vector<LeftBackup> TakeLeftBackups() {
     }
     if (tell)
       left.push_back({record.file, record.backup});
-    else if (record.backup.filename().string().ends_with(kBackupSuffix))
+    else
       ::unlink(record.backup.c_str());
     ::unlink(path.c_str());
   }
