@@ -371,6 +371,42 @@ TEST(WriteInPlace, AnEndAtAnyStepLeavesTheOldOrTheNewContent) {
   }
 }
 
+// A record that names another file as its backup (damaged, or written by hand) removes
+// nothing but itself at the start.
+TEST(WriteInPlace, ARecordNamingAnotherFileRemovesNothingElse) {
+  namespace fs = std::filesystem;
+  qxtest::TempDir dir;
+  const qxtest::ScopedEnv records("QX_REGISTRY_DIR", (dir / "config").string());
+  const auto a = dir.Write("work/a.vzk", "old");
+  fs::create_hard_link(a, dir / "work" / "b.vzk");
+  static std::string recorded;
+  static fs::path backup;
+  {
+    // The record as the writer wrote it, once its backup is whole.
+    const platform::ScopedInPlaceStepObserver observer([](platform::InPlaceStep step) {
+      if (step != platform::InPlaceStep::BackedUp) return;
+      for (const auto& entry : fs::directory_iterator(platform::SaveRecordFolder())) recorded = qxtest::ReadAll(entry.path());
+      for (const auto& entry : fs::directory_iterator(platform::SaveRecordFolder().parent_path().parent_path() / "work"))
+        if (entry.path().extension() == ".backup") backup = entry.path();
+    });
+    ASSERT_EQ(platform::ReplaceFile(a, "new"), platform::ReplaceResult::Written);
+  }
+  ASSERT_FALSE(backup.empty());
+  for (const fs::path& other : {dir / "work" / "b.vzk", dir / "work" / "a.vzk.0123456789abcdeX.backup",
+                                dir / "elsewhere" / backup.filename()}) {
+    SCOPED_TRACE(other);
+    dir.Write(fs::relative(other, dir.path()).string(), "keep");
+    std::string damaged = recorded;
+    const std::string named = std::to_string(backup.native().size()) + " " + backup.native();
+    ASSERT_NE(damaged.find(named), std::string::npos);
+    damaged.replace(damaged.find(named), named.size(), std::to_string(other.native().size()) + " " + other.native());
+    dir.Write("config/saves/save.0123456789abcdef.record", damaged);
+    EXPECT_TRUE(platform::TakeLeftBackups().empty());
+    EXPECT_EQ(qxtest::ReadAll(other), "keep");
+    EXPECT_EQ(FilesIn(dir / "config" / "saves"), 0);
+  }
+}
+
 // A write in place that fails (a full disk) puts the old content back and tells why; no
 // backup or record is left.
 TEST(WriteInPlace, AFailedWritePutsTheOldContentBack) {
