@@ -300,10 +300,9 @@ struct Closing {
   }
 };
 
-// Copies `size` bytes from the start of `from` over the start of `to`, hashing them;
-// false with errno on a failed read or write. `first` is called after the first piece.
-bool CopyOver(int from, int to, int64_t size, ContentHasher* hash = nullptr,
-              const std::function<void()>& first = {}) {
+// Copies `size` bytes from the start of `from` over the start of `to`; false with errno on a
+// failed read or write. `first` is called after the first piece.
+bool CopyOver(int from, int to, int64_t size, const std::function<void()>& first = {}) {
   static thread_local char buffer[1 << 16];
   int64_t at = 0;
   while (at < size) {
@@ -313,7 +312,6 @@ bool CopyOver(int from, int to, int64_t size, ContentHasher* hash = nullptr,
       if (got == 0) errno = EIO;  // the file became shorter under us
       return false;
     }
-    if (hash) hash->Add(buffer, static_cast<size_t>(got));
     for (ssize_t done = 0; done < got;) {
       const ssize_t n = ::pwrite(to, buffer + done, static_cast<size_t>(got - done), at + done);
       if (n < 0 && errno == EINTR) continue;
@@ -444,7 +442,7 @@ ReplaceResult WriteInPlace(const std::filesystem::path& target, const std::files
 
   // Written over the old content from the start, the new one takes the blocks the old one has
   // before it needs new ones; the old content goes back the same way.
-  if (!CopyOver(in, fd, size, nullptr, [] { Observe(InPlaceStep::PartWritten); }) ||
+  if (!CopyOver(in, fd, size, [] { Observe(InPlaceStep::PartWritten); }) ||
       ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) {
     const int error = errno;
     if (CopyOver(saved, fd, oldSize) && ::ftruncate(fd, oldSize) == 0 && ::fsync(fd) == 0) {
