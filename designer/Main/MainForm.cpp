@@ -583,7 +583,15 @@ bool TMainForm::EveryDocumentMayClose() {
   for (TDocumentWindow* doc : Documents()) windows.emplace_back(doc->Widget());
   for (const QPointer<QWidget>& widget : windows) {
     auto* doc = dynamic_cast<TDocumentWindow*>(widget.data());
-    if (doc && !doc->CloseQuery()) return false;
+    if (!doc) continue;
+    // The window a question is about is the one in front while it is asked: two windows
+    // may show the same file name.
+    if (doc->Modified())
+      if (QMdiSubWindow* sub = SubWindowOf(doc)) {
+        if (sub->isMinimized()) sub->showNormal();
+        MDIArea->setActiveSubWindow(sub);
+      }
+    if (!doc->CloseQuery()) return false;
   }
   return true;
 }

@@ -229,9 +229,14 @@ TEST_F(ProgramCloseTest, TheFirstCancelKeepsEveryWindowAndAgreedWindowsCloseWith
       ASSERT_TRUE(a && cWindow);
       a->PanelDoc().InsertFromCommands("B 10 20 3.2;");
       a->DocumentChanged();
-      ASSERT_NE(NewDocument(), nullptr);
+      TDocumentWindow* untitled = NewDocument();
+      ASSERT_NE(untitled, nullptr);
       ASSERT_EQ(WindowCount(), 3);
       prompts_.answers = c.answers;
+      // The window in front while each question shows.
+      std::vector<TDocumentWindow*> inFront;
+      prompts_.whileShown = {[&] { inFront.push_back(form.ActiveDocument()); },
+                             [&] { inFront.push_back(form.ActiveDocument()); }};
       if (way == Exit) {
         form.Action("FileExitItem")->trigger();
       } else if (way == CloseBox) {
@@ -245,6 +250,10 @@ TEST_F(ProgramCloseTest, TheFirstCancelKeepsEveryWindowAndAgreedWindowsCloseWith
       ASSERT_EQ(prompts_.boxes.size(), c.answers.size()) << "each window asked once at most";
       EXPECT_NE(prompts_.boxes[0].text.find("A.vzk"), std::string::npos);
       if (c.answers.size() > 1) EXPECT_NE(prompts_.boxes[1].text.find("Unbenannt"), std::string::npos);
+      std::vector<TDocumentWindow*> asked = {a, untitled};
+      asked.resize(c.answers.size());
+      EXPECT_EQ(inFront, asked) << "the window asked about is in front";
+      prompts_.whileShown.clear();
       EXPECT_EQ(form.isVisible(), !c.closes);
       EXPECT_EQ(WindowCount(), c.closes ? 0 : 3) << "no window closed before every one agreed";
       EXPECT_EQ(savedBytes(fileA) != sizeA, c.savedA) << "A's file holds the hole only after Yes";
