@@ -46,13 +46,13 @@ class QToolBar;
 class QToolButton;
 class TCutters;
 class TEditMakroDlg;
-struct TFileInfo;
 class TEditOptionsDlg;
 class TFontInfos;
 class TGravurColors;
 class TInfoDlg;
 class TLibElementIO;
 class TPrompts;
+struct TFileInfo;
 
 // The registry section of the window's placement.
 inline constexpr const char* kMainFormPlacement = "Main";
@@ -116,9 +116,6 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   // one that shows the file as it is on disk or holds changes of its own before one that an
   // outside change of the file left behind; among equals the first. Null when none is open.
   TDocumentWindow* FindOpenDocument(const std::string& path) const;
-  // From the first question of a close of this window until the close is taken back:
-  // requests of the ordering tool are answered from the files and nothing is opened.
-  bool Quitting() const { return quitting_; }
   bool QueueBusy() const { return loadQueue_.QueueBusy(); }
   // A new document window with a new panel named `path` (createNew) or the document loaded
   // from `path`; null when no document resulted.
@@ -293,5 +290,8 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   int gravItemTag_ = kImageGravLine;
   int languageListener_ = 0;
   bool shown_ = false;
+  // From the first question of a close of this window until the close is taken back (or
+  // the window is shown again): requests of the ordering tool are answered from the files,
+  // and nothing is opened or brought to the front.
   bool quitting_ = false;
 };
