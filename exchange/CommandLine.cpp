@@ -26,7 +26,10 @@ char SwitchLetter(std::string_view argument) {
 int64_t TWindowTransport::SenderHandle() const { return platform::ApplicationWindowHandle(); }
 
 bool TWindowTransport::Deliver(uint32_t message, uintptr_t wParam, intptr_t lParam, bool send) {
-  if (send) return platform::SendWindowMessage(target_, message, wParam, lParam).has_value();
+  if (send) {
+    const std::optional<intptr_t> result = platform::SendWindowMessage(target_, message, wParam, lParam);
+    return result && *result != kRequestRefused;
+  }
   return platform::PostWindowMessage(target_, message, wParam, lParam);
 }
 

@@ -27,6 +27,11 @@ inline constexpr uint32_t MSG_ADD_ORDER = WM_APP + 460;
 // Restore the receiving program and bring it to the front.
 inline constexpr uint32_t MSG_ACTIVATE = WM_APP + 500;
 
+// What a receiver answers to a sent request it does not take (the design program while it
+// closes): the sender counts the message as not delivered, as to a program that is not
+// running. Every other answer of the exchange's handlers is 0.
+inline constexpr intptr_t kRequestRefused = -1;
+
 // Warnings and traces of the exchange ("qx.exchange"): refused or unreadable arguments are
 // warnings; the information level (off unless QT_LOGGING_RULES asks for it) traces every
 // forwarded argument that a program serves.

@@ -173,6 +173,22 @@ bool TMDIChild::FormCloseQuery() {
   }
 }
 
+bool TMDIChild::CloseAsked() {
+  closeAsked_ = true;
+  // The document area's frame of this window closes with it.
+  const bool closed = parentWidget() ? parentWidget()->close() : close();
+  if (!closed) closeAsked_ = false;
+  return closed;
+}
+
+bool TMDIChild::FileChangedOnDisk() const {
+  if (untitled_ || !stamp_.Taken()) return false;
+  // Size and content decide, whoever may write the file: a file this window may only read
+  // is as stale as any other once its content changed.
+  const platform::ContentStamp now = platform::TakeContentStamp(fileName_);
+  return now.Size < 0 || now.Size != stamp_.Size || now.Hash != stamp_.Hash;
+}
+
 // ---------------------------------------------------------------------- ordering
 
 bool TMDIChild::OrderPanel() {

@@ -59,6 +59,16 @@ class TDocumentWindow {
   virtual TPlatte& PanelDoc() = 0;
   virtual TOptions& DocOptions() = 0;
   virtual bool Modified() const = 0;
+  // True when the document's file is no longer what this window last read from it or wrote
+  // to it (another window, another program or a copy changed it, or it is gone): the window
+  // does not show the file as it is on disk. False for an untitled document.
+  virtual bool FileChangedOnDisk() const = 0;
+
+  // Asks about unsaved changes, as the window's own close does; true when it may close.
+  virtual bool CloseQuery() = 0;
+  // Closes the window without asking again: its question was answered already. False when
+  // it stays (a print of it is running).
+  virtual bool CloseAsked() = 0;
 
   // The undo depth from the settings.
   virtual void ApplyUndoLimit() = 0;

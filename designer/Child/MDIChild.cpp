@@ -280,7 +280,7 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (FormCloseQuery())
+  if (closeAsked_ || FormCloseQuery())
     event->accept();
   else
     event->ignore();

@@ -47,6 +47,9 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   TPlatte& PanelDoc() override { return panelDoc_; }
   TOptions& DocOptions() override { return options_; }
   bool Modified() const override { return modified_; }
+  bool FileChangedOnDisk() const override;
+  bool CloseQuery() override { return FormCloseQuery(); }
+  bool CloseAsked() override;
   void ApplyUndoLimit() override;
   void SetInsertType(uint8_t type, uint8_t subType) override;
   void SetZoomMode() override { SetToolMode(ToolZoom); }
@@ -216,6 +219,7 @@ class TMDIChild : public QWidget, public TDocumentWindow, public TChoiceWindow {
   platform::ContentStamp stamp_;
   bool modified_ = false;
   bool printing_ = false;
+  bool closeAsked_ = false;  // the close's question was answered: it is not asked again
   bool activatedOnce_ = false;
   QMdiSubWindow* frame_ = nullptr;  // the document area's frame whose activation is followed
 

@@ -109,12 +109,7 @@ TMainForm::TMainForm(TPrompts& prompts, TDocumentWindowFactory& documents,
       documents_(documents),
       environment_(environment),
       loadQueue_({
-          .FindOpen =
-              [this](const std::string& path) -> TDocumentWindow* {
-                for (TDocumentWindow* doc : Documents())
-                  if (platform::EqualsNoCaseUtf8(doc->FileName(), path)) return doc;
-                return nullptr;
-              },
+          .FindOpen = [this](const std::string& path) { return FindOpenDocument(path); },
           .Open =
               [this](const TLoadFile& r) {
                 qCInfo(lcExchange).noquote() << (r.CreateNew ? "new panel" : "load document")
@@ -480,7 +475,30 @@ TDocumentWindow* TMainForm::OpenDocument(const std::string& path, bool createNew
 
 // ---------------------------------------------------------------------- exchange
 
+TDocumentWindow* TMainForm::FindOpenDocument(const std::string& path) const {
+  TDocumentWindow* behind = nullptr;
+  for (TDocumentWindow* doc : Documents()) {
+    if (!platform::EqualsNoCaseUtf8(doc->FileName(), path)) continue;
+    // A window without changes of its own whose file was written since (by another window
+    // on the same file, another program, a copy) shows an older panel than the file.
+    if (!doc->Modified() && doc->FileChangedOnDisk()) {
+      if (!behind) behind = doc;
+      continue;
+    }
+    return doc;
+  }
+  return behind;
+}
+
 intptr_t TMainForm::Dispatch(const platform::WindowMessage& message) {
+  // While the program closes, a request that would open, make or show a window is refused as
+  // if the program were not running (the sender may start it anew); panel data is answered
+  // from the files.
+  if (quitting_ &&
+      (message.message == MSG_OPEN_FILE || message.message == MSG_FILE_CREATE || message.message == MSG_ACTIVATE)) {
+    qCInfo(lcExchange) << "closing: request" << Qt::hex << message.message << "refused";
+    return kRequestRefused;
+  }
   try {
     switch (message.message) {
       case MSG_OPEN_FILE: MsgOpenFile(message); break;
@@ -529,6 +547,7 @@ void TMainForm::ReportRefusedArguments(const std::vector<int>& refused) {
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  quitting_ = false;
   if (shown_) return;
   shown_ = true;
   try {
@@ -546,14 +565,43 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // Each document window asks about its unsaved changes; one that stays keeps the program.
-  MDIArea->closeAllSubWindows();
+  // Every document window is asked before any closes: the first that stays keeps the program
+  // with all its windows. Requests that come under the questions open nothing.
+  quitting_ = true;
+  if (!EveryDocumentMayClose()) {
+    quitting_ = false;
+    event->ignore();
+    return;
+  }
+  // Each has agreed: they close without a second question.
+  for (TDocumentWindow* doc : Documents()) doc->CloseAsked();
   if (!MDIArea->subWindowList().isEmpty()) {
+    quitting_ = false;
     event->ignore();
     return;
   }
   platform::SaveFormPlacement(*this, kRegistryKey, kMainFormPlacement);
   event->accept();
+}
+
+bool TMainForm::EveryDocumentMayClose() {
+  // The windows as they are when the close begins; one may go while another's question
+  // shows (a load error's window), none comes.
+  std::vector<QPointer<QWidget>> windows;
+  for (TDocumentWindow* doc : Documents()) windows.emplace_back(doc->Widget());
+  for (const QPointer<QWidget>& widget : windows) {
+    auto* doc = dynamic_cast<TDocumentWindow*>(widget.data());
+    if (!doc) continue;
+    // The window a question is about is the one in front while it is asked: two windows
+    // may show the same file name.
+    if (doc->Modified())
+      if (QMdiSubWindow* sub = SubWindowOf(doc)) {
+        if (sub->isMinimized()) sub->showNormal();
+        MDIArea->setActiveSubWindow(sub);
+      }
+    if (!doc->CloseQuery()) return false;
+  }
+  return true;
 }
 
 void TMainForm::changeEvent(QEvent* event) {

@@ -52,6 +52,7 @@ class TGravurColors;
 class TInfoDlg;
 class TLibElementIO;
 class TPrompts;
+struct TFileInfo;
 
 // The registry section of the window's placement.
 inline constexpr const char* kMainFormPlacement = "Main";
@@ -102,13 +103,19 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void MsgFileInfos();
   void MsgFileCreate();
   // Answers panel-data record `index` from the window (null: the document could not be
-  // opened) and tells the ordering tool once every record is answered.
+  // opened) and tells the ordering tool once every record is answered. The figures are those
+  // of the file as it is on disk, which the order embeds: a window that is modified, or whose
+  // file changed since it read or wrote it, is not asked; the file is read for the record.
   void FillFileInfo(TDocumentWindow* window, int32_t index);
   // Inserts the element-definition text of panel-creation record `index` into the window's
   // new panel.
   void InsertFileCreateElements(TDocumentWindow* window, int32_t index);
   void ActivateApplication();
   void QueueLoadFile(TLoadFile request);
+  // The open window of the document at `path` (letter case aside) that a request serves:
+  // one that shows the file as it is on disk or holds changes of its own before one that an
+  // outside change of the file left behind; among equals the first. Null when none is open.
+  TDocumentWindow* FindOpenDocument(const std::string& path) const;
   bool QueueBusy() const { return loadQueue_.QueueBusy(); }
   // A new document window with a new panel named `path` (createNew) or the document loaded
   // from `path`; null when no document resulted.
@@ -242,6 +249,12 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void ReportRefusedArguments(const std::vector<int>& refused);
   // The request's mode once its window is open or found (null: none).
   void FinishLoad(const TLoadFile& request, TDocumentWindow* window);
+  // Writes the answer of panel-data record `index` and tells the ordering tool once every
+  // record is answered.
+  void WriteFileInfo(const TFileInfo& answer, int32_t index);
+  // Asks every document window about its unsaved changes, one after the other; true when
+  // every one agreed to close (none closed yet), false at the first that stays.
+  bool EveryDocumentMayClose();
   // An error that ended a command: shown in a message box, the program goes on.
   void ReportError(const std::string& what);
   std::string Text(std::string_view key) const;
@@ -279,4 +292,8 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   int gravItemTag_ = kImageGravLine;
   int languageListener_ = 0;
   bool shown_ = false;
+  // From the first question of a close of this window until the close is taken back (or
+  // the window is shown again): requests of the ordering tool are answered from the files,
+  // and nothing is opened or brought to the front.
+  bool quitting_ = false;
 };

@@ -79,6 +79,16 @@ class TUnshownWindowHost : public TDocumentHost {
   TDocumentHost& main_;
 };
 
+// The figures of the file at `path` as it is on disk, read into a window that is never shown
+// and shows nothing in the main window; false when it cannot be read (the user was told).
+bool FiguresOfSavedFile(TDocumentHost& main, TDocumentWindowFactory& documents, const std::string& path,
+                        TFileInfo& answer) {
+  TUnshownWindowHost host(main);
+  TDocumentWindow* saved = documents.Create(host);
+  const std::unique_ptr<QWidget> owner(saved->Widget());
+  return saved->OpenPanel(path) && PanelFigures(*saved, answer);
+}
+
 }  // namespace
 
 void TMainForm::FinishLoad(const TLoadFile& request, TDocumentWindow* window) {
@@ -103,6 +113,17 @@ void TMainForm::MsgFileInfos() {
     return;
   }
   qCInfo(lcExchange) << "panel data for" << paths.size() << "documents";
+  if (quitting_) {
+    // The program is closing: no window is opened or brought to the front, and none of the
+    // closing ones is asked; each record gets the figures of its file as it is on disk.
+    qCInfo(lcExchange) << "closing: panel data read from the files";
+    for (size_t i = 0; i < paths.size(); ++i) {
+      TFileInfo answer;
+      answer.Status = FiguresOfSavedFile(*this, documents_, paths[i], answer) ? kFileInfoFilled : kFileInfoCannotOpen;
+      WriteFileInfo(answer, static_cast<int32_t>(i));
+    }
+    return;
+  }
   for (size_t i = 0; i < paths.size(); ++i)
     QueueLoadFile({.Path = std::move(paths[i]), .Mode = LoadFillFileInfo, .Index = static_cast<int32_t>(i),
                    .CreateNew = false, .Sizes = std::nullopt});
@@ -129,19 +150,19 @@ void TMainForm::FillFileInfo(TDocumentWindow* window, int32_t index) {
   TFileInfo answer;
   bool filled = false;
   if (window) {
-    if (window->Modified()) {
-      // The order embeds the saved file: its figures come from that file, read into a
-      // window that is never shown and shows nothing in the main window.
-      TUnshownWindowHost host(*this);
-      TDocumentWindow* saved = documents_.Create(host);
-      const std::unique_ptr<QWidget> owner(saved->Widget());
-      filled = saved->OpenPanel(window->FileName()) && PanelFigures(*saved, answer);
-    } else {
+    // The order embeds the file as it is on disk: a window whose document differs from it
+    // (changes not saved, or a file that another window or program wrote since) would hand
+    // on figures of another panel.
+    if (window->Modified() || window->FileChangedOnDisk())
+      filled = FiguresOfSavedFile(*this, documents_, window->FileName(), answer);
+    else
       filled = PanelFigures(*window, answer);
-    }
   }
   answer.Status = filled ? kFileInfoFilled : kFileInfoCannotOpen;
+  WriteFileInfo(answer, index);
+}
 
+void TMainForm::WriteFileInfo(const TFileInfo& answer, int32_t index) {
   platform::SharedMapping area = platform::SharedMapping::Open(kPanelDataAreaName, platform::MappingAccess::ReadWrite);
   platform::SharedView view = area.Map();
   if (!view.IsWritable()) {

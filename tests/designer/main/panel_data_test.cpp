@@ -2,6 +2,7 @@
 // area ("/C") in this process: the test plays the ordering tool's window and writes the
 // areas; prices come from a price calculation that knows each panel by its width.
 #include <QtGui/QAction>
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -18,6 +19,7 @@
 #include "main_fixture.h"
 #include "panel/elements/Hole.h"
 #include "tests/exchange/panel_areas.h"
+#include "tests/support/quit_while_shown.h"
 
 namespace {
 
@@ -166,6 +168,141 @@ TEST_F(PanelDataTest, AnOpenDocumentIsServedFromItsWindowAndAModifiedOneFromItsS
   EXPECT_EQ(dynamic_cast<TBorder*>(window->PanelDoc().GetFirstElement())->Width, 150000) << "the window keeps its change";
   EXPECT_TRUE(window->Modified());
   EXPECT_EQ(ready_, 2);
+}
+
+// Two windows of one file (File>Open twice): the second saves a changed panel, and the first,
+// unchanged, shows the panel as it was. Or a window whose file another program wrote, or
+// removed. The ordering tool gets the figures of the file as it is on disk, which its order
+// embeds; the stale window is neither asked nor changed, and a window that shows the file
+// comes to the front.
+TEST_F(PanelDataTest, AWindowLeftBehindByItsFileIsNotAskedForTheFigures) {
+  struct Case {
+    const char* name;
+    bool secondWindowSaves;  // else another program changes the file (or removes it)
+    bool removed;
+    int32_t status, width, price;
+  };
+  const Case cases[] = {
+      {"the second window saved the file", true, false, kFileInfoFilled, 150000, 1699},
+      {"another program wrote the file", false, false, kFileInfoFilled, 150000, 1699},
+      {"the file is gone", false, true, kFileInfoCannotOpen, 0, 0},
+  };
+  prices_ = {{100000, 15.76}, {150000, 16.99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_.reset();
+    prompts_.boxes.clear();
+    const std::filesystem::path file = Save("Zweimal.vzk", {});
+    prompts_.openAnswers = {file};
+    Form().FileOpenItemClick();
+    auto* first = dynamic_cast<TMDIChild*>(Form().ActiveDocument());
+    ASSERT_NE(first, nullptr);
+    TDocumentWindow* front = first;
+    if (c.secondWindowSaves) {
+      prompts_.openAnswers = {file};
+      Form().FileOpenItemClick();
+      auto* second = dynamic_cast<TMDIChild*>(Form().ActiveDocument());
+      ASSERT_NE(second, first);
+      dynamic_cast<TBorder*>(second->PanelDoc().GetFirstElement())->Width = 150000;
+      second->DocumentChanged();
+      ASSERT_TRUE(second->SavePanel());
+      EXPECT_TRUE(Form().Action("PreisBtn")->text().startsWith(QStringLiteral("16,99 ")));
+      // The first window is the active one when the request comes.
+      Form().MDIArea->setActiveSubWindow(Form().MDIArea->subWindowList().front());
+      ASSERT_EQ(Form().ActiveDocument(), first);
+      front = second;
+    } else if (c.removed) {
+      std::filesystem::remove(file);
+      prompts_.answers = {mrOK};  // the missing file is reported
+    } else {
+      Save("Zweimal.vzk", {.Width = 150000});
+    }
+    const int windows = WindowCount();
+    const int readyBefore = ready_;
+
+    Request({file.string()});
+    AskForPanelData();
+
+    EXPECT_EQ(Record(0).Status, c.status);
+    EXPECT_EQ(Record(0).WidthUm, c.width) << "the figures of the file on disk";
+    EXPECT_EQ(Record(0).Price, c.price);
+    EXPECT_EQ(ready_, readyBefore + 1);
+    EXPECT_EQ(WindowCount(), windows) << "no window is opened for it";
+    EXPECT_EQ(Form().ActiveDocument(), front);
+    EXPECT_EQ(dynamic_cast<TBorder*>(first->PanelDoc().GetFirstElement())->Width, 100000) << "the window is left as it is";
+    EXPECT_FALSE(first->Modified());
+    EXPECT_EQ(prompts_.boxes.size(), c.removed ? 1u : 0u);
+    if (!c.removed) {
+      // What the order embeds: the file's own panel.
+      TPlatte onDisk;
+      TOptionsRecord record;
+      ASSERT_NE(onDisk.LoadDocument(file, &record), nullptr);
+      EXPECT_EQ(dynamic_cast<TBorder*>(onDisk.GetFirstElement())->Width, 150000);
+    }
+    prompts_.answers.clear();
+    Form().close();
+  }
+}
+
+// The close asks about a changed document; while its question shows, the ordering tool asks
+// for panel data ("Preise Aktualisieren") and a second start hands on a path. The panel data
+// comes from the files, with no window opened or brought to the front; the path is refused as
+// by a program that is not running. The answer to the question alone decides: No and Yes end
+// the program, Cancel keeps it with its window, and requests are served as before.
+TEST_F(PanelDataTest, ARequestUnderTheClosesQuestionOpensNothingAndTheAnswerDecides) {
+  for (const qxtest::CloseAnswer& c : qxtest::kCloseAnswers) {
+    SCOPED_TRACE(c.name);
+    form_.reset();
+    prompts_.boxes.clear();
+    const std::filesystem::path file = Save("Offen.vzk", {});
+    const std::filesystem::path other = Save("Andere.vzk", {.Width = 120000});
+    prices_ = {{100000, 10.0}, {120000, 5.0}, {150000, 99.0}};
+    prompts_.openAnswers = {file};
+    Form().FileOpenItemClick();
+    TDocumentWindow* window = Form().ActiveDocument();
+    ASSERT_NE(window, nullptr);
+    dynamic_cast<TBorder*>(window->PanelDoc().GetFirstElement())->Width = 150000;
+    window->DocumentChanged();
+    std::string error;
+    ASSERT_TRUE(CreateArgumentBlock(620011, 1, other.string(), error)) << error;
+    Request({other.string(), file.string()});
+    const int readyBefore = ready_;
+    intptr_t openAnswer = 0;
+    int windowsUnder = -1;
+    prompts_.answers = {c.answer};
+    prompts_.whileShown = {[&] {
+      AskForPanelData();
+      openAnswer = Form().Dispatch({MSG_OPEN_FILE, 620011, 1, 620011, true});
+      windowsUnder = WindowCount();
+    }};
+
+    EXPECT_EQ(qxtest::CloseByCloseBox(Form()), c.closes);
+
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_EQ(prompts_.boxes[0].title, "Datei schließen");
+    EXPECT_EQ(windowsUnder, 1) << "nothing opened under the question";
+    EXPECT_EQ(openAnswer, kRequestRefused);
+    EXPECT_EQ(Statuses(2), (std::vector<int32_t>{kFileInfoFilled, kFileInfoFilled}));
+    EXPECT_EQ(Record(0).WidthUm, 120000);
+    EXPECT_EQ(Record(0).Price, 500);
+    EXPECT_EQ(Record(1).WidthUm, 100000) << "the saved file, not the window's change";
+    EXPECT_EQ(Record(1).Price, 1000);
+    EXPECT_EQ(ready_, readyBefore + 1);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(Form().isVisible(), !c.closes);
+    EXPECT_EQ(WindowCount(), c.closes ? 0 : 1);
+    TPlatte onDisk;
+    TOptionsRecord record;
+    ASSERT_NE(onDisk.LoadDocument(file, &record), nullptr);
+    EXPECT_EQ(dynamic_cast<TBorder*>(onDisk.GetFirstElement())->Width, c.saved ? 150000 : 100000);
+    if (!c.closes) {
+      // Kept: requests are served again, through the windows.
+      EXPECT_EQ(Form().Dispatch({MSG_OPEN_FILE, 620011, 1, 620011, true}), 0);
+      EXPECT_EQ(WindowCount(), 2);
+      prompts_.answers = {mrNo};
+      Form().close();
+    }
+  }
 }
 
 // What the main window shows of the active document: the price button, the status bar and

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
 #include <QtWidgets/QMdiArea>
 
 #include <fstream>
@@ -192,6 +193,77 @@ TEST_F(ProgramCloseTest, AQuitUnderTheCloseBoxQuestionWaitsForTheAnswer) {
     prompts_.saveAnswers.clear();
     prompts_.answers = {mrNo};
     form.close();
+  }
+}
+
+// Three documents: A changed since its save, C saved and unchanged, an untitled one changed.
+// The close asks A, then the untitled one (C has nothing to ask); the first Cancel ends the
+// whole close with every window kept, and only when both have agreed do all three close,
+// none asked twice. File>Exit, the close box and a quit signal take the same way.
+TEST_F(ProgramCloseTest, TheFirstCancelKeepsEveryWindowAndAgreedWindowsCloseWithoutAskingAgain) {
+  struct Case {
+    const char* name;
+    std::deque<TModalResult> answers;  // A's question, then the untitled one's
+    bool closes;
+    bool savedA;
+  };
+  const Case cases[] = {
+      {"Cancel to the first question", {mrCancel}, false, false},
+      {"No to the first, Cancel to the second", {mrNo, mrCancel}, false, false},
+      {"Yes to the first saves it, Cancel to the second", {mrYes, mrCancel}, false, true},
+      {"No to both", {mrNo, mrNo}, true, false},
+  };
+  enum Way { Exit, CloseBox, QuitSignal };
+  for (const Way way : {Exit, CloseBox, QuitSignal}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (way == Exit ? " (File>Exit)" : way == CloseBox ? " (close box)" : " (SIGTERM)"));
+      form_.reset();
+      prompts_.boxes.clear();
+      const std::filesystem::path fileA = SavedDocument("A.vzk");
+      const std::filesystem::path fileC = SavedDocument("C.vzk");
+      const auto savedBytes = [](const std::filesystem::path& file) { return std::filesystem::file_size(file); };
+      const uintmax_t sizeA = savedBytes(fileA);
+      TMainForm& form = Form();
+      TDocumentWindow* a = form.OpenDocument(fileA.string(), false, std::nullopt);
+      TDocumentWindow* cWindow = form.OpenDocument(fileC.string(), false, std::nullopt);
+      ASSERT_TRUE(a && cWindow);
+      a->PanelDoc().InsertFromCommands("B 10 20 3.2;");
+      a->DocumentChanged();
+      TDocumentWindow* untitled = NewDocument();
+      ASSERT_NE(untitled, nullptr);
+      ASSERT_EQ(WindowCount(), 3);
+      prompts_.answers = c.answers;
+      // The window in front while each question shows.
+      std::vector<TDocumentWindow*> inFront;
+      prompts_.whileShown = {[&] { inFront.push_back(form.ActiveDocument()); },
+                             [&] { inFront.push_back(form.ActiveDocument()); }};
+      if (way == Exit) {
+        form.Action("FileExitItem")->trigger();
+      } else if (way == CloseBox) {
+        EXPECT_EQ(qxtest::CloseByCloseBox(form), c.closes);
+      } else {
+        const platform::CloseOnQuitSignals closeOnQuit(&form);
+        ASSERT_TRUE(qxtest::RaiseAndAwaitBox(SIGTERM, [&] { return prompts_.boxes.size(); }));
+        Pump([&] { return prompts_.answers.empty(); }, 10000);
+      }
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      ASSERT_EQ(prompts_.boxes.size(), c.answers.size()) << "each window asked once at most";
+      EXPECT_NE(prompts_.boxes[0].text.find("A.vzk"), std::string::npos);
+      if (c.answers.size() > 1) EXPECT_NE(prompts_.boxes[1].text.find("Unbenannt"), std::string::npos);
+      std::vector<TDocumentWindow*> asked = {a, untitled};
+      asked.resize(c.answers.size());
+      EXPECT_EQ(inFront, asked) << "the window asked about is in front";
+      prompts_.whileShown.clear();
+      EXPECT_EQ(form.isVisible(), !c.closes);
+      EXPECT_EQ(WindowCount(), c.closes ? 0 : 3) << "no window closed before every one agreed";
+      EXPECT_EQ(savedBytes(fileA) != sizeA, c.savedA) << "A's file holds the hole only after Yes";
+      if (!c.closes) {
+        EXPECT_EQ(a->Modified(), !c.savedA);
+        prompts_.answers = {mrNo, mrNo};
+        form.close();
+        EXPECT_FALSE(form.isVisible());
+      }
+    }
   }
 }
 

@@ -109,7 +109,7 @@ TEST_F(ForwardTest, AWindowThatDoesNotTakeTheMessagesIsNotAnAnswer) {
   RecordingTransport transport;
   transport.handle = nextHandle_++;
   transport.accept = false;
-  EXPECT_FALSE(ForwardCommandLine({"a.vzk"}, transport, true).Delivered);
+  EXPECT_FALSE(ForwardCommandLine({"/C"}, transport, true).Delivered);
   EXPECT_FALSE(ForwardCommandLine({}, transport, true).Delivered);
   EXPECT_FALSE(ForwardCommandLine({"/I"}, transport, true).Delivered);
 }
@@ -149,6 +149,28 @@ TEST_F(ForwardTest, AnAtomWithoutAnsweringWindowIsRetriedUntilThePatienceEnds) {
   EXPECT_EQ(tries, 1);
   RemoveInstanceAtoms(kInstanceName);
   EXPECT_EQ(platform::FindGlobalAtom(kInstanceName), 0);
+}
+
+// A running program that refuses a request (it is closing) is, to a second start, a program
+// that is not running: the start waits out its patience and then runs on its own.
+TEST_F(ForwardTest, ARefusedRequestIsNotAHandOver) {
+  const platform::GlobalAtom atom = platform::AddGlobalAtom(kInstanceName);
+  ASSERT_NE(atom, 0);
+  int received = 0;
+  platform::MessageWindow window([&](const platform::WindowMessage& m) {
+    ++received;
+    return m.message == MSG_FILE_INFOS ? intptr_t{0} : kRequestRefused;
+  });
+  ASSERT_TRUE(window.Register(kInstanceName));
+  const auto found = platform::FindWindowByClass(kInstanceName);
+  ASSERT_TRUE(found);
+  TWindowTransport transport(*found);
+  EXPECT_FALSE(ForwardCommandLine({"/C"}, transport, true).Delivered);
+  EXPECT_FALSE(ForwardCommandLine({}, transport, true).Delivered);
+  EXPECT_TRUE(ForwardCommandLine({"/I"}, transport, true).Delivered) << "panel data is still answered";
+  EXPECT_EQ(received, 3);
+  EXPECT_FALSE(HandOverToRunningInstance({}, std::chrono::milliseconds(300)).HandedOver);
+  RemoveInstanceAtoms(kInstanceName);
 }
 
 TEST_F(ForwardTest, RemovingTheAtomsRemovesEveryAddedCount) {
