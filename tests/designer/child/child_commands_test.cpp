@@ -551,6 +551,85 @@ TEST_F(ChildCommandsTest, CopyAndPasteIntoASecondWindowAndCut) {
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("Quellix Datei-Format"));
 }
 
+TEST_F(ChildCommandsTest, PasteIsOneUndoStepNamedLikeAnInsert) {
+  TMDIChild* first = Doc();
+  first->PanelDoc().SelectList({Hole(first, 20000, 30000)});
+  Form().RunDocumentCommand(TDocCommand::Copy);
+
+  TMDIChild* second = Doc();
+  TElement* own = Hole(second, 60000, 70000);
+  second->PanelDoc().SelectList({own});
+  second->PanelDoc().MoveSelection(61000, 70000, false);
+  second->DocumentChanged();
+  const auto item = [&](const char* name) { return Form().Action(name)->text().section('\t', 0, 0).toStdString(); };
+  ASSERT_EQ(item("UndoItem"), "&Rückgängig: Verschieben");
+  const int before = second->PanelDoc().GetElementCount();
+
+  Form().RunDocumentCommand(TDocCommand::Paste);
+  ASSERT_EQ(second->PanelDoc().GetElementCount(), before + 1);
+  TElement* pasted = second->PanelDoc().GetSelection().at(0);
+  EXPECT_EQ(item("UndoItem"), "&Rückgängig: Einfügen");
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(item("UndoItem"), "&Undo: Insert");
+  SwitchLanguage(kLanguageGerman);
+
+  // Undo takes out exactly the pasted hole; the move before it stays.
+  Form().RunDocumentCommand(TDocCommand::Undo);
+  EXPECT_EQ(second->PanelDoc().GetElementCount(), before);
+  EXPECT_EQ(second->PanelDoc().IndexOfElement(pasted), -1);
+  EXPECT_EQ(own->GetPosition(), (TPoint{61000, 70000}));
+  EXPECT_EQ(item("UndoItem"), "&Rückgängig: Verschieben");
+  EXPECT_EQ(item("RedoItem"), "&Wiederherstellen: Einfügen");
+  // Redo brings it back where it was pasted.
+  Form().RunDocumentCommand(TDocCommand::Redo);
+  ASSERT_EQ(second->PanelDoc().GetElementCount(), before + 1);
+  EXPECT_EQ(second->PanelDoc().IndexOfElement(pasted), before);
+  EXPECT_EQ(pasted->GetPosition(), (TPoint{20000, 30000}));
+  // Every step undone: the empty panel, without the pasted hole.
+  while (second->CanRun(TDocCommand::Undo)) Form().RunDocumentCommand(TDocCommand::Undo);
+  EXPECT_EQ(second->PanelDoc().GetElementCount(), 1);
+}
+
+TEST_F(ChildCommandsTest, PasteOfDataThatIsNoPanelSaysSoAndChangesNothing) {
+  TMDIChild* doc = Doc();
+  TElement* hole = Hole(doc, 20000, 30000);
+  doc->PanelDoc().SelectList({hole});
+  prompts_.saveAnswers = {dir_.path() / "kept.vzk"};
+  doc->SavePanelAs();
+  const QByteArray shortText("this is not a panel");
+  struct Case {
+    QByteArray data;
+    int language;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {shortText, kLanguageGerman, "Datei kann nicht geöffnet werden",
+       "Die Datei 'Quellix Datei-Format' ist keine Frontplatte."},
+      {shortText.repeated(100), kLanguageGerman, "Datei kann nicht geöffnet werden",
+       "Die Datei 'Quellix Datei-Format' ist keine Frontplatte."},
+      {shortText, kLanguageEnglish, "Can't open the file!", "The file 'Quellix file format' is no frontplanel."},
+      {shortText.repeated(100), kLanguageEnglish, "Can't open the file!",
+       "The file 'Quellix file format' is no frontplanel."},
+  };
+  for (const Case& c : cases) {
+    auto* data = new QMimeData;
+    data->setData("Quellix Datei-Format", c.data);
+    QGuiApplication::clipboard()->setMimeData(data);
+    SwitchLanguage(c.language);
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    Form().RunDocumentCommand(TDocCommand::Paste);
+    SwitchLanguage(kLanguageGerman);
+    ASSERT_EQ(prompts_.boxes.size(), 1u) << c.text;
+    EXPECT_EQ(prompts_.boxes[0].title, c.title);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_EQ(doc->PanelDoc().GetElementCount(), 2) << c.text;
+    EXPECT_EQ(doc->PanelDoc().GetSelection(), std::vector<TElement*>{hole}) << c.text;
+    EXPECT_FALSE(doc->Modified()) << c.text;
+  }
+}
+
 TEST_F(ChildCommandsTest, UndoRedoRepeatAndGridAlignMarkTheDocumentModified) {
   TMDIChild* doc = Doc();
   TElement* hole = Hole(doc, 10100, 10100);
