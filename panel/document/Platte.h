@@ -130,6 +130,9 @@ class TPlatte : public TElementOwner {
 
   // The outline's thickness in micrometres; 0 without an outline.
   int32_t GetPanelThickness() const;
+  // The largest depth of a plane (pocket) in the document, groups walked, in micrometres; 0
+  // without a plane. One walk over the document.
+  int32_t GetDeepestPlane() const;
 
   // Machining kind and cutter table.
   void SetMachiningKind(uint8_t kind);
