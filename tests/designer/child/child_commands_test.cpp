@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "panel/elements/GravurItem.h"
+#include "panel/elements/Plane.h"
 #include "panel/files/GravurColors.h"
 #include "platform/core/codepage.h"
 #include "tests/designer/child/child_fixture.h"
@@ -85,6 +86,49 @@ TEST_F(ChildCommandsTest, LoadErrorsNameTheFileAndLeaveTheRecentList) {
     EXPECT_EQ(std::count(Form().Settings.RecentFiles.begin(), Form().Settings.RecentFiles.end(), c.path.string()), 0);
     designertest::Pump([&] { return WindowCount() == before; });
     EXPECT_EQ(WindowCount(), before);
+  }
+}
+
+TEST_F(ChildCommandsTest, AFileWithACavityDeeperThanThePanelOpensWithItAndSaysSo) {
+  // Written by the engine as an earlier version could: a 3 mm panel with a 5.08 mm cavity.
+  TMDIChild* doc = Doc();
+  auto* border = dynamic_cast<TBorder*>(doc->PanelDoc().GetFirstElement());
+  border->Thickness = 3000;
+  auto* plane = new TPlane(&doc->PanelDoc());
+  plane->Unit = UnitMillimetre;
+  plane->Depth = 5080;
+  plane->Recalc();
+  doc->PanelDoc().AppendElement(plane);
+  const auto file = dir_.path() / "deep.vzk";
+  prompts_.saveAnswers = {file};
+  doc->SavePanelAs();
+  struct Case {
+    int language;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kLanguageGerman, "Planfläche tiefer als die Frontplatte",
+       "Die Frontplatte ist 3,00 mm dick, ihre tiefste Planfläche ist 5,08 mm tief.\nSo kann sie nicht gefertigt "
+       "werden: Bitte machen Sie die Planfläche flacher oder die Frontplatte dicker."},
+      {kLanguageEnglish, "Cavity deeper than the panel",
+       "The panel is 3.00 mm thick, its deepest cavity is 5.08 mm deep.\nIt cannot be made so: please make the "
+       "cavity shallower or the panel thicker."},
+  };
+  for (const Case& c : cases) {
+    SwitchLanguage(c.language);
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    auto* opened = dynamic_cast<TMDIChild*>(Form().OpenDocument(file.string(), false, std::nullopt));
+    SwitchLanguage(kLanguageGerman);
+    ASSERT_NE(opened, nullptr) << c.text;
+    EXPECT_EQ(opened->PanelDoc().GetElementCount(), 2) << "the cavity is kept";
+    EXPECT_EQ(opened->PanelDoc().GetDeepestPlane(), 5080);
+    EXPECT_FALSE(opened->Modified());
+    ASSERT_EQ(prompts_.boxes.size(), 1u) << c.text;
+    EXPECT_EQ(prompts_.boxes[0].title, c.title);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Warning);
   }
 }
 
