@@ -1,6 +1,7 @@
 // A panel document read from a memory image, plain or block-compressed: as a whole
 // document (LoadElements) and as a paste into an open document (ReadFromBuffer). Damaged
-// images are refused with TLoadError 10; what loads writes an image that loads back to the
+// images are refused with TLoadError 10 (a paste: 2 or 5 for a magic that is none of a
+// panel, pasting nothing); what loads writes an image that loads back to the
 // same elements; a paste selects exactly what it added.
 #include <climits>
 
@@ -33,13 +34,18 @@ bool LoadWhole(TPlatte& doc, const uint8_t* image, int32_t size, TOptionsRecord&
 void Paste(const uint8_t* image, int32_t size) {
   TPlatte doc;
   doc.AppendElement(new TBorder(&doc));
+  doc.SetUndoLimit(1);
   try {
     doc.ReadFromBuffer(image, size, nullptr);
   } catch (const TLoadError& e) {
-    QX_FUZZ_CHECK(e.Code == TLoadError::Damaged, "paste error code " + std::to_string(e.Code));
+    const bool noPanel = e.Code == TLoadError::NotADocument || e.Code == TLoadError::UnknownVersion;
+    QX_FUZZ_CHECK(e.Code == TLoadError::Damaged || noPanel, "paste error code " + std::to_string(e.Code));
+    QX_FUZZ_CHECK(!noPanel || doc.GetElementCount() == 1, "data that is no panel pastes nothing");
   }
   QX_FUZZ_CHECK(doc.GetSelectionCount() == doc.GetElementCount() - 1,
                 "a paste selects what it added, and only that");
+  doc.UndoLast();
+  QX_FUZZ_CHECK(doc.GetElementCount() == 1, "the undo of a paste takes out what it added");
 }
 
 }  // namespace

@@ -92,20 +92,39 @@ void TMDIChild::PasteFromClipboard() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data || !data->hasFormat(kClipboardFormat)) return;
   const QByteArray bytes = data->data(kClipboardFormat);
-  bool damaged = bytes.size() > std::numeric_limits<int32_t>::max();
-  if (!damaged) {
+  const int32_t before = panelDoc_.GetElementCount();
+  int32_t error = 0;
+  if (bytes.size() > std::numeric_limits<int32_t>::max()) {
+    error = TLoadError::Damaged;
+  } else {
     try {
-      // Read within its size; what was read before a damaged record stays, selected.
+      // One undo step; what was read before a damaged record stays, selected. Data that is
+      // no panel changes nothing.
       panelDoc_.ReadFromBuffer(bytes.constData(), static_cast<int32_t>(bytes.size()), nullptr);
-    } catch (const TLoadError&) {
-      damaged = true;
+    } catch (const TLoadError& e) {
+      error = e.Code;
     }
   }
-  if (panelDoc_.GetSelectionCount() > 0) Changed();
-  if (damaged)
-    host_.Prompts().MessageBox(
-        WindowText("FileCorrupt1") + WindowText("ClipboardFormatName") + WindowText("FileCorrupt2"),
-        WindowText("FileError"), TMessageIcon::Error, TMessageButtons::Ok);
+  if (panelDoc_.GetElementCount() != before) {
+    Changed();
+  } else {
+    // Nothing was added; a paste that began reading gave up the selection.
+    TakeSelectionBox();
+    UpdateStatusText();
+    host_.UpdateMenuItems();
+    Repaint();
+  }
+  if (error == 0) return;
+  // The messages of a document file that cannot be opened, with the clipboard format named
+  // in place of the file.
+  const std::string name = WindowText("ClipboardFormatName");
+  std::string text;
+  switch (error) {
+    case TLoadError::NotADocument: text = WindowText("FileNoVZK1") + name + WindowText("FileNoVZK2"); break;
+    case TLoadError::UnknownVersion: text = WindowText("FileVersion1") + name + WindowText("FileVersion2"); break;
+    default: text = WindowText("FileCorrupt1") + name + WindowText("FileCorrupt2"); break;
+  }
+  host_.Prompts().MessageBox(text, WindowText("FileError"), TMessageIcon::Error, TMessageButtons::Ok);
 }
 
 // ---------------------------------------------------------------------- notes

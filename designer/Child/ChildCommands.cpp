@@ -7,9 +7,12 @@
 #include "designer/Modulpreis/Modulpreis.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/elements/Border.h"
+#include "panel/elements/Plane.h"
 #include "panel/files/CodeStream.h"
+#include "panel/files/PanelServices.h"
 #include "panel/files/Progress.h"
 #include "platform/core/codepage.h"
+#include "platform/core/numformat.h"
 #include "platform/core/rounding.h"
 #include "platform/qt/ProgramStart.h"
 #include "platform/qt/WriteFailures.h"
@@ -22,6 +25,12 @@ namespace {
 
 // The engine's Windows-1252 text as the window shows it.
 std::string Shown(const std::string& text1252) { return platform::Utf8From1252(text1252); }
+
+// `text` with its first `mark` replaced by `value`.
+std::string Substitute(std::string text, const std::string& mark, const std::string& value) {
+  if (const std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+  return text;
+}
 
 }  // namespace
 
@@ -105,6 +114,18 @@ bool TMDIChild::OpenPanel(const std::string& path) {
     host_.Prompts().MessageBox(WindowText("ColorReplaced1") + Shown(border->ReplacedColorName) +
                                    WindowText("ColorReplaced2") + Shown(border->ColorName) + WindowText("ColorReplaced3"),
                                WindowText("ColorReplaced0"), TMessageIcon::Warning, TMessageButtons::Ok);
+  }
+  // A cavity stored deeper than the panel is thick (an earlier version took it) stays in the
+  // document and is told; its dialog and the panel dialog refuse until it is mended.
+  if (const int32_t thickness = panelDoc_.GetPanelThickness(), deepest = panelDoc_.GetDeepestPlane();
+      !TPlane::DepthFits(deepest, thickness)) {
+    const auto mm = [](int32_t microns) {
+      return platform::FormatFloat("0.00", microns / 1000.0, ShownNumberSeparators());
+    };
+    std::string text = WindowText("PlaneTooDeep1");
+    text = Substitute(text, "%1", mm(thickness));
+    text = Substitute(text, "%2", mm(deepest));
+    host_.Prompts().MessageBox(text, WindowText("PlaneTooDeep0"), TMessageIcon::Warning, TMessageButtons::Ok);
   }
   return true;
 }

@@ -90,6 +90,13 @@ TDataModuleChild::TDataModuleChild()
            "Cavities cannot be made by this kind of machining (laser cutting), so they cannot be edited.\n"
            "If you need cavities, please choose another kind of machining."},
           {"PlaneRefusalTitle", "Planfläche kann nicht bearbeitet werden", "Cavity cannot be edited"},
+          // A file whose cavity reaches through the panel.
+          {"PlaneTooDeep0", "Planfläche tiefer als die Frontplatte", "Cavity deeper than the panel"},
+          {"PlaneTooDeep1",
+           "Die Frontplatte ist %1 mm dick, ihre tiefste Planfläche ist %2 mm tief.\nSo kann sie nicht gefertigt "
+           "werden: Bitte machen Sie die Planfläche flacher oder die Frontplatte dicker.",
+           "The panel is %1 mm thick, its deepest cavity is %2 mm deep.\nIt cannot be made so: please make the "
+           "cavity shallower or the panel thicker."},
           // Saving and closing.
           {"SaveError", "Datei kann nicht gesichert werden!", "Can't save the file!"},
           {"SaveOK", "Datei wurde gespeichert.", "File saved."},

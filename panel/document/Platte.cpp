@@ -9,6 +9,7 @@
 #include "panel/Grafik/DrawAreaScreen.h"
 #include "panel/document/UndoData.h"
 #include "panel/elements/PanelOutline.h"
+#include "panel/elements/Plane.h"
 #include "platform/core/rounding.h"
 
 using platform::ClampToInt32;
@@ -582,6 +583,24 @@ void TPlatte::DrawChildrenOfTypes(TElement* group, TDrawArea* area, bool full, u
     if (child->Type == etGroup) DrawChildrenOfTypes(child, area, full, t1, t2, t3);
     if (back) area->SetBasePenStyle(PenStyleSolid);
   });
+}
+
+namespace {
+
+void DeepestPlaneIn(TElement* e, int32_t& deepest) {
+  if (e->Type == etPlane) {
+    if (const auto* plane = dynamic_cast<const TPlane*>(e)) deepest = std::max(deepest, plane->Depth);
+  } else if (e->Type == etGroup) {
+    e->ForEachChild([&](TElement* child) { DeepestPlaneIn(child, deepest); });
+  }
+}
+
+}  // namespace
+
+int32_t TPlatte::GetDeepestPlane() const {
+  int32_t deepest = 0;
+  for (TElement* e = First; e; e = e->Next) DeepestPlaneIn(e, deepest);
+  return deepest;
 }
 
 int32_t TPlatte::GetPanelThickness() const {

@@ -130,6 +130,9 @@ class TPlatte : public TElementOwner {
 
   // The outline's thickness in micrometres; 0 without an outline.
   int32_t GetPanelThickness() const;
+  // The largest depth of a plane (pocket) in the document, groups walked, in micrometres; 0
+  // without a plane. One walk over the document.
+  int32_t GetDeepestPlane() const;
 
   // Machining kind and cutter table.
   void SetMachiningKind(uint8_t kind);
@@ -194,9 +197,12 @@ class TPlatte : public TElementOwner {
   int32_t WriteToBuffer(void* image, int32_t capacity, const TOptionsRecord* options);
   std::vector<uint8_t> WriteImage(const TOptionsRecord* options);
   // Adds the elements of an image of `size` bytes at their stored places and selects exactly
-  // them; an outline in the image is left out. An image that ends early keeps what was read.
-  // Raises TLoadError 10 for a record this program cannot build (what was added before stays
-  // added and selected). No undo step is recorded.
+  // them; an outline in the image is left out. The elements added are one undo step of kind
+  // ukInsert, named like an insert: its undo takes exactly them out again, its redo brings
+  // them back. An image that does not begin with a document magic raises TLoadError 2 ("QX"
+  // with other digits: 5) and changes nothing, the selection included. An image that ends
+  // before its counted elements, or holds a record this program cannot build, raises
+  // TLoadError 10 after what was read before is added (as one undo step) and selected.
   void ReadFromBuffer(const void* image, int32_t size, TOptionsRecord* options);
 
   // Most undo records kept; 0 keeps none (a negative limit counts as 0). A smaller limit
@@ -346,6 +352,9 @@ class TPlatte : public TElementOwner {
                          std::vector<std::unique_ptr<TElement>>& built);
   // Inserts built elements through a record of kind ukInsertList, which is returned.
   std::unique_ptr<TUndoData> InsertBuilt(std::vector<std::unique_ptr<TElement>> built);
+  // Ends a paste: the pasted elements enter the document through one record of kind
+  // ukInsert and become the selection; one walk of the document (EndCommand) follows.
+  void InsertPasted(std::vector<std::unique_ptr<TElement>> pasted);
   // Runs the edit hook of the element's type; true when the user cancelled (also when no
   // hook is installed for the type).
   bool CallEditHook(TElement* element);

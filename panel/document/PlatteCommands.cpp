@@ -190,6 +190,24 @@ void TPlatte::AddElement(TElement* element, int32_t x, int32_t y) {
   EndCommand(std::move(record));
 }
 
+void TPlatte::InsertPasted(std::vector<std::unique_ptr<TElement>> pasted) {
+  if (pasted.empty()) {
+    EndCommand(nullptr);  // the selection was cleared
+    return;
+  }
+  std::vector<TElement*> elements;
+  elements.reserve(pasted.size());
+  for (const auto& e : pasted) elements.push_back(e.get());
+  auto record = std::make_unique<TUndoData>(this, elements);
+  for (auto& e : pasted) e.release();  // the record's insert hands them to the document
+  record->DoInsert();
+  // Selected one by one (the selection was cleared when the paste began): into a document
+  // without an outline the first pasted element is the first of the list, which a list
+  // selection leaves out.
+  for (TElement* e : elements) SelectElement(e, false, false);
+  EndCommand(std::move(record));
+}
+
 TElement* TPlatte::NewElement(uint8_t type, uint8_t subKind, int32_t x, int32_t y,
                               bool withDialog) {
   std::unique_ptr<TElement> element;

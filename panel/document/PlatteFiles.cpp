@@ -153,27 +153,31 @@ std::vector<uint8_t> TPlatte::WriteImage(const TOptionsRecord* options) {
 }
 
 void TPlatte::ReadFromBuffer(const void* image, int32_t size, TOptionsRecord* options) {
+  // Data that is no panel document changes nothing, not even the selection.
+  TCodeRead::CheckMagic(image, size);
   ClearSelection();
   TCodeRead reader(image, size);
   const int32_t count = reader.GetHeader().Count;
   reader.ReadOptions(options);
   if (HpglStore) HpglStore->ClearIds();
+  std::vector<std::unique_ptr<TElement>> pasted;
+  bool damaged = reader.Failed();
   try {
     // Every record takes at least its head from the image, so a damaged count ends with the
     // image.
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count && !damaged; ++i) {
       std::unique_ptr<TElement> element = ReadElement(&reader, this);
-      if (!element) break;
+      if (!element) {
+        damaged = true;  // the image ended before its counted elements
+        break;
+      }
       if (element->Type == etBorder) continue;  // the outline of a whole document stays out
-      TElement* added = element.release();
-      LinkElement(added);
-      SelectElement(added, false, false);
+      pasted.push_back(std::move(element));
     }
   } catch (...) {
-    UpdateSelectionBox();
-    Changed();
+    InsertPasted(std::move(pasted));
     throw;
   }
-  UpdateSelectionBox();
-  Changed();
+  InsertPasted(std::move(pasted));
+  if (damaged) throw TLoadError(TLoadError::Damaged);
 }

@@ -73,6 +73,11 @@ class TPlane : public TRoundRect {
   // cutter as a circle.
   static bool IsKnownShape(uint8_t shape);
 
+  // A pocket is milled into the panel and leaves material below it: a depth at or over the
+  // panel's thickness cannot be made. A thickness of 0 or less (none chosen yet) limits
+  // nothing. Micrometres.
+  static bool DepthFits(int32_t depth, int32_t thickness) { return thickness <= 0 || depth < thickness; }
+
   int32_t Depth = 1000;
   int32_t InnerHeight = 5000;
   int32_t InnerWidth = 5000;

@@ -65,16 +65,13 @@ TCodeRead::TCodeRead(const std::filesystem::path& fileName) {
   uint8_t head[HeaderSize] = {};
   const int32_t got = ReadSource(head, HeaderSize);
   std::memcpy(header_.Magic, head, 4);
-  const std::string_view magic(reinterpret_cast<const char*>(head), static_cast<size_t>(std::min(got, 4)));
-  const bool accepted =
-      std::find(std::begin(kAcceptedMagics), std::end(kAcceptedMagics), magic) != std::end(kAcceptedMagics);
-  if (!accepted) {
+  try {
+    CheckMagic(head, got);
+  } catch (const TLoadError&) {
     file_.close();
-    const bool qx = magic.size() >= 2 && magic[0] == 'Q' && magic[1] == 'X';
-    throw TLoadError(qx ? TLoadError::UnknownVersion : TLoadError::NotADocument);
+    throw;
   }
   Version = 10 * (head[2] - '0') + (head[3] - '0');
-  if (got < HeaderSize) throw TLoadError(TLoadError::Damaged);
   const int32_t count = record::GetInt32(head + 4);
   compressed_ = count < 0;
   header_.Count = PositiveCount(count);
@@ -93,6 +90,18 @@ TCodeRead::TCodeRead(const void* image, int32_t size)
 }
 
 TCodeRead::~TCodeRead() = default;
+
+void TCodeRead::CheckMagic(const void* head, int64_t size) {
+  const auto* bytes = static_cast<const char*>(head);
+  const std::string_view magic(bytes ? bytes : "", bytes ? static_cast<size_t>(std::clamp<int64_t>(size, 0, 4)) : 0);
+  const bool accepted =
+      std::find(std::begin(kAcceptedMagics), std::end(kAcceptedMagics), magic) != std::end(kAcceptedMagics);
+  if (!accepted) {
+    const bool qx = magic.size() >= 2 && magic[0] == 'Q' && magic[1] == 'X';
+    throw TLoadError(qx ? TLoadError::UnknownVersion : TLoadError::NotADocument);
+  }
+  if (size < HeaderSize) throw TLoadError(TLoadError::Damaged);
+}
 
 int32_t TCodeRead::ReadSource(uint8_t* buffer, int32_t n) {
   if (failed_ || n <= 0) return 0;

@@ -107,6 +107,12 @@ class TCodeRead {
   TCodeRead(const void* image, int32_t size);
   virtual ~TCodeRead();
 
+  // Raises TLoadError as the file constructor does for the first `size` bytes of a stream
+  // (an image from outside, such as the clipboard's): 2 when they do not begin with "QX",
+  // 5 for "QX" with a version this program does not read, 10 for an accepted magic whose
+  // header is cut short. Returns when the header is whole and its magic accepted.
+  static void CheckMagic(const void* head, int64_t size);
+
   TCodeRead(const TCodeRead&) = delete;
   TCodeRead& operator=(const TCodeRead&) = delete;
 

@@ -20,6 +20,7 @@
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
+#include "panel/elements/Plane.h"
 #include "panel/elements/Units.h"
 #include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
@@ -87,6 +88,9 @@ const TTranslation& Texts() {
       {"RadiusTooBig",
        "Fehler: Ein Eckenradius darf höchstens die Hälfte der kürzeren Seite der Frontplatte betragen, hier %1 %2.",
        "Error: A corner radius may be at most half the shorter side of the panel, here %1 %2."},
+      {"PlaneTooDeep",
+       "Fehler: Die Dicke muss größer sein als die Tiefe der tiefsten Planfläche der Frontplatte (%1 %2).",
+       "Error: The thickness must be greater than the depth of the deepest cavity of the panel (%1 %2)."},
       {"L2TooBig",
        "Fehler: Das größere Maß der Frontplatte ist zu groß oder die Frontplatte ist zu dünn.\r\n"
        "Sollte Sie solch eine Platte unbedingt brauchen, setzen Sie sich bitte mit uns in Verbindung.",
@@ -324,6 +328,12 @@ void TEditBorderDlg::TakeBack(TBorder& outline, bool& customerMaterial, bool& fi
   customerMaterial = CheckKdMat->isChecked();
   fillEngravings = CheckGravAus->isChecked();
   outline.Recalc();
+}
+
+int32_t TEditBorderDlg::ChosenThickness() const {
+  // As TakeBack takes it.
+  const int32_t shown = ThicknessOfText(ComboD->currentText());
+  return shown >= 0 ? shown : Thickness;
 }
 
 int32_t TEditBorderDlg::ThicknessOfText(const QString& text) {
@@ -636,6 +646,13 @@ void TEditBorderDlg::CheckSizes() {
   } else if (ComboD->currentIndex() < 0 || !Material || !Material->SelectedRow()) {
     key = "NoThickness";
     error = true;
+  } else if (const int32_t thickness = ChosenThickness(); !TPlane::DepthFits(DeepestPlane, thickness)) {
+    // A pocket of the panel would reach through it, at any access level. The thickness
+    // field is in millimetres.
+    const std::string depth =
+        platform::FormatFloat("0.00", MicronsToUnit(UnitMillimetre, DeepestPlane), ShownNumberSeparators());
+    ShowCheckText(QText("PlaneTooDeep").arg(QString::fromStdString(depth), QText("LabelDE")).toStdString(), true);
+    return;
   } else {
     const TMatDicke& row = *Material->SelectedRow();
     if (row.MaxGross > 0 && row.MaxGross < large) {

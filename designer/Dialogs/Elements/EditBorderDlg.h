@@ -71,6 +71,9 @@ class TEditBorderDlg : public TElementDlg {
   int32_t Dichte = 0;
   int32_t Farbe = 0;
   int32_t Thickness = -1;  // -1: none chosen yet
+  // The depth of the document's deepest plane (pocket), set by the document window before
+  // each show; 0: none. A thickness at or under it fails the check (PlaneTooDeep).
+  int32_t DeepestPlane = 0;
   int32_t PanelHeight = 100000;
   int32_t PanelWidth = 100000;
   std::array<int32_t, 10> Special{};  // [0..3] corner radii, [4] radii differ, rest kept
@@ -99,9 +102,12 @@ class TEditBorderDlg : public TElementDlg {
   void ReadControls();
   void WriteControls(int unit);
   void UpdatePreview();
-  // The size against the material's limits and the corner radii against the size (at most
-  // half the shorter side); the result on the error line, OK waiting on an error.
+  // The size against the material's limits, the corner radii against the size (at most
+  // half the shorter side) and the thickness against the deepest plane (it must stay
+  // thicker); the result on the error line, OK waiting on an error.
   void CheckSizes();
+  // The thickness OK would take back (µm): ComboD's text, else `Thickness`.
+  int32_t ChosenThickness() const;
   // The largest corner radius that the outline's shape uses (µm; 0 for an ellipse).
   int32_t LargestRadius() const;
   void LoadMaterials();

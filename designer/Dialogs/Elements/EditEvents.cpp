@@ -73,6 +73,7 @@ void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialo
       auto* outline = dynamic_cast<TBorder*>(element);
       if (!outline) return true;
       ApplyUnit(*outline, window.Options, TUnitRule::Defaults);
+      dialog->DeepestPlane = window.Document.GetDeepestPlane();
       dialog->HandIn(*outline, window.Options.KdMat, window.Options.GravurAus);
       if (dialog->ShowModal() != mrOK) return true;
       dialog->TakeBack(*outline, window.Options.KdMat, window.Options.GravurAus);  // recalculates
@@ -140,6 +141,7 @@ void InstallEditEvents(const TEditEventWindow& window, const TEditDialogs& dialo
     }
     // Without its dialog a plane is taken as it is, as for a type without an event.
     if (!dialog) return false;
+    dialog->Thickness = window.Document.GetPanelThickness();
     return RunDialog<TPlane>(window, *dialog, element, TUnitRule::Defaults, true, [&](TPlane& plane) {
       FillCutterCombo(window.Prompts, window.Document.GetCutters(), plane.CutterDiameter, dialog->ComboBoxF, 0);
     });

@@ -23,6 +23,7 @@
 #include "panel/elements/Units.h"
 #include "panel/files/Cutters.h"
 #include "panel/files/PanelServices.h"
+#include "platform/core/numformat.h"
 #include "platform/core/rounding.h"
 
 namespace {
@@ -52,6 +53,8 @@ const TTranslation& Texts() {
       {"LabelPreview", "Vorschau:", "Preview:"},
       {"LabelPreErr", "Fehler!", "Error!"},
       {"HelpBtn", "Hi&lfe", "&Help"},
+      {"ErrDepth", "Fehler: Die Tiefe muss kleiner sein als die Dicke der Frontplatte (%1 %2).",
+       "Error: The depth must be less than the thickness of the panel (%1 %2)."},
   });
   return texts;
 }
@@ -287,11 +290,23 @@ void TEditPlaneDlg::Check() {
   if (code == 18 && h - 2 * c < iw) key = "ErrIWidth";
   if (h < c) key = "ErrHeight";
   if (w < c) key = "ErrWidth";
+  // A pocket through the panel or deeper cannot be milled; the thickness is told in the
+  // dialog's unit.
+  std::string text;
+  if (!TPlane::DepthFits(Plane->Depth, Thickness)) {
+    const int unit = Plane->Unit == UnitInch ? UnitInch : UnitMillimetre;
+    const std::string thickness = platform::FormatFloat(TNumberEdit::UnitDecimals(unit) == 4 ? "0.0000" : "0.00",
+                                                        MicronsToUnit(unit, Thickness), ShownNumberSeparators());
+    text = QText("ErrDepth").arg(QString::fromStdString(thickness), ComboBoxE->currentText()).toStdString();
+    key = nullptr;
+  }
   // Without a listed cutter or a known shape the rules above measured nothing real.
   if (!CutterOfText(ComboBoxF, Cutters)) key = "ErrNoCutter";
   if (!TPlane::IsKnownShape(code)) key = "ErrForm";
-  ShowCheckText(key ? TEditRectHoleDlg::MessageText(key) : std::string(), key != nullptr);
-  LabelPreErr->setVisible(key != nullptr);
+  if (key) text = TEditRectHoleDlg::MessageText(key);
+  const bool error = !text.empty();
+  ShowCheckText(text, error);
+  LabelPreErr->setVisible(error);
 }
 
 // ---- Handlers ----------------------------------------------------------------------------
@@ -321,6 +336,7 @@ void TEditPlaneDlg::ComboBoxEChange() {
   if (!Ready) return;
   ReadControls();
   WriteControls(ComboBoxE->currentIndex() == 1 ? UnitInch : UnitMillimetre);
+  Check();  // a message that names a length names it in the new unit
 }
 
 void TEditPlaneDlg::FormClose() {

@@ -11,7 +11,8 @@
 //
 // A shape code this program does not know (damaged data) shows no shape in the list and
 // fails the check until the user picks one (ErrForm); a list without a cutter of the table
-// fails it too (ErrNoCutter).
+// fails it too (ErrNoCutter). A depth at or over the panel's thickness (`Thickness`) fails it
+// as well (ErrDepth), so a plane that was stored that deep opens with the complaint shown.
 #include <cstdint>
 #include <memory>
 
@@ -42,6 +43,10 @@ class TEditPlaneDlg : public TElementDialog<TPlane> {
 
   std::unique_ptr<TPlatte> Preview;
   TPlane* const Plane;  // the working copy, owned by Preview
+  // The panel's thickness in micrometres, set by the document window before each show: a
+  // depth at or over it fails the check (ErrDepth, with the thickness in the dialog's unit).
+  // 0 or less: no thickness chosen yet, any depth.
+  int32_t Thickness = 0;
 
   // Handlers.
   void FormShow() override;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "panel/elements/GravurItem.h"
+#include "panel/elements/Plane.h"
 #include "panel/files/GravurColors.h"
 #include "platform/core/codepage.h"
 #include "tests/designer/child/child_fixture.h"
@@ -95,6 +96,49 @@ TEST_F(ChildCommandsTest, LoadErrorsNameTheFileAndLeaveTheRecentList) {
     EXPECT_EQ(std::count(Form().Settings.RecentFiles.begin(), Form().Settings.RecentFiles.end(), c.path.string()), 0);
     designertest::Pump([&] { return WindowCount() == before; });
     EXPECT_EQ(WindowCount(), before);
+  }
+}
+
+TEST_F(ChildCommandsTest, AFileWithACavityDeeperThanThePanelOpensWithItAndSaysSo) {
+  // Written by the engine as an earlier version could: a 3 mm panel with a 5.08 mm cavity.
+  TMDIChild* doc = Doc();
+  auto* border = dynamic_cast<TBorder*>(doc->PanelDoc().GetFirstElement());
+  border->Thickness = 3000;
+  auto* plane = new TPlane(&doc->PanelDoc());
+  plane->Unit = UnitMillimetre;
+  plane->Depth = 5080;
+  plane->Recalc();
+  doc->PanelDoc().AppendElement(plane);
+  const auto file = dir_.path() / "deep.vzk";
+  prompts_.saveAnswers = {file};
+  doc->SavePanelAs();
+  struct Case {
+    int language;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kLanguageGerman, "Planfläche tiefer als die Frontplatte",
+       "Die Frontplatte ist 3,00 mm dick, ihre tiefste Planfläche ist 5,08 mm tief.\nSo kann sie nicht gefertigt "
+       "werden: Bitte machen Sie die Planfläche flacher oder die Frontplatte dicker."},
+      {kLanguageEnglish, "Cavity deeper than the panel",
+       "The panel is 3.00 mm thick, its deepest cavity is 5.08 mm deep.\nIt cannot be made so: please make the "
+       "cavity shallower or the panel thicker."},
+  };
+  for (const Case& c : cases) {
+    SwitchLanguage(c.language);
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    auto* opened = dynamic_cast<TMDIChild*>(Form().OpenDocument(file.string(), false, std::nullopt));
+    SwitchLanguage(kLanguageGerman);
+    ASSERT_NE(opened, nullptr) << c.text;
+    EXPECT_EQ(opened->PanelDoc().GetElementCount(), 2) << "the cavity is kept";
+    EXPECT_EQ(opened->PanelDoc().GetDeepestPlane(), 5080);
+    EXPECT_FALSE(opened->Modified());
+    ASSERT_EQ(prompts_.boxes.size(), 1u) << c.text;
+    EXPECT_EQ(prompts_.boxes[0].title, c.title);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_EQ(prompts_.boxes[0].icon, TMessageIcon::Warning);
   }
 }
 
@@ -665,6 +709,85 @@ TEST_F(ChildCommandsTest, CopyAndPasteIntoASecondWindowAndCut) {
   EXPECT_EQ(first->PanelDoc().IndexOfElement(a), -1);
   EXPECT_NE(first->PanelDoc().IndexOfElement(b), -1);
   EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("Quellix Datei-Format"));
+}
+
+TEST_F(ChildCommandsTest, PasteIsOneUndoStepNamedLikeAnInsert) {
+  TMDIChild* first = Doc();
+  first->PanelDoc().SelectList({Hole(first, 20000, 30000)});
+  Form().RunDocumentCommand(TDocCommand::Copy);
+
+  TMDIChild* second = Doc();
+  TElement* own = Hole(second, 60000, 70000);
+  second->PanelDoc().SelectList({own});
+  second->PanelDoc().MoveSelection(61000, 70000, false);
+  second->DocumentChanged();
+  const auto item = [&](const char* name) { return Form().Action(name)->text().section('\t', 0, 0).toStdString(); };
+  ASSERT_EQ(item("UndoItem"), "&Rückgängig: Verschieben");
+  const int before = second->PanelDoc().GetElementCount();
+
+  Form().RunDocumentCommand(TDocCommand::Paste);
+  ASSERT_EQ(second->PanelDoc().GetElementCount(), before + 1);
+  TElement* pasted = second->PanelDoc().GetSelection().at(0);
+  EXPECT_EQ(item("UndoItem"), "&Rückgängig: Einfügen");
+  SwitchLanguage(kLanguageEnglish);
+  EXPECT_EQ(item("UndoItem"), "&Undo: Insert");
+  SwitchLanguage(kLanguageGerman);
+
+  // Undo takes out exactly the pasted hole; the move before it stays.
+  Form().RunDocumentCommand(TDocCommand::Undo);
+  EXPECT_EQ(second->PanelDoc().GetElementCount(), before);
+  EXPECT_EQ(second->PanelDoc().IndexOfElement(pasted), -1);
+  EXPECT_EQ(own->GetPosition(), (TPoint{61000, 70000}));
+  EXPECT_EQ(item("UndoItem"), "&Rückgängig: Verschieben");
+  EXPECT_EQ(item("RedoItem"), "&Wiederherstellen: Einfügen");
+  // Redo brings it back where it was pasted.
+  Form().RunDocumentCommand(TDocCommand::Redo);
+  ASSERT_EQ(second->PanelDoc().GetElementCount(), before + 1);
+  EXPECT_EQ(second->PanelDoc().IndexOfElement(pasted), before);
+  EXPECT_EQ(pasted->GetPosition(), (TPoint{20000, 30000}));
+  // Every step undone: the empty panel, without the pasted hole.
+  while (second->CanRun(TDocCommand::Undo)) Form().RunDocumentCommand(TDocCommand::Undo);
+  EXPECT_EQ(second->PanelDoc().GetElementCount(), 1);
+}
+
+TEST_F(ChildCommandsTest, PasteOfDataThatIsNoPanelSaysSoAndChangesNothing) {
+  TMDIChild* doc = Doc();
+  TElement* hole = Hole(doc, 20000, 30000);
+  doc->PanelDoc().SelectList({hole});
+  prompts_.saveAnswers = {dir_.path() / "kept.vzk"};
+  doc->SavePanelAs();
+  const QByteArray shortText("this is not a panel");
+  struct Case {
+    QByteArray data;
+    int language;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {shortText, kLanguageGerman, "Datei kann nicht geöffnet werden",
+       "Die Datei 'Quellix Datei-Format' ist keine Frontplatte."},
+      {shortText.repeated(100), kLanguageGerman, "Datei kann nicht geöffnet werden",
+       "Die Datei 'Quellix Datei-Format' ist keine Frontplatte."},
+      {shortText, kLanguageEnglish, "Can't open the file!", "The file 'Quellix file format' is no frontplanel."},
+      {shortText.repeated(100), kLanguageEnglish, "Can't open the file!",
+       "The file 'Quellix file format' is no frontplanel."},
+  };
+  for (const Case& c : cases) {
+    auto* data = new QMimeData;
+    data->setData("Quellix Datei-Format", c.data);
+    QGuiApplication::clipboard()->setMimeData(data);
+    SwitchLanguage(c.language);
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    Form().RunDocumentCommand(TDocCommand::Paste);
+    SwitchLanguage(kLanguageGerman);
+    ASSERT_EQ(prompts_.boxes.size(), 1u) << c.text;
+    EXPECT_EQ(prompts_.boxes[0].title, c.title);
+    EXPECT_EQ(prompts_.boxes[0].text, c.text);
+    EXPECT_EQ(doc->PanelDoc().GetElementCount(), 2) << c.text;
+    EXPECT_EQ(doc->PanelDoc().GetSelection(), std::vector<TElement*>{hole}) << c.text;
+    EXPECT_FALSE(doc->Modified()) << c.text;
+  }
 }
 
 TEST_F(ChildCommandsTest, UndoRedoRepeatAndGridAlignMarkTheDocumentModified) {

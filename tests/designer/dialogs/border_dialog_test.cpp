@@ -349,6 +349,26 @@ TEST_F(BorderDialogTest, WhatCannotBeMadeIsToldOnTheErrorLineAndOkWaits) {
   }
 }
 
+TEST_F(BorderDialogTest, AThicknessAtOrUnderTheDeepestPlaneWaitsAtEveryAccessLevel) {
+  // Grey comes in 1.5 and 2 mm, black in 2 and 3 mm; the document's deepest plane is 2 mm.
+  const int level = GlobalOptions.Admin;
+  GlobalOptions.Admin = TEditBorderDlg::kUnlimitedSizeLevel;
+  SwitchLanguage(kLanguageEnglish);
+  dialog().DeepestPlane = 2000;
+  Show();
+  EXPECT_EQ(Label(), "Error: The thickness must be greater than the depth of the deepest cavity of the panel (2.00 "
+                     "Millimeter).");
+  EXPECT_FALSE(dialog().OKBtn->isEnabled());
+  EXPECT_EQ(TextColor(dialog().LabelErr), TElementDlg::kErrorColor);
+  Choose(dialog().ComboFarbe, 1, &TEditBorderDlg::ComboFarbeClick);
+  Choose(dialog().ComboD, 1, &TEditBorderDlg::ComboDClick);
+  EXPECT_EQ(dialog().ComboD->currentText().toStdString(), "3.00");
+  EXPECT_EQ(Label(), "");
+  Ok();
+  EXPECT_EQ(outline_.Thickness, 3000);
+  GlobalOptions.Admin = level;
+}
+
 TEST_F(BorderDialogTest, WhatTheTablesDoNotOfferIsReplacedAndTold) {
   struct Case {
     const char* name;

@@ -270,6 +270,71 @@ TEST_F(PlaneDialogTest, TheLastFailingRuleShows) {
   }
 }
 
+TEST_F(PlaneDialogTest, ADepthAtOrOverThePanelThicknessIsRefused) {
+  // The document window hands in the panel's thickness; the refusal names the depth field and
+  // gives the thickness in the dialog's unit and language.
+  struct Case {
+    const char* name;
+    int language;
+    uint8_t unit;
+    int32_t thickness;
+    double depth;  // typed, in the unit
+    const char* text;  // null: accepted
+  };
+  const std::vector<Case> cases = {
+      {"5.08 mm into 3 mm", kLanguageGerman, UnitMillimetre, 3000, 5.08,
+       "Fehler: Die Tiefe muss kleiner sein als die Dicke der Frontplatte (3,00 Millimeter)."},
+      {"exactly the thickness", kLanguageGerman, UnitMillimetre, 3000, 3,
+       "Fehler: Die Tiefe muss kleiner sein als die Dicke der Frontplatte (3,00 Millimeter)."},
+      {"just less", kLanguageGerman, UnitMillimetre, 3000, 2.99, nullptr},
+      {"5 inches into 3 mm", kLanguageGerman, UnitInch, 3000, 5,
+       "Fehler: Die Tiefe muss kleiner sein als die Dicke der Frontplatte (0,1181 Zoll)."},
+      {"in English", kLanguageEnglish, UnitInch, 3000, 5,
+       "Error: The depth must be less than the thickness of the panel (0.1181 Inches)."},
+      {"in English, mm", kLanguageEnglish, UnitMillimetre, 1500, 1.5,
+       "Error: The depth must be less than the thickness of the panel (1.50 Millimeter)."},
+      {"no thickness chosen yet", kLanguageGerman, UnitMillimetre, -1, 5.08, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwitchLanguage(c.language);
+    Plane(TPlane::ShapeRectangle, 20000, 20000, 5000, 5000, 1000, 2000);
+    plane_.Unit = c.unit;
+    plane_.Depth = 1000;
+    dialog_.Thickness = c.thickness;
+    Show(dialog_, plane_, &cutters_);
+    ASSERT_TRUE(dialog_.OKBtn->isEnabled()) << Label(dialog_);
+    dialog_.EditT->setValue(c.depth);
+    EXPECT_EQ(Label(dialog_), c.text ? c.text : "");
+    EXPECT_EQ(dialog_.OKBtn->isEnabled(), c.text == nullptr);
+    EXPECT_EQ(dialog_.LabelPreErr->isHidden(), c.text == nullptr);
+    if (c.text) {
+      dialog_.CancelBtn->click();
+      EXPECT_EQ(plane_.Depth, 1000) << "the plane keeps its depth";
+    } else {
+      dialog_.OKBtn->click();
+    }
+  }
+  SwitchLanguage(kLanguageGerman);
+
+  // A plane stored deeper than the panel (an older file) opens with the refusal shown; the
+  // unit switch tells the thickness in the new unit, and a shallower depth lets OK go.
+  Plane(TPlane::ShapeRectangle, 20000, 20000, 5000, 5000, 1000, 2000);
+  plane_.Unit = UnitMillimetre;
+  plane_.Depth = 5080;
+  dialog_.Thickness = 3000;
+  Show(dialog_, plane_, &cutters_);
+  EXPECT_EQ(Label(dialog_), "Fehler: Die Tiefe muss kleiner sein als die Dicke der Frontplatte (3,00 Millimeter).");
+  EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+  dialog_.ComboBoxE->setCurrentIndex(1);
+  dialog_.ComboBoxEChange();
+  EXPECT_EQ(Label(dialog_), "Fehler: Die Tiefe muss kleiner sein als die Dicke der Frontplatte (0,1181 Zoll).");
+  dialog_.EditT->setValue(0.1);
+  EXPECT_TRUE(dialog_.OKBtn->isEnabled()) << Label(dialog_);
+  dialog_.OKBtn->click();
+  EXPECT_EQ(plane_.Depth, 2540);
+}
+
 TEST_F(PlaneDialogTest, AnUnknownShapeOrNoListedCutterFailsTheCheck) {
   Plane(7, 20000, 20000, 5000, 5000, 0, 2000);
   Show(dialog_, plane_, &cutters_);

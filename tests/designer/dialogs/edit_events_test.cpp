@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -160,6 +161,66 @@ TEST_F(EditEventsTest, APlaneOnALaserCutPanelIsRefusedAndNotInserted) {
   EXPECT_EQ(doc_.NewElement(etPlane, 0, 30000, 20000, true), nullptr);
   EXPECT_EQ(listed, (QStringList{"Fraeser 2", "Fraeser 3"}));
   EXPECT_EQ(doc_.GetElementCount(), 1);
+}
+
+TEST_F(EditEventsTest, APlaneAsDeepAsThePanelIsRefusedAndTheThicknessKeepsOverTheDeepestPlane) {
+  // A new plane: the dialog gets the panel's 2 mm; 5.08 mm deep waits on OK and nothing is
+  // inserted.
+  int32_t thickness = 0;
+  std::string told;
+  Next<TEditPlaneDlg>([&](TEditPlaneDlg& d) {
+    thickness = d.Thickness;
+    d.EditT->setValue(5.08);
+    told = d.LabelErr->text().toStdString();
+  });
+  EXPECT_EQ(doc_.NewElement(etPlane, 0, 30000, 20000, true), nullptr);
+  EXPECT_EQ(thickness, 2000);
+  EXPECT_EQ(told, "Fehler: Die Tiefe muss kleiner sein als die Dicke der Frontplatte (2,00 Millimeter).");
+  EXPECT_EQ(doc_.GetElementCount(), 1);
+  EXPECT_FALSE(modified_);
+
+  // Planes of 1.2 mm and, inside a group, 1.6 mm: the panel may not become 1.5 mm thin.
+  auto plane = [&](int32_t depth) {
+    auto* p = new TPlane(&doc_);
+    p->Unit = UnitMillimetre;
+    p->Depth = depth;
+    p->Recalc();
+    doc_.AppendElement(p);
+    return p;
+  };
+  plane(1200);
+  TPlane* inner = plane(1600);
+  TPlane* other = plane(800);
+  doc_.SelectList({inner, other});
+  ASSERT_TRUE(doc_.GroupSelection());
+  EXPECT_EQ(doc_.GetDeepestPlane(), 1600);
+  qxtest::TempDir conf;
+  GlobalOptions.ConfPath = conf.path();
+  conf.Write("Material.ini", platform::To1252("[Aluminium]\r\nNummer=1\r\nName1=Grau\r\nDicken1=1.5,2\r\n"));
+  border_->MaterialNumber = 1;
+  border_->ColorNumber = 1;
+  struct Case {
+    const char* thickness;
+    bool ok;
+  };
+  for (const Case c : {Case{"1,50", false}, Case{"2,00", true}}) {
+    SCOPED_TRACE(c.thickness);
+    modified_ = false;
+    std::string label;
+    bool enabled = false;
+    Next<TEditBorderDlg>([&](TEditBorderDlg& d) {
+      d.ComboD->setCurrentIndex(d.ComboD->findText(QString::fromLatin1(c.thickness)));
+      d.ComboDClick();
+      label = d.LabelErr->text().toStdString();
+      enabled = d.OKBtn->isEnabled();
+    });
+    EXPECT_EQ(doc_.EditElement(border_), c.ok);
+    EXPECT_EQ(enabled, c.ok);
+    EXPECT_EQ(label, c.ok ? "" : "Fehler: Die Dicke muss größer sein als die Tiefe der tiefsten Planfläche der "
+                                 "Frontplatte (1,60 Millimeter).");
+    EXPECT_EQ(border_->Thickness, 2000) << "the panel keeps what its planes need";
+    EXPECT_EQ(modified_, c.ok);
+  }
 }
 
 TEST_F(EditEventsTest, ACutOutListsMillingCuttersWithItsOwnSelected) {

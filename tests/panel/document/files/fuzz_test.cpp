@@ -163,12 +163,18 @@ TEST_F(DocumentFilesTest, DamagedImagesLoadOrAreRefused) {
       ++outcome.refused;
     }
     TPlatte target;
+    target.SetUndoLimit(1);
     try {
       target.ReadFromBuffer(image.data(), size, nullptr);
     } catch (const TLoadError& e) {
-      ASSERT_EQ(e.Code, 10) << "round " << round;
+      // A changed magic is no panel (2) or one of another version (5): nothing is pasted.
+      ASSERT_TRUE(e.Code == 10 || ((e.Code == 2 || e.Code == 5) && target.GetElementCount() == 0))
+          << "round " << round << ": " << e.Code;
     }
     EXPECT_EQ(target.GetSelectionCount(), target.GetElementCount()) << "round " << round;
+    // What a paste added is one step, which takes all of it out again.
+    target.UndoLast();
+    EXPECT_EQ(target.GetElementCount(), 0) << "round " << round;
   }
   EXPECT_GT(outcome.loaded, 100);
   EXPECT_GT(outcome.refused, 500);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "doc_fixture.h"
+#include "panel/document/UndoData.h"
 
 namespace docfiles {
 namespace {
@@ -129,6 +130,88 @@ TEST_F(DocumentFilesTest, PasteOfAWholeDocumentLeavesItsOutlineOut) {
   EXPECT_THAT(other.GetSelection(), ElementsAre(after[2], after[3], after[4]));
 }
 
+TEST_F(DocumentFilesTest, PasteIsOneUndoStepThatTakesOutExactlyThePastedElements) {
+  TPlatte doc;
+  doc.SetUndoLimit(10);
+  Fill(doc, 10, 3, 30, true);
+  const std::vector<TElement*> list = Elements(doc);
+  doc.SelectList({list[1], list[3]});
+  const std::vector<uint8_t> image = doc.WriteImage(nullptr);
+  const std::vector<uint8_t> original = Stored(doc);
+  // A step before the paste, which the paste must not take the place of.
+  doc.SelectList({list[2]});
+  doc.MoveSelection(500, 0, false);
+  ASSERT_EQ(doc.GetUndoKind(), ukMove);
+  const std::vector<uint8_t> before = Stored(doc);
+
+  doc.ReadFromBuffer(image.data(), static_cast<int32_t>(image.size()), nullptr);
+  ASSERT_EQ(doc.GetElementCount(), 6);
+  EXPECT_EQ(doc.GetUndoKind(), ukInsert) << "named like an insert";
+  EXPECT_EQ(doc.GetUndoCount(), 2);
+  const std::vector<TElement*> pasted = doc.GetSelection();
+  ASSERT_EQ(pasted.size(), 2u);
+
+  // Undo takes out the pasted elements and nothing else; the move stays done.
+  ASSERT_TRUE(doc.UndoLast());
+  EXPECT_EQ(doc.GetElementCount(), 4);
+  EXPECT_EQ(Stored(doc), before);
+  EXPECT_EQ(doc.GetUndoKind(), ukMove);
+  EXPECT_EQ(doc.GetRedoKind(), ukInsert);
+  EXPECT_EQ(doc.GetSelectionCount(), 0);
+  // Redo brings the same elements back at the end of the list.
+  ASSERT_TRUE(doc.RedoLast());
+  const std::vector<TElement*> after = Elements(doc);
+  ASSERT_EQ(after.size(), 6u);
+  EXPECT_EQ(after[4], pasted[0]);
+  EXPECT_EQ(after[5], pasted[1]);
+  EXPECT_EQ(after[4]->Position, list[1]->Position);
+  // Every step undone: the panel as it was before anything, no pasted element left on it.
+  while (doc.UndoLast()) {
+  }
+  EXPECT_EQ(Elements(doc), list);
+  EXPECT_EQ(Stored(doc), original);
+}
+
+TEST_F(DocumentFilesTest, PasteOfDataThatIsNoPanelIsRefusedAndChangesNothing) {
+  TPlatte doc;
+  doc.SetUndoLimit(10);
+  Fill(doc, 10, 3, 30, true);
+  const std::vector<TElement*> list = Elements(doc);
+  TPlatte source;
+  Fill(source, 0, 2, 30, true);
+  std::vector<uint8_t> panel = source.WriteImage(nullptr);
+  const auto bytes = [](std::string text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  std::vector<uint8_t> newer = panel;
+  newer[2] = '9';
+  std::vector<uint8_t> longText = bytes("this is not a panel");
+  while (longText.size() < 2000) longText.insert(longText.end(), longText.begin(), longText.begin() + 19);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"a short text", bytes("this is not a panel"), TLoadError::NotADocument},
+      {"a long text", longText, TLoadError::NotADocument},
+      {"fewer bytes than a magic", bytes("Q"), TLoadError::NotADocument},
+      {"nothing", {}, TLoadError::NotADocument},
+      {"a panel of a newer version", newer, TLoadError::UnknownVersion},
+      {"a magic without its count", bytes("QX31\x02"), TLoadError::Damaged},
+  };
+  for (const Case& c : cases) {
+    doc.SelectList({list[2]});
+    try {
+      doc.ReadFromBuffer(c.image.data(), static_cast<int32_t>(c.image.size()), nullptr);
+      ADD_FAILURE() << c.what << " was taken";
+    } catch (const TLoadError& e) {
+      EXPECT_EQ(e.Code, c.code) << c.what;
+    }
+    EXPECT_EQ(Elements(doc), list) << c.what;
+    EXPECT_EQ(doc.GetUndoCount(), 0) << c.what;
+    EXPECT_EQ(doc.GetSelection(), std::vector<TElement*>{list[2]}) << c.what << ": the selection stays";
+  }
+}
+
 TEST_F(DocumentFilesTest, PasteOfAShortImageKeepsWhatWasRead) {
   TPlatte doc;
   Fill(doc, 0, 4, 30, true);
@@ -138,9 +221,19 @@ TEST_F(DocumentFilesTest, PasteOfAShortImageKeepsWhatWasRead) {
   const std::vector<uint8_t> image = doc.WriteImage(nullptr);
   const int32_t cut = 9 + 2 * PartRecordSize(30) + 10;  // inside the third record
   TPlatte target;
-  target.ReadFromBuffer(image.data(), cut, nullptr);
+  target.SetUndoLimit(10);
+  // Reported as damaged, after what was read is added as one step.
+  try {
+    target.ReadFromBuffer(image.data(), cut, nullptr);
+    ADD_FAILURE() << "a cut image was taken without a word";
+  } catch (const TLoadError& e) {
+    EXPECT_EQ(e.Code, TLoadError::Damaged);
+  }
   EXPECT_EQ(target.GetElementCount(), 2);
   EXPECT_EQ(target.GetSelectionCount(), 2);
+  EXPECT_EQ(target.GetUndoKind(), ukInsert);
+  target.UndoLast();
+  EXPECT_EQ(target.GetElementCount(), 0);
 }
 
 TEST_F(DocumentFilesTest, PasteOfARecordThatCannotBeBuiltKeepsTheElementsBefore) {

@@ -140,7 +140,8 @@ TEST_F(EngravingDocument, ADrawingStaysOnceThroughSavingLoadingAndEveryCommand) 
     ExpectOneSharedDrawing(*loaded, counts.back());
   }
   while (loaded->UndoLast()) ExpectOneSharedDrawing(*loaded, Engravings(*loaded).size());
-  EXPECT_EQ(edittest::Capture(*loaded).elements.size(), before.elements.size() + 1);  // the paste
+  // The paste is a step of its own: undoing every step gives the loaded document back.
+  EXPECT_EQ(edittest::Capture(*loaded).elements, before.elements);
   while (loaded->RedoLast()) ExpectOneSharedDrawing(*loaded, Engravings(*loaded).size());
   EXPECT_EQ(Engravings(*loaded).size(), counts.back());
 
