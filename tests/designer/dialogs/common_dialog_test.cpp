@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "designer/Dialogs/Common/Calculator.h"
@@ -117,7 +118,7 @@ TEST_F(NumberEditTest, TypedTextIsTakenWithEitherSeparatorOrRefusedAsTyped) {
     const char* keys;
     const char* shown;
     bool refused;
-    int32_t microns;  // what the field gives; while refused the last number it took
+    int32_t microns;  // what the field gives; while refused the length it was given
     const char* left;  // shown after leaving the field: a number taken is tidied
   };
   const Case cases[] = {
@@ -127,10 +128,10 @@ TEST_F(NumberEditTest, TypedTextIsTakenWithEitherSeparatorOrRefusedAsTyped) {
       {kLanguageGerman, "6.5", "6,5", false, 6500, "6,50"},
       {kLanguageGerman, "6,5", "6,5", false, 6500, "6,50"},
       {kLanguageGerman, "0.25", "0,25", false, 250, "0,25"},
-      {kLanguageEnglish, "9999", "9999", true, 999000, "9999"},
-      {kLanguageGerman, "1000,5", "1000,5", true, 1000000, "1000,5"},
-      {kLanguageGerman, "6.5,3", "6,5,3", true, 6500, "6,5,3"},
-      {kLanguageEnglish, "6a5", "6a5", true, 6000, "6a5"},
+      {kLanguageEnglish, "9999", "9999", true, 5000, "9999"},
+      {kLanguageGerman, "1000,5", "1000,5", true, 5000, "1000,5"},
+      {kLanguageGerman, "6.5,3", "6,5,3", true, 5000, "6,5,3"},
+      {kLanguageEnglish, "6a5", "6a5", true, 5000, "6a5"},
       {kLanguageGerman, "-2", "-2", true, 5000, "-2"},
       {kLanguageGerman, "", "", true, 5000, ""},
   };
@@ -149,6 +150,86 @@ TEST_F(NumberEditTest, TypedTextIsTakenWithEitherSeparatorOrRefusedAsTyped) {
     EXPECT_EQ(field.text().toStdString(), c.left) << "leaving the field";
     EXPECT_EQ(field.Refused(), c.refused);
     EXPECT_EQ(field.Microns(0), c.microns);
+  }
+}
+
+// A refused text stays as typed and marked, and the field holds the length it was given,
+// whatever is hidden, shown or switched around it; only another value set by code replaces
+// it. The fields stand on a page of a shown window, as in the dialogs.
+TEST_F(NumberEditTest, ARefusedTextStaysWhateverHappensAroundIt) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget& page, TNumberEdit& length, TIntegerEdit& count)> around;
+    const char* length;  // the length field's text afterwards
+    bool refused;
+    int32_t microns;     // what the length field gives
+    const char* count;   // the integer field's text afterwards
+    int unit = 0;        // the length field's unit afterwards
+  };
+  const auto event = [](QEvent::Type type) {
+    return [type](QWidget&, TNumberEdit& length, TIntegerEdit& count) {
+      for (QWidget* field : std::initializer_list<QWidget*>{&length, &count}) {
+        QEvent e(type);
+        QCoreApplication::sendEvent(field, &e);
+      }
+    };
+  };
+  const Case cases[] = {
+      {"its page hidden and shown again",
+       [](QWidget& page, TNumberEdit&, TIntegerEdit&) {
+         page.hide();
+         page.show();
+       },
+       "7,5x", true, 5000, "2,5"},
+      {"its window deactivated", event(QEvent::ActivationChange), "7,5x", true, 5000, "2,5"},
+      {"the locale changed", event(QEvent::LocaleChange), "7,5x", true, 5000, "2,5"},
+      {"a new range without its last number",
+       [](QWidget&, TNumberEdit& length, TIntegerEdit& count) {
+         length.setRange(10, 20);
+         count.setMinimum(5);
+       },
+       "7,5x", true, 5000, "2,5"},
+      {"the value it holds filled in again",
+       [](QWidget&, TNumberEdit& length, TIntegerEdit& count) {
+         length.SetMicrons(0, 5000);
+         count.setValue(count.value());
+       },
+       "7,5x", true, 5000, "2,5"},
+      {"the length it holds in inches",
+       [](QWidget&, TNumberEdit& length, TIntegerEdit&) { length.SetMicrons(1, 5000); }, "7,5x", true, 5000,
+       "2,5", 1},
+      {"the window closed and filled anew",
+       [](QWidget& page, TNumberEdit& length, TIntegerEdit& count) {
+         GiveUpRefusedTexts(page.window());
+         length.SetMicrons(0, 5000);
+         count.setValue(3);
+       },
+       "5,00", false, 5000, "3"},
+      {"another length set by code", [](QWidget&, TNumberEdit& length, TIntegerEdit&) { length.SetMicrons(0, 6000); },
+       "6,00", false, 6000, "2,5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    auto* page = new QWidget(&window);
+    auto* length = new TNumberEdit("EditR", page);
+    auto* count = new TIntegerEdit("EditHE", page);
+    length->move(0, 0);
+    count->move(0, 40);
+    window.show();
+    length->SetMicrons(0, 5000);
+    count->setValue(7);
+    Keys(*length, "7.5x");
+    Keys(*count, "2,5");
+    ASSERT_TRUE(length->Refused());
+    c.around(*page, *length, *count);
+    if (!page->isVisible()) page->show();
+    length->grab();
+    EXPECT_EQ(length->text().toStdString(), c.length);
+    EXPECT_EQ(length->Refused(), c.refused);
+    EXPECT_EQ(Marked(*length), c.refused);
+    EXPECT_EQ(length->Microns(c.unit), c.microns) << "never the 7,5 typed on the way";
+    EXPECT_EQ(count->text().toStdString(), c.count);
   }
 }
 
