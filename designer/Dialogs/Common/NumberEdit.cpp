@@ -64,7 +64,11 @@ const QColor kRefusedText(0xC0, 0x00, 0x00);
 
 template <class Spin>
 void TRefusingField<Spin>::TextChanged() {
+  const bool wasRefused = marked_;
   Mark();
+  // Refused, the field holds the value it was given; taken again, the typed one: what it
+  // gives has changed although Qt saw no new value, so its window's handlers are told.
+  if (marked_ != wasRefused) emit this->textChanged(this->text());
   if (auto* window = dynamic_cast<TNumberFieldWindow*>(this->window())) window->NumberFieldChanged();
 }
 

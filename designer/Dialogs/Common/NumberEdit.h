@@ -29,7 +29,9 @@
 // value it was last given by code, so that a window reading a refused field it hides stores
 // nothing the user did not type.
 //
-// Changes made by code fire the field's change signals like typing does (as the dialogs'
+// The field's textChanged also comes when its text becomes refused or is taken again (what
+// Number() gives changes then). Changes made by code fire the field's change signals like
+// typing does (as the dialogs'
 // handlers expect); the dialogs' Ready guard keeps their handlers quiet while they fill. A
 // field with the keyboard focus that already holds the value being set keeps its text, so a
 // dialog that refreshes its fields after every keystroke never rewrites what the user is

@@ -264,13 +264,6 @@ void TEditHoleDlg::ShowDiameterLimits(int unit) {
   if (EditBDurch->minimum() != minimum) EditBDurch->setMinimum(minimum);
 }
 
-void TEditHoleDlg::NumberFieldChanged() {
-  // A text refused or taken again: the hole holds what the fields hold, its side view and
-  // check follow (a refused text brings no change signal of the field's own).
-  if (Ready) UpdateControls();
-  else TElementDlg::NumberFieldChanged();
-}
-
 void TEditHoleDlg::WriteControls(int unit) {
   {
     const TReadyGuard guard(Ready);

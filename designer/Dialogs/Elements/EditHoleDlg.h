@@ -68,7 +68,6 @@ class TEditHoleDlg : public TElementDialog<THole> {
   // The smallest diameters the bore and the nominal diameter fields take with `Cutters`, in
   // `unit`: what their refusal names.
   void ShowDiameterLimits(int unit);
-  void NumberFieldChanged() override;
 
   // Controls, named as their object names.
   TNumberEdit* EditD = nullptr;

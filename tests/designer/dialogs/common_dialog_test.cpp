@@ -11,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <functional>
@@ -316,7 +317,9 @@ TEST_F(RefusedInDialogsTest, ARefusedTextStaysThroughSwitchesAndOkStoresNoOtherN
          shape(TBorder::ShapeEllipse)(d);
          shape(TBorder::ShapeRectangle)(d);
        },
-       shape(TBorder::ShapeEllipse), [] { return outline.Params[0]; }, 5000},
+       // The other three radii follow the first.
+       shape(TBorder::ShapeEllipse), [] { return std::max({outline.Params[0], outline.Params[1], outline.Params[3]}); },
+       5000},
       {"panel width, millimetres to inches and back", border, "EditB", "0",
        [](TElementDlg& d) {
          auto& b = static_cast<TEditBorderDlg&>(d);
