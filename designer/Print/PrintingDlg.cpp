@@ -130,6 +130,7 @@ TPrintingDlg::TPrintingDlg(TPrompts& prompts, platform::PrinterMetrics& printer,
   CalcSBtn = Named(new QToolButton, "CalcSBtn");
   CalcSBtn->setText(QStringLiteral("\u2211"));
   CalcSBtn->setAutoRaise(true);
+  CalcSBtn->setFocusPolicy(Qt::NoFocus);  // Tab goes from field to field
   RxCalculator = new TCalculatorDlg(prompts, this);
   RxCalculator->setObjectName(QStringLiteral("RxCalculator"));
   scaleRow->addWidget(scaleLabel);
@@ -219,6 +220,11 @@ bool TPrintingDlg::RefPoints() const { return CheckOrg->isChecked(); }
 void TPrintingDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
+}
+
+void TPrintingDlg::done(int result) {
+  GiveUpRefusedTexts(this);  // the next showing fills its fields afresh
+  QDialog::done(result);
 }
 
 void TPrintingDlg::FormShow() { UpdateLayout(); }

@@ -86,6 +86,7 @@ class TPrintingDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void done(int result) override;
 
  private:
   void Translate();

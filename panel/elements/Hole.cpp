@@ -232,6 +232,18 @@ int THole::CheckGeometry(TCutters* cutters) {
   return CheckOk;
 }
 
+int32_t THole::SmallestBore(const TCutters* cutters) {
+  // FindLargest(0, bore) finds a milling cutter of a positive diameter up to the bore.
+  int32_t smallest = -1;
+  if (!cutters) return smallest;
+  for (int i = 0; i < cutters->Count(); ++i) {
+    const TCutter* c = cutters->GetCutter(i);
+    if (c->Art == kCutterMilling && c->Durchmesser > 0 && (smallest < 0 || c->Durchmesser < smallest))
+      smallest = c->Durchmesser;
+  }
+  return smallest;
+}
+
 void THole::Draw(TDrawArea* area, bool full) {
   area->Reset();
   const int x = Position.x;

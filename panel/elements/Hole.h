@@ -56,6 +56,11 @@ class THole : public TElement {
   void Recalc() override;
   void Draw(TDrawArea* area, bool full) override;
   int CheckGeometry(TCutters* cutters) override;  // CheckOk or one of the codes above
+  // The smallest bore CheckGeometry lets through with `cutters` (the bore is the diameter,
+  // the core diameter of a thread or the bore diameter of a countersink): the diameter of
+  // the smallest milling cutter, in µm; -1 when no milling cutter fits any bore (no table,
+  // or none with a positive diameter).
+  static int32_t SmallestBore(const TCutters* cutters);
   void SetUnitDefaults() override;
 
   // Copies every property of `source` (position, sizes, kinds, free flags, blind, depth,

@@ -120,6 +120,8 @@ QToolButton* TElementDlg::MakeCalcButton(const char* name, TNumberEdit* field) {
   button->setObjectName(QString::fromLatin1(name));
   button->setText(QStringLiteral("\u2211"));
   button->setAutoRaise(true);
+  // Tab goes from field to field: the button is for the mouse.
+  button->setFocusPolicy(Qt::NoFocus);
   connect(button, &QToolButton::clicked, this, Handler([this, field] { CalcBtnClicked(field); }));
   return button;
 }
@@ -267,5 +269,6 @@ void TElementDlg::showEvent(QShowEvent* event) {
 
 void TElementDlg::done(int result) {
   FormClose();
+  GiveUpRefusedTexts(this);
   QDialog::done(result);
 }

@@ -30,7 +30,8 @@
 //     enabled). A number field that refuses its text (NumberEdit.h) goes first: while one
 //     does, LabelErr names it and what it takes, red, and OK waits; the dialog's own check
 //     comes back once the field takes its text.
-//   - Calculator buttons (MakeCalcButton) open the calculator on their field; a result is
+//   - Calculator buttons (MakeCalcButton) open the calculator on their field when clicked;
+//     they take no keyboard focus, so Tab goes from field to field. A result is
 //     written into the field, which runs the field's change handler.
 //   - HelpBtn opens the help file through the desktop shell (Help.h); each form keeps its help
 //     context number for the record.

@@ -1,6 +1,7 @@
 #include "designer/Dialogs/Common/NumberEdit.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -63,7 +64,11 @@ const QColor kRefusedText(0xC0, 0x00, 0x00);
 
 template <class Spin>
 void TRefusingField<Spin>::TextChanged() {
+  const bool wasRefused = marked_;
   Mark();
+  // Refused, the field holds the value it was given; taken again, the typed one: what it
+  // gives has changed although Qt saw no new value, so its window's handlers are told.
+  if (marked_ != wasRefused) emit this->textChanged(this->text());
   if (auto* window = dynamic_cast<TNumberFieldWindow*>(this->window())) window->NumberFieldChanged();
 }
 
@@ -116,6 +121,82 @@ void TRefusingField<Spin>::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
+template <class Spin>
+template <class F>
+void TRefusingField<Spin>::KeepRefusedText(F&& change) {
+  if (!Refused()) {
+    change();
+    return;
+  }
+  QLineEdit* line = this->lineEdit();
+  const QString typed = line->text();
+  const int cursor = line->cursorPosition();
+  change();
+  if (line->text() != typed) {
+    // Put back as Qt wrote it: quietly, nothing the user typed has changed.
+    const QSignalBlocker quiet(line);
+    line->setText(typed);
+    line->setCursorPosition(cursor);
+  }
+  Mark();
+}
+
+// Shown again (its page or group shown), Qt writes the last accepted value into the field.
+template <class Spin>
+void TRefusingField<Spin>::showEvent(QShowEvent* event) {
+  KeepRefusedText([&] { Spin::showEvent(event); });
+}
+
+// When its window loses the activation (another window, a message box, the calculator on
+// another field), Qt takes the text as if the field were left; a new locale writes the value
+// again.
+template <class Spin>
+void TRefusingField<Spin>::changeEvent(QEvent* event) {
+  KeepRefusedText([&] { Spin::changeEvent(event); });
+}
+
+template <class Spin>
+template <class F>
+void TRefusingField<Spin>::KeepTextInNewRange(F&& change) {
+  QLineEdit* line = this->lineEdit();
+  const QString before = line->text();
+  const int cursor = line->cursorPosition();
+  const bool wasRefused = Refused();
+  {
+    // Qt puts a value outside the new range to the range's end and writes it into the
+    // field, telling the window: neither a number nobody typed nor a change nobody made.
+    const QSignalBlocker quiet(this);
+    change();
+  }
+  if (line->text() != before) {
+    const QSignalBlocker quiet(line);
+    line->setText(before);
+    line->setCursorPosition(cursor);
+  }
+  if (Refused() != wasRefused) TextChanged();  // refused now, or taken
+  else Mark();
+}
+
+template <class Spin>
+void TRefusingField<Spin>::setRange(Value minimum, Value maximum) {
+  KeepTextInNewRange([&] { Spin::setRange(minimum, maximum); });
+}
+
+template <class Spin>
+void TRefusingField<Spin>::setMinimum(Value minimum) {
+  KeepTextInNewRange([&] { Spin::setMinimum(minimum); });
+}
+
+template <class Spin>
+void TRefusingField<Spin>::setMaximum(Value maximum) {
+  KeepTextInNewRange([&] { Spin::setMaximum(maximum); });
+}
+
+template <class Spin>
+void TRefusingField<Spin>::setSingleStep(Value step) {
+  KeepRefusedText([&] { Spin::setSingleStep(step); });
+}
+
 template class TRefusingField<QDoubleSpinBox>;
 template class TRefusingField<QSpinBox>;
 
@@ -130,6 +211,9 @@ TNumberEdit::TNumberEdit(const char* name, QWidget* parent) : TRefusingField<QDo
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   // The line's own signal: the field's textChanged comes only with a new value.
   connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TextChanged(); });
+  // A field starts showing 0 (the spin box writes its text only when it is shown).
+  QDoubleSpinBox::setValue(0);
+  shown_ = text();
 }
 
 void TNumberEdit::SetFormat(int decimals, double step) {
@@ -143,6 +227,13 @@ void TNumberEdit::SetNumber(double value) {
   if (!std::isfinite(value)) value = 0;
   // The user is typing this very value: the text stays as typed.
   if (hasFocus() && Number() == value) return;
+  // The value a refused text holds comes back (the window fills its fields again): the
+  // text stays as typed.
+  if (TypedAndRefused() && !exactMicrons_ && value == exact_) return;
+  ShowNumber(value);
+}
+
+void TNumberEdit::ShowNumber(double value) {
   exactMicrons_.reset();
   exact_ = value;
   shown_.clear();
@@ -154,7 +245,15 @@ void TNumberEdit::SetNumber(double value) {
   TextChanged();
 }
 
-double TNumberEdit::Number() const { return TextUnchanged() ? exact_ : value(); }
+void TNumberEdit::GiveUpRefusedText() {
+  if (!TypedAndRefused()) return;
+  const QSignalBlocker quiet(this);
+  const std::optional<int32_t> microns = exactMicrons_;
+  ShowNumber(exact_);
+  exactMicrons_ = microns;
+}
+
+double TNumberEdit::Number() const { return TextUnchanged() || Refused() ? exact_ : value(); }
 
 void TNumberEdit::Enter(double value) {
   if (!std::isfinite(value)) return;
@@ -182,6 +281,16 @@ std::string TNumberEdit::RefusalMessage(const std::string& caption) const {
 void TNumberEdit::SetMicrons(int unit, int32_t microns) {
   // The user is typing this very length: the text stays as typed.
   if (hasFocus() && decimals_ == UnitDecimals(unit) && Microns(unit) == microns) return;
+  if (TypedAndRefused() && exactMicrons_ == microns) {
+    // The length a refused text holds comes back, perhaps in another unit: the text stays
+    // as typed, the field takes the unit's format and holds the length in it.
+    SetFormat(UnitDecimals(unit), UnitStep(unit));
+    exact_ = MicronsToUnit(unit, microns);
+    exactUnit_ = unit;
+    shown_ = textFromValue(exact_);
+    Mark();
+    return;
+  }
   SetFormat(UnitDecimals(unit), UnitStep(unit));
   SetNumber(MicronsToUnit(unit, microns));
   exactMicrons_ = microns;
@@ -189,7 +298,7 @@ void TNumberEdit::SetMicrons(int unit, int32_t microns) {
 }
 
 int32_t TNumberEdit::Microns(int unit) const {
-  if (exactMicrons_ && exactUnit_ == unit && TextUnchanged()) return *exactMicrons_;
+  if (exactMicrons_ && exactUnit_ == unit && (TextUnchanged() || Refused())) return *exactMicrons_;
   return UnitToMicrons(unit, Number());
 }
 
@@ -202,6 +311,8 @@ void TNumberEdit::Reformat() {
 }
 
 bool TNumberEdit::TextUnchanged() const { return !shown_.isEmpty() && text() == shown_; }
+
+bool TNumberEdit::TypedAndRefused() const { return !TextUnchanged() && Refused(); }
 
 QString TNumberEdit::textFromValue(double value) const {
   return QString::fromStdString(platform::FormatFloat(Pattern(decimals_), value, ShownNumberSeparators()));
@@ -233,6 +344,20 @@ TIntegerEdit::TIntegerEdit(const char* name, QWidget* parent) : TRefusingField<Q
   setRange(0, 100);
   setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
   connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TextChanged(); });
+  QSpinBox::setValue(0);  // shown from the start, as TNumberEdit
+}
+
+void TIntegerEdit::setValue(int value) {
+  if (Refused() && value == this->value()) return Mark();
+  QSpinBox::setValue(value);
+  Mark();
+}
+
+void TIntegerEdit::GiveUpRefusedText() {
+  if (!Refused()) return;
+  const QSignalBlocker quiet(this);
+  QSpinBox::setValue(value());  // writes the value's text
+  Mark();
 }
 
 std::optional<long long> TIntegerEdit::TextNumber() const {
@@ -322,6 +447,13 @@ QAbstractSpinBox* FirstRefusedField(const QWidget* window) {
   for (QAbstractSpinBox* f : window->findChildren<QAbstractSpinBox*>())
     if (f->isEnabled() && f->isVisibleTo(window) && IsRefused(f)) return f;
   return nullptr;
+}
+
+void GiveUpRefusedTexts(QWidget* window) {
+  for (QAbstractSpinBox* f : window->findChildren<QAbstractSpinBox*>()) {
+    if (auto* n = dynamic_cast<TRefusingField<QDoubleSpinBox>*>(f)) n->GiveUpRefusedText();
+    else if (auto* i = dynamic_cast<TRefusingField<QSpinBox>*>(f)) i->GiveUpRefusedText();
+  }
 }
 
 QAbstractSpinBox* BringRefusedFieldForward(QWidget* window) {

@@ -20,12 +20,18 @@
 // have no digit grouping); the field shows it as the language's. No key is dropped: a text
 // that is no number, or a number outside the field's range, stays as typed and the field is
 // refused (Refused(): marked red, its window's error line names the field and its range and
-// OK waits, see TNumberFieldWindow). Leaving the field, Enter or hiding it never replaces a
-// refused text by the last accepted value, and a value set by code outside the range is
-// shown as it is and refused, not clamped. While a field is refused Number() gives the last
-// accepted value.
+// OK waits, see TNumberFieldWindow). A refused text stays as typed until the user changes it:
+// leaving the field, Enter, hiding and showing it (a page or a shape switched around it), its
+// window losing or gaining the activation, a new range, or a refill of the value it already
+// holds never put another number in its place; a value set by code outside the range is
+// shown as it is and refused, not clamped. Only a different value set by code replaces it.
+// While a field is refused it holds no number of the user's: Number() and Microns() give the
+// value it was last given by code, so that a window reading a refused field it hides stores
+// nothing the user did not type.
 //
-// Changes made by code fire the field's change signals like typing does (as the dialogs'
+// The field's textChanged also comes when its text becomes refused or is taken again (what
+// Number() gives changes then). Changes made by code fire the field's change signals like
+// typing does (as the dialogs'
 // handlers expect); the dialogs' Ready guard keeps their handlers quiet while they fill. A
 // field with the keyboard focus that already holds the value being set keeps its text, so a
 // dialog that refreshes its fields after every keystroke never rewrites what the user is
@@ -37,9 +43,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 class QFocusEvent;
 class QHideEvent;
+class QShowEvent;
 class QPaintEvent;
 class QKeyEvent;
 
@@ -64,18 +72,44 @@ class TRefusingField : public Spin {
   // The error line about the refused text, naming the field by `caption` ("Width: " or
   // empty) and what it takes, in the language's words and separator.
   virtual std::string RefusalMessage(const std::string& caption) const = 0;
+  // The window closes: a refused text the user typed gives way to the value the field holds,
+  // so that the window's next showing fills the field afresh.
+  virtual void GiveUpRefusedText() = 0;
 
  protected:
   // Marks the field and tells its window; called after every change of the text.
   void TextChanged();
+  // Runs `change` (a step of Qt's own that writes the value's text into the field) and puts
+  // a refused text back as it was.
+  template <class F>
+  void KeepRefusedText(F&& change);
+  // Runs `change` (a new range) and keeps the text, refused when the range no longer takes it.
+  template <class F>
+  void KeepTextInNewRange(F&& change);
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
- private:
+ public:
+  // The range. Qt writes the range's end into the field when its value lies outside a new
+  // range; here the text stays, refused when the range no longer takes it, and no change
+  // signal comes. (These hide the spin box's own, which the dialogs call through the field's
+  // type.)
+  using Value = decltype(std::declval<const Spin&>().value());
+  void setRange(Value minimum, Value maximum);
+  void setMinimum(Value minimum);
+  void setMaximum(Value maximum);
+  // The arrows' step: Qt writes the value into the field with it; a refused text stays.
+  void setSingleStep(Value step);
+
+ protected:
   // The red mark and the tooltip follow Refused().
   void Mark();
+
+ private:
   bool marked_ = false;
 };
 
@@ -89,7 +123,8 @@ class TNumberEdit : public TRefusingField<QDoubleSpinBox> {
   int ShownDecimals() const { return decimals_; }
 
   // Shows `value` (refused when outside the range); Number() gives it back exactly while
-  // the text stays as shown.
+  // the text stays as shown. A refused text typed by the user stays when `value` is the one
+  // the field holds (a window filling its fields again).
   void SetNumber(double value);
   double Number() const;
   // A value entered for the user (the calculator's result): shown as if typed, refused when
@@ -98,11 +133,14 @@ class TNumberEdit : public TRefusingField<QDoubleSpinBox> {
 
   bool Refused() const override;
   std::string RefusalMessage(const std::string& caption) const override;
+  void GiveUpRefusedText() override;
 
   // Length fields: the unit's format (above), then the length in that unit.
   void SetMicrons(int unit, int32_t microns);
   // The length in micrometres: exactly what SetMicrons was given while the text is unchanged
-  // (and the unit the same), else the typed value converted from `unit`.
+  // or refused (and the unit the same), else the typed value converted from `unit`. A
+  // refused text typed by the user stays when SetMicrons is given the length the field
+  // holds, also in another unit: it is then read in the new unit once the user changes it.
   int32_t Microns(int unit) const;
 
   // Shows the value again with the current language's separator (after a language switch);
@@ -120,7 +158,11 @@ class TNumberEdit : public TRefusingField<QDoubleSpinBox> {
   void fixup(QString& text) const override;
 
  private:
+  // Shows `value` as set by code (SetNumber without its care for a typed text).
+  void ShowNumber(double value);
   bool TextUnchanged() const;
+  // The field shows a text the user typed that it refuses.
+  bool TypedAndRefused() const;
   // The number the text stands for (the exact value while it is the shown one).
   std::optional<double> TextNumber() const;
 
@@ -138,8 +180,14 @@ class TIntegerEdit : public TRefusingField<QSpinBox> {
   // A field named `name` (its objectName), range 0..100.
   explicit TIntegerEdit(const char* name, QWidget* parent = nullptr);
 
+  // Shows `value`; a refused text stays when `value` is the one the field already holds (a
+  // window filling its fields again), a different value replaces it. (Hides the spin box's
+  // own, which the dialogs call through the field's type.)
+  void setValue(int value);
+
   bool Refused() const override;
   std::string RefusalMessage(const std::string& caption) const override;
+  void GiveUpRefusedText() override;
 
  protected:
   QString textFromValue(int value) const override;
@@ -156,6 +204,9 @@ class TIntegerEdit : public TRefusingField<QSpinBox> {
 // numbers from 1,00 to 10000,00."), named by the field's label. Null / empty without one.
 QAbstractSpinBox* FirstRefusedField(const QWidget* window);
 std::string RefusalText(const QAbstractSpinBox* field);
+// Every number field of `window` gives up a refused text (GiveUpRefusedText): called when
+// the window closes.
+void GiveUpRefusedTexts(QWidget* window);
 // For windows without a live check (the OK of the settings, print and macro dialogs): the
 // first refused field, also on a page not shown, is brought forward (its page shown) and
 // focused; null when there is none.

@@ -19,6 +19,7 @@
 #include "designer/Dialogs/Common/PaintBox.h"
 #include "designer/Sprachen/Sprachen.h"
 #include "panel/elements/HoleTables.h"
+#include "panel/elements/Units.h"
 #include "panel/files/PanelServices.h"
 #include "platform/core/codepage.h"
 #include "platform/core/rounding.h"
@@ -62,6 +63,7 @@ const TTranslation& Texts() {
       {"ErrDia",
        "Fehler: Der angegebene Durchmesser der Durchgangsbohrung ist zu klein. \nBitte geben Sie einen größeren an.",
        "Error: The Diameter is too small. Please specify a greater one."},
+      {"SmallestBore", "Der kleinste mögliche Durchmesser ist %1 %2.", "The smallest possible diameter is %1 %2."},
       {"ErrThreadCutter", "Fehler: Die Gänge des Gewindes sind zu tief. Bitte verkleiner Sie die Steigung.",
        "Error: The pitch of the thread is too large. Please specify a smaller one."},
       {"ErrSunkAngle", "Fehler: Der Kegelwinkel der Senkung ist nicht im zulässigen Bereich (0°<=x<=180°)",
@@ -251,9 +253,21 @@ void TEditHoleDlg::ReadControls() {
   else Hole->Flags &= ~TElement::FlagBackSide;
 }
 
+void TEditHoleDlg::ShowDiameterLimits(int unit) {
+  // The bore takes no diameter below the smallest milling cutter; the nominal diameter is
+  // the bore itself or, with a thread, larger than its core. A countersink's screw may be
+  // smaller than its bore.
+  const int32_t smallest = THole::SmallestBore(Cutters);
+  const double minimum = smallest > 0 ? MicronsToUnit(unit, smallest) : 0;
+  const double nominal = Hole->CountersinkKind != 0 ? 0 : minimum;
+  if (EditD->minimum() != nominal) EditD->setMinimum(nominal);
+  if (EditBDurch->minimum() != minimum) EditBDurch->setMinimum(minimum);
+}
+
 void TEditHoleDlg::WriteControls(int unit) {
   {
     const TReadyGuard guard(Ready);
+    ShowDiameterLimits(unit);
     WriteLengths<THole>(Lengths(*this), *Hole, unit);
     EditKWinkel->SetNumber(Hole->ConeAngle * 0.001);
     CheckFreiSenk->setChecked(Hole->FreeCountersink);
@@ -269,6 +283,7 @@ void TEditHoleDlg::UpdateControls() {
   ReadControls();
   const bool countersink = Hole->CountersinkKind != 0;
   const bool thread = Hole->ThreadKind != 0;
+  ShowDiameterLimits(Hole->Unit);
   CheckBack->setEnabled(countersink || thread);
   EditD->setEnabled(!thread || Hole->FreeThread);
   for (QWidget* w : std::initializer_list<QWidget*>{EditT, LabelT, CalcTBtn, LabelTE}) w->setVisible(Hole->Blind);
@@ -291,7 +306,18 @@ void TEditHoleDlg::ShowCheck() {
     case THole::CheckFlatDepth: key = "ErrSunkFlach"; break;
     default: break;
   }
-  ShowCheckKey(key, result < 0);
+  if (result == THole::CheckNoMillingCutter) {
+    // The bore that is allowed, in the hole's unit.
+    std::string text = Text("ErrDia");
+    if (const int32_t smallest = THole::SmallestBore(Cutters); smallest > 0)
+      text += " " + QText("SmallestBore")
+                        .arg(QString::fromStdString(FormatMicrons(Hole->Unit, smallest, false)),
+                             ComboBoxDE->currentText())
+                        .toStdString();
+    ShowCheckText(text, true);
+  } else {
+    ShowCheckKey(key, result < 0);
+  }
   LabelPreErr->setVisible(result < 0);
 }
 

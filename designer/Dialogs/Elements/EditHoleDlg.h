@@ -65,6 +65,9 @@ class TEditHoleDlg : public TElementDialog<THole> {
   void UpdateControls();
   void ShowCheck();
   void SelectThread(bool fillList);
+  // The smallest diameters the bore and the nominal diameter fields take with `Cutters`, in
+  // `unit`: what their refusal names.
+  void ShowDiameterLimits(int unit);
 
   // Controls, named as their object names.
   TNumberEdit* EditD = nullptr;

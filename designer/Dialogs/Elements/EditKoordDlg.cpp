@@ -143,6 +143,13 @@ void TEditKoordDlg::BuildControls() {
   layout->addStretch(1);
   layout->addLayout(MakeButtonRow());
 
+  // Tab goes from number to number down the absolute, then the relative column ("X, Tab, Y"),
+  // the unit beside X after them.
+  const QWidget* const order[] = {EditX, EditY,     EditL,       EditW,     EditDX,        EditDY, EditDL,
+                                  EditDW, ComboBoxE, ComboAction, EditPara1, CheckMakeCopy, OKBtn};
+  for (size_t i = 0; i + 1 < std::size(order); ++i)
+    setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+
   // Writes by code fire the fields' signals like typing; Ready and Busy sort them out.
   for (TNumberEdit* f : {EditX, EditY}) connect(f, &QDoubleSpinBox::textChanged, this, Handler([this] { EditXYChange(); }));
   for (TNumberEdit* f : {EditL, EditW}) connect(f, &QDoubleSpinBox::textChanged, this, Handler([this] { EditLWChange(); }));

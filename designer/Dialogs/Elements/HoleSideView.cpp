@@ -130,17 +130,20 @@ void TEditHoleDlg::PaintBoxPaint(platform::Canvas& canvas) {
   canvas.SetPen(Pen(platform::psSolid, 1));
   canvas.SetBrush({0xFFFFFF, platform::bsClear});
   const auto length = [unit](int64_t microns) { return FormatMicrons(unit, ClampToInt32(microns), false); };
+  // A length the user enters shows as its field holds it, and not at all while the field
+  // refuses its text (the hole then keeps the length it had).
+  const auto entered = [&](const TNumberEdit* field, std::string text) { return field->Refused() ? std::string() : text; };
   const int64_t BD = BottomDiameter;
   const int64_t BCD = BottomConeDepth;
   if (countersink) {
     const int64_t y = shallow ? T - H : 0;
     DrawWidthDimension(canvas, pixel((W - BD) / 2, y), pixel((W + BD) / 2, y), ph - 20, length(BD));
   } else {
-    DrawWidthDimension(canvas, pixel((W - D) / 2, T), pixel((W + D) / 2, T), 16, EditD->text().toStdString());
+    DrawWidthDimension(canvas, pixel((W - D) / 2, T), pixel((W + D) / 2, T), 16, entered(EditD, length(D)));
   }
   DrawHeightDimension(canvas, pixel(W, 0), pixel(W, T), pw - 20, length(T));
   if (shallow) {
-    if (!countersink) DrawHeightDimension(canvas, pixel(W / 2, T - H), pixel(W / 2, T), pw / 2, length(H));
+    if (!countersink) DrawHeightDimension(canvas, pixel(W / 2, T - H), pixel(W / 2, T), pw / 2, entered(EditT, length(H)));
     DrawHeightDimension(canvas, pixel(W / 2, T - H), pixel(W / 2, 0), pw / 2, length(T - H));
   }
   if (thread) {
@@ -152,12 +155,12 @@ void TEditHoleDlg::PaintBoxPaint(platform::Canvas& canvas) {
   }
   if (countersink) {
     const CanvasPoint a = pixel((W - K) / 2, T - F), b = pixel((W + K) / 2, T - F);
-    DrawWidthDimension(canvas, a, b, 16, length(K));
+    DrawWidthDimension(canvas, a, b, 16, entered(EditKDurch, length(K)));
     const double wall = std::hypot(static_cast<double>(K - BD) / 2, static_cast<double>(BCD));
     DrawAngleDimension(canvas, a, b, h.ConeAngle / 2, ClampToInt32(wall / scale / 2),
-                       platform::FormatFloat("0", h.ConeAngle * 0.001, ShownNumberSeparators()));
+                       entered(EditKWinkel, platform::FormatFloat("0", h.ConeAngle * 0.001, ShownNumberSeparators())));
     DrawHeightDimension(canvas, pixel((W - BD) / 2, T - F - BCD), pixel((W - K) / 2, T - F), 20, length(BCD));
-    if (F > 10) DrawHeightDimension(canvas, pixel((W - K) / 2, T - F), pixel((W - K) / 2, T), 20, length(F));
+    if (F > 10) DrawHeightDimension(canvas, pixel((W - K) / 2, T - F), pixel((W - K) / 2, T), 20, entered(EditFlachT, length(F)));
   }
 }
 

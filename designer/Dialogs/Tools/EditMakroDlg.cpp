@@ -168,6 +168,7 @@ TEditMakroDlg::TEditMakroDlg(TPrompts& prompts, QWidget* parent) : QDialog(paren
   CalcWBtn = Named(new QToolButton, "CalcWBtn");
   CalcWBtn->setText(QStringLiteral("\u2211"));
   CalcWBtn->setAutoRaise(true);
+  CalcWBtn->setFocusPolicy(Qt::NoFocus);  // Tab goes from field to field
   Calculator = new TCalculatorDlg(prompts_, this);
   angleRow->addWidget(label("LabelW", EditW));
   angleRow->addWidget(EditW, 1);
@@ -258,6 +259,7 @@ void TEditMakroDlg::showEvent(QShowEvent* event) {
 
 void TEditMakroDlg::done(int result) {
   FormClose();
+  GiveUpRefusedTexts(this);
   QDialog::done(result);
 }
 

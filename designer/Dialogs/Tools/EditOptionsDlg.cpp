@@ -499,5 +499,6 @@ void TEditOptionsDlg::showEvent(QShowEvent* event) {
 
 void TEditOptionsDlg::done(int result) {
   FormClose();
+  GiveUpRefusedTexts(this);
   QDialog::done(result);
 }

@@ -106,7 +106,7 @@ TEST_F(BorderDialogTest, FormShowReproducesTheOutlineAndOkTakesEverythingBack) {
   EXPECT_FALSE(dialog().GroupSpezial->isHidden());
   EXPECT_TRUE(dialog().CheckSameV->isChecked());
   EXPECT_FALSE(dialog().EditSpezial[1]->isEnabled());
-  EXPECT_TRUE(Label().empty());
+  EXPECT_TRUE(Label().empty()) << Label();
   EXPECT_TRUE(prompts_.boxes.empty());
 
   // The user changes everything and cancels; the next show starts from the outline again.

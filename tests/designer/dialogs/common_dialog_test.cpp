@@ -1,20 +1,31 @@
 // What every element dialog shares: the number fields, the calculator, the cutter lists and
 // the Ready guard.
+#include <gmock/gmock.h>
+
 #include <QtTest/QTest>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <functional>
 #include <tuple>
 
 #include "designer/Dialogs/Common/Calculator.h"
 #include "designer/Dialogs/Common/CutterCombo.h"
 #include "designer/Dialogs/Common/ElementDlg.h"
 #include "designer/Dialogs/Common/NumberEdit.h"
+#include "designer/Dialogs/Elements/EditBorderDlg.h"
+#include "designer/Dialogs/Elements/EditHoleDlg.h"
+#include "panel/elements/Border.h"
+#include "panel/elements/Hole.h"
+#include "tests/support/temp_dir.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -117,7 +128,7 @@ TEST_F(NumberEditTest, TypedTextIsTakenWithEitherSeparatorOrRefusedAsTyped) {
     const char* keys;
     const char* shown;
     bool refused;
-    int32_t microns;  // what the field gives; while refused the last number it took
+    int32_t microns;  // what the field gives; while refused the length it was given
     const char* left;  // shown after leaving the field: a number taken is tidied
   };
   const Case cases[] = {
@@ -127,10 +138,10 @@ TEST_F(NumberEditTest, TypedTextIsTakenWithEitherSeparatorOrRefusedAsTyped) {
       {kLanguageGerman, "6.5", "6,5", false, 6500, "6,50"},
       {kLanguageGerman, "6,5", "6,5", false, 6500, "6,50"},
       {kLanguageGerman, "0.25", "0,25", false, 250, "0,25"},
-      {kLanguageEnglish, "9999", "9999", true, 999000, "9999"},
-      {kLanguageGerman, "1000,5", "1000,5", true, 1000000, "1000,5"},
-      {kLanguageGerman, "6.5,3", "6,5,3", true, 6500, "6,5,3"},
-      {kLanguageEnglish, "6a5", "6a5", true, 6000, "6a5"},
+      {kLanguageEnglish, "9999", "9999", true, 5000, "9999"},
+      {kLanguageGerman, "1000,5", "1000,5", true, 5000, "1000,5"},
+      {kLanguageGerman, "6.5,3", "6,5,3", true, 5000, "6,5,3"},
+      {kLanguageEnglish, "6a5", "6a5", true, 5000, "6a5"},
       {kLanguageGerman, "-2", "-2", true, 5000, "-2"},
       {kLanguageGerman, "", "", true, 5000, ""},
   };
@@ -149,6 +160,223 @@ TEST_F(NumberEditTest, TypedTextIsTakenWithEitherSeparatorOrRefusedAsTyped) {
     EXPECT_EQ(field.text().toStdString(), c.left) << "leaving the field";
     EXPECT_EQ(field.Refused(), c.refused);
     EXPECT_EQ(field.Microns(0), c.microns);
+  }
+}
+
+// A refused text stays as typed and marked, and the field holds the length it was given,
+// whatever is hidden, shown or switched around it; only another value set by code replaces
+// it. The fields stand on a page of a shown window, as in the dialogs.
+TEST_F(NumberEditTest, ARefusedTextStaysWhateverHappensAroundIt) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget& page, TNumberEdit& length, TIntegerEdit& count)> around;
+    const char* length;  // the length field's text afterwards
+    bool refused;
+    int32_t microns;     // what the length field gives
+    const char* count;   // the integer field's text afterwards
+    int unit = 0;        // the length field's unit afterwards
+  };
+  const auto event = [](QEvent::Type type) {
+    return [type](QWidget&, TNumberEdit& length, TIntegerEdit& count) {
+      for (QWidget* field : std::initializer_list<QWidget*>{&length, &count}) {
+        QEvent e(type);
+        QCoreApplication::sendEvent(field, &e);
+      }
+    };
+  };
+  const Case cases[] = {
+      {"its page hidden and shown again",
+       [](QWidget& page, TNumberEdit&, TIntegerEdit&) {
+         page.hide();
+         page.show();
+       },
+       "7,5x", true, 5000, "2,5"},
+      {"its window deactivated", event(QEvent::ActivationChange), "7,5x", true, 5000, "2,5"},
+      {"the locale changed", event(QEvent::LocaleChange), "7,5x", true, 5000, "2,5"},
+      {"a new range without its last number",
+       [](QWidget&, TNumberEdit& length, TIntegerEdit& count) {
+         length.setRange(10, 20);
+         count.setMinimum(5);
+       },
+       "7,5x", true, 5000, "2,5"},
+      {"the value it holds filled in again",
+       [](QWidget&, TNumberEdit& length, TIntegerEdit& count) {
+         length.SetMicrons(0, 5000);
+         count.setValue(count.value());
+       },
+       "7,5x", true, 5000, "2,5"},
+      {"the length it holds in inches",
+       [](QWidget&, TNumberEdit& length, TIntegerEdit&) { length.SetMicrons(1, 5000); }, "7,5x", true, 5000,
+       "2,5", 1},
+      {"the window closed and filled anew",
+       [](QWidget& page, TNumberEdit& length, TIntegerEdit& count) {
+         GiveUpRefusedTexts(page.window());
+         length.SetMicrons(0, 5000);
+         count.setValue(3);
+       },
+       "5,00", false, 5000, "3"},
+      {"another length set by code", [](QWidget&, TNumberEdit& length, TIntegerEdit&) { length.SetMicrons(0, 6000); },
+       "6,00", false, 6000, "2,5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    auto* page = new QWidget(&window);
+    auto* length = new TNumberEdit("EditR", page);
+    auto* count = new TIntegerEdit("EditHE", page);
+    length->move(0, 0);
+    count->move(0, 40);
+    window.show();
+    length->SetMicrons(0, 5000);
+    count->setValue(7);
+    Keys(*length, "7.5x");
+    Keys(*count, "2,5");
+    ASSERT_TRUE(length->Refused());
+    c.around(*page, *length, *count);
+    if (!page->isVisible()) page->show();
+    length->grab();
+    EXPECT_EQ(length->text().toStdString(), c.length);
+    EXPECT_EQ(length->Refused(), c.refused);
+    EXPECT_EQ(Marked(*length), c.refused);
+    EXPECT_EQ(length->Microns(c.unit), c.microns) << "never the 7,5 typed on the way";
+    EXPECT_EQ(count->text().toStdString(), c.count);
+  }
+}
+
+// The same in the dialogs, shown as the program shows them: a refused text survives what the
+// user switches around it, OK waits while it is seen, and a refused field that a switch hides
+// gives OK the value the element had, never a number the user did not type.
+class RefusedInDialogsTest : public dialogtest::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    GlobalOptions.ConfPath = conf_.path();
+    conf_.Write("Material.ini", "[Aluminium]\r\nNummer=1\r\nName1=Grau\r\nDicken1=2\r\n");
+    cutters_.Insert(Cutter("Fraeser 1", 1000));
+  }
+  qxtest::TempDir conf_;
+  TCutters cutters_;
+};
+
+TEST_F(RefusedInDialogsTest, ARefusedTextStaysThroughSwitchesAndOkStoresNoOtherNumber) {
+  struct Case {
+    const char* name;
+    std::function<TElementDlg*()> open;  // shown, the field focused
+    const char* field;
+    const char* keys;
+    std::function<void(TElementDlg&)> around;  // switches; the field is shown again
+    std::function<void(TElementDlg&)> hide;    // a switch that hides the field (null: none)
+    std::function<int32_t()> stored;           // what OK stored of the field's length
+    int32_t before;
+  };
+  // The dialogs and elements outlive a case.
+  static TBorder outline(nullptr);
+  static THole hole(nullptr);
+  static std::unique_ptr<TElementDlg> dialog;
+  const auto border = [this]() -> TElementDlg* {
+    outline.Unit = UnitMillimetre;
+    outline.Width = 160000;
+    outline.Height = 100000;
+    outline.Thickness = 2000;
+    outline.MaterialNumber = 1;
+    outline.Params = {};
+    outline.Params[0] = 5000;
+    auto* d = new TEditBorderDlg(prompts_);
+    d->HandIn(outline, false, false);
+    dialog.reset(d);
+    return d;
+  };
+  const auto holeDialog = [this]() -> TElementDlg* {
+    hole.Unit = UnitMillimetre;
+    hole.Diameter = 4000;
+    hole.Blind = true;
+    hole.Depth = 1500;
+    auto* d = new TEditHoleDlg(prompts_);
+    d->Element = &hole;
+    d->Cutters = &cutters_;
+    dialog.reset(d);
+    return d;
+  };
+  const auto shape = [](int index) {
+    return [index](TElementDlg& d) {
+      auto& b = static_cast<TEditBorderDlg&>(d);
+      b.ComboForm->setCurrentIndex(index);
+      b.UpdatePre();
+    };
+  };
+  const auto unit = [](TElementDlg& d) {
+    for (int index : {1, 0}) {
+      auto& h = static_cast<TEditHoleDlg&>(d);
+      h.ComboBoxDE->setCurrentIndex(index);
+      h.ComboBoxDEChange();
+    }
+  };
+  const Case cases[] = {
+      {"panel radius, elliptical and back", border, "EditSpezial1", "7.5x",
+       [&](TElementDlg& d) {
+         shape(TBorder::ShapeEllipse)(d);
+         shape(TBorder::ShapeRectangle)(d);
+       },
+       // The other three radii follow the first.
+       shape(TBorder::ShapeEllipse), [] { return std::max({outline.Params[0], outline.Params[1], outline.Params[3]}); },
+       5000},
+      {"panel width, millimetres to inches and back", border, "EditB", "0",
+       [](TElementDlg& d) {
+         auto& b = static_cast<TEditBorderDlg&>(d);
+         for (int index : {1, 0}) {
+           b.ComboBoxE->setCurrentIndex(index);
+           b.ComboBoxEChange();
+         }
+       },
+       nullptr, [] { return outline.Width; }, 160000},
+      {"hole depth, blind off and on", holeDialog, "EditT", "2,5x",
+       [](TElementDlg& d) {
+         auto& h = static_cast<TEditHoleDlg&>(d);
+         h.CheckSack->setChecked(false);
+         h.CheckSack->setChecked(true);
+       },
+       [](TElementDlg& d) { static_cast<TEditHoleDlg&>(d).CheckSack->setChecked(false); },
+       [] { return hole.Depth; }, 1500},
+      {"hole diameter, a countersink and none, inches and back", holeDialog, "EditD", "6,5x",
+       [&](TElementDlg& d) {
+         auto& h = static_cast<TEditHoleDlg&>(d);
+         for (int kind : {1, 0}) {
+           h.ComboBoxSenk->setCurrentIndex(kind);
+           h.ComboBoxSenkChange();
+         }
+         unit(d);
+       },
+       nullptr, [] { return hole.Diameter; }, 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TElementDlg* d = c.open();
+    d->show();
+    auto* field = d->findChild<QAbstractSpinBox*>(QString::fromLatin1(c.field));
+    ASSERT_NE(field, nullptr);
+    Keys(*field, c.keys);
+    const std::string typed = field->text().toStdString();
+    c.around(*d);
+    EXPECT_EQ(field->text().toStdString(), typed);
+    EXPECT_TRUE(Marked(*field));
+    EXPECT_FALSE(d->OKBtn->isEnabled());
+    EXPECT_THAT(d->LabelErr->text().toStdString(), ::testing::HasSubstr("\"" + typed + "\""));
+    d->OKBtn->click();
+    EXPECT_NE(d->result(), mrOK);
+    if (c.hide) {
+      c.hide(*d);
+      ASSERT_TRUE(d->OKBtn->isEnabled());
+      d->OKBtn->click();
+      EXPECT_EQ(d->result(), mrOK);
+      if (auto* b = dynamic_cast<TEditBorderDlg*>(d)) {
+        bool customer = false, fill = false;
+        b->TakeBack(outline, customer, fill);
+      }
+      EXPECT_EQ(c.stored(), c.before) << "the value the element had";
+    } else {
+      d->CancelBtn->click();
+    }
+    dialog.reset();
   }
 }
 

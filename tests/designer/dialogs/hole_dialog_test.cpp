@@ -106,8 +106,8 @@ TEST_F(HoleDialogTest, ATypedDiameterIsTakenAsTypedOrRefusedNeverReplaced) {
     int32_t diameter;
   };
   const Case cases[] = {
-      {kLanguageGerman, "9999", "Fehler: Durchmesser: \"9999\" ist hier nicht erlaubt; erlaubt sind Zahlen von 0,00 bis 1000,00.", 0},
-      {kLanguageEnglish, "9999", "Error: Diameter: \"9999\" is not allowed here; allowed are numbers from 0.00 to 1000.00.", 0},
+      {kLanguageGerman, "9999", "Fehler: Durchmesser: \"9999\" ist hier nicht erlaubt; erlaubt sind Zahlen von 1,00 bis 1000,00.", 0},
+      {kLanguageEnglish, "9999", "Error: Diameter: \"9999\" is not allowed here; allowed are numbers from 1.00 to 1000.00.", 0},
       {kLanguageEnglish, "6,5", "", 6500},
       {kLanguageGerman, "6.5", "", 6500},
   };
@@ -266,8 +266,12 @@ TEST_F(HoleDialogTest, TheCheckShowsItsMessageRedAndBlocksOkUntilTheValueIsGood)
       {"cone angle 0", [](TEditHoleDlg& d) { d.EditKWinkel->setValue(0); }, ""},
       {"negative flat depth", [](TEditHoleDlg& d) { d.EditFlachT->setValue(-0.5); },
        "Fehler: Negative Flachsenkungen sind nicht möglich!"},
-      {"bore below every cutter", [](TEditHoleDlg& d) { d.EditBDurch->setValue(0.5); },
-       "Fehler: Der angegebene Durchmesser der Durchgangsbohrung ist zu klein. \nBitte geben Sie einen größeren an."},
+      {"bore below every cutter",
+       [](TEditHoleDlg& d) {
+         d.EditBDurch->selectAll();
+         QTest::keyClicks(d.EditBDurch, QStringLiteral("0,5"));
+       },
+       "Fehler: Bohrungsdurchmesser: \"0,5\" ist hier nicht erlaubt; erlaubt sind Zahlen von 1,00 bis 1000,00."},
       {"good again", [](TEditHoleDlg& d) { d.EditKWinkel->setValue(90); }, ""},
   };
   hole_.Diameter = 3000;
@@ -280,7 +284,8 @@ TEST_F(HoleDialogTest, TheCheckShowsItsMessageRedAndBlocksOkUntilTheValueIsGood)
     EXPECT_EQ(dialog_.LabelErr->text().toStdString(), c.message) << c.name;
     EXPECT_EQ(TextColor(dialog_.LabelErr), error ? 0x0000FF : 0xFF0000) << c.name;
     EXPECT_EQ(dialog_.OKBtn->isEnabled(), !error) << c.name;
-    EXPECT_EQ(dialog_.LabelPreErr->isHidden(), !error) << c.name;
+    // The picture tells of the check; a refused number only on the error line.
+    EXPECT_EQ(dialog_.LabelPreErr->isHidden(), !error || FirstRefusedField(&dialog_)) << c.name;
   }
   // OK while disabled does nothing.
   Show();
@@ -302,6 +307,56 @@ TEST_F(HoleDialogTest, TheCheckShowsItsMessageRedAndBlocksOkUntilTheValueIsGood)
   EXPECT_EQ(dialog_.LabelErr->text().toStdString(),
             "Fehler: Die Gänge des Gewindes sind zu tief. Bitte verkleiner Sie die Steigung.");
   EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+}
+
+// A bore is milled with the smallest milling cutter at least: the diameter field takes no
+// smaller number, and the check of a bore the tables make too small (a thread's core) names
+// it, in the hole's unit and the language's words.
+TEST_F(HoleDialogTest, TheSmallestBoreIsNamedByTheFieldAndByTheCheck) {
+  struct Case {
+    const char* name;
+    int language;
+    uint8_t unit;
+    uint8_t thread;       // a free metric thread of 1.6 mm with a pitch of 0.6 mm: its core is 0.95 mm
+    const char* keys;     // typed into EditD
+    const char* message;  // LabelErr
+  };
+  const Case cases[] = {
+      {"German 0", kLanguageGerman, UnitMillimetre, 0, "0",
+       "Fehler: Durchmesser: \"0\" ist hier nicht erlaubt; erlaubt sind Zahlen von 1,00 bis 1000,00."},
+      {"English 0.5", kLanguageEnglish, UnitMillimetre, 0, "0.5",
+       "Error: Diameter: \"0.5\" is not allowed here; allowed are numbers from 1.00 to 1000.00."},
+      {"German inches", kLanguageGerman, UnitInch, 0, "0,02",
+       "Fehler: Durchmesser: \"0,02\" ist hier nicht erlaubt; erlaubt sind Zahlen von 0,0394 bis 1000,0000."},
+      {"German thread core", kLanguageGerman, UnitMillimetre, 1, "",
+       "Fehler: Der angegebene Durchmesser der Durchgangsbohrung ist zu klein. \nBitte geben Sie einen größeren an. "
+       "Der kleinste mögliche Durchmesser ist 1,00 Millimeter."},
+      {"English thread core", kLanguageEnglish, UnitMillimetre, 1, "",
+       "Error: The Diameter is too small. Please specify a greater one. The smallest possible diameter is 1.00 "
+       "Millimeter."},
+      {"English thread core in inches", kLanguageEnglish, UnitInch, 1, "",
+       "Error: The Diameter is too small. Please specify a greater one. The smallest possible diameter is 0.0394 "
+       "Inches."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwitchLanguage(c.language);
+    hole_.CountersinkKind = 0;
+    hole_.FreeThread = c.thread != 0;
+    hole_.Pitch = 600;
+    hole_.Unit = c.unit;
+    hole_.Diameter = c.thread ? 1600 : 3000;
+    hole_.ThreadKind = c.thread;
+    Show();
+    if (*c.keys) {
+      dialog_.EditD->selectAll();
+      QTest::keyClicks(dialog_.EditD, QString::fromUtf8(c.keys));
+    }
+    EXPECT_EQ(dialog_.LabelErr->text().toStdString(), c.message);
+    EXPECT_FALSE(dialog_.OKBtn->isEnabled());
+    dialog_.CancelBtn->click();
+    EXPECT_EQ(hole_.Diameter, c.thread ? 1600 : 3000);
+  }
 }
 
 TEST_F(HoleDialogTest, ALanguageSwitchRecaptionsTheOpenDialog) {

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <climits>
 
+#include <QtTest/QTest>
+
+#include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Elements/EditHoleDlg.h"
 #include "dialog_fixture.h"
 #include "tests/support/recording_canvas.h"
@@ -82,6 +85,36 @@ TEST_F(HoleSideViewTest, AThroughHoleShowsItsDiameterAsTypedAndThePanelThickness
   dialog_.Thickness = 2000;
   const SizedCanvas& canvas = Paint();
   EXPECT_EQ(canvas.TextsShown(), (std::vector<std::string>{"4,00", "2,00"}));
+}
+
+// The diameter shows as the field holds it, in the hole's format; while the field refuses its
+// text the view names no diameter and draws the hole the field holds.
+TEST_F(HoleSideViewTest, TheDiameterShowsAsTheFieldHoldsItAndNotWhileRefused) {
+  struct Case {
+    int language;
+    const char* keys;
+    std::vector<std::string> texts;
+    int32_t diameter;  // the hole drawn
+  };
+  const Case cases[] = {
+      {kLanguageGerman, "6,5", {"6,50", "2,00"}, 6500},
+      {kLanguageEnglish, "6,5", {"6.50", "2.00"}, 6500},
+      {kLanguageGerman, "9999", {"", "2,00"}, 4000},
+      {kLanguageGerman, "6x", {"", "2,00"}, 4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SwitchLanguage(c.language);
+    hole_.Diameter = 4000;
+    dialog_.Thickness = 2000;
+    Paint();
+    dialog_.EditD->selectAll();
+    QTest::keyClicks(dialog_.EditD, QString::fromUtf8(c.keys));
+    SizedCanvas canvas(240, 240);
+    dialog_.PaintBoxPaint(canvas);
+    EXPECT_EQ(canvas.TextsShown(), c.texts);
+    EXPECT_EQ(dialog_.Hole->Diameter, c.diameter);
+  }
 }
 
 TEST_F(HoleSideViewTest, AThreadedBlindHoleShowsThreadLengthAndRunOut) {

@@ -1,14 +1,21 @@
 // The coordinates dialog through its handlers: the caller's point, FormShow, typed fields in
 // the four linked ways, the action, and the point read back after the close.
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "designer/Dialogs/Common/NumberEdit.h"
 #include "designer/Dialogs/Elements/EditKoordDlg.h"
 #include "dialog_fixture.h"
 #include "tests/support/form_picture.h"
+#include "tests/support/tab_chain.h"
 
 namespace {
 
@@ -31,6 +38,40 @@ class KoordDialogTest : public dialogtest::DialogTest {
 
   TEditKoordDlg dialog_{prompts_};
 };
+
+// "X, Tab, value, Enter" puts the value into Y: Tab goes from number to number (the
+// calculator buttons take no focus, the unit beside X comes after the numbers), and Enter
+// closes with the point typed.
+TEST_F(KoordDialogTest, TabGoesFromNumberToNumberAndEnterTakesThePoint) {
+  for (const bool pointEntry : {true, false}) {
+    SCOPED_TRACE(pointEntry ? "reference point" : "change the selection");
+    dialog_.PointX = 5000;
+    dialog_.PointY = 7000;
+    dialog_.KoordUnit = 0;
+    dialog_.PointEntry = pointEntry;
+    dialog_.show();  // shown as the program shows it: FormShow focuses X
+    QApplication::setActiveWindow(&dialog_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+    std::vector<std::string> stops;
+    for (const QWidget* w : qxtest::TabStops(dialog_)) stops.push_back(w->objectName().toStdString());
+    const std::vector<std::string> numbers(stops.begin(), stops.begin() + std::min<size_t>(stops.size(), 9));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"EditX", "EditY", "EditL", "EditW", "EditDX", "EditDY", "EditDL",
+                                                 "EditDW", "ComboBoxE"}));
+    for (const QWidget* w : dialog_.findChildren<QWidget*>())
+      if (w->objectName().startsWith(QStringLiteral("Calc"))) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
+
+    ASSERT_EQ(QApplication::focusWidget(), dialog_.EditX);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog_.EditY);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("34,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog_.result(), mrOK);
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_EQ(dialog_.PointX, 12000);
+    EXPECT_EQ(dialog_.PointY, 34500);
+  }
+}
 
 TEST_F(KoordDialogTest, APointShowsItsPolarAndRelativeValues) {
   struct Case {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -61,6 +62,7 @@
 #include "tests/designer/print/print_fixture.h"
 #include "tests/support/alt_keys.h"
 #include "tests/support/fit_check.h"
+#include "tests/support/tab_chain.h"
 
 namespace {
 
@@ -70,6 +72,13 @@ using qxtest::CutWidget;
 std::vector<std::string>& SharedKeys() {
   static std::vector<std::string> shared;
   return shared;
+}
+
+// The calculator buttons that Tab stops at in the windows a case looked at: Tab goes from
+// field to field, the buttons are for the mouse.
+std::vector<std::string>& CalculatorTabStops() {
+  static std::vector<std::string> stops;
+  return stops;
 }
 
 // The sides of a reference-point square that `window` does not show, drawn as a desktop of
@@ -120,6 +129,12 @@ std::vector<CutWidget> CutWidgets(QWidget& window) {
   for (const QWidget* w : window.findChildren<QWidget*>())  // the class has no meta object of its own
     if (const auto* square = dynamic_cast<const TReferenceSquare*>(w); square && square->isVisibleTo(&window))
       for (CutWidget& c : HiddenSides(window, *square)) cut.push_back(std::move(c));
+  for (const QWidget* w : qxtest::TabStops(window))
+    if (const auto* button = qobject_cast<const QToolButton*>(w); button && button->text() == QStringLiteral("\u2211")) {
+      const std::string where = window.objectName().toStdString() + ": " + button->objectName().toStdString();
+      if (std::find(CalculatorTabStops().begin(), CalculatorTabStops().end(), where) == CalculatorTabStops().end())
+        CalculatorTabStops().push_back(where);
+    }
   const bool visible = window.isVisible();
   for (const std::string& s : qxtest::SharedAltKeys(window, false)) {
     const std::string where = window.objectName().toStdString() + ": " + s;
@@ -511,11 +526,15 @@ TEST_P(WindowFitTest, NoTextIsCut) {
   const auto& [c, language] = GetParam();
   SwitchLanguage(language);
   SharedKeys().clear();
+  CalculatorTabStops().clear();
   const std::vector<CutWidget> cut = c.run(*this);
   EXPECT_TRUE(cut.empty()) << c.name << " cuts:\n" << qxtest::Describe(cut);
   std::string shared;
   for (const std::string& s : SharedKeys()) shared += s + "\n";
   EXPECT_TRUE(SharedKeys().empty()) << c.name << " shares Alt keys:\n" << shared;
+  std::string stops;
+  for (const std::string& s : CalculatorTabStops()) stops += s + "\n";
+  EXPECT_TRUE(CalculatorTabStops().empty()) << c.name << " takes Tab to calculator buttons:\n" << stops;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest,

@@ -1,6 +1,7 @@
 // The options dialog through its handlers, alone and opened by the main window, and the
 // progress dialog.
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -262,6 +263,56 @@ TEST_F(OptionsDialogTest, TypedNumbersAreTakenWithEitherSeparatorOrRefusedOnOk) 
     }
     EXPECT_EQ(document_.GridY, 10004);
     EXPECT_EQ(document_.MinGridPixels, before.MinGridPixels);
+  }
+}
+
+// A refused number stays as typed and marked when the pages or the unit are switched around
+// it, OK names it as typed and stores nothing, never the number typed on the way.
+TEST_F(OptionsDialogTest, ARefusedNumberStaysThroughPageAndUnitSwitches) {
+  struct Case {
+    const char* name;
+    QAbstractSpinBox* (*field)(TEditOptionsDlg&);
+    const char* keys;
+    int page;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"grid pixels", [](TEditOptionsDlg& d) -> QAbstractSpinBox* { return d.EditGM; }, "2,5", 0,
+       "Fehler: Minimaler Gitterpunkt Abstand: \"2,5\" ist hier nicht erlaubt; erlaubt sind ganze Zahlen von 0 bis 1000."},
+      {"grid distance", [](TEditOptionsDlg& d) -> QAbstractSpinBox* { return d.EditX; }, "6,5x", 0,
+       "Fehler: Gitterabstand X: \"6,5x\" ist hier nicht erlaubt"},
+      {"undo steps", [](TEditOptionsDlg& d) -> QAbstractSpinBox* { return d.EditUndo; }, "20,5", 2,
+       "Fehler: Wiederruf-Ebenen: \"20,5\" ist hier nicht erlaubt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    document_ = BuiltInDefaultOptions();
+    const TOptions before = document_;
+    dialog_.EditedOptions = &document_;
+    dialog_.Defaults = &defaults_;
+    dialog_.show();  // FormShow
+    dialog_.PageControl->setCurrentIndex(c.page);
+    QAbstractSpinBox* field = c.field(dialog_);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromUtf8(c.keys));
+    for (int page : {(c.page + 1) % 3, c.page}) dialog_.PageControl->setCurrentIndex(page);
+    ChooseUnit(1);
+    ChooseUnit(0);
+    EXPECT_EQ(field->text().toStdString(), c.keys);
+    EXPECT_NE(field->palette().color(QPalette::Base), QApplication::palette(field).color(QPalette::Base));
+    dialog_.PageControl->setCurrentIndex((c.page + 1) % 3);
+    prompts_.boxes.clear();
+    prompts_.answers = {mrOK};
+    EXPECT_FALSE(dialog_.OKBtnClick());
+    ASSERT_EQ(prompts_.boxes.size(), 1u);
+    EXPECT_THAT(prompts_.boxes[0].text, ::testing::HasSubstr(c.told));
+    EXPECT_EQ(dialog_.PageControl->currentIndex(), c.page);
+    EXPECT_EQ(field->text().toStdString(), c.keys) << "the page brought forward keeps it";
+    EXPECT_EQ(document_.MinGridPixels, before.MinGridPixels);
+    EXPECT_EQ(document_.GridX, before.GridX);
+    EXPECT_EQ(GlobalOptions.UndoLevels, 100);
+    dialog_.CancelBtn->click();
   }
 }
 
