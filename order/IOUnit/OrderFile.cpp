@@ -418,23 +418,41 @@ bool TProject::ReadOrderFile(const std::string& path) {
 
 namespace {
 
-// True when the next `length` bytes of `in` from `offset` are the whole content of `file`,
-// whose size the caller found to be `length`.
-bool SameContent(std::istream& in, uint64_t offset, const std::filesystem::path& file, uint64_t length) {
-  std::ifstream other(file, std::ios::binary);
-  if (!other) return false;
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(offset));
-  std::vector<char> mine(kOrderFileBuffer), theirs(kOrderFileBuffer);
-  while (length > 0) {
-    const auto step = static_cast<std::streamsize>(std::min<uint64_t>(length, kOrderFileBuffer));
-    if (!in.read(mine.data(), step) || !other.read(theirs.data(), step)) return false;
-    if (!std::equal(mine.begin(), mine.begin() + step, theirs.begin())) return false;
-    length -= static_cast<uint64_t>(step);
+// Compares documents of an order file, read forward through its stream, with files.
+class TContentComparer {
+ public:
+  explicit TContentComparer(std::istream& in) : in_(in), mine_(kCompareStep), theirs_(kCompareStep) {}
+
+  // True when the `length` bytes of the order file from `offset` are the whole content of
+  // `file`, whose size the caller found to be `length`.
+  bool Same(uint64_t offset, const std::filesystem::path& file, uint64_t length) {
+    std::ifstream other(file, std::ios::binary);
+    if (!other) return false;
+    // The chunks between two documents are read over, mostly from the stream's buffer.
+    if (at_ <= offset && offset - at_ <= kOrderFileBuffer) {
+      in_.ignore(static_cast<std::streamsize>(offset - at_));
+    } else {
+      in_.clear();
+      in_.seekg(static_cast<std::streamoff>(offset));
+    }
+    at_ = UINT64_MAX;  // known again once the document was read whole
+    for (uint64_t left = length; left > 0;) {
+      const auto step = static_cast<std::streamsize>(std::min<uint64_t>(left, kCompareStep));
+      if (!in_.read(mine_.data(), step) || !other.read(theirs_.data(), step)) return false;
+      if (!std::equal(mine_.begin(), mine_.begin() + step, theirs_.begin())) return false;
+      left -= static_cast<uint64_t>(step);
+    }
+    at_ = offset + length;
+    // Nothing more in the file (it may have grown since its size was taken).
+    return other.peek() == std::char_traits<char>::eof();
   }
-  // Nothing more in the file (it may have grown since its size was taken).
-  return other.peek() == std::char_traits<char>::eof();
-}
+
+ private:
+  static constexpr size_t kCompareStep = 16 * 1024;
+  std::istream& in_;
+  uint64_t at_ = UINT64_MAX;  // where the stream stands, when known
+  std::vector<char> mine_, theirs_;
+};
 
 }  // namespace
 
@@ -455,6 +473,7 @@ std::vector<TExistingDocument> TProject::ExistingDocuments() const {
   // Of two documents of one name the later is the one the extraction leaves.
   std::unordered_map<std::string, size_t> last;
   for (size_t i = 0; i < r.attachments.size(); ++i) last[r.attachments[i].name] = i;
+  TContentComparer comparer(input.in);
   for (size_t i = 0; i < r.attachments.size(); ++i) {
     const TReadOrder::Attachment& a = r.attachments[i];
     if (last[a.name] != i || a.name.empty() || CleanExtractName(a.name) != a.name) continue;
@@ -465,7 +484,7 @@ std::vector<TExistingDocument> TProject::ExistingDocuments() const {
     document.Writable = platform::ModeAllowsWriting(st);
     const uint64_t length = static_cast<uint64_t>(std::max(a.length, 0));
     document.Differs = static_cast<uint64_t>(st.st_size) != length ||
-                       !SameContent(input.in, a.offset, document.File, length);
+                       !comparer.Same(a.offset, document.File, length);
     existing.push_back(std::move(document));
   }
   return existing;
