@@ -5,9 +5,14 @@
 //
 // Order file: an order of panel lines, each with a panel document of its own, is written as
 // an order file (which embeds every document) and read back with extraction of every
-// document into a fresh folder; "ratio_read_write" is the fastest read with extraction over
-// the fastest write: both are mostly the kernel's and the disk's work, and on a busy machine a
-// slow round says more about the machine than about either.
+// document into a fresh folder, after the look for documents of an earlier extraction that
+// the ordering tool's command makes first; "ratio_read_write" is the fastest read with
+// extraction over the fastest write: both are mostly the kernel's and the disk's work, and on
+// a busy machine a slow round says more about the machine than about either.
+//
+// Extracted again: the same into the folder of the first extraction, whose documents are all
+// the order's copies: each is compared with its copy and left as it is ("ratio_read_write"
+// over the same write).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -110,6 +115,8 @@ void BM_OrderFileExtractAgainstWrite(benchmark::State& state) {
     fs::remove_all(project.TargetFolder);  // every round extracts into a new folder
     ::sync();
     start = Clock::now();
+    // A new folder holds nothing to compare.
+    if (!project.ExistingDocuments().empty()) state.SkipWithError("documents in a new folder");
     const bool extracted = project.ExtractAll();
     const double readSeconds = SecondsSince(start);
     if (!extracted || project.Lines.size() != order.Lines.size() ||
@@ -128,6 +135,56 @@ BENCHMARK(BM_OrderFileExtractAgainstWrite)
     ->Arg(1000)
     ->Arg(10000)
     ->MinTime(2.0)  // several rounds even of the large order: the disk's times vary
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OrderFileExtractAgainAgainstWrite(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const auto root = fs::temp_directory_path() / "qx_bench_order_again";
+  fs::remove_all(root);
+  WriteDocuments(root / "documents", lines);
+  const auto file = root / "Auftrag.vza";
+  TAuftrag order((root / "Auftrag.vzp").string());
+  AddPanelLines(order, lines, root / "documents");
+  order.OrderFilePath = file.string();
+  {
+    TProject first((root / "Auftrag.vza").string(), false);
+    if (!order.WriteOrderFile(true) || !first.ExtractAll()) state.SkipWithError("no first extraction");
+  }
+  double read = std::numeric_limits<double>::infinity(), write = read;
+  for (auto _ : state) {
+    ::sync();
+    auto start = Clock::now();
+    const bool written = order.WriteOrderFile(true);
+    const double writeSeconds = SecondsSince(start);
+    if (!written) state.SkipWithError("the order file was not written");
+
+    TProject project(file.string(), false);
+    ::sync();
+    start = Clock::now();
+    // As the ordering tool's command: every document equal to its copy is kept.
+    for (const TExistingDocument& document : project.ExistingDocuments()) {
+      if (document.Differs) state.SkipWithError("a document differs from its copy");
+      project.KeptDocuments.insert(document.Name);
+    }
+    const bool extracted = project.ExtractAll();
+    const double readSeconds = SecondsSince(start);
+    if (!extracted || project.Lines.size() != order.Lines.size() ||
+        project.KeptDocuments.size() != static_cast<size_t>(lines))
+      state.SkipWithError("the order file read back short");
+    read = std::min(read, readSeconds);
+    write = std::min(write, writeSeconds);
+    state.SetIterationTime(readSeconds);
+  }
+  state.counters["read_ms"] = read * 1e3;
+  state.counters["write_ms"] = write * 1e3;
+  state.counters["ratio_read_write"] = read / write;
+  fs::remove_all(root);
+}
+BENCHMARK(BM_OrderFileExtractAgainAgainstWrite)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->MinTime(2.0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,19 @@ bool IsPanelDocument(const std::string& path);
 // is written there.
 bool RefuseProjectAsPanelDocument(const std::string& path);
 
+// A document of an order file that the target folder of its extraction holds already, under
+// the name the document is extracted under.
+struct TExistingDocument {
+  std::string Name;            // as extracted (a plain file name)
+  std::filesystem::path File;  // TargetFolder / Name
+  bool Differs = false;        // its content is not the order file's copy (or cannot be read)
+  bool Writable = true;        // its rights let the user replace it (platform::ModeAllowsWriting)
+};
+
+// True when `path` names an existing file whose rights give the user no right to write it
+// (platform::ModeAllowsWriting, whoever runs the program): the file is never replaced.
+bool WriteForbidden(const std::filesystem::path& path);
+
 class TProject : public TAuftrag {
  public:
   TProject(const std::string& orderPath, bool useOriginalNames);
@@ -157,7 +171,15 @@ class TProject : public TAuftrag {
   bool ReadsAsOrderFile() const;
   // Reads an order file; every chunk and length is checked before the first document is
   // written. Raises TOrderFileError for a damaged file; false when name or magic refuse it.
+  // Documents named in KeptDocuments are not written.
   bool ReadOrderFile(const std::string& path);
+  // The documents of the order file at OrderPath that TargetFolder holds already as files,
+  // each name once (the copy of its last line, which an extraction leaves there), in line
+  // order. A file of the document's size is compared byte for byte with the order's copy;
+  // nothing is read for a target folder that is not there, and nothing but the order file
+  // and those files for one that is. Empty when name or magic refuse the order file;
+  // TOrderFileError for a damaged one.
+  std::vector<TExistingDocument> ExistingDocuments() const;
   // Makes sure TargetFolder is there for `documents`: a missing one is created with them,
   // when its parent folder exists. False (reported) when it cannot be.
   bool PrepareTargetFolder(platform::ReplacementSet& documents);
@@ -173,6 +195,9 @@ class TProject : public TAuftrag {
   std::string CustomerText;  // Windows-1252
   TStringList CustomerLines;
   bool UseOriginalNames;
+  // Names of documents the extraction leaves in the target folder as they are there (the
+  // user's own edits, or files that hold the order's copy already).
+  std::set<std::string> KeptDocuments;
 };
 
 // The name under which an embedded document is extracted: the file name part of its

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "order/IOUnit/Auftrag.h"
@@ -395,6 +397,7 @@ bool TProject::ReadOrderFile(const std::string& path) {
   if (!r.attachments.empty() && PrepareTargetFolder(documents)) {
     uint64_t at = UINT64_MAX;  // where the stream stands, when known
     for (const auto& a : r.attachments) {
+      if (KeptDocuments.count(a.name) != 0) continue;
       // The chunk between two documents is read over, mostly from the stream's buffer.
       if (at <= a.offset && a.offset - at <= kOrderFileBuffer) {
         in.ignore(static_cast<std::streamsize>(a.offset - at));
@@ -411,6 +414,80 @@ bool TProject::ReadOrderFile(const std::string& path) {
   if (documents.Commit(&failure, &failed) != platform::ReplaceResult::Written)
     throw std::runtime_error(platform::InstalledWriteFailureWords(failed, failure));
   return true;
+}
+
+namespace {
+
+// Compares documents of an order file, read forward through its stream, with files.
+class TContentComparer {
+ public:
+  explicit TContentComparer(std::istream& in) : in_(in), mine_(kCompareStep), theirs_(kCompareStep) {}
+
+  // True when the `length` bytes of the order file from `offset` are the whole content of
+  // `file`, whose size the caller found to be `length`.
+  bool Same(uint64_t offset, const std::filesystem::path& file, uint64_t length) {
+    std::ifstream other(file, std::ios::binary);
+    if (!other) return false;
+    // The chunks between two documents are read over, mostly from the stream's buffer.
+    if (at_ <= offset && offset - at_ <= kOrderFileBuffer) {
+      in_.ignore(static_cast<std::streamsize>(offset - at_));
+    } else {
+      in_.clear();
+      in_.seekg(static_cast<std::streamoff>(offset));
+    }
+    at_ = UINT64_MAX;  // known again once the document was read whole
+    for (uint64_t left = length; left > 0;) {
+      const auto step = static_cast<std::streamsize>(std::min<uint64_t>(left, kCompareStep));
+      if (!in_.read(mine_.data(), step) || !other.read(theirs_.data(), step)) return false;
+      if (!std::equal(mine_.begin(), mine_.begin() + step, theirs_.begin())) return false;
+      left -= static_cast<uint64_t>(step);
+    }
+    at_ = offset + length;
+    // Nothing more in the file (it may have grown since its size was taken).
+    return other.peek() == std::char_traits<char>::eof();
+  }
+
+ private:
+  static constexpr size_t kCompareStep = 16 * 1024;
+  std::istream& in_;
+  uint64_t at_ = UINT64_MAX;  // where the stream stands, when known
+  std::vector<char> mine_, theirs_;
+};
+
+}  // namespace
+
+bool WriteForbidden(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !platform::ModeAllowsWriting(st);
+}
+
+std::vector<TExistingDocument> TProject::ExistingDocuments() const {
+  std::vector<TExistingDocument> existing;
+  const std::filesystem::path folder(TargetFolder);
+  std::error_code ec;
+  // A new folder holds nothing to compare: the order file is not even read.
+  if (!std::filesystem::is_directory(folder, ec)) return existing;
+  TInputFile input;
+  TReadOrder r;
+  if (!ReadOrderChunks(OrderPath, ProjectPath, UseOriginalNames, input, r)) return existing;
+  // Of two documents of one name the later is the one the extraction leaves.
+  std::unordered_map<std::string, size_t> last;
+  for (size_t i = 0; i < r.attachments.size(); ++i) last[r.attachments[i].name] = i;
+  TContentComparer comparer(input.in);
+  for (size_t i = 0; i < r.attachments.size(); ++i) {
+    const TReadOrder::Attachment& a = r.attachments[i];
+    if (last[a.name] != i || a.name.empty() || CleanExtractName(a.name) != a.name) continue;
+    TExistingDocument document{a.name, folder / std::filesystem::path(a.name)};
+    struct stat st {};
+    // A folder or other non-file there is no document to keep: the extraction reports it.
+    if (::stat(document.File.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    document.Writable = platform::ModeAllowsWriting(st);
+    const uint64_t length = static_cast<uint64_t>(std::max(a.length, 0));
+    document.Differs = static_cast<uint64_t>(st.st_size) != length ||
+                       !comparer.Same(a.offset, document.File, length);
+    existing.push_back(std::move(document));
+  }
+  return existing;
 }
 
 bool TProject::PrepareTargetFolder(platform::ReplacementSet& documents) {

@@ -129,6 +129,8 @@ int32_t PostalNumber(std::string_view countryCode, std::string_view postalCode) 
 
 int32_t RoundHalfUp(double x) { return platform::ClampToInt32(static_cast<long double>(x) + 0.5L); }
 
+int64_t RoundHalfUp64(double x) { return platform::ClampToInt64(static_cast<long double>(x) + 0.5L); }
+
 // ---- TRates -----------------------------------------------------------------------------
 
 void TRates::Read(const TCSVFile& table) {
@@ -162,7 +164,7 @@ void TRates::Read(const TCSVFile& table) {
   for (int r = header + 1; r < table.RowCount(); ++r) {
     const std::string& first = table.Cell(r, 0);
     if (first.empty()) continue;
-    const int32_t weight = pounds ? RoundHalfUp(LeadingNumber(first) * 0.45359237 * 1000 * 100)
+    const int64_t weight = pounds ? RoundHalfUp64(LeadingNumber(first) * 0.45359237 * 1000 * 100)
                                   : IntCell(table, r, 0, first);
     if (weight == 0) continue;
     Weights.push_back(weight);
@@ -177,7 +179,7 @@ void TRates::Read(const TCSVFile& table) {
   }
 }
 
-int32_t TRates::Price(int32_t weight, int32_t zoneNumber) const {
+int32_t TRates::Price(int64_t weight, int32_t zoneNumber) const {
   for (const TZone& zone : Zones) {
     if (zone.Number != zoneNumber) continue;
     for (size_t i = 0; i < Weights.size() && i < zone.Prices.size(); ++i) {

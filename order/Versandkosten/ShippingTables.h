@@ -58,6 +58,8 @@ int32_t PostalNumber(std::string_view countryCode, std::string_view postalCode);
 
 // x + 0.5 truncated toward zero (halves up for x >= 0), clamped to 32 bits.
 int32_t RoundHalfUp(double x);
+// The same, clamped to 64 bits: the weights of a rate table in pounds.
+int64_t RoundHalfUp64(double x);
 
 struct TZone {
   int32_t Number = 0;
@@ -76,10 +78,13 @@ class TRates {
   void Read(const TCSVFile& table);
 
   // The price of the zone at the first row whose weight limit is at least the weight; -1
-  // when the weight exceeds the last row or the table has no such zone.
-  int32_t Price(int32_t weight, int32_t zoneNumber) const;
+  // when the weight exceeds the last row or the table has no such zone. The weight is an
+  // order's whole weight, which may pass the 32 bits of the integer form's cells.
+  int32_t Price(int64_t weight, int32_t zoneNumber) const;
 
-  std::vector<int32_t> Weights;  // weight limit of each row, in file order
+  // Weight limit of each row, in file order. 64 bits: a row in pounds may lie beyond
+  // 21,474.83647 kg, the largest weight 32 bits hold in this unit.
+  std::vector<int64_t> Weights;
   std::vector<TZone> Zones;      // in column order
 };
 

@@ -84,7 +84,7 @@ std::string TVendor::ServiceName(int32_t languageIndex, std::string_view service
   return "???";
 }
 
-TShippingInfo TVendor::GetShippingInfo(int32_t weight, std::string_view serviceId,
+TShippingInfo TVendor::GetShippingInfo(int64_t weight, std::string_view serviceId,
                                        std::string_view countryCode, int32_t postalNumber,
                                        std::string_view paymentCode,
                                        int32_t orderValueCents) const {
@@ -189,7 +189,7 @@ std::string TShippingCosts::SelectedServiceId() const {
   return listedIds_[static_cast<size_t>(selectedIndex_)];
 }
 
-TShippingInfo TShippingCosts::GetShippingInfo(int32_t weight, std::string_view paymentCode,
+TShippingInfo TShippingCosts::GetShippingInfo(int64_t weight, std::string_view paymentCode,
                                               int32_t orderValueCents) const {
   if (selectedIndex_ == -1) return {};
   if (!selectedVendor_) return {SelectedServiceId(), -1, -1, -1, false};

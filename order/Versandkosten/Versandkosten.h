@@ -75,7 +75,8 @@ class TVendor {
   // Price and times of the service to the destination. The proportional payment surcharge
   // is taken of the order value in cents and converted to thousandths; surcharges are
   // added only to a price the tables give, so "no price" stays -1.
-  TShippingInfo GetShippingInfo(int32_t weight, std::string_view serviceId,
+  // The weight is the order's whole weight (hundredths of a gram), without a 32-bit limit.
+  TShippingInfo GetShippingInfo(int64_t weight, std::string_view serviceId,
                                 std::string_view countryCode, int32_t postalNumber,
                                 std::string_view paymentCode, int32_t orderValueCents) const;
 
@@ -123,7 +124,7 @@ class TShippingCosts {
   std::string SelectedServiceId() const;
   // Price and times of the selected service. Without a selection, or when the selected
   // service has no vendor: no id or the selected id, price -1, times -1, no payment.
-  TShippingInfo GetShippingInfo(int32_t weight, std::string_view paymentCode,
+  TShippingInfo GetShippingInfo(int64_t weight, std::string_view paymentCode,
                                 int32_t orderValueCents) const;
 
   const std::vector<std::unique_ptr<TVendor>>& Vendors() const { return vendors_; }

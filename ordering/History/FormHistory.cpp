@@ -5,6 +5,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <cerrno>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -221,6 +222,14 @@ void TFormHistory::ButtonExtractClick() {
   if (!chosen) return;
 
   const std::filesystem::path base = chosen->parent_path() / ("VZK_" + CleanExtractName(reference));
+  // A project whose rights forbid writing is never replaced: refused before anything is asked,
+  // and no folder of documents is left behind.
+  if (WriteForbidden(*chosen)) {
+    prompts_.MessageBox(WriteFailureText(*chosen, {platform::ReplaceResult::CannotReplace, EACCES}) + "\r\n" +
+                            Text("NothingExtracted"),
+                        Text("ErrorTitle"), TMessageIcon::Error, TMessageButtons::Ok);
+    return;
+  }
   // The path stands between the texts' own words.
   if (std::filesystem::exists(*chosen, ec) &&
       prompts_.MessageBox(Text("FileExistenz1") + chosen->string() + " " + Text("FileExistenz2"), Text("FileExists"),

@@ -58,6 +58,7 @@ const TTranslation& HistoryTexts() {
        "Die Auftragsdatei dieses Eintrags kann nicht gelesen werden; es wurde kein Projekt "
        "geschrieben:\r\n",
        "The order file of this entry cannot be read; no project was written:\r\n"},
+      {"NothingExtracted", "Es wurde nichts extrahiert.", "Nothing was extracted."},
       {"FileNotDeleted", "Die Auftragsdatei konnte nicht gelöscht werden:\r\n",
        "The order file could not be deleted:\r\n"},
   });

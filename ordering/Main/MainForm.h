@@ -222,7 +222,9 @@ class TMainForm : public QMainWindow, public TOrderHost, public TProfileDestinat
   std::string OrderTextValue;  // the customer block of the next order file
   bool Recalculating = false;
   int32_t TaxRate = 0;         // 1/1000 percent
-  int32_t WeightSum = 0;       // hundredths of a gram
+  // Hundredths of a gram, the whole order's: 64 bits, as 32 end at 21,474.83647 kg, which a
+  // few thousand heavy panels pass.
+  int64_t WeightSum = 0;
   int32_t ShippingMode = -1;   // 1 while the shipping services are offered
 
   // Controls, named as the object names say.

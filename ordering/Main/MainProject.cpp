@@ -6,6 +6,7 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "exchange/RegistryKeys.h"
@@ -225,15 +226,50 @@ void TMainForm::DateienausaltemProjectextrahieren1Click() {
   // A file that is no order file is reported before anything is asked.
   if (!extracted.CheckOrderFile()) return;
   const std::filesystem::path project = ExtractProjectFor(orderFile);
+  const std::string title = MainTexts().GetText("ExtractDialog");
+  // A file whose rights forbid writing is never replaced: the extraction is refused before
+  // anything is asked, and nothing is written (no folder either).
+  const auto refuse = [&](const std::filesystem::path& file) {
+    prompts_.MessageBox(WriteFailureText(file, {platform::ReplaceResult::CannotReplace, EACCES}) + "\n" +
+                            MainTexts().GetText("ExtractNothing"),
+                        title, TMessageIcon::Warning, TMessageButtons::Ok);
+  };
+  if (WriteForbidden(project)) return refuse(project);
+  extracted.TargetFolder = ExtractFolderFor(orderFile).string();
+  // The documents the folder holds from an earlier extraction: a copy the user changed since
+  // is replaced only when the user says so; files equal to the order's copies stay untouched.
+  std::vector<TExistingDocument> existing;
+  try {
+    existing = extracted.ExistingDocuments();
+  } catch (const std::exception& e) {
+    LogError(e.what());
+    return;
+  }
+  for (const TExistingDocument& document : existing)
+    if (document.Differs && !document.Writable) return refuse(document.File);
   std::error_code ec;
   if (std::filesystem::exists(project, ec)) {
     const std::string text = MainTexts().GetText("ExtractOverwrite1") + project.string() +
                              MainTexts().GetText("ExtractOverwrite2");
-    if (prompts_.MessageBox(text, MainTexts().GetText("ExtractDialog"), TMessageIcon::Warning,
-                            TMessageButtons::YesNo) != mrYes)
-      return;
+    if (prompts_.MessageBox(text, title, TMessageIcon::Warning, TMessageButtons::YesNo) != mrYes) return;
   }
-  extracted.TargetFolder = ExtractFolderFor(orderFile).string();
+  for (const TExistingDocument& document : existing) {
+    if (!document.Differs) {
+      extracted.KeptDocuments.insert(document.Name);
+      continue;
+    }
+    const std::string text = MainTexts().GetText("ExtractReplaceDocument1") + document.File.string() +
+                             MainTexts().GetText("ExtractReplaceDocument2");
+    switch (prompts_.MessageBox(text, title, TMessageIcon::Warning, TMessageButtons::YesNoCancelDefaultNo)) {
+      case mrYes:
+        break;
+      case mrNo:
+        extracted.KeptDocuments.insert(document.Name);
+        break;
+      default:
+        return;  // nothing written
+    }
+  }
   if (!extracted.ExtractAll()) return;  // reported
   extracted.SetProjectPath(project.string());
   extracted.WriteOrderFile(false);

@@ -100,6 +100,16 @@ const TTranslation& MainTexts() {
       {"ExtractOverwrite1", "Die Projektdatei '", "The project file '"},
       {"ExtractOverwrite2", "' gibt es schon. Soll sie überschrieben werden?",
        "' already exists. Should it be replaced?"},
+      // A document of the folder of extracted files that is not the order file's copy.
+      {"ExtractReplaceDocument1", "Die Datei '", "The file '"},
+      {"ExtractReplaceDocument2",
+       "' unterscheidet sich von ihrer Fassung in der Auftragsdatei; sie wurde wohl seit dem letzten "
+       "Extrahieren geändert. Soll sie durch die Fassung der Auftragsdatei ersetzt werden?\n\n"
+       "Nein behält die Datei, wie sie ist; Abbrechen extrahiert nichts.",
+       "' differs from its copy in the order file; it was probably changed since it was last extracted. "
+       "Should it be replaced by the order file's copy?\n\nNo keeps the file as it is; Cancel extracts "
+       "nothing."},
+      {"ExtractNothing", "Es wurde nichts extrahiert.", "Nothing was extracted."},
       // Messages of the commands and the panel-data link.
       {"PanelDataTimeout",
        "Varnoth hat die Daten der Frontplatten nicht geliefert. Mit \"Preise Aktualisieren\" "

@@ -70,12 +70,14 @@ std::string TMainForm::PaymentCode() const {
 
 void TMainForm::SumWeights() {
   // Lines without valid data and goods lines carry negative weights and add nothing.
+  // A line's weight (32 bits) times its quantity (32 bits) fits 63 bits; the sum of the
+  // lines stops at the largest 64-bit value, which no real order reaches.
   int64_t sum = 0;
   for (const auto& line : Order->Lines) {
     const int64_t weight = int64_t{line->Weight()} * line->Quantity;
-    if (weight > 0) sum += weight;
+    if (weight > 0) sum = weight > INT64_MAX - sum ? INT64_MAX : sum + weight;
   }
-  WeightSum = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+  WeightSum = sum;
 }
 
 int32_t TMainForm::ShippingCost() {

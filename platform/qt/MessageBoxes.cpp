@@ -449,6 +449,11 @@ void PrepareMessageBox(QMessageBox& box, const std::string& text, const std::str
       box.setDefaultButton(QMessageBox::No);
       box.setEscapeButton(QMessageBox::No);
       break;
+    case TMessageButtons::YesNoCancelDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::No);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
   }
   for (const auto& [button, key] : {std::pair{QMessageBox::Ok, "Ok"}, std::pair{QMessageBox::Cancel, "Cancel"},
                                     std::pair{QMessageBox::Yes, "Yes"}, std::pair{QMessageBox::No, "No"}})

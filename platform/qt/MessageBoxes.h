@@ -16,8 +16,9 @@ class QWidget;
 enum class TMessageIcon { None, Information, Warning, Error, Question };
 
 // Button sets of a message box. YesNoDefaultNo: Yes and No with No the default button (Enter
-// and Escape answer No), for a question whose Yes loses something.
-enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
+// and Escape answer No), for a question whose Yes loses something. YesNoCancelDefaultNo: the
+// same with Cancel, which Escape answers.
+enum class TMessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo, YesNoCancelDefaultNo };
 
 struct TFileDialogRequest {
   std::string Title;

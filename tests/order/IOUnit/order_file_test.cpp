@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -553,6 +554,66 @@ TEST_F(OrderFileTest, ADocumentThatCannotBeWrittenLeavesNoNewFolder) {
               ElementsAre(StartsWith("The file could not be written: " + (dir / "S" / "b.vzk").string() + "\n")));
   // Neither the folder nor any of its documents appeared, and nothing was left to clean up.
   EXPECT_THAT(FilesIn(dir.path()), ElementsAre("Docs", "Docs/a.vzk", "Docs/b.vzk", "S.vza"));
+}
+
+// The documents a folder holds from an earlier extraction are compared with the order's copies
+// before anything is written: by size, then byte for byte, files only; a folder that is not
+// there holds none. Documents named as kept stay as they are (not even rewritten); the others
+// get the order's copies.
+TEST_F(OrderFileTest, AnEarlierExtractionIsComparedAndKeptDocumentsStay) {
+  namespace fs = std::filesystem;
+  const char* names[] = {"gleich.vzk", "bearbeitet.vzk", "gleichlang.vzk", "geschuetzt.vzk",
+                         "geschuetzt-gleich.vzk", "ordner.vzk", "fehlt.vzk"};
+  TAuftrag order((dir / "P.vzp").string());
+  for (const char* name : names) order.AddPanelFile(dir.Write(std::string("Docs/") + name, std::string("QX31 ") + name).string());
+  // A second line of one name: the later copy is the one the folder gets.
+  order.AddPanelFile(dir.Write("Docs2/gleich.vzk", "QX31 gleich.vzk, zweite").string());
+  order.OrderFilePath = (dir / "S.vza").string();
+  ASSERT_TRUE(order.WriteOrderFile(true));
+  TProject project(order.OrderFilePath, true);
+  EXPECT_THAT(project.ExistingDocuments(), IsEmpty());
+
+  dir.Write("S/gleich.vzk", "QX31 gleich.vzk, zweite");
+  dir.Write("S/bearbeitet.vzk", "QX31 bearbeitet.vzk und mehr");
+  dir.Write("S/gleichlang.vzk", "QX31 GLEICHLANG.VZK");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(dir.Write("S/geschuetzt.vzk", "QX31 von Hand"), readOnly, fs::perm_options::replace);
+  fs::permissions(dir.Write("S/geschuetzt-gleich.vzk", "QX31 geschuetzt-gleich.vzk"), readOnly,
+                  fs::perm_options::replace);
+  dir.Write("S/ordner.vzk/inside", "x");
+  const struct {
+    const char* name;
+    bool differs, writable;
+  } expected[] = {
+      {"bearbeitet.vzk", true, true},        {"gleichlang.vzk", true, true},
+      {"geschuetzt.vzk", true, false},       {"geschuetzt-gleich.vzk", false, false},
+      {"gleich.vzk", false, true},
+  };
+  const std::vector<TExistingDocument> existing = project.ExistingDocuments();
+  ASSERT_EQ(existing.size(), std::size(expected));
+  for (size_t i = 0; i < existing.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(existing[i].Name, expected[i].name);
+    EXPECT_EQ(existing[i].File, dir / "S" / expected[i].name);
+    EXPECT_EQ(existing[i].Differs, expected[i].differs);
+    EXPECT_EQ(existing[i].Writable, expected[i].writable);
+  }
+
+  fs::remove_all(dir / "S" / "ordner.vzk");
+  struct stat before {};
+  ASSERT_EQ(::stat((dir / "S" / "gleich.vzk").c_str(), &before), 0);
+  project.KeptDocuments = {"gleich.vzk", "bearbeitet.vzk", "geschuetzt.vzk", "geschuetzt-gleich.vzk"};
+  ASSERT_TRUE(project.ExtractAll());
+  EXPECT_THAT(errors.shown, IsEmpty());
+  EXPECT_EQ(ReadAll(dir / "S" / "bearbeitet.vzk"), "QX31 bearbeitet.vzk und mehr");
+  EXPECT_EQ(ReadAll(dir / "S" / "geschuetzt.vzk"), "QX31 von Hand");
+  EXPECT_EQ(ReadAll(dir / "S" / "gleichlang.vzk"), "QX31 gleichlang.vzk");
+  EXPECT_EQ(ReadAll(dir / "S" / "ordner.vzk"), "QX31 ordner.vzk");
+  EXPECT_EQ(ReadAll(dir / "S" / "fehlt.vzk"), "QX31 fehlt.vzk");
+  struct stat after {};
+  ASSERT_EQ(::stat((dir / "S" / "gleich.vzk").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "a kept document is not rewritten";
+  EXPECT_EQ(project.Lines.size(), std::size(names) + 1);
 }
 
 TEST_F(OrderFileTest, NumberedNamesCountGoodsLinesToo) {

@@ -175,6 +175,31 @@ TEST(Rates, PoundFormConvertsWeightsAndPrices) {
   EXPECT_EQ(rates.Price(45360, 2), 13300);
 }
 
+// Rows in pounds beyond 21,474.83647 kg (the 32-bit limit of hundredths of a gram) keep their
+// weights, and an order heavier than that finds its own row: the rows were cut to the limit,
+// so an order of 25 t took the price of the 50,000 lb row (22.7 t), and a weight above the
+// limit was not even passed whole.
+TEST(Rates, RowsAndWeightsBeyondThirtyTwoBits) {
+  TRates rates;
+  rates.Read(TCSVFile::FromText("Weight Not To Exceed (lbs),Zone1\n"
+                                "40000,1000\n"
+                                "50000,2000\n"
+                                "70000,3000\n"));
+  EXPECT_THAT(rates.Weights, ElementsAre(1814369480, 2267961850, 3175146590));
+  const struct {
+    int64_t weight;
+    int32_t price;
+  } cases[] = {
+      {1814369480, 1000000},        {2147483647, 2000000},        {2267961850, 2000000},
+      {2500000000, 3000000},        {3175146590, 3000000},        {3175146591, -1},
+      {INT64_C(4294967296) + 100000, -1},  // not the 1 kg its low 32 bits would be
+      {INT64_MAX, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rates.Price(c.weight, 1), c.price) << c.weight;
+  EXPECT_EQ(RoundHalfUp64(1e20), INT64_MAX);
+  EXPECT_EQ(RoundHalfUp64(0.45359237 * 100000), 45359);
+}
+
 // "No price" stays -1 in both forms: the pound form once converted its -1 into a price of
 // -999 thousandths, which the shipping cost then took as a (negative) price.
 TEST(Rates, ANegativePriceIsNoPriceInBothForms) {

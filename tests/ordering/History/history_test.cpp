@@ -298,6 +298,27 @@ TEST_F(HistoryExtractTest, AnExistingProjectIsReplacedOnlyWithYes) {
   EXPECT_EQ(prompts.boxes.size(), 3u);
 }
 
+// A project whose rights forbid writing is refused before anything is asked, and no folder of
+// documents is left behind (the project's save failed after the documents were out).
+TEST_F(HistoryExtractTest, AReadOnlyProjectIsRefusedBeforeAnyQuestionAndLeavesNoFolder) {
+  namespace fs = std::filesystem;
+  const auto chosen = tmp.Write("Ziel/Panels.vzp", "alt");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(chosen, readOnly, fs::perm_options::replace);
+  prompts.saveAnswers = {chosen};
+  prompts.answers = {mrYes, mrOK};  // a replace question would be answered Yes
+  form->ButtonExtractClick();
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(prompts.boxes[0].text, "Die Datei konnte nicht ersetzt werden: " + chosen.string() +
+                                       "\nSie haben keine Berechtigung, hier zu schreiben.\r\nEs wurde nichts extrahiert.");
+  EXPECT_EQ(prompts.boxes[0].title, "Auftrags-History");
+  EXPECT_EQ(prompts.boxes[0].icon, TMessageIcon::Error);
+  EXPECT_FALSE(fs::exists(tmp / "Ziel" / "VZK_4711"));
+  EXPECT_EQ(qxtest::ReadAll(chosen), "alt");
+  EXPECT_THAT(errors.shown, IsEmpty());
+  fs::permissions(chosen, fs::perms::owner_all, fs::perm_options::add);
+}
+
 TEST_F(HistoryExtractTest, AGoneOrDamagedOrderFileIsReportedAndNothingIsWritten) {
   const std::filesystem::path filed = form->History.Value("00000", "sHFileName");
   qxtest::TempDir keep;

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "ordering/Print/Quotation.h"
 #include "tests/support/as_user.h"
 #include "tests/support/file_size_limit.h"
@@ -587,6 +589,160 @@ TEST_F(ProjectTest, ExtractingAnOrderFileMakesItsFolderAndAProjectBesideIt) {
   prompts_.answers = {mrYes};
   form->DateienausaltemProjectextrahieren1Click();
   EXPECT_TRUE(std::filesystem::exists(folder / "Front.vzk"));
+}
+
+// Extracting an order file again: a document of its folder that differs from the order's copy
+// (edited and saved there since) is replaced only after a question that names it; No keeps it,
+// Cancel extracts nothing. A document equal to its copy is neither asked about nor rewritten.
+// With the project beside the order file or without it.
+TEST_F(ProjectTest, ExtractingAgainReplacesAnEditedDocumentOnlyAfterAQuestionNamingIt) {
+  namespace fs = std::filesystem;
+  const auto orderFile = dir_.path() / "auftraege" / "order.vza";
+  fs::create_directories(orderFile.parent_path());
+  {
+    TAuftrag source("");
+    for (const char* name : {"Front.vzk", "Rück.vzk", "Deckel.vzk"})
+      source.AddPanelFile(dir_.Write(std::string("docs/") + name, std::string("QX31 ") + name).string());
+    source.OrderFilePath = orderFile.string();
+    ASSERT_TRUE(source.WriteOrderFile(true));
+  }
+  const auto folder = orderFile.parent_path() / "VZK_order.vza";
+  const auto project = orderFile.parent_path() / "order.vzp";
+  const std::string question = "Die Datei '" + (folder / "Front.vzk").string() +
+                               "' unterscheidet sich von ihrer Fassung in der Auftragsdatei; sie wurde wohl "
+                               "seit dem letzten Extrahieren geändert. Soll sie durch die Fassung der "
+                               "Auftragsdatei ersetzt werden?\n\nNein behält die Datei, wie sie ist; "
+                               "Abbrechen extrahiert nichts.";
+  struct Case {
+    const char* what;
+    bool project;                       // the project of the first extraction is still there
+    std::vector<TModalResult> answers;  // to the project's question (when there), then Front's
+    const char* front;                  // what Front.vzk holds afterwards
+    bool extracted;                     // the other documents and the project were written
+  };
+  const Case cases[] = {
+      {"project deleted, No keeps the edit", false, {mrNo}, "bearbeitet", true},
+      {"project deleted, Yes takes the order's copy", false, {mrYes}, "QX31 Front.vzk", true},
+      {"project there, Yes to it and No to the document", true, {mrYes, mrNo}, "bearbeitet", true},
+      {"project there, Yes to both", true, {mrYes, mrYes}, "QX31 Front.vzk", true},
+      {"Cancel extracts nothing", false, {mrCancel}, "bearbeitet", false},
+      {"No to the project asks nothing more", true, {mrNo}, "bearbeitet", false},
+  };
+  auto form = Make();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::remove(project);
+    prompts_.openAnswers = {{orderFile}};
+    form->DateienausaltemProjectextrahieren1Click();
+    ASSERT_EQ(qxtest::ReadAll(folder / "Front.vzk"), "QX31 Front.vzk");
+    // Since then: Front edited and saved, Deckel deleted, perhaps the project too.
+    dir_.Write("auftraege/VZK_order.vza/Front.vzk", "bearbeitet");
+    fs::remove(folder / "Deckel.vzk");
+    if (!c.project) fs::remove(project);
+    struct stat rueck {};
+    ASSERT_EQ(::stat((folder / "Rück.vzk").c_str(), &rueck), 0);
+
+    prompts_.boxes.clear();
+    prompts_.answers.assign(c.answers.begin(), c.answers.end());
+    prompts_.openAnswers = {{orderFile}};
+    form->DateienausaltemProjectextrahieren1Click();
+    EXPECT_TRUE(prompts_.answers.empty()) << "not every answer was asked for";
+    ASSERT_EQ(prompts_.boxes.size(), c.answers.size());
+    if (c.project) EXPECT_NE(prompts_.boxes[0].text.find(project.string()), std::string::npos);
+    if (!c.project || c.answers.size() > 1) {
+      EXPECT_EQ(prompts_.boxes.back().text, question);
+      EXPECT_EQ(prompts_.boxes.back().buttons, TMessageButtons::YesNoCancelDefaultNo);
+    }
+    EXPECT_EQ(qxtest::ReadAll(folder / "Front.vzk"), c.front);
+    EXPECT_EQ(fs::exists(folder / "Deckel.vzk"), c.extracted);
+    EXPECT_EQ(fs::exists(project), c.project || c.extracted);
+    struct stat after {};
+    ASSERT_EQ(::stat((folder / "Rück.vzk").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, rueck.st_ino) << "the unchanged document was rewritten";
+    EXPECT_TRUE(errors_.shown.empty()) << errors_.shown.front();
+  }
+}
+
+// A project file, or an edited document of the folder, whose rights forbid writing is never
+// replaced: the extraction is refused before any question, naming the file, and nothing is
+// written (no folder of documents either). A protected document equal to its copy is no
+// obstacle.
+TEST_F(ProjectTest, AReadOnlyProjectOrEditedDocumentRefusesTheExtractionBeforeAnyQuestion) {
+  namespace fs = std::filesystem;
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const auto orderFile = dir_.path() / "order.vza";
+  {
+    TAuftrag source("");
+    for (const char* name : {"Front.vzk", "Rück.vzk"})
+      source.AddPanelFile(dir_.Write(std::string("docs/") + name, std::string("QX31 ") + name).string());
+    source.OrderFilePath = orderFile.string();
+    ASSERT_TRUE(source.WriteOrderFile(true));
+  }
+  const auto folder = dir_.path() / "VZK_order.vza";
+  const auto project = dir_.path() / "order.vzp";
+  struct Case {
+    int language;
+    const char* protectedFile;  // "project", "edited" or "equal" (a document of the folder)
+    std::string refusal;        // empty: extracted without a word
+  };
+  const auto refusal = [](const fs::path& file, int language) {
+    return language == 0 ? "Die Datei konnte nicht ersetzt werden: " + file.string() +
+                               "\nSie haben keine Berechtigung, hier zu schreiben.\nEs wurde nichts extrahiert."
+                         : "The file could not be replaced: " + file.string() +
+                               "\nYou have no permission to write there.\nNothing was extracted.";
+  };
+  const Case cases[] = {
+      {0, "project", refusal(project, 0)},
+      {1, "project", refusal(project, 1)},
+      {0, "edited", refusal(folder / "Front.vzk", 0)},
+      {0, "equal", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.protectedFile) + " " + std::to_string(c.language));
+    SetLanguage(c.language);
+    auto form = Make();
+    if (fs::exists(folder)) fs::permissions(folder / "Front.vzk", fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(folder);
+    if (fs::exists(project)) fs::permissions(project, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove(project);
+    std::string front = "QX31 Front.vzk";
+    if (std::string(c.protectedFile) == "project") {
+      fs::permissions(dir_.Write("order.vzp", "mein Projekt"), readOnly, fs::perm_options::replace);
+    } else {
+      // The folder of an earlier extraction, without its project; Rück deleted since.
+      if (std::string(c.protectedFile) == "edited") front = "von Hand";
+      fs::permissions(dir_.Write("VZK_order.vza/Front.vzk", front), readOnly, fs::perm_options::replace);
+    }
+    prompts_.boxes.clear();
+    // Answers a question would take as Yes, had one been asked.
+    prompts_.answers = {mrYes, mrYes, mrYes};
+    errors_.shown.clear();
+    prompts_.openAnswers = {{orderFile}};
+    form->DateienausaltemProjectextrahieren1Click();
+    EXPECT_TRUE(errors_.shown.empty()) << errors_.shown.front();
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(prompts_.boxes.empty()) << prompts_.boxes.front().text;
+      EXPECT_EQ(qxtest::ReadAll(folder / "Rück.vzk"), "QX31 Rück.vzk");
+      EXPECT_TRUE(fs::exists(project));
+    } else {
+      ASSERT_EQ(prompts_.boxes.size(), 1u);
+      EXPECT_EQ(prompts_.boxes[0].text, c.refusal);
+      EXPECT_EQ(prompts_.boxes[0].buttons, TMessageButtons::Ok);
+      EXPECT_FALSE(fs::exists(folder / "Rück.vzk"));
+    }
+    if (std::string(c.protectedFile) == "project") {
+      EXPECT_FALSE(fs::exists(folder)) << "a folder was left behind";
+      EXPECT_EQ(qxtest::ReadAll(project), "mein Projekt");
+      EXPECT_EQ(fs::status(project).permissions(), readOnly);
+    } else {
+      EXPECT_EQ(qxtest::ReadAll(folder / "Front.vzk"), front);
+      EXPECT_EQ(fs::status(folder / "Front.vzk").permissions(), readOnly);
+      if (!c.refusal.empty()) EXPECT_FALSE(fs::exists(project));
+    }
+  }
+  fs::permissions(project, fs::perms::owner_all, fs::perm_options::add);
+  fs::permissions(folder / "Front.vzk", fs::perms::owner_all, fs::perm_options::add);
 }
 
 // The extract dialog speaks the program's language and proposes the order file of the

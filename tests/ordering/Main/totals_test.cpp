@@ -181,6 +181,63 @@ TEST_F(TotalsTest, AMissingRateNamesTheWeightWhereAMissingServiceNamesTheAddress
   }
 }
 
+// An order is weighed whole, however heavy: ten small panels and two large aluminium ones
+// (6.48 kg each), one of them thousands of times. The weight stopped at 21,474.8 kg (the
+// 32-bit limit of hundredths of a gram), so the warning named a wrong weight and a table with
+// rows beyond that limit priced the order at a lighter row.
+TEST_F(TotalsTest, AHeavyOrderIsWeighedWholeForTheWarningAndThePrice) {
+  struct Case {
+    int language;
+    int32_t quantity;
+    const char* rates;  // the carrier's rate table; empty: the fixture's, which ends at 1 kg
+    const char* warning;  // empty: none shown
+    const char* cost;
+  };
+  const Case cases[] = {
+      {0, 9999, "",
+       "Für das Gewicht dieser Vuvorovung (64.800,4 kg) enthalten die Versandtabellen keinen Preis. "
+       "Die Versandkosten müssen mit dem Hersteller vereinbart werden. Sie können aber dennoch eine "
+       "Vuvorovung vornehmen.",
+       "kein Preis"},
+      {1, 9999, "",
+       "The shipping tables have no price for the weight of this order (64,800.4 kg). The shipping costs "
+       "must be agreed with the manufacturer. Nevertheless it is possible to process the order.",
+       "no price"},
+      {0, 5000, "",
+       "Für das Gewicht dieser Vuvorovung (32.406,9 kg) enthalten die Versandtabellen keinen Preis. "
+       "Die Versandkosten müssen mit dem Hersteller vereinbart werden. Sie können aber dennoch eine "
+       "Vuvorovung vornehmen.",
+       "kein Preis"},
+      // 3,856 pieces: 24,993.8 kg in all, in the row up to 70,000 lb (31,751.5 kg).
+      {0, 3856, "Weight Not To Exceed (lbs),Zone1\n40000,100\n50000,200\n70000,300\n", "", "300,00 EUR"},
+      {0, 9999, "Weight Not To Exceed (lbs),Zone1\n40000,100\n50000,200\n70000,300\n",
+       "Für das Gewicht dieser Vuvorovung (64.800,4 kg) enthalten die Versandtabellen keinen Preis. "
+       "Die Versandkosten müssen mit dem Hersteller vereinbart werden. Sie können aber dennoch eine "
+       "Vuvorovung vornehmen.",
+       "kein Preis"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quantity) + " " + c.rates);
+    WriteInstallFile("shipping/UPRates.dat", *c.rates ? c.rates : "WEIGHT,Zone1\n100000,5000\n");
+    SetLanguage(c.language);
+    auto form = Make();
+    auto profiles = Profiles({"ActiveProfile=000", "000ProfilName=Werkstatt", "000LandISO=DE", "000PLZ=70173"});
+    form->SetProfileStore(profiles.get());
+    // 100 x 100 x 1.5 mm: 40.5 g; 600 x 400 x 10 mm: 6.48 kg (hundredths of a gram).
+    PanelWithData(*form, "klein.vzk", 500, 4050);
+    form->TColMengeChange(0, "10");
+    PanelWithData(*form, "gross.vzk", 5000, 648000);
+    PanelWithData(*form, "serie.vzk", 5000, 648000);
+    form->TColMengeChange(2, QString::number(c.quantity));
+    profiles->SelectActiveProfile();
+    EXPECT_EQ(form->WeightSum, int64_t{40500} + 648000 + int64_t{648000} * c.quantity);
+    EXPECT_EQ(Text(form->LVersandkosten), c.cost);
+    EXPECT_EQ(form->LabelVersandWarnung->isVisibleTo(form.get()), *c.warning != '\0');
+    if (*c.warning) EXPECT_EQ(Text(form->LabelVersandWarnung), c.warning);
+    form->SetProfileStore(nullptr);
+  }
+}
+
 TEST_F(TotalsTest, TheProfileBoxSwitchesTheActiveProfile) {
   auto form = Make();
   auto profiles = Profiles({"ActiveProfile=000", "ProfilX=2", "000ProfilName=Werkstatt", "000LandISO=DE",

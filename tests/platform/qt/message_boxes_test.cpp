@@ -545,6 +545,13 @@ TEST(MessageBoxTest, NoIsTheDefaultWhereYesLosesSomething) {
     EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
     EXPECT_EQ(box.escapeButton(), box.button(QMessageBox::No));
     EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), no);
+    // With Cancel as well, Escape cancels.
+    QMessageBox three;
+    platform::PrepareMessageBox(three, "Ersetzen?", "Datei", TMessageIcon::Warning,
+                                TMessageButtons::YesNoCancelDefaultNo);
+    ASSERT_TRUE(three.button(QMessageBox::Yes) && three.button(QMessageBox::No) && three.button(QMessageBox::Cancel));
+    EXPECT_EQ(three.defaultButton(), three.button(QMessageBox::No));
+    EXPECT_EQ(three.escapeButton(), three.button(QMessageBox::Cancel));
   }
   SetActiveTranslationLanguage(kLanguageGerman);
 }
