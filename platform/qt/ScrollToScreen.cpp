@@ -259,6 +259,9 @@ void ScrollRuns(QBoxLayout& box, int foot, Qt::Orientations directions) {
       i = end;
     }
   }
+  // The new minimum goes up to the window now, also while it is not shown (a window's hidden
+  // layouts learn of a change only when they are shown).
+  if (QWidget* owner = box.parentWidget(); owner && owner->layout()) owner->layout()->activate();
 }
 
 // The rows of `grid` from the first row of its foot: the last rows that hold only push-button
@@ -323,6 +326,7 @@ bool ScrollGrid(QGridLayout& grid, Qt::Orientations directions) {
   }
   grid.addWidget(area, 0, 0, foot, std::max(1, grid.columnCount()));
   grid.setRowStretch(0, std::max(stretch, 1));
+  if (QWidget* owner = grid.parentWidget(); owner && owner->layout()) owner->layout()->activate();
   return true;
 }
 
