@@ -74,9 +74,14 @@ void FitWindow(QWidget& window, bool shown) {
   const QRect area = screen->availableGeometry();
   // Content larger than the area scrolls there; buttons, error line and totals stay beside it.
   const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
-  if (ScrollContent(window, TooLarge(window.minimumSize(), room)))
+  QRect wanted = client;
+  if (const Qt::Orientations tooLarge = TooLarge(window.minimumSize(), room); ScrollContent(window, tooLarge)) {
     if (QLayout* layout = window.layout()) layout->activate();
-  QRect fitted = FitIntoArea(client, frame, area, window.minimumSize());
+    // Its content needs more than the screen there: it takes all the screen has.
+    if (tooLarge & Qt::Horizontal) wanted.setWidth(room.width());
+    if (tooLarge & Qt::Vertical) wanted.setHeight(room.height());
+  }
+  QRect fitted = FitIntoArea(wanted, frame, area, window.minimumSize());
   // A window that the program never placed is placed by the desktop, which keeps it on the
   // screen where its size fits: only its size is taken in.
   if (!shown && !window.testAttribute(Qt::WA_Moved)) fitted.moveTopLeft(client.topLeft());
