@@ -35,6 +35,7 @@
 #include "ordering/Prompts/Prompts.h"
 #include "platform/core/numformat.h"
 #include "platform/qt/FormPlacement.h"
+#include "platform/qt/ScrollToScreen.h"
 #include "platform/qt/ShownBoxes.h"
 #include "platform/qt/Translation.h"
 #include "platform/qt/WindowMessages.h"
@@ -460,6 +461,10 @@ void TMainForm::BuildControls() {
   right->addWidget(ButtonVuvoroven, 0, Qt::AlignRight);
   right->addWidget(LBError);
   bottom->addLayout(right, 2);
+  // On a screen too small for the window the rest scrolls: the subtotal, the remark, the
+  // totals and the order button stay in sight.
+  for (QObject* part : {static_cast<QObject*>(Label11), static_cast<QObject*>(LabelZWSum), static_cast<QObject*>(right)})
+    platform::KeepInSight(part);
 
   Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(300);

@@ -135,10 +135,17 @@ class WrappedTextFitter : public QObject {
 
   void Fit() {
     const QLayout* layout = window_->layout();
-    if (!layout || !layout->hasHeightForWidth()) return;
+    if (!layout) return;
+    if (!layout->hasHeightForWidth()) {
+      // The wrapped labels went where they scroll: the layout holds the window's height again.
+      if (applied_) window_->setMinimumHeight(0);
+      applied_ = false;
+      return;
+    }
     const int needed = layout->totalMinimumHeightForWidth(window_->width());
     // A window lower than this grows to it.
     if (needed != window_->minimumHeight()) window_->setMinimumHeight(needed);
+    applied_ = true;
   }
 
  protected:
@@ -151,6 +158,7 @@ class WrappedTextFitter : public QObject {
 
  private:
   QWidget* window_;
+  bool applied_ = false;  // the window's minimum height is the one set here
 };
 
 }  // namespace

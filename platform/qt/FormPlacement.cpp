@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/qt/Registry.h"
+#include "platform/qt/ScrollToScreen.h"
 
 namespace platform {
 namespace {
@@ -56,6 +57,36 @@ const QScreen* ScreenFor(const QRect& framed, const QWidget& window) {
   if (best) return best;
   if (const QScreen* own = window.screen()) return own;
   return QGuiApplication::primaryScreen();
+}
+
+// FitOnScreen; `shown`: the window is on the screen already, where the desktop placed it
+// once and places it no more, so that a window it placed is moved as well where it grew
+// past the screen's edge.
+void FitWindow(QWidget& window, bool shown) {
+  if (!window.isWindow()) return;
+  if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  // The minimum size its layout holds it at.
+  if (QLayout* layout = window.layout()) layout->activate();
+  const QMargins frame = FrameMargins(window);
+  const QRect client = window.geometry();
+  const QScreen* screen = ScreenFor(client.marginsAdded(frame), window);
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // Content larger than the area scrolls there; buttons, error line and totals stay beside it.
+  const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+  QRect wanted = client;
+  if (const Qt::Orientations tooLarge = TooLarge(window.minimumSize(), room); ScrollContent(window, tooLarge)) {
+    if (QLayout* layout = window.layout()) layout->activate();
+    // Its content needs more than the screen there: it takes all the screen has.
+    if (tooLarge & Qt::Horizontal) wanted.setWidth(room.width());
+    if (tooLarge & Qt::Vertical) wanted.setHeight(room.height());
+  }
+  QRect fitted = FitIntoArea(wanted, frame, area, window.minimumSize());
+  // A window that the program never placed is placed by the desktop, which keeps it on the
+  // screen where its size fits: only its size is taken in.
+  if (!shown && !window.testAttribute(Qt::WA_Moved)) fitted.moveTopLeft(client.topLeft());
+  if (fitted == client) return;
+  window.setGeometry(fitted);
 }
 
 // Fits every top-level window when it is shown; a window whose frame was estimated then is
@@ -118,7 +149,7 @@ class ScreenKeeper : public QObject {
     QWidget* target = &window;
     QTimer::singleShot(0, target, [target] {
       target->setProperty(kFitPending, false);
-      if (target->isVisible()) FitOnScreen(*target);
+      if (target->isVisible()) FitWindow(*target, true);
     });
   }
 
@@ -198,23 +229,7 @@ QMargins FrameMargins(const QWidget& window) {
   return {border, title + border, border, border};
 }
 
-void FitOnScreen(QWidget& window) {
-  if (!window.isWindow()) return;
-  if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-  // The minimum size its layout holds it at.
-  if (QLayout* layout = window.layout()) layout->activate();
-  const QMargins frame = FrameMargins(window);
-  const QRect client = window.geometry();
-  const QScreen* screen = ScreenFor(client.marginsAdded(frame), window);
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  QRect fitted = FitIntoArea(client, frame, area, window.minimumSize());
-  // A window that the program never placed is placed by the desktop, which keeps it on the
-  // screen where its size fits: only its size is taken in.
-  if (!window.testAttribute(Qt::WA_Moved)) fitted.moveTopLeft(client.topLeft());
-  if (fitted == client) return;
-  window.setGeometry(fitted);
-}
+void FitOnScreen(QWidget& window) { FitWindow(window, false); }
 
 void KeepWindowsOnScreen() {
   static const QString kName = QStringLiteral("ScreenKeeper");

@@ -14,6 +14,8 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "platform/qt/MessageBoxes.h"
+#include "platform/qt/ScrollToScreen.h"
 #include "platform/qt/Translation.h"
 
 namespace qxtest {
@@ -93,6 +96,10 @@ inline void CheckWrappedLabel(std::vector<CutWidget>& cut, const QLabel* label, 
   QRect shown = wanted;
   for (const QWidget* w = label; w != &root && w->parentWidget(); w = w->parentWidget()) {
     const QWidget* parent = w->parentWidget();
+    // Content that scrolls (a window larger than the screen) shows every part of it in turn.
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+        area && area->viewport() == parent)
+      break;
     shown &= QRect(parent->mapTo(&root, QPoint(0, 0)), parent->size());
     const QObjectList& siblings = parent->children();
     for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
@@ -284,6 +291,45 @@ inline std::vector<CutWidget> CutInMessageBox(const std::string& text, const std
   std::vector<CutWidget> cut = CutWidgets(box);
   box.hide();
   return cut;
+}
+
+// What of `window` lies off the available area of its screen: the window's frame where it
+// reaches past the area, and every push button, button box and part kept in sight
+// (platform::KeepInSight) that the window shows but not whole on the area: cut by the
+// window's edge, by a widget it lies in, or off the screen. Buttons inside a scroll area are
+// reached by scrolling and count as shown.
+inline std::vector<CutWidget> OffTheScreen(QWidget& window) {
+  std::vector<CutWidget> off;
+  QCoreApplication::processEvents();
+  const QScreen* screen = window.screen();
+  if (!screen) return {{fitdetail::NameOf(&window), "no screen", 1, 0}};
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window.frameGeometry();
+  const auto where = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  };
+  if (!area.contains(frame))
+    off.push_back({fitdetail::NameOf(&window), "frame " + where(frame) + " beyond the area " + where(area),
+                   std::max(frame.right() - area.right(), frame.bottom() - area.bottom()), 0});
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != &window) continue;
+    const bool kept = platform::KeptInSight(*w);
+    if (!kept && !qobject_cast<QPushButton*>(w) && !qobject_cast<QDialogButtonBox*>(w)) continue;
+    const QRect wanted(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QRect shown = wanted & area;
+    bool scrolls = false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+      if (qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const QAbstractItemView*>(p)) scrolls = true;
+      shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+      if (p->isWindow()) break;
+    }
+    if (scrolls && !kept) continue;
+    if (shown != wanted)
+      off.push_back({fitdetail::NameOf(w), "shown " + where(shown) + " of " + where(wanted), wanted.height(),
+                     shown.height()});
+  }
+  return off;
 }
 
 // One line per cut widget, for a test's failure message.

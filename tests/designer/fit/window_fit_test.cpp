@@ -1,13 +1,16 @@
 // Every window and dialog of the design program shows its texts whole, in both languages, on
-// the fonts of the machine that runs the test: no caption, list entry or column is cut, no
-// window is narrower than its caption needs in the title bar (message boxes included), and the
-// price window shows a quotation line of 80 columns without sideways scrolling; the
+// the fonts of the machine that runs the test, on a screen of 1024 x 600 logical pixels: each
+// lies wholly on the screen with its buttons and error line, its content scrolling where it is
+// larger; no caption, list entry or column is cut, no window is narrower than its caption
+// needs in the title bar (message boxes included), and the price window shows a quotation line of 80 columns without sideways scrolling; the
 // reference-point squares show their four sides at the device pixel ratios of larger desktop
 // fonts. In every window looked at, each Alt key names one control, and each menu's entries
 // have keys of their own.
 #include <gtest/gtest.h>
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
@@ -23,6 +26,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/Dialogs/Common/Calculator.h"
@@ -58,6 +62,7 @@
 #include "panel/elements/Hole.h"
 #include "panel/elements/Plane.h"
 #include "platform/qt/FitToContent.h"
+#include "platform/qt/FormPlacement.h"
 #include "tests/designer/child/child_fixture.h"
 #include "tests/designer/print/print_fixture.h"
 #include "tests/support/alt_keys.h"
@@ -122,9 +127,9 @@ std::vector<CutWidget> HiddenSides(QWidget& window, const QWidget& square) {
   return hidden;
 }
 
-// What of `window` is cut (a reference-point square's side included); the Alt keys it shares
-// go to SharedKeys.
-std::vector<CutWidget> CutWidgets(QWidget& window) {
+// What of `window` is cut (a reference-point square's side included), and, where `onScreen`,
+// what of it lies off the screen; the Alt keys it shares go to SharedKeys.
+std::vector<CutWidget> CutWidgets(QWidget& window, bool onScreen = true) {
   std::vector<CutWidget> cut = qxtest::CutWidgets(window);
   for (const QWidget* w : window.findChildren<QWidget*>())  // the class has no meta object of its own
     if (const auto* square = dynamic_cast<const TReferenceSquare*>(w); square && square->isVisibleTo(&window))
@@ -136,6 +141,10 @@ std::vector<CutWidget> CutWidgets(QWidget& window) {
         CalculatorTabStops().push_back(where);
     }
   const bool visible = window.isVisible();
+  // On the screen of 1024 x 600 the tests run on: the whole frame, the buttons and the
+  // error line.
+  if (visible && onScreen)
+    for (CutWidget& c : qxtest::OffTheScreen(window)) cut.push_back(std::move(c));
   for (const std::string& s : qxtest::SharedAltKeys(window, false)) {
     const std::string where = window.objectName().toStdString() + ": " + s;
     if (std::find(SharedKeys().begin(), SharedKeys().end(), where) == SharedKeys().end())
@@ -162,13 +171,24 @@ class WindowFitTest : public childtest::ChildTest, public ::testing::WithParamIn
   using WindowTest::prompts_;
   using WindowTest::Install;
 
+  // The screen the windows open on: the test's first screen, or the smaller second one.
+  static bool& OnSmallerScreen() {
+    static bool smaller = false;
+    return smaller;
+  }
+  static void PlaceOnScreen(QWidget& window) {
+    if (OnSmallerScreen() && QGuiApplication::screens().size() > 1)
+      window.move(QGuiApplication::screens()[1]->availableGeometry().topLeft() + QPoint(40, 40));
+  }
   // The window as the program shows it, then what of it is cut.
   static std::vector<CutWidget> Shown(QWidget& window) {
+    PlaceOnScreen(window);
     window.show();
     return CutWidgets(window);
   }
   // Every page of a tab widget in turn.
   static std::vector<CutWidget> EveryPage(QWidget& window, QTabWidget* pages) {
+    PlaceOnScreen(window);
     window.show();
     std::vector<CutWidget> cut;
     for (int i = 0; i < pages->count(); ++i) {
@@ -209,6 +229,7 @@ class WindowFitTest : public childtest::ChildTest, public ::testing::WithParamIn
   // the program makes them do at its start.
   void SetUp() override {
     FitWindowsToCaptions();
+    platform::KeepWindowsOnScreen();
     const std::filesystem::path shipped = QX_SHIPPED_DATA_DIR;
     for (const char* folder : {"QXLib", "Makros", "System"}) {
       std::filesystem::create_directories(Install() / folder);
@@ -257,10 +278,13 @@ const std::vector<FitCase>& AllCases() {
          const int narrow = std::max(900, form.minimumSizeHint().width());
          if (const int first = form.FirstSize(QRect(0, 0, narrow, 700)).width(); first > narrow)
            cut.push_back({"MainForm", "first width beyond a screen of " + std::to_string(narrow), first, narrow});
+         // The first size of a screen wider than the test's: the keeper would fit the window
+         // into the test's screen.
+         delete QCoreApplication::instance()->findChild<QObject*>("ScreenKeeper");
          form.resize(form.FirstSize(QRect(0, 0, 4000, 3000)));
          form.show();
          const auto look = [&] {
-           for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
+           for (CutWidget& c : CutWidgets(form, false)) cut.push_back(std::move(c));
          };
          for (uint8_t type = etHole; type <= etGravurItem; ++type) {
            doc->SetInsertType(type, 0);
@@ -539,6 +563,44 @@ TEST_P(WindowFitTest, NoTextIsCut) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowFitTest,
                          ::testing::Combine(::testing::ValuesIn(AllCases()),
+                                            ::testing::Values(kLanguageGerman, kLanguageEnglish)),
+                         [](const auto& info) { return qxtest::FitCaseName(info); });
+
+// The panel dialog, the price window and the options dialog on a screen
+// still smaller, of 680 x 500 logical pixels (less than a desktop of 1600 x 1000 at a scale of
+// 2 or one of 1024 x 768 at 1.5 leaves): the content scrolls, and each lies wholly on the
+// screen with its buttons and error line, its texts whole.
+class SmallerScreenTest : public WindowFitTest {
+ protected:
+  void SetUp() override {
+    WindowFitTest::SetUp();
+    OnSmallerScreen() = true;
+  }
+  void TearDown() override {
+    OnSmallerScreen() = false;
+    WindowFitTest::TearDown();
+  }
+};
+
+TEST_P(SmallerScreenTest, TheWindowLiesOnTheScreenWithItsButtonsAndErrorLine) {
+  const auto& [c, language] = GetParam();
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  ASSERT_EQ(QGuiApplication::screens()[1]->availableGeometry().size(), QSize(680, 500));
+  SwitchLanguage(language);
+  const std::vector<CutWidget> cut = c.run(*this);
+  EXPECT_TRUE(cut.empty()) << c.name << ":\n" << qxtest::Describe(cut);
+}
+
+std::vector<FitCase> SmallerScreenCases() {
+  std::vector<FitCase> cases;
+  for (const FitCase& c : AllCases())
+    for (const char* name : {"EditBorderDlg", "EditOptionsDlg", "FormPreisCalc"})
+      if (std::string_view(c.name) == name) cases.push_back(c);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SmallerScreenTest,
+                         ::testing::Combine(::testing::ValuesIn(SmallerScreenCases()),
                                             ::testing::Values(kLanguageGerman, kLanguageEnglish)),
                          [](const auto& info) { return qxtest::FitCaseName(info); });
 

@@ -1,11 +1,15 @@
 // Every window and dialog of the ordering tool shows its texts whole, in both languages, on the
-// fonts of the machine that runs the test: no caption, list entry or column is cut, and no
-// window is narrower than its caption needs in the title bar (message boxes included). The
+// fonts of the machine that runs the test, on a screen of 1024 x 600 logical pixels: each lies
+// wholly on the screen with its buttons and totals, its content scrolling where it is larger;
+// no caption, list entry or column is cut, and no window is narrower than its caption needs in
+// the title bar (message boxes included). The
 // windows are made and wired as the program makes them, on the shipped installation.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -54,6 +58,7 @@
 #include "order/IOUnit/AuftragZeile.h"
 #include "platform/core/ini.h"
 #include "platform/qt/FitToContent.h"
+#include "platform/qt/FormPlacement.h"
 #include "platform/qt/Translation.h"
 #include "tests/ordering/Main/main_fixture.h"
 #include "tests/support/alt_keys.h"
@@ -173,6 +178,7 @@ std::vector<CutWidget> NarrowEdits(const QWidget& window) {
 std::vector<CutWidget> Shown(QWidget& window) {
   window.show();
   std::vector<CutWidget> cut = CutWidgets(window);
+  for (CutWidget& c : qxtest::OffTheScreen(window)) cut.push_back(std::move(c));
   for (CutWidget& c : NarrowEdits(window)) cut.push_back(std::move(c));
   window.hide();
   return cut;
@@ -226,6 +232,7 @@ const std::vector<FitCase>& AllCases() {
            form.PageControl1->setCurrentIndex(page);
            for (CutWidget& c : CutWidgets(form)) cut.push_back(std::move(c));
            for (CutWidget& c : NarrowEdits(form)) cut.push_back(std::move(c));
+           for (CutWidget& c : qxtest::OffTheScreen(form)) cut.push_back(std::move(c));
          }
          form.hide();
          return cut;
@@ -318,6 +325,7 @@ class ShippedInstallationTest : public mainftest::MainTest {
   // their captions as the program makes them do at its start.
   void SetUp() override {
     FitWindowsToCaptions();
+    platform::KeepWindowsOnScreen();
     std::filesystem::copy(QX_SHIPPED_DATA_DIR, Install(), std::filesystem::copy_options::recursive);
   }
   void TearDown() override { SetActiveTranslationLanguage(kLanguageGerman); }
@@ -336,6 +344,50 @@ TEST_P(WindowFitTest, NoTextIsCut) {
   const std::vector<CutWidget> cut = c.run(program);
   EXPECT_TRUE(cut.empty()) << c.name << " cuts:\n" << qxtest::Describe(cut);
 }
+
+// The main window, the goods dialog, the profile form and the order dialog on a screen still
+// smaller, of 680 x 500 logical pixels (less than a desktop of 1600 x 1000 at a scale of 2 or
+// one of 1024 x 768 at 1.5 leaves): the content scrolls, and each lies wholly on the screen
+// with its buttons and totals.
+struct SmallerScreenCase {
+  const char* name;
+  std::function<QWidget&(Program&)> window;
+};
+
+void PrintTo(const SmallerScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class SmallerScreenTest : public ShippedInstallationTest,
+                          public ::testing::WithParamInterface<std::tuple<SmallerScreenCase, int>> {};
+
+TEST_P(SmallerScreenTest, TheWindowLiesOnTheScreenWithItsButtonsAndTotals) {
+  const auto& [c, language] = GetParam();
+  SetUser([language = language](platform::RegistryData& d) { d.WriteInteger(kRegistryKey, "Language", language); });
+  SetActiveTranslationLanguage(language);
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  ASSERT_EQ(screens.size(), 2);
+  const QRect area = screens[1]->availableGeometry();
+  ASSERT_EQ(area.size(), QSize(680, 500));
+  Program program(prompts_, Install());
+  QWidget& window = c.window(program);
+  window.move(area.topLeft() + QPoint(40, 40));
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.screen(), screens[1]);
+  std::vector<CutWidget> cut = CutWidgets(window);
+  for (CutWidget& off : qxtest::OffTheScreen(window)) cut.push_back(std::move(off));
+  EXPECT_TRUE(cut.empty()) << c.name << ":\n" << qxtest::Describe(cut);
+  window.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, SmallerScreenTest,
+    ::testing::Combine(::testing::Values(
+                           SmallerScreenCase{"MainForm", [](Program& p) -> QWidget& { return p.mainForm; }},
+                           SmallerScreenCase{"AddItemDlg", [](Program& p) -> QWidget& { return p.addItemDlg; }},
+                           SmallerScreenCase{"Stammdaten", [](Program& p) -> QWidget& { return WithProfile(p); }},
+                           SmallerScreenCase{"FormVuvoroven", [](Program& p) -> QWidget& { return p.orderDialog; }}),
+                       ::testing::Values(kLanguageGerman, kLanguageEnglish)),
+    [](const auto& info) { return qxtest::FitCaseName(info); });
 
 struct KeyCase {
   const char* name;

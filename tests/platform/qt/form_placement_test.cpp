@@ -7,14 +7,24 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/qt/FormPlacement.h"
 #include "platform/qt/Registry.h"
+#include "platform/qt/ScrollToScreen.h"
+#include "tests/support/fit_check.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -180,6 +190,140 @@ TEST_F(FormPlacementTest, WindowsShownAreKeptOnTheScreen) {
   EXPECT_EQ(dialog.size(), area.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
   EXPECT_EQ(window.size(), QSize(200, 100));
   EXPECT_EQ(fitting.geometry(), placed);
+}
+
+// The keeper for one test: the other tests of this program see windows as the toolkit places them.
+struct ScopedKeeper {
+  ScopedKeeper() { platform::KeepWindowsOnScreen(); }
+  ~ScopedKeeper() { delete QCoreApplication::instance()->findChild<QObject*>("ScreenKeeper"); }
+};
+
+// A row of OK, Cancel and Help at the right, as the dialogs have it.
+QHBoxLayout* ButtonRow() {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  for (const char* name : {"OKBtn", "CancelBtn", "HelpBtn"}) {
+    auto* button = new QPushButton(QString::fromLatin1(name));
+    button->setObjectName(QString::fromLatin1(name));
+    row->addWidget(button);
+  }
+  return row;
+}
+
+// Content that needs more than the screen's area: the panel dialog at a large scale, the
+// ordering tool's main window on a narrow screen. It scrolls; the window fits the area with
+// its frame, and its buttons, error line and totals show whole on it. The content keeps the
+// size it needs.
+TEST_F(FormPlacementTest, AWindowLargerThanTheScreenScrollsItsContentAndKeepsButtonsAndTotalsInSight) {
+  ScopedKeeper keeper;
+  const QRect area = Area();
+  const QSize tall(area.width() / 2, area.height() * 3 / 2);
+  const QSize wide(area.width() * 3 / 2, area.height() / 3);
+  const QSize large(area.width() * 2, area.height() * 2);
+  struct Case {
+    const char* what;
+    QSize content;
+    int kind;  // 0: dialog in a box, 1: dialog in a grid, 2: main window with totals at the right,
+               // 3: dialog of a text box held as wide as its lines
+  } cases[] = {
+      {"higher dialog", tall, 0},      {"wider dialog", wide, 0},      {"larger dialog", large, 0},
+      {"wider text box", wide, 3},
+      {"higher grid dialog", tall, 1}, {"wider grid dialog", wide, 1}, {"wider main window", wide, 2},
+      {"larger main window", large, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<QWidget> window;
+    QWidget* content = c.kind == 3 ? new QPlainTextEdit : new QWidget;
+    content->setObjectName("Content");
+    content->setMinimumSize(c.content);
+    QLabel* kept = nullptr;
+    if (c.kind == 0 || c.kind == 3) {
+      window = std::make_unique<QDialog>();
+      auto* layout = new QVBoxLayout(window.get());
+      layout->addWidget(content, 1);
+      kept = new QLabel("Fehler: ...");
+      kept->setWordWrap(true);
+      layout->addWidget(kept);
+      layout->addLayout(ButtonRow());
+    } else if (c.kind == 1) {
+      window = std::make_unique<QDialog>();
+      auto* grid = new QGridLayout(window.get());
+      grid->addWidget(new QLabel("Profil"), 0, 0);
+      grid->addWidget(content, 1, 0, 1, 2);
+      kept = new QLabel("Mit dem Klick ...");
+      grid->addWidget(kept, 2, 0, 1, 2);
+      grid->addLayout(ButtonRow(), 3, 0, 1, 2);
+    } else {
+      auto main = std::make_unique<QMainWindow>();
+      auto* central = new QWidget;
+      auto* layout = new QVBoxLayout(central);
+      auto* bottom = new QHBoxLayout;
+      bottom->addWidget(content, 1);
+      auto* totals = new QVBoxLayout;
+      kept = new QLabel("Endbetrag: 1.234,50 EUR");
+      totals->addWidget(kept);
+      auto* order = new QPushButton("Vuvoroven");
+      order->setObjectName("ButtonVuvoroven");
+      totals->addWidget(order);
+      platform::KeepInSight(totals);
+      bottom->addLayout(totals);
+      layout->addLayout(bottom);
+      main->setCentralWidget(central);
+      window = std::move(main);
+    }
+    kept->setObjectName("Kept");
+    if (c.kind != 1) platform::KeepInSight(kept);
+    window->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::vector<qxtest::CutWidget> off = qxtest::OffTheScreen(*window);
+    EXPECT_TRUE(off.empty()) << qxtest::Describe(off);
+    EXPECT_TRUE(area.contains(QRect(kept->mapToGlobal(QPoint(0, 0)), kept->size())));
+    EXPECT_NE(qobject_cast<QScrollArea*>(content->parentWidget()->parentWidget()->parentWidget()), nullptr);
+    EXPECT_GE(content->width(), c.content.width());
+    EXPECT_GE(content->height(), c.content.height());
+  }
+}
+
+// A window that fits keeps its layout: nothing scrolls.
+TEST_F(FormPlacementTest, AWindowThatFitsDoesNotScroll) {
+  ScopedKeeper keeper;
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* content = new QWidget;
+  content->setMinimumSize(Area().size() / 3);
+  layout->addWidget(content);
+  layout->addLayout(ButtonRow());
+  dialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(content->parentWidget(), &dialog);
+  EXPECT_TRUE(dialog.findChildren<QScrollArea*>().isEmpty());
+}
+
+// A dialog that Qt centred over its window, which then grows to the right past the screen's
+// edge as it fills its list: it is moved back onto the screen, where it stayed at its place
+// and only its size was looked at ("Waren auswählen" at 1.25 on 1024 x 768).
+TEST_F(FormPlacementTest, ADialogCentredByQtThatGrowsPastTheEdgeIsMovedOntoTheScreen) {
+  ScopedKeeper keeper;
+  const QRect area = Area();
+  QWidget owner;
+  const QMargins frame = platform::FrameMargins(owner);
+  owner.setGeometry(QRect(QPoint(area.right() - frame.right() - 299, area.top() + 100), QSize(300, 200)));
+  owner.show();
+  QDialog dialog(&owner);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QWidget;
+  list->setMinimumSize(150, 80);
+  layout->addWidget(list);
+  dialog.show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(area.contains(dialog.frameGeometry()));
+  list->setMinimumSize(area.width() / 2, 80);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_GE(dialog.width(), area.width() / 2);
+  const QRect shown = dialog.frameGeometry();
+  EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 // A window shown at the bottom of the screen whose content then grows (a longer list, a
