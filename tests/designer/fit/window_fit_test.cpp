@@ -281,6 +281,44 @@ const std::vector<FitCase>& AllCases() {
       // half as large again.
       {"MainFormToolHints", [](WindowFitTest& t) { return ToolHintsAtFirstSize(t, 1.0); }},
       {"MainFormToolHintsLargerFont", [](WindowFitTest& t) { return ToolHintsAtFirstSize(t, 1.5); }},
+      // Windows kept across a language switch (shown in the other language, then switched to
+      // the case's one, the options dialog's own switch among them) fit their new texts: no box
+      // keeps the width of the other language's entries.
+      {"ShownBeforeALanguageSwitch", [](WindowFitTest& t) {
+         const int language = ActiveLanguage();
+         t.Doc();
+         SwitchLanguage(1 - language);
+         TEditKoordDlg koord(t.prompts_);
+         koord.FormShow();
+         TAlignDlg align(t.prompts_);
+         align.SelectionCount = 3;
+         align.FormShow();
+         TInsertSpezialDlg special(t.prompts_);
+         special.FormShow();
+         TFormPreisCalc price(t.prompts_);
+         printtest::RecordingPrinter printer;
+         TPrintingDlg printing(t.prompts_, printer);
+         printing.PanelWidth = 483000;
+         printing.PanelHeight = 177000;
+         printing.FormShow();
+         TEditMakroDlg macros(t.prompts_);
+         macros.FormShow();
+         TEditOptionsDlg options(t.prompts_);
+         TOptions edited = t.Form().Settings.DefaultOptions;
+         options.EditedOptions = &edited;
+         options.Defaults = &t.Form().Settings.DefaultOptions;
+         options.show();
+         options.FormShow();
+         QWidget* const windows[] = {&t.Form(), &koord, &align, &special, &price, &printing, &macros};
+         for (QWidget* w : windows) w->show();
+         QCoreApplication::processEvents();
+         SwitchLanguage(language);
+         std::vector<CutWidget> cut;
+         for (QWidget* w : windows)
+           for (CutWidget& c : CutWidgets(*w)) cut.push_back(std::move(c));
+         for (CutWidget& c : WindowFitTest::EveryPage(options, options.PageControl)) cut.push_back(std::move(c));
+         return cut;
+       }},
       {"Splash", [](WindowFitTest& t) {
          TSplashForm splash(t.prompts_);
          return WindowFitTest::Shown(splash);
