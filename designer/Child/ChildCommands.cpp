@@ -5,6 +5,7 @@
 #include "designer/Child/ChildTexts.h"
 #include "designer/Child/MDIChild.h"
 #include "designer/Modulpreis/Modulpreis.h"
+#include "designer/Print/PrintFile.h"
 #include "designer/Prompts/Prompts.h"
 #include "panel/elements/Border.h"
 #include "panel/elements/Plane.h"
@@ -157,6 +158,7 @@ bool TMDIChild::SavePanel() {
   untitled_ = false;
   modified_ = false;
   stamp_ = std::move(written);
+  NoteSavedDocument(fileName_);  // an untitled document's print proposes this folder
   host_.ShowStatusMessage(WindowText("SaveOK"));
   return true;
 }

@@ -126,7 +126,8 @@ void TMainForm::UpdateMenuItems() {
     for (const char* item : {"UndoItem", "RedoItem", "RepeatItem"}) SetItemCaption(item, MainTexts().GetText(item));
     // Nothing is left to show a position, a distance, a selection or a message of.
     StatusMessageTimer->stop();
-    for (const int panel : {0, 1, 3}) statusPanels_[panel]->clear();
+    for (const int panel : {0, 1}) statusPanels_[panel]->clear();
+    SetHintText({});
   }
 
   // Production flags: at access level 64 only, marked as every selected element has them.

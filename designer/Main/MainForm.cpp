@@ -14,6 +14,7 @@
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QSizeGrip>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolButton>
 
@@ -246,17 +247,75 @@ void TMainForm::LoadImageLists() {
   SetGravItemImage(kImageGravLine);
 }
 
+namespace {
+
+// The hint panel: one line, shown whole where the panel has the room for it, else cut at its
+// right end with "..." and shown whole in the tool tip.
+class THintLabel : public QLabel {
+ public:
+  void SetWholeText(const QString& text) {
+    whole_ = text;
+    Elide();
+  }
+  const QString& WholeText() const { return whole_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Elide();
+  }
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) Elide();
+  }
+
+ private:
+  void Elide() {
+    const int room = contentsRect().width() - 2 * margin();
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = whole_;
+    if (metrics.horizontalAdvance(whole_) > room) {
+      // The longest beginning that fits with "..." behind it.
+      const QString dots = QStringLiteral("...");
+      qsizetype low = 0, high = whole_.size();
+      while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(whole_.left(mid) + dots) <= room)
+          low = mid;
+        else
+          high = mid - 1;
+      }
+      shown = whole_.left(low) + dots;
+    }
+    if (shown != text()) setText(shown);
+    const QString tip = shown == whole_ ? QString() : whole_;
+    if (tip != toolTip()) setToolTip(tip);
+  }
+
+  QString whole_;
+};
+
+}  // namespace
+
+void TMainForm::SetHintText(const QString& text) { static_cast<THintLabel*>(statusPanels_[3])->SetWholeText(text); }
+
 QSize TMainForm::FirstSize(const QRect& available) const {
   // The status bar shows the widest tool hint of either language beside its other panels,
   // so that the window's first width does not cut it, as far as the screen is wide.
   const QLabel* hint = statusPanels_[3];
+  // The panels are measured in the style and font they are shown in, and the size grip, shown
+  // with the window, is counted beside them.
+  statusBar()->ensurePolished();
+  int grip = 0;
+  if (const auto* sizeGrip = statusBar()->findChild<QSizeGrip*>(); sizeGrip && statusBar()->isSizeGripEnabled() && sizeGrip->isHidden())
+    grip = sizeGrip->sizeHint().width() + 1;
   int widest = 0;
   for (const int language : {kLanguageGerman, kLanguageEnglish})
     for (const std::string& text : ToolHints(language))
       widest = std::max(widest, hint->fontMetrics().horizontalAdvance(QString::fromStdString(text)));
   const QMargins margins = hint->contentsMargins();
   // The hint panel takes the room the others leave: the bar's own width hint is theirs.
-  const int needed = statusBar()->sizeHint().width() + widest + margins.left() + margins.right() + 2 * hint->margin();
+  const int needed = statusBar()->sizeHint().width() + grip + widest + margins.left() + margins.right() + 2 * hint->margin();
   int width = 800;
   if (needed > width) width = available.isEmpty() ? needed : std::max(width, std::min(needed, available.width()));
   return QSize(width, 600).expandedTo(minimumSizeHint());
@@ -310,10 +369,11 @@ void TMainForm::BuildStatusBar() {
   gridLayout->addWidget(statusPanels_[2]);
   gridLayout->addWidget(ComboGrid);
   bar->addWidget(grid);
-  // Panel 3: tool hints and command messages. It takes the room the others leave: a long
-  // hint is cut at the window's edge rather than narrowing the panels before it or widening
-  // the window.
-  statusPanels_[3] = panel("StatusPanel3");
+  // Panel 3: tool hints and command messages. It takes the room the others leave: a hint
+  // longer than that is cut with "..." and shown whole in the tool tip, rather than narrowing
+  // the panels before it or widening the window. The first size holds every hint whole.
+  statusPanels_[3] = new THintLabel;
+  statusPanels_[3]->setObjectName(QStringLiteral("StatusPanel3"));
   statusPanels_[3]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   bar->addWidget(statusPanels_[3], 1);
 }
@@ -646,12 +706,15 @@ void TMainForm::SetStatusText(int panel, const std::string& text) {
   }
   const QString shown = QString::fromStdString(text);
   if (panel == 0) WidenPositionPanel(shown);
-  statusPanels_[panel]->setText(shown);
+  if (panel == 3)
+    SetHintText(shown);
+  else
+    statusPanels_[panel]->setText(shown);
 }
 
 void TMainForm::ShowStatusMessage(const std::string& text) {
   if (!StatusMessageTimer->isActive()) textUnderMessage_ = StatusText(3);
-  statusPanels_[3]->setText(QString::fromStdString(text));
+  SetHintText(QString::fromStdString(text));
   StatusMessageTimer->start();
 }
 
@@ -661,11 +724,12 @@ void TMainForm::StatusMessageTimerTimer() {
   if (TDocumentWindow* doc = ActiveDocument())
     doc->UpdateStatusText();
   else
-    statusPanels_[3]->clear();
+    SetHintText({});
 }
 
 std::string TMainForm::StatusText(int panel) const {
   if (panel < 0 || panel > 3) return {};
+  if (panel == 3) return static_cast<const THintLabel*>(statusPanels_[3])->WholeText().toStdString();
   return statusPanels_[panel]->text().toStdString();
 }
 

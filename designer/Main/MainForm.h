@@ -231,6 +231,7 @@ class TMainForm : public QMainWindow, public TDocumentHost {
   void BuildStatusBar();
   void FitPositionPanel();
   void WidenPositionPanel(const QString& text);  // to hold `text` whole
+  void SetHintText(const QString& text);         // panel 3, cut with "..." where it must be
   void BuildPopups();
   void LoadImageLists();
   void LoadCursors();

@@ -4,6 +4,7 @@
 
 #include "designer/Prompts/Prompts.h"
 #include "designer/Sprachen/Sprachen.h"
+#include "panel/files/PanelServices.h"
 #include "platform/qt/PrintTarget.h"
 
 namespace {
@@ -24,14 +25,32 @@ std::filesystem::path PdfBesideDocument(const std::string& document) {
   return path.parent_path() / (path.stem().string() + ".pdf");
 }
 
+namespace {
+std::filesystem::path& SavedFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+}  // namespace
+
+void NoteSavedDocument(const std::filesystem::path& document) {
+  if (document.empty())
+    SavedFolder().clear();
+  else if (document.is_absolute())
+    SavedFolder() = document.parent_path();
+}
+
 std::filesystem::path PrintDialogProposal(const std::string& document) {
   const std::filesystem::path proposal = PdfBesideDocument(document);
-  return proposal.is_absolute() ? proposal : std::filesystem::path();
+  if (proposal.empty() || proposal.is_absolute()) return proposal;
+  const std::filesystem::path folder = !SavedFolder().empty() ? SavedFolder() : GlobalOptions.DocPath;
+  if (folder.empty() || !folder.is_absolute()) return {};
+  return folder / proposal.filename();
 }
 
 bool NamePrintFile(TPrompts& prompts, platform::PrintTarget& printer, const std::string& document) {
   if (!printer.WritesFile() || !printer.GetOutputFile().empty()) return true;
-  const std::filesystem::path proposal = PdfBesideDocument(document);
+  std::filesystem::path proposal = PrintDialogProposal(document);
+  if (proposal.empty()) proposal = PdfBesideDocument(document);
   TFileDialogRequest request;
   request.Title = Texts().GetText("PrintToFile");
   request.Filter = Texts().GetText("PdfFilter");

@@ -324,7 +324,8 @@ bool TMainSettings::AfterOptionsDialog(const TOptionsDialogOutcome& outcome) {
       WritePricekey();
     }
   }
-  if (GlobalOptions.Language != CurrentLanguage) SwitchLanguage(GlobalOptions.Language);
+  // The names from data files first: what the switch's listeners show takes them.
   DataLanguage = GlobalOptions.Language;
+  if (GlobalOptions.Language != CurrentLanguage) SwitchLanguage(GlobalOptions.Language);
   return fontChanged;
 }

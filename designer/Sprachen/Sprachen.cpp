@@ -3,6 +3,7 @@
 #include <map>
 
 #include "panel/files/PanelServices.h"
+#include "platform/qt/FitToContent.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ void SwitchLanguage(int language) {
   // A listener may remove itself or add another while it runs: call a copy.
   const auto listeners = Listeners();
   for (const auto& [id, listener] : listeners) listener(language);
+  // The combo boxes worded anew are as wide as their new entries.
+  FitCombosToEntriesAgain();
   if (language == kLanguageGerman)
     helpFile = GlobalOptions.ProgramPath / "Quellix.hlp";
   else if (language == kLanguageEnglish)

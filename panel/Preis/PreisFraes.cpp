@@ -350,12 +350,10 @@ void TPreisFraes::DescribeElement(TElement* element, double price) {
     case etLibElement:
       if (const auto* part = dynamic_cast<const TLibElement*>(element)) {
         type = PriceText("LibElement");
-        // Library and element name; a long library name gives way to the element's name,
-        // down to 18 characters.
-        const std::size_t own = part->ElementName.size();
-        std::size_t keep = part->LibraryName.size();
-        if (keep + own > 35) keep = static_cast<std::size_t>(std::max<std::ptrdiff_t>(35 - std::ptrdiff_t(own), 18));
-        remark = part->LibraryName.substr(0, keep) + "/" + part->ElementName;
+        // Library and element name, whole, in the names of the language the quotation is
+        // written in: a remark longer than its column goes on in the lines below.
+        const TLibElement::TNames names = part->NamesIn(DataLanguage);
+        remark = names.Library + "/" + names.Element;
       }
       break;
     case etHPGLGravur:

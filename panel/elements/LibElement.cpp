@@ -1,5 +1,7 @@
 #include "panel/elements/LibElement.h"
 
+#include <algorithm>
+
 #include "panel/Grafik/DrawArea.h"
 #include "panel/Grafik/DrawAreaScreen.h"
 #include "panel/Hpglfile/HpglFile.h"
@@ -266,6 +268,28 @@ void TLibElement::LoadFromLibrary() {
   const TLibrary* library = io->GetLibrary(io->GetCurrentIndex());
   LibraryName = NameInLanguage(library->Names, DataLanguage);
   ElementName = NameInLanguage(entry->Names, DataLanguage);
+}
+
+TLibElement::TNames TLibElement::NamesIn(int language) const {
+  const TLibElementIO* io = LibElementIO;
+  if (!io || LibraryKey.empty()) return {LibraryName, ElementName};
+  // The stored indices name the part where the reader has not changed since the last load;
+  // otherwise the keys are looked up as Recalc looks them up.
+  const TLibrary* library = io->GetLibrary(LibraryIndex);
+  if (!library || library->Head.KeyName != LibraryKey) library = io->GetLibrary(io->FindLibrary(LibraryKey));
+  if (!library) return {LibraryName, ElementName};
+  const auto& elements = library->Elements;
+  const TLibElementEntry* entry = nullptr;
+  if (ElementIndex >= 0 && static_cast<std::size_t>(ElementIndex) < elements.size() &&
+      elements[static_cast<std::size_t>(ElementIndex)].Head.KeyName == ElementKey) {
+    entry = &elements[static_cast<std::size_t>(ElementIndex)];
+  } else {
+    const auto found = std::find_if(elements.begin(), elements.end(),
+                                    [this](const TLibElementEntry& e) { return e.Head.KeyName == ElementKey; });
+    if (found != elements.end()) entry = &*found;
+  }
+  if (!entry) return {LibraryName, ElementName};
+  return {NameInLanguage(library->Names, language), NameInLanguage(entry->Names, language)};
 }
 
 void TLibElement::TakeVectorDrawing(THPGLFile* drawing) {

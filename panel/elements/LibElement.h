@@ -74,6 +74,16 @@ class TLibElement : public TElement {
   // Loads the drawing of the element at the stored indices from the current library.
   void LoadFromLibrary();
 
+  // The library's and the element's display names in `language` (0 German, 1 English) as the
+  // run's library reader holds them for the element's keys, so that a text naming the part
+  // follows a language switch; where the reader does not know the keys, the names taken at
+  // the last load (LibraryName, ElementName).
+  struct TNames {
+    std::string Library;
+    std::string Element;
+  };
+  TNames NamesIn(int language) const;
+
   // The replacement an old library entry made of itself while loading, or null; the
   // caller owns it.
   std::unique_ptr<TElement> TakeReplacement();

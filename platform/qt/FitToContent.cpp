@@ -11,6 +11,7 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLayout>
@@ -212,6 +213,17 @@ void FitWidthToEntries(QListView* list, int designWidth) {
     const int screen = list->screen() ? list->screen()->availableGeometry().width() * 3 / 4 : wanted;
     list->setMinimumWidth(std::max(designWidth, std::min(wanted, screen)));
   });
+}
+
+void FitCombosToEntriesAgain() {
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (!combo || combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow) continue;
+    // A change of the policy drops the width kept since the first show; the box measures its
+    // entries anew when next asked, and then keeps that width as before.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+  }
 }
 
 void FitColumnsToEntries(QAbstractItemView* view) {

@@ -23,6 +23,12 @@ void FitColumnsToEntries(QAbstractItemView* view);
 // were given as their minimum.
 void FitColumnsToEntriesWhenChanged(QAbstractItemView* view);
 
+// Qt's combo box measures its entries when it is first shown and keeps that width, so that
+// entries worded anew later (a language switch) would be cut: every such box of the
+// application measures its entries again, and the layout around it, and with it the window,
+// follows. Called once the texts have changed.
+void FitCombosToEntriesAgain();
+
 // The text box asks for the width of `columns` characters of its (fixed-pitch) font beside
 // its vertical scroll bar.
 void FitWidthToColumns(QPlainTextEdit* box, int columns);

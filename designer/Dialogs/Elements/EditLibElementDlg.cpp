@@ -117,8 +117,11 @@ void TEditLibElementDlg::BuildControls() {
   layout->addLayout(MakeButtonRow());
   disconnect(HelpBtn, &QPushButton::clicked, this, nullptr);
 
-  connect(ListLib, &QListWidget::itemClicked, this, Handler([this] { ListLibClick(); }));
-  connect(ListElement, &QListWidget::itemClicked, this, Handler([this] { ListElementClick(); }));
+  // The current row moves by click, keys (arrows, Home, End, Page, a typed letter) and wheel
+  // alike: the preview and the sizes follow it, so that OK stores the part they show. Rows set
+  // by the dialog itself are set with the signals blocked.
+  connect(ListLib, &QListWidget::currentRowChanged, this, Handler([this] { ListLibClick(); }));
+  connect(ListElement, &QListWidget::currentRowChanged, this, Handler([this] { ListElementClick(); }));
   connect(EditW, &QDoubleSpinBox::textChanged, this, Handler([this] { EditWChange(); }));
   connect(ComboBoxE, &QComboBox::activated, this, Handler([this] { ComboBoxEChange(); }));
 }

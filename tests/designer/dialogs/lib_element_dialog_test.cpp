@@ -1,6 +1,7 @@
 // The library element dialog through its handlers, on small libraries of our own.
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
+#include <QtTest/QTest>
 
 #include <memory>
 #include <optional>
@@ -97,6 +98,53 @@ TEST_F(LibElementDialogTest, AnotherLibrarySelectsAndPreviewsItsFirstElementAndO
   EXPECT_EQ(element_->ElementKey, "F");
   EXPECT_EQ(element_->Width, 4000);
   EXPECT_FALSE(element_->Error);
+}
+
+// The preview and the size fields follow the current row of either list however it moves
+// (keys or a click), and OK stores the part the row names.
+TEST_F(LibElementDialogTest, PreviewSizeAndOkFollowTheCurrentRowOfEitherList) {
+  dialog_.Element = element_;
+  dialog_.show();  // shows: FormShow
+  ASSERT_EQ(dialog_.ListElement->currentRow(), 1);
+  struct Step {
+    const char* what;
+    QListWidget* TEditLibElementDlg::*list;
+    int key;  // 0: a click on row `row`
+    int row;
+    const char* library;
+    const char* element;
+    const char* width;
+    const char* height;
+  };
+  const Step steps[] = {
+      {"Home", &TEditLibElementDlg::ListElement, Qt::Key_Home, 0, "L", "F", "4,00", "4,00"},
+      {"End", &TEditLibElementDlg::ListElement, Qt::Key_End, 1, "L", "E", "10,00", "5,00"},
+      {"Up", &TEditLibElementDlg::ListElement, Qt::Key_Up, 0, "L", "F", "4,00", "4,00"},
+      {"Down", &TEditLibElementDlg::ListElement, Qt::Key_Down, 1, "L", "E", "10,00", "5,00"},
+      {"Up in the libraries", &TEditLibElementDlg::ListLib, Qt::Key_Up, 0, "M", "F", "4,00", "4,00"},
+      {"Down in the libraries", &TEditLibElementDlg::ListLib, Qt::Key_Down, 1, "L", "F", "4,00", "4,00"},
+      {"click on the second part", &TEditLibElementDlg::ListElement, 0, 1, "L", "E", "10,00", "5,00"},
+      {"click on the first library", &TEditLibElementDlg::ListLib, 0, 0, "M", "F", "4,00", "4,00"},
+  };
+  for (const Step& s : steps) {
+    QListWidget* list = dialog_.*s.list;
+    if (s.key != 0) {
+      QTest::keyClick(list, static_cast<Qt::Key>(s.key));
+    } else {
+      const QRect row = list->visualItemRect(list->item(s.row));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    }
+    ASSERT_EQ(list->currentRow(), s.row) << s.what;
+    EXPECT_EQ(dialog_.PreviewElement->LibraryKey, s.library) << s.what;
+    EXPECT_EQ(dialog_.PreviewElement->ElementKey, s.element) << s.what;
+    EXPECT_EQ(Shown(dialog_.EditB), s.width) << s.what;
+    EXPECT_EQ(Shown(dialog_.EditH), s.height) << s.what;
+    dialog_.OKBtnClick();
+    EXPECT_EQ(element_->LibraryKey, s.library) << s.what;
+    EXPECT_EQ(element_->ElementKey, s.element) << s.what;
+    EXPECT_EQ(element_->Width, s.width[0] == '1' ? 10000 : 4000) << s.what;
+  }
+  dialog_.hide();
 }
 
 TEST_F(LibElementDialogTest, InchAndBackKeepsTheSize) {

@@ -29,6 +29,7 @@
 #include "designer/Dialogs/Tools/BemerkForm.h"
 #include "designer/Dialogs/Tools/FormPreisCalc.h"
 #include "designer/Dialogs/Tools/ProgressDlg.h"
+#include "designer/Print/PrintFile.h"
 #include "panel/document/Platte.h"
 #include "panel/elements/Border.h"
 #include "panel/files/OptionsRecord.h"
@@ -331,6 +332,41 @@ TEST_F(PriceWindowTest, TheFileNamedInThePrintDialogIsPrintedIntoWithoutAskingAg
   ASSERT_EQ(prompts_.dialogs.size(), 1u);
   EXPECT_EQ(prompts_.dialogs[0].FileName, "Gehäuse.pdf");
   EXPECT_EQ(prompts_.dialogs[0].InitialFolder, dir.path());
+}
+
+// The quotation of an untitled document is proposed under its own name in the documents
+// folder (or the folder saved into last), in the print dialog and in the save dialog after it,
+// never under the name of the job printed before.
+TEST_F(PriceWindowTest, AnUntitledDocumentsQuotationIsProposedUnderItsOwnName) {
+  TScopedSettings settings;
+  qxtest::TempDir dir;
+  GlobalOptions.DocPath = dir / "Frontplatten";
+  NoteSavedDocument({});
+  platform::QtPrinter printer{std::filesystem::path()};
+  window_.PrintTarget = &printer;
+  window_.PrinterMetrics = &printer;
+  // An earlier job of another document.
+  printer.GetQPrinter().setDocName(QStringLiteral("Quellix [Pänel ω"));
+  window_.FileName = "Unbenannt1";
+  window_.Recalculate();
+  std::vector<std::filesystem::path> proposed;
+  window_.ChoosePrinter = [&](const std::filesystem::path& proposal) {
+    proposed.push_back(proposal);
+    return true;
+  };
+  prompts_.saveAnswers = {std::nullopt};
+  EXPECT_FALSE(window_.PrintBtnClick());
+  EXPECT_THAT(proposed, ElementsAre(dir / "Frontplatten" / "Unbenannt1.pdf"));
+  ASSERT_EQ(prompts_.dialogs.size(), 1u);
+  EXPECT_EQ(prompts_.dialogs[0].FileName, "Unbenannt1.pdf");
+  EXPECT_EQ(prompts_.dialogs[0].InitialFolder, dir / "Frontplatten");
+  // After a document was saved, its folder.
+  NoteSavedDocument(dir / "Projekte" / "Pänel ω.vzk");
+  proposed.clear();
+  prompts_.saveAnswers = {std::nullopt};
+  EXPECT_FALSE(window_.PrintBtnClick());
+  EXPECT_THAT(proposed, ElementsAre(dir / "Projekte" / "Unbenannt1.pdf"));
+  NoteSavedDocument({});
 }
 
 TEST_F(PriceWindowTest, ScrollKeysOnAButtonScrollTheTextAndTheButtonKeepsTheFocus) {

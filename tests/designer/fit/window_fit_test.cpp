@@ -262,6 +262,53 @@ FitCase ElementCase(const char* name, uint8_t type, D* TEditDialogs::*slot) {
   return {name, [type, slot](WindowFitTest& t) { return t.NewElementDialog<D>(type, slot); }};
 }
 
+// Every tool's hint in the status bar of the main window at its first size, the window made
+// on the desktop's font `scale` times as large: what is cut, a hint shown short of its whole
+// text included.
+std::vector<CutWidget> ToolHintsAtFirstSize(WindowFitTest& t, double scale) {
+  const QFont desktop = QApplication::font();
+  QFont font = desktop;
+  if (desktop.pointSizeF() > 0)
+    font.setPointSizeF(desktop.pointSizeF() * scale);
+  else
+    font.setPixelSize(static_cast<int>(desktop.pixelSize() * scale));
+  QApplication::setFont(font);
+  QCoreApplication::processEvents();  // every window takes the desktop's new font
+  TMDIChild* doc = t.Doc();
+  TMainForm& form = t.Form();
+  std::vector<CutWidget> cut;
+  // The hints widen the window no further than the screen is wide.
+  const int narrow = std::max(900, form.minimumSizeHint().width());
+  if (const int first = form.FirstSize(QRect(0, 0, narrow, 700)).width(); first > narrow)
+    cut.push_back({"MainForm", "first width beyond a screen of " + std::to_string(narrow), first, narrow});
+  // The first size of a screen wider than the test's: the keeper would fit the window
+  // into the test's screen.
+  delete QCoreApplication::instance()->findChild<QObject*>("ScreenKeeper");
+  form.resize(form.FirstSize(QRect(0, 0, 4000, 3000)));
+  form.show();
+  const auto* hint = form.findChild<QLabel*>(QStringLiteral("StatusPanel3"));
+  const auto look = [&] {
+    for (CutWidget& c : CutWidgets(form, false)) cut.push_back(std::move(c));
+    const std::string whole = form.StatusText(3);
+    if (hint && hint->text().toStdString() != whole)
+      cut.push_back({"StatusPanel3", whole + " (shown as \"" + hint->text().toStdString() + "\")", 1, 0});
+  };
+  for (uint8_t type = etHole; type <= etGravurItem; ++type) {
+    doc->SetInsertType(type, 0);
+    look();
+  }
+  doc->SetMacroMode();
+  look();
+  doc->SetZoomMode();
+  look();
+  doc->SetOriginMode();
+  look();
+  doc->SetInsertType(0, 0);
+  form.hide();
+  QApplication::setFont(desktop);
+  return cut;
+}
+
 const std::vector<FitCase>& AllCases() {
   static const std::vector<FitCase> cases = {
       {"MainForm", [](WindowFitTest& t) {
@@ -269,34 +316,46 @@ const std::vector<FitCase>& AllCases() {
          return WindowFitTest::Shown(t.Form());
        }},
       // The status bar shows every tool's hint whole at the window's first size, where the
-      // screen is wide enough for it.
-      {"MainFormToolHints", [](WindowFitTest& t) {
-         TMDIChild* doc = t.Doc();
-         TMainForm& form = t.Form();
+      // screen is wide enough for it, on this machine's font and on a desktop whose font is
+      // half as large again.
+      {"MainFormToolHints", [](WindowFitTest& t) { return ToolHintsAtFirstSize(t, 1.0); }},
+      {"MainFormToolHintsLargerFont", [](WindowFitTest& t) { return ToolHintsAtFirstSize(t, 1.5); }},
+      // Windows kept across a language switch (shown in the other language, then switched to
+      // the case's one, the options dialog's own switch among them) fit their new texts: no box
+      // keeps the width of the other language's entries.
+      {"ShownBeforeALanguageSwitch", [](WindowFitTest& t) {
+         const int language = ActiveLanguage();
+         t.Doc();
+         SwitchLanguage(1 - language);
+         TEditKoordDlg koord(t.prompts_);
+         koord.FormShow();
+         TAlignDlg align(t.prompts_);
+         align.SelectionCount = 3;
+         align.FormShow();
+         TInsertSpezialDlg special(t.prompts_);
+         special.FormShow();
+         TFormPreisCalc price(t.prompts_);
+         printtest::RecordingPrinter printer;
+         TPrintingDlg printing(t.prompts_, printer);
+         printing.PanelWidth = 483000;
+         printing.PanelHeight = 177000;
+         printing.FormShow();
+         TEditMakroDlg macros(t.prompts_);
+         macros.FormShow();
+         TEditOptionsDlg options(t.prompts_);
+         TOptions edited = t.Form().Settings.DefaultOptions;
+         options.EditedOptions = &edited;
+         options.Defaults = &t.Form().Settings.DefaultOptions;
+         options.show();
+         options.FormShow();
+         QWidget* const windows[] = {&t.Form(), &koord, &align, &special, &price, &printing, &macros};
+         for (QWidget* w : windows) w->show();
+         QCoreApplication::processEvents();
+         SwitchLanguage(language);
          std::vector<CutWidget> cut;
-         // The hints widen the window no further than the screen is wide.
-         const int narrow = std::max(900, form.minimumSizeHint().width());
-         if (const int first = form.FirstSize(QRect(0, 0, narrow, 700)).width(); first > narrow)
-           cut.push_back({"MainForm", "first width beyond a screen of " + std::to_string(narrow), first, narrow});
-         // The first size of a screen wider than the test's: the keeper would fit the window
-         // into the test's screen.
-         delete QCoreApplication::instance()->findChild<QObject*>("ScreenKeeper");
-         form.resize(form.FirstSize(QRect(0, 0, 4000, 3000)));
-         form.show();
-         const auto look = [&] {
-           for (CutWidget& c : CutWidgets(form, false)) cut.push_back(std::move(c));
-         };
-         for (uint8_t type = etHole; type <= etGravurItem; ++type) {
-           doc->SetInsertType(type, 0);
-           look();
-         }
-         doc->SetMacroMode();
-         look();
-         doc->SetZoomMode();
-         look();
-         doc->SetOriginMode();
-         look();
-         doc->SetInsertType(0, 0);
+         for (QWidget* w : windows)
+           for (CutWidget& c : CutWidgets(*w)) cut.push_back(std::move(c));
+         for (CutWidget& c : WindowFitTest::EveryPage(options, options.PageControl)) cut.push_back(std::move(c));
          return cut;
        }},
       {"Splash", [](WindowFitTest& t) {

@@ -710,6 +710,37 @@ TEST_F(MainFormTest, AfterAStartWithADocumentPathTheCommandsFollowTheLoadedDocum
   form_.reset();
 }
 
+// A hint longer than the room a narrower window leaves is cut with "..." and shown whole in
+// the panel's tool tip; at the first size it shows whole, without a tool tip.
+TEST_F(MainFormTest, AHintTooLongForTheWindowEndsInDotsAndShowsWholeInItsToolTip) {
+  TMainForm& form = Form();
+  TMDIChild* doc = NewDocument();
+  form.show();
+  auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel3"));
+  ASSERT_NE(panel, nullptr);
+  for (const int language : {kLanguageGerman, kLanguageEnglish}) {
+    SwitchLanguage(language);
+    doc->SetInsertType(etRectHole, 0);
+    const std::string whole = form.StatusText(3);
+    // The first size less half the hint's width: about half of it is left to show.
+    const int half = panel->fontMetrics().horizontalAdvance(QString::fromStdString(whole)) / 2;
+    form.resize(form.FirstSize(QRect(0, 0, 4000, 3000)).width() - half, 500);
+    QCoreApplication::processEvents();
+    const std::string shown = panel->text().toStdString();
+    ASSERT_GT(shown.size(), 3u) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...") << shown;
+    EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown << " of " << whole;
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+    EXPECT_EQ(panel->toolTip().toStdString(), whole);
+    EXPECT_EQ(form.StatusText(3), whole) << "the host reads the whole hint";
+    form.resize(form.FirstSize(QRect(0, 0, 4000, 3000)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->text().toStdString(), whole);
+    EXPECT_TRUE(panel->toolTip().isEmpty());
+  }
+  SwitchLanguage(kLanguageGerman);
+}
+
 TEST_F(MainFormTest, ALanguageSwitchShowsThePositionAndTheHintInTheNewLanguage) {
   TMainForm& form = Form();
   TMDIChild* doc = NewDocument();

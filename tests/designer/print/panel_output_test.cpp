@@ -379,13 +379,35 @@ TEST(PrintFileTest, TheDocumentsNameWithPdfBesideIt) {
   const Case cases[] = {
       {"/Dokumente/Platte 1.vzk", "/Dokumente/Platte 1.pdf", "/Dokumente/Platte 1.pdf"},
       {"/Dokumente/v1.2 Gehäuse.vzk", "/Dokumente/v1.2 Gehäuse.pdf", "/Dokumente/v1.2 Gehäuse.pdf"},
-      {"Frontplatte1.vzk", "Frontplatte1.pdf", ""},
       {"", "", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PdfBesideDocument(c.document), std::filesystem::path(c.beside)) << c.document;
     EXPECT_EQ(PrintDialogProposal(c.document), std::filesystem::path(c.printDialog)) << c.document;
   }
+}
+
+// An untitled document proposes its own name in the folder of the document saved last, else
+// in the documents folder; never a bare name, and never another document's.
+TEST(PrintFileTest, AnUntitledDocumentProposesItsOwnNameInAKnownFolder) {
+  TScopedSettings settings;
+  struct Case {
+    const char* docPath;
+    const char* saved;
+    const char* proposal;
+  };
+  const Case cases[] = {
+      {"/Dokumente/Frontplatten/", "", "/Dokumente/Frontplatten/Unbenannt1.pdf"},
+      {"/Dokumente/Frontplatten/", "/Projekte/Pänel ω.vzk", "/Projekte/Unbenannt1.pdf"},
+      {"", "/Projekte/Pänel ω.vzk", "/Projekte/Unbenannt1.pdf"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    GlobalOptions.DocPath = c.docPath;
+    NoteSavedDocument(c.saved);
+    EXPECT_EQ(PrintDialogProposal("Unbenannt1"), std::filesystem::path(c.proposal)) << c.docPath << " " << c.saved;
+  }
+  NoteSavedDocument({});
 }
 
 // ---- Export ---------------------------------------------------------------------------------

@@ -301,19 +301,20 @@ TEST_F(ElementPrices, LibraryElementCostsItsPriceValue) {
             "Bib.-Element | 30,00/20,00   | Buchsen/BNC                          |   22,50 \x80");
 }
 
-TEST_F(ElementPrices, LibraryNameGivesWayToTheElementName) {
+// Library and element name stand whole, however long: what the remark column does not hold
+// goes on in the lines below.
+TEST_F(ElementPrices, LibraryAndElementNameStandWhole) {
   TLibElement part(nullptr);
   struct Case {
     const char* library;
     const char* element;
-    const char* remark;
+    std::vector<std::string> remarks;  // the remark column, line by line
   } cases[] = {
-      {"Steckverbinder und Buchsen", "XLR", "Steckverbinder und Buchsen/XLR"},
-      // 36 + 3 > 35: the library keeps 32 characters
-      {"Steckverbinder und Buchsen aller Art", "XLR", "Steckverbinder und Buchsen aller/XLR"},
-      // but never fewer than 18 (the element's name then goes on below, whole)
+      {"Steckverbinder und Buchsen", "XLR", {"Steckverbinder und Buchsen/XLR"}},
+      {"Steckverbinder und Buchsen aller Art", "XLR", {"Steckverbinder und Buchsen aller", "Art/XLR"}},
+      {"Panel parts (vector)", "XLR panel socket (D size)", {"Panel parts (vector)/XLR panel", "socket (D size)"}},
       {"Steckverbinder und Buchsen aller Art", "Einbaubuchse 3-polig",
-       "Steckverbinder und/Einbaubuchse      |"},
+       {"Steckverbinder und Buchsen aller", "Art/Einbaubuchse 3-polig"}},
   };
   auto price = Make(milling.get());
   for (const Case& c : cases) {
@@ -321,11 +322,14 @@ TEST_F(ElementPrices, LibraryNameGivesWayToTheElementName) {
     part.ElementName = c.element;
     lines.clear();
     price->PriceElement(&part);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_THAT(lines.front(), testing::HasSubstr(std::string("| ") + c.remark)) << c.library;
+    ASSERT_EQ(lines.size(), c.remarks.size()) << c.library;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string column = c.remarks[i];
+      column.resize(36, ' ');
+      EXPECT_THAT(lines[i], testing::HasSubstr("| " + column + " |")) << c.library;
+    }
+    EXPECT_EQ(pricetest::RemarkOf(lines, "Bib.-Element"), std::string(c.library) + "/" + c.element);
   }
-  EXPECT_EQ(lines.size(), 2u);
-  EXPECT_THAT(lines.back(), testing::HasSubstr("|               | 3-polig "));
 }
 
 // ---------------------------------------------------------------- holes

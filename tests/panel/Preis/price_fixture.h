@@ -65,6 +65,25 @@ inline std::string LineOf(const std::vector<std::string>& lines, const std::stri
   return {};
 }
 
+// The whole remark of the quotation line of `type`: its remark column and those of the lines
+// that carry it on below (empty type column), joined with a blank, trailing blanks dropped.
+inline std::string RemarkOf(const std::vector<std::string>& lines, const std::string& type) {
+  const std::vector<std::string> body = Body(lines);
+  const auto remark = [](const std::string& line) {
+    std::string column = line.size() > 31 ? line.substr(31, 36) : std::string();
+    while (!column.empty() && column.back() == ' ') column.pop_back();
+    return column;
+  };
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i].rfind(type, 0) != 0) continue;
+    std::string whole = remark(body[i]);
+    for (std::size_t k = i + 1; k < body.size() && body[k].rfind(std::string(12, ' ') + " | ", 0) == 0; ++k)
+      whole += " " + remark(body[k]);
+    return whole;
+  }
+  return {};
+}
+
 // Quotations formatted with German separators and texts, in a configuration folder of the
 // test's own; what the user would be shown is recorded in `messages`.
 class PriceTest : public ConfFolderTest {

@@ -285,6 +285,57 @@ TEST_P(ShippedPrices, APartCostsTheSameFromThePictureAndTheVectorLibrary) {
   }
 }
 
+// A part inserted while the program spoke the other language is named in the quotation's
+// language, library and part whole, as the installation's library names them.
+TEST_P(ShippedPrices, APartIsNamedInTheLanguageOfTheQuotation) {
+  const int language = GetParam();
+  TPlatte doc;
+  auto* outline = new TBorder(&doc);
+  outline->Width = 80000;
+  outline->Height = 50000;
+  outline->Thickness = 2000;
+  outline->UpdateMaterial();
+  doc.AppendElement(outline);
+  struct Case {
+    const char* library;
+    const char* part;
+    const char* names[2];
+  } cases[] = {
+      {"BauteileVektor", "XLR",
+       {"Frontplatten-Bauteile (Vektor)/XLR-Einbaubuchse (D-Form)", "Panel parts (vector)/XLR panel socket (D size)"}},
+      {"Bauteile", "LED3", {"Frontplatten-Bauteile (Bild)/LED-Fassung 3 mm", "Panel parts (picture)/LED holder 3 mm"}},
+  };
+  for (const Case& c : cases) {
+    DataLanguage = 1 - language;  // inserted in the other language
+    auto* part = new TLibElement(&doc);
+    part->Position = {40000, 25000};
+    part->Unit = UnitMillimetre;
+    part->LibraryKey = c.library;
+    part->ElementKey = c.part;
+    part->Recalc();
+    doc.AppendElement(part);
+    ASSERT_FALSE(part->Error) << c.library;
+    EXPECT_EQ(platform::Utf8From1252(part->LibraryName + "/" + part->ElementName), c.names[1 - language]);
+    DataLanguage = language;  // the switch
+    std::vector<std::string> lines;
+    doc.CalcPrice(true, false, &lines, nullptr);
+    EXPECT_EQ(platform::Utf8From1252(pricetest::RemarkOf(lines, "Bib.-Element")), c.names[language]) << c.part;
+    doc.RemoveElement(part);
+    delete part;
+  }
+  // A part the installation's library does not know keeps the names it was loaded with.
+  auto* foreign = new TLibElement(&doc);
+  foreign->LibraryKey = "Fremd";
+  foreign->ElementKey = "Teil";
+  foreign->LibraryName = "Fremde Teile";
+  foreign->ElementName = "Buchse";
+  foreign->Recalc();
+  doc.AppendElement(foreign);
+  std::vector<std::string> lines;
+  doc.CalcPrice(true, false, &lines, nullptr);
+  EXPECT_EQ(pricetest::RemarkOf(lines, "Bib.-Element"), "Fremde Teile/Buchse");
+}
+
 INSTANTIATE_TEST_SUITE_P(DataLanguages, ShippedPrices, testing::Values(0, 1));
 
 }  // namespace
