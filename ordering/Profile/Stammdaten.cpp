@@ -476,7 +476,11 @@ void TStammdaten::ShowActiveProfile() {
   const bool none = Store.ActiveNumber < 0 || ComboProfil->count() == 0;
   LabelError->setVisible(none);
   for (QPushButton* b : {ButtonProfilChange, ButtonProfilKill, BtnPasswd}) b->setEnabled(!none);
-  if (none) return;
+  if (none) {
+    // No profile is shown, so the caption names none (a deleted one's name goes with it).
+    setWindowTitle(T("Stammdaten"));
+    return;
+  }
   Store.SelectPrefixOnly();
   SetListValue(Store.Profiles, "ActiveProfile", 2, Store.ActivePrefix);
   const std::string name = Value("ProfilName");
@@ -552,8 +556,9 @@ void TStammdaten::showEvent(QShowEvent* event) {
 std::optional<std::string> TStammdaten::AskProfileName(const std::string& proposal) {
   std::optional<std::string> name =
       prompts_.AskText(ProfileTexts().GetText("ProfilnameTitel"), ProfileTexts().GetText("Profilname"), proposal);
-  // The name is stored in the code page: asked again, as typed, until it can be.
-  while (name && !platform::TextStorable(*name, platform::WarnThrough(messages_)))
+  // The name is stored in the code page without blanks at either end: asked again, as typed,
+  // until it can be, and while it holds nothing but blanks (a profile without a name is none).
+  while (name && (!IsFilled(platform::To1252(*name)) || !platform::TextStorable(*name, platform::WarnThrough(messages_))))
     name = prompts_.AskText(ProfileTexts().GetText("ProfilnameTitel"), ProfileTexts().GetText("Profilname"), *name);
   return name;
 }
@@ -574,7 +579,7 @@ bool TStammdaten::TypedTextStorable(QWidget* field, const QString& stored) {
 void TStammdaten::ButtonNeuesProfilClick() {
   const std::optional<std::string> name = AskProfileName("Profil #" + std::to_string(ComboProfil->count()));
   if (!name) return;
-  if (CreateProfile(Store, platform::To1252(*name)) < 0) return;
+  if (CreateProfile(Store, std::string(TrimBlanks(platform::To1252(*name)))) < 0) return;
   Unlocks.Set(Store.ActiveNumber, false);
   ProtectionLevel = "0";
   BlankPages();
@@ -592,9 +597,10 @@ void TStammdaten::ButtonProfilChangeClick() {
   if (k < 0) return;
   const std::optional<std::string> name = AskProfileName(ComboProfil->itemText(k).toStdString());
   if (!name) return;
-  ComboProfil->setItemText(k, QString::fromStdString(*name));
+  const std::string stored(TrimBlanks(platform::To1252(*name)));
+  ComboProfil->setItemText(k, Q(stored));
   ComboProfil->setCurrentIndex(k);
-  RenameActiveProfile(Store, platform::To1252(*name));
+  RenameActiveProfile(Store, stored);
   ShowActiveProfile();
 }
 
@@ -901,7 +907,8 @@ void TStammdaten::EditChange(QLineEdit* edit) {
   const TTextField* field = FieldOf(edit);
   if (!field || (field->Invoice && !SeparateInvoice)) return;
   if (!TypedTextStorable(edit, Q(Value(field->Key)))) return;
-  const std::string text = E(edit->text());
+  // Blanks at either end are no part of the value: a field of blanks stores an empty value.
+  const std::string text(TrimBlanks(E(edit->text())));
   Store1252(field->Key, field->Digits ? DigitsOnly(text) : text);
   if (edit == EditTaxNr) UpdateTaxData();
   // The recipient's postal code is the shipping destination's.
@@ -912,13 +919,13 @@ void TStammdaten::ComboAnredeCloseUp() { Store1252("AnredeIdx", std::to_string(C
 
 void TStammdaten::ComboAnredeChange() {
   if (!TypedTextStorable(ComboAnrede, Q(Value("AnredeString")))) return;
-  Store1252("AnredeString", E(ComboAnrede->currentText()));
+  Store1252("AnredeString", std::string(TrimBlanks(E(ComboAnrede->currentText()))));
   Store1252("AnredeIdx", "-1");
 }
 
 void TStammdaten::ComboRAnredeCloseUp() {
   if (!SeparateInvoice) return;
-  Store1252("RAnredeString", E(ComboRAnrede->currentText()));
+  Store1252("RAnredeString", std::string(TrimBlanks(E(ComboRAnrede->currentText()))));
   Store1252("RAnredeIdx", "-1");
 }
 

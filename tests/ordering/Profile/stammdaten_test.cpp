@@ -261,6 +261,93 @@ TEST_F(StammdatenTest, CountriesProfileLimitAndDeletingTheOnlyProfile) {
   EXPECT_EQ(store.ActiveNumber, -1);
 }
 
+// With only one profile left, "Profil löschen" and OK: the form says there is no profile and its
+// caption names none, where it kept "Profil von" and the deleted profile's name.
+TEST_F(StammdatenTest, TheCaptionNamesNoProfileOnceTheLastIsDeleted) {
+  for (int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetActiveTranslationLanguage(language);
+    Profiles({"004ProfilName=Hamburg", "ProfilX=4", "ActiveProfile=4"}, 4);
+    form.reset();
+    TStammdaten& f = Form();
+    f.show();
+    EXPECT_EQ(f.windowTitle(), language == kLanguageGerman ? "Profil von Hamburg" : "Profile of Hamburg");
+    messages.answers = {mrOK};
+    f.ButtonProfilKillClick();
+    EXPECT_FALSE(f.LabelError->isHidden());
+    EXPECT_EQ(f.windowTitle(), language == kLanguageGerman ? "Nutzerprofil für Frontplattenvuvorovungen" : "User Profile");
+    // OK keeps it so, and the next opening too.
+    f.ButtonOKClick();
+    f.show();
+    EXPECT_FALSE(f.windowTitle().contains(QStringLiteral("Hamburg")));
+    // A new profile is named again.
+    prompts.texts = {"Bremen"};
+    f.ButtonNeuesProfilClick();
+    EXPECT_EQ(f.windowTitle(), language == kLanguageGerman ? "Profil von Bremen" : "Profile of Bremen");
+    f.hide();
+    form.reset();
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
+}
+
+// A typed value loses the blanks at either end when the form stores it; a field of blanks
+// stores nothing. So a tax number of blanks makes no order tax-free, and a required field of
+// blanks is missing, also where an earlier profile holds blanks.
+TEST_F(StammdatenTest, BlanksAtEitherEndAreDroppedAndBlanksAloneAreNoValue) {
+  UseConf(QX_SHIPPED_DATA_DIR);
+  const TStringList complete{"001ProfilName=AT Firma", "001Vorname=Eva", "001Name=Meier",
+                             "001Firma=AT Firma", "001Strasse=Ring 1", "001PLZ=1010", "001Stadt=Wien",
+                             "001LandISO=AT", "001Email=eva@meier.invalid", "001PhoneNr=01 123",
+                             "001ZahlungIdx=1", "001AnredeIdx=1"};
+  Profiles(complete, 1);
+  TStammdaten& f = Form();
+  const struct {
+    QLineEdit* TStammdaten::*field;
+    const char* typed;
+    const char* key;
+    const char* stored;
+  } cases[] = {
+      {&TStammdaten::EditTaxNr, " ", "001TaxNr", ""},
+      {&TStammdaten::EditTaxNr, "  \t", "001TaxNr", ""},
+      {&TStammdaten::EditTaxNr, " ATU12345678  ", "001TaxNr", "ATU12345678"},
+      {&TStammdaten::EditName, "  Meier ", "001Name", "Meier"},
+      {&TStammdaten::EditName, "Meier Huber", "001Name", "Meier Huber"},
+      {&TStammdaten::EditPLZ, " 1010", "001PLZ", "1010"},
+      {&TStammdaten::EditKdNr, "   ", "001KdNr", ""},
+  };
+  for (const auto& c : cases) {
+    QLineEdit* edit = f.*c.field;
+    edit->setText(QString::fromLatin1(c.typed));
+    f.EditChange(edit);
+    EXPECT_EQ(Stored(c.key), c.stored) << '"' << c.typed << '"';
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << "the field keeps what is typed";
+  }
+
+  // The tax rule hears of no tax number: the Austrian customer pays German tax.
+  destination.calls.clear();
+  f.EditTaxNr->setText(" ");
+  f.EditChange(f.EditTaxNr);
+  EXPECT_THAT(destination.calls, ElementsAre("tax AT  "));
+
+  // Required fields: a name typed as blanks, and a city of blanks that an earlier profile
+  // holds, are missing.
+  f.CheckComplete();
+  EXPECT_EQ(f.ProfileCheckState, pcsComplete);
+  f.EditName->setText("   ");
+  f.EditChange(f.EditName);
+  SetListValue(store.Profiles, "001Stadt", 2, "  ");
+  TStringList warning;
+  prompts.modal = {[&](QDialog& d) {
+    warning = static_cast<TBigWarn&>(d).TextLines();
+    return mrCancel;
+  }};
+  f.CheckComplete();
+  EXPECT_EQ(f.ProfileCheckState, pcsStop);
+  EXPECT_THAT(warning, Contains("xx=>Nachname"));
+  EXPECT_THAT(warning, Contains("xx=>Stadt"));
+  EXPECT_TRUE(errors.shown.empty()) << errors.shown.front();
+}
+
 TEST_F(StammdatenTest, ProtectionDialog) {
   Profiles({"003ProfilName=A"}, 3);
   TStammdaten& f = Form();
