@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -22,6 +21,7 @@
 #include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "ordering/Dialogs/Bigwarning.h"
+#include "ordering/Dialogs/NumberFields.h"
 #include "ordering/Dialogs/Captions.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
@@ -86,12 +86,29 @@ int ToInt(const std::string& text) { return platform::StrToIntDef(text, -1); }
 
 // Up to `digits` digits, blanks allowed between them for grouping; stored as digits only. (No
 // input mask: a masked edit's empty text still holds its blanks, which the rules would read as
-// typed.)
+// typed.) A digit too many or another character stays as typed and is refused
+// (DigitsRefused); the field's length, a blank between every two digits, is reached only by
+// a text refused long before.
+constexpr char kDigitsProperty[] = "qxDigits";
+
 void AcceptDigits(QLineEdit* edit, int digits) {
-  edit->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("( ?\\d){0,%1} ?").arg(digits)), edit));
+  edit->setProperty(kDigitsProperty, digits);
   edit->setMaxLength(digits * 2);
   if (DigitsOnly(edit->text().toStdString()).size() > static_cast<size_t>(digits)) edit->clear();
+}
+
+// The refusal of a digits field's text (empty when the field takes it): a character other than
+// a digit or a blank, or more digits than the field holds.
+QString DigitsRefused(const QLineEdit* edit) {
+  const int digits = edit->property(kDigitsProperty).toInt();
+  const QString text = edit->text();
+  int count = 0;
+  bool other = false;
+  for (const QChar c : text) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++count;
+    else if (c != QLatin1Char(' ')) other = true;
+  }
+  return other || count > digits ? RefusedDigitsText(text.trimmed(), digits) : QString();
 }
 
 }  // namespace
@@ -439,6 +456,7 @@ void TStammdaten::Store1252(std::string_view key, const std::string& value) {
 void TStammdaten::SetEditText(QLineEdit* edit, std::string_view key) {
   edit->setText(Q(Value(key)));
   edit->setCursorPosition(0);
+  if (IsMarkedRefused(edit)) MarkRefused(edit, {});  // the profile's value
 }
 
 // ---- The profile box -------------------------------------------------------------------
@@ -907,6 +925,12 @@ void TStammdaten::EditChange(QLineEdit* edit) {
   const TTextField* field = FieldOf(edit);
   if (!field || (field->Invoice && !SeparateInvoice)) return;
   if (!TypedTextStorable(edit, Q(Value(field->Key)))) return;
+  if (field->Digits) {
+    // A number the field does not take stays as typed, marked; the profile keeps its value.
+    const QString refusal = DigitsRefused(edit);
+    MarkRefused(edit, refusal);
+    if (!refusal.isEmpty()) return;
+  }
   // Blanks at either end are no part of the value: a field of blanks stores an empty value.
   const std::string text(TrimBlanks(E(edit->text())));
   Store1252(field->Key, field->Digits ? DigitsOnly(text) : text);

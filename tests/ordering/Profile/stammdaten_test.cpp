@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QtTest/QTest>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 
 #include "order/Meklib/OrderServices.h"
 #include "ordering/Dialogs/Bigwarning.h"
+#include "ordering/Dialogs/NumberFields.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Prompts/Prompts.h"
@@ -808,6 +810,58 @@ TEST_F(StammdatenTest, PaymentFields) {
   EXPECT_EQ(Stored("003ZahlungIdx"), "-1");
   EXPECT_THAT(errors.shown, Contains("##Error in ComboZahlung"));
   EXPECT_TRUE(f.GroupBoxEinzug->isHidden());
+}
+
+// The bank code and the card number take their count of digits. A digit too many, or a
+// letter, stays as typed, marked with a tooltip naming the count, and the profile keeps what
+// it had; before, the digit was dropped without a word (and the letter too).
+TEST_F(StammdatenTest, ADigitTooManyStaysAsTypedMarkedAndIsNotStored) {
+  Profiles({"003ProfilName=A", "003ZahlungIdx=6", "003LandISO=DE", "003BEBLZ=10020030",
+            "003CreditCardIdx=0"}, 3);
+  TStammdaten& f = Form();
+  f.show();
+  f.ShowPage(3);
+  const struct {
+    QLineEdit* TStammdaten::*field;
+    const char* payment;  // the payment kind that shows the field
+    const char* typed;    // appended to what the field shows
+    const char* key;
+    const char* stored;
+    int digits;  // named by a refusal; 0: taken
+  } cases[] = {
+      {&TStammdaten::EditBEBLZ, "Bankeinzug", "9", "003BEBLZ", "10020030", 8},
+      {&TStammdaten::EditBEBLZ, "Bankeinzug", "x", "003BEBLZ", "10020030", 8},
+      {&TStammdaten::EditBEBLZ, "Bankeinzug", " ", "003BEBLZ", "10020030", 0},
+      {&TStammdaten::EditCCNumber, "Kreditkarte", "4111 1111 1111 1111", "003CCNumber", "4111111111111111", 0},
+      {&TStammdaten::EditCCNumber, "Kreditkarte", "2", "003CCNumber", "4111111111111111", 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    f.ComboZahlung->setCurrentIndex(f.ComboZahlung->findText(c.payment));
+    f.ComboZahlungCloseUp();
+    QLineEdit* edit = f.*c.field;
+    const QString before = edit->text();
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->text(), before + QString::fromLatin1(c.typed)) << "nothing typed is dropped";
+    EXPECT_EQ(Stored(c.key), c.stored);
+    EXPECT_EQ(IsMarkedRefused(edit), c.digits > 0);
+    if (c.digits > 0)
+      EXPECT_EQ(edit->toolTip().toStdString(), "Fehler: \"" + (before + QString::fromLatin1(c.typed)).trimmed().toStdString() +
+                                                   "\" ist hier nicht erlaubt; erlaubt sind höchstens " +
+                                                   std::to_string(c.digits) + " Ziffern.");
+    // Taken back, the field takes the number again; shown anew, it shows the profile's.
+    if (c.digits > 0) {
+      QTest::keyClick(edit, Qt::Key_Backspace);
+      EXPECT_FALSE(IsMarkedRefused(edit));
+      EXPECT_EQ(Stored(c.key), c.stored);
+    }
+    f.ShowPage(1);
+    f.ShowPage(3);
+    EXPECT_FALSE(IsMarkedRefused(edit));
+  }
+  f.hide();
 }
 
 TEST_F(StammdatenTest, ResellerKeepsItsChoiceAndTogglesTheTaxStar) {
