@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QGridLayout>
@@ -69,6 +70,14 @@ class TValueField : public QDoubleSpinBox {
     if (!Refused()) return QDoubleSpinBox::focusOutEvent(event);
     QCoreApplication::sendEvent(lineEdit(), event);
     QWidget::focusOutEvent(event);
+  }
+  // Enter goes on to the dialog, whose OK waits, without putting the last value back first.
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Refused()) {
+      event->ignore();
+      return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
   }
   void hideEvent(QHideEvent* event) override {
     if (!Refused()) return QDoubleSpinBox::hideEvent(event);

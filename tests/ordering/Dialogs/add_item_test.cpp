@@ -169,6 +169,8 @@ TEST_F(AddItemTest, AValueTheFieldDoesNotTakeStaysAsTypedAndOKWaits) {
                     (language == kLanguageGerman ? std::string("Fehler: \"") + c.typed + "\" ist hier nicht erlaubt; erlaubt sind Zahlen "
                                                  : std::string("Error: \"") + c.typed + "\" is not allowed here; allowed are numbers ") +
                         limits);
+          QTest::keyClick(d.Edit1, Qt::Key_Return);
+          EXPECT_EQ(d.Edit1->text().toStdString(), c.typed) << "Enter puts no earlier value back";
           EXPECT_FALSE(d.OKBtnClick());
           d.OKBtn->click();
           EXPECT_EQ(d.result(), 0) << "OK waits";
