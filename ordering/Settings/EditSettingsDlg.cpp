@@ -32,8 +32,10 @@ TEditSettingsDlg::TEditSettingsDlg(TVuvorovSettings& settings, TPrompts& prompts
   LabelProxyServer->setBuddy(EditProxyServer);
   LabelProxyPort->setBuddy(EditProxyPort);
   EditProxyServer->setMinimumWidth(220);
-  // Ports run from 1 to 65535. Nothing typed is cut: another text stays as typed, marked with
-  // the limits, and OK stores no port for it and says so.
+  // Ports run from 1 to 65535. Another text stays as typed, marked with the limits, and OK
+  // stores no port for it and says so; the field holds three characters more than a port has,
+  // so a digit too many is shown and refused, never cut off.
+  EditProxyPort->setMaxLength(8);
   EditProxyPort->setMaximumWidth(80);
   connect(EditProxyPort, &QLineEdit::textChanged, this, [this](const QString& text) {
     const auto port = WholeNumberOf(text);
