@@ -229,7 +229,7 @@ std::string TextToCanvas::DoTag(std::string_view tag) {
       const size_t p = rest.find('=');
       if (p == std::string_view::npos) return Lookup(rest);
       std::string found = Lookup(KeyPrefix + std::string(rest.substr(0, p)));
-      if (!found.empty()) return found;
+      if (IsFilled(found)) return found;  // a value of blanks is none
       rest.remove_prefix(p + 1);
     }
   }

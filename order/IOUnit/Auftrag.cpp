@@ -4,11 +4,13 @@
 #include <functional>
 #include <system_error>
 
+#include "order/IOUnit/MaterialNames.h"
 #include "order/Meklib/OrderServices.h"
 #include "order/IOUnit/OrderStream.h"
 #include "platform/core/codepage.h"
 #include "platform/core/datetime.h"
 #include "platform/core/files.h"
+#include "platform/core/ini.h"
 #include "platform/core/rounding.h"
 
 namespace {
@@ -271,4 +273,16 @@ std::filesystem::path ExtractProjectFor(const std::filesystem::path& orderFile) 
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.resize(dot);
   return orderFile.parent_path() / (name + ".vzp");
+}
+
+void TAuftrag::NameMaterialsInLanguage() {
+  const platform::IniFile ini = OpenMaterialIni();
+  const TMaterialNameTable table(ini, OrderSettings().LanguageIndex);
+  for (const auto& line : Lines) {
+    if (line->Kind != kLinePanel || (line->State & (kStateNoData | kStateDefect)) != 0) continue;
+    auto& panel = static_cast<TFile&>(*line);
+    if (panel.Flags & kFlagCustomerMaterial) continue;
+    if (const auto names = table.Find(panel.MaterialNumber, panel.ColourNumber))
+      panel.Material = names->ShortName + " / " + names->ColourName;
+  }
 }

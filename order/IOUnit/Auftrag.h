@@ -78,6 +78,12 @@ class TAuftrag {
   // Sum, subtotal (sum + surcharge + shipping cost), tax and total.
   void CalcTotals();
 
+  // The panel lines whose material and colour the installation's Material.ini knows name
+  // them in the program's data language, whatever language the project was saved in; lines
+  // without data, with customer material or with a material the file lacks keep their text.
+  // The project does not count as changed: it holds the new texts once it is saved.
+  void NameMaterialsInLanguage();
+
   // The project file at the path existed but was refused or damaged when it was read.
   bool ProjectUnreadable() const { return !unreadProject_.empty(); }
 

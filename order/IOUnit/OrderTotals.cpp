@@ -18,14 +18,16 @@ int32_t RateOf(const TStringList& misc, std::string_view key, int32_t fallback) 
 }  // namespace
 
 int32_t TaxRateFor(const TTaxQuery& q, const TStringList& misc) {
+  // A tax number of blanks is none.
+  const bool taxNumber = IsFilled(q.TaxNumber);
   int32_t rate = 0;
   if (q.Site == "US01") {
     if (q.Country == "US" && q.State == "WA") rate = RateOf(misc, "US:MwSt", kDefaultUsTaxRate);
-    if (!q.TaxNumber.empty() && (!q.ResellerOffered || q.ResellerTicked)) rate = 0;
+    if (taxNumber && (!q.ResellerOffered || q.ResellerTicked)) rate = 0;
   } else if (q.Site == "DE01") {
     bool listed = false;
     for (std::string_view country : kEuCountries) listed = listed || q.Country == country;
-    if (q.Country == "DE" || (listed && q.TaxNumber.empty()))
+    if (q.Country == "DE" || (listed && !taxNumber))
       rate = RateOf(misc, "DE:MwSt", kDefaultDeTaxRate);
   }
   return rate;

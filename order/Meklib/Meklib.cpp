@@ -192,6 +192,17 @@ std::string RemoveChars(std::string_view text, char c1, char c2) {
   return out;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  const auto blank = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || u == 0xA0;
+  };
+  size_t b = 0, e = text.size();
+  while (b < e && blank(text[b])) ++b;
+  while (e > b && blank(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
 std::string ShortName(std::string_view path) {
   size_t p = path.find_last_of("\\/");
   if (p == std::string_view::npos) return "##Error in Short Name";

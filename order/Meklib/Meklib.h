@@ -110,6 +110,13 @@ void SplitLines(std::string_view text, TStringList& list);
 // The text without any c1 or c2.
 std::string RemoveChars(std::string_view text, char c1, char c2);
 
+// The text without the blanks at either end: spaces, the no-break space (0xA0), tabs and
+// other control characters. A field's value is stored so, and a value of blanks only is
+// empty wherever a rule asks whether a field is filled (tax, required fields, the first
+// filled alternative of a markup value).
+std::string_view TrimBlanks(std::string_view text);
+inline bool IsFilled(std::string_view text) { return !TrimBlanks(text).empty(); }
+
 // The part of a path after its last folder separator ("\" as written on Windows, or "/");
 // "##Error in Short Name" when the path has none.
 std::string ShortName(std::string_view path);

@@ -77,7 +77,7 @@ void StringListLogic::CollectTexts(const TKeyLineIndex& lines, int strings) {
       std::string text = " ";
       if (control && label &&
           (StartsWith(control->FocusName, "Edit") || StartsWith(control->FocusName, "Combo")))
-        text = control->FocusText;
+        text = std::string(TrimBlanks(control->FocusText));  // a field of blanks is empty
       focusedTexts_.push_back(std::move(text));
     }
   }

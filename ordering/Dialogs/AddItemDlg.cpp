@@ -1,6 +1,10 @@
 #include "ordering/Dialogs/AddItemDlg.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -9,9 +13,11 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "order/OtherItems/OtherItems.h"
 #include "ordering/Dialogs/Captions.h"
+#include "ordering/Dialogs/NumberFields.h"
 #include "ordering/Main/MainFormParts.h"
 #include "ordering/Prompts/ModalDialogs.h"
 #include "platform/core/codepage.h"
@@ -35,12 +41,83 @@ using mainform::FromEngine;
 
 namespace {
 
+// A parameter's value: up to two decimals, "," or "." as the decimal separator in either
+// language. A text the field does not take (more decimals, beyond the range, no number) stays
+// as typed and is marked with the limits (NumberFields.h); OK waits until it is corrected.
+class TValueField : public QDoubleSpinBox {
+ public:
+  TValueField() {
+    setDecimals(2);
+    setRange(-1e9, 1e9);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { Mark(); });
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this] { Mark(); });
+  }
+  bool Refused() const { return !Number(text()); }
+
+ protected:
+  QValidator::State validate(QString& input, int&) const override {
+    return Number(input) ? QValidator::Acceptable : QValidator::Intermediate;
+  }
+  double valueFromText(const QString& text) const override {
+    const auto v = Number(text);
+    return v ? *v : value();
+  }
+  void fixup(QString& input) const override {
+    if (!Refused()) input = textFromValue(value());
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    if (!Refused()) return QDoubleSpinBox::focusOutEvent(event);
+    QCoreApplication::sendEvent(lineEdit(), event);
+    QWidget::focusOutEvent(event);
+  }
+  // Enter goes on to the dialog, whose OK waits, without putting the last value back first.
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Refused()) {
+      event->ignore();
+      return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+  }
+  void hideEvent(QHideEvent* event) override {
+    if (!Refused()) return QDoubleSpinBox::hideEvent(event);
+    QWidget::hideEvent(event);
+  }
+
+ private:
+  // The number of a text the field takes: an optional sign, digits, and up to two decimals
+  // behind "," or "."; within the range.
+  std::optional<double> Number(const QString& input) const {
+    QString t = input.trimmed();
+    const qsizetype separator = t.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+    if (separator >= 0 && t.size() - separator - 1 > decimals()) return std::nullopt;
+    if (!QRegularExpression(QStringLiteral("^[+-]?\\d*([.,]\\d*)?$")).match(t).hasMatch()) return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || v < minimum() || v > maximum()) return std::nullopt;
+    return v;
+  }
+  void Mark() {
+    if (!Refused()) return MarkRefused(this, {});
+    QLocale shown = locale();  // the separators of the window's language, no grouping
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
+    MarkRefused(this, RefusedNumberText(text().trimmed(), shown.toString(minimum(), 'f', decimals()),
+                                        shown.toString(maximum(), 'f', decimals())));
+  }
+};
+
 QDoubleSpinBox* ValueField(const char* name) {
-  auto* field = Named(new QDoubleSpinBox, name);
-  field->setDecimals(2);
-  field->setRange(-1e9, 1e9);
+  auto* field = Named(new TValueField, name);
   field->setMinimumWidth(120);
   return field;
+}
+
+// The first of the fields shown that refuses its text.
+QDoubleSpinBox* RefusedField(std::initializer_list<QDoubleSpinBox*> fields) {
+  for (QDoubleSpinBox* f : fields)
+    if (!f->isHidden() && static_cast<TValueField*>(f)->Refused()) return f;
+  return nullptr;
 }
 
 // A parameter's label: its text through the translation table; a text without an entry is
@@ -102,8 +179,7 @@ TAddItemDlg::TAddItemDlg(const TItems& catalogue, TModalDialogs& dialogs, QWidge
           [this](int row, int column) { GridItemsSelectCell(column, row); });
   connect(GridItems, &QTableWidget::cellDoubleClicked, this, [this] { GridItemsDblClick(); });
   connect(OKBtn, &QPushButton::clicked, this, [this] {
-    OKBtnClick();
-    done(mrOK);
+    if (OKBtnClick()) done(mrOK);
   });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
@@ -187,14 +263,19 @@ void TAddItemDlg::GridItemsSelectCell(int /*column*/, int row) {
   }
 }
 
-void TAddItemDlg::OKBtnClick() {
+bool TAddItemDlg::OKBtnClick() {
+  // A value the field refuses is not taken: the dialog stays, the field has the focus.
+  if (QDoubleSpinBox* refused = RefusedField({Edit1, Edit2})) {
+    refused->setFocus();
+    return false;
+  }
   Values.clear();
   if (FirstNumber != -1) Values[FirstNumber] = Edit1->value();
   if (SecondNumber != -1) Values[SecondNumber] = Edit2->value();
+  return true;
 }
 
 void TAddItemDlg::GridItemsDblClick() {
   if (!OKBtn->isEnabled()) return;
-  OKBtnClick();
-  done(mrOK);
+  if (OKBtnClick()) done(mrOK);
 }

@@ -36,7 +36,9 @@ class TAddItemDlg : public QDialog, public TGoodsDialog {
   // Handlers.
   void FormShow();                               // fills the grid, restores choice and values
   void GridItemsSelectCell(int column, int row);  // the article of a row
-  void OKBtnClick();                             // the values of the chosen article's parameters
+  // The values of the chosen article's parameters; false, taking nothing, while a field
+  // shown refuses its text.
+  bool OKBtnClick();
   void GridItemsDblClick();                      // OK by double click
 
   // The state the caller presets and reads.

@@ -237,9 +237,9 @@ void TMainForm::TColMengeChange(int row, const QString& text) {
   if (row < 0 || row >= rows_.Count() || !rows_.ValidLine(row, *Order)) return;
   TAuftragZeile& line = *Order->Lines[static_cast<size_t>(rows_.Row(row).Line)];
   const int32_t before = line.Quantity;
-  // A negative number is no quantity: the line keeps its own.
+  // A negative number is no quantity, nor one beyond the largest: the line keeps its own.
   int32_t quantity = TryStrToInt(text.trimmed().toStdString()).value_or(1);
-  if (quantity < 0) quantity = before;
+  if (quantity < 0 || quantity > kMaxQuantity) quantity = before;
   if (quantity != before) {
     line.Quantity = quantity;
     Order->Modified = true;

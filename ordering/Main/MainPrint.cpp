@@ -11,6 +11,7 @@
 #include "ordering/OrderList/OrderListModel.h"
 #include "ordering/Print/QuotationPrinter.h"
 #include "ordering/Print/Quotation.h"
+#include "ordering/Profile/ProfileEditing.h"
 #include "ordering/Profile/ProfileForm.h"
 #include "ordering/Profile/ProfileProtection.h"
 #include "platform/core/numformat.h"
@@ -82,6 +83,10 @@ TQuotation TMainForm::GatherQuotation() {
         if (platform::EqualsNoCase1252(line.substr(0, line.find('=')), prefix + "Passwd")) continue;
         q.Values.push_back(FromEngineText(line));
       }
+      // The delivery address's country for the header's address, where it is not the
+      // site's own ("<Get=Land>").
+      q.Values.push_back("Land=" + FromEngineText(CountryShownInAddress(profiles_->GetProfileValue("LandISO"),
+                                                                        settings_.SiteCountry())));
     }
     q.KeyPrefix = profiles_->ActivePrefix;
   }

@@ -177,6 +177,8 @@ void TMainForm::ReplaceOrder(std::unique_ptr<TAuftrag> order) {
   link_.ForgetAll();
   Order.reset();
   Order = std::move(order);
+  // A project saved in the other language shows the materials in this one.
+  if (!Order->IsNew) Order->NameMaterialsInLanguage();
   rows_.Clear();
   ShowRows(true);
   RefreshRows();

@@ -6,28 +6,89 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolTip>
 #include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "ordering/Dialogs/NumberFields.h"
 
 namespace {
 
 // Rows dragged within the list; never understood outside it.
 const char kRowsMimeType[] = "application/x-vuvorov-order-rows";
 
-constexpr int kMaxQuantity = 10000;
-
-// The quantity editor: 0 to the maximum. A minus sign is shown as typed but never taken, so
-// "-5" leaves the quantity as it was instead of becoming 5; leaving the field shows the
-// quantity again.
+// The quantity editor: 0 to the maximum. Nothing typed is dropped: a text that is no
+// quantity (beyond the maximum, a minus sign, a letter) stays as typed, marked, and its
+// tooltip names the limits. The line does not take it: it has the quantity it had before the
+// refused number was typed, so "99999" typed after "1" leaves 1, not the 9999 on the way.
+// Enter and the focus going elsewhere leave such a text in the field; another row ends the
+// edit with the line's quantity.
 class TQuantitySpinBox : public QSpinBox {
  public:
-  using QSpinBox::QSpinBox;
+  explicit TQuantitySpinBox(QWidget* parent) : QSpinBox(parent) {
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // Typing changes the line's text; the arrows change the value (and the text, silently).
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TextChanged(); });
+    connect(this, &QSpinBox::valueChanged, this, [this] { TextChanged(); });
+  }
+
+  // The edit begins at the line's quantity.
+  void Start(int quantity) {
+    {
+      const QSignalBlocker block(this);
+      setValue(quantity);
+    }
+    taken_ = runStart_ = quantity;
+    accepted_ = text();
+    MarkRefused(this, {});
+  }
+  bool Refused() const {
+    const auto v = WholeNumberOf(text());
+    return !v || *v < minimum() || *v > maximum();
+  }
+  // The quantity the line takes now.
+  int Taken() const { return taken_; }
+
+  std::function<void()> Changed;  // the quantity taken may have changed
 
  protected:
-  QValidator::State validate(QString& input, int& pos) const override {
-    if (input.trimmed().startsWith(QLatin1Char('-'))) return QValidator::Intermediate;
-    return QSpinBox::validate(input, pos);
+  QValidator::State validate(QString& input, int&) const override {
+    const auto v = WholeNumberOf(input);
+    return v && *v >= minimum() && *v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
   }
+  void fixup(QString& input) const override {
+    if (!Refused()) input = textFromValue(value());
+  }
+  // Qt's spin field puts its last value back into a text it does not take when it loses the
+  // focus: a refused text stays as typed instead.
+  void focusOutEvent(QFocusEvent* event) override {
+    if (!Refused()) return QSpinBox::focusOutEvent(event);
+    QCoreApplication::sendEvent(lineEdit(), event);
+    QWidget::focusOutEvent(event);
+  }
+
+ private:
+  void TextChanged() {
+    const QString t = text();
+    if (Refused()) {
+      // Digits added to an accepted number go back to before that number was typed; a text
+      // that replaced it leaves the quantity taken as it is.
+      if (t.startsWith(accepted_)) taken_ = runStart_;
+      MarkRefused(this, RefusedWholeNumberText(t.trimmed(), minimum(), maximum()));
+    } else {
+      if (!t.startsWith(accepted_)) runStart_ = taken_;
+      accepted_ = t;
+      taken_ = static_cast<int>(*WholeNumberOf(t));
+      MarkRefused(this, {});
+    }
+    if (Changed) Changed();
+  }
+
+  int taken_ = 0;     // the quantity the line has from this editor
+  int runStart_ = 0;  // the quantity before the accepted number now shown was begun
+  QString accepted_;  // the text of the last accepted quantity
 };
 
 bool RightAligned(int column) {
@@ -168,26 +229,44 @@ QWidget* TQuantityDelegate::createEditor(QWidget* parent, const QStyleOptionView
   spin->setRange(0, kMaxQuantity);
   spin->setFrame(false);
   spin->setAlignment(Qt::AlignRight);
+  spin->setProperty("qxStarted", false);
   // Every change counts at once, as the totals follow the quantity while it is edited.
-  QObject::connect(spin, &QSpinBox::valueChanged, spin, [this, spin] {
+  spin->Changed = [this, spin, last = std::make_shared<int>(-1)] {
+    if (*last == spin->Taken()) return;
+    *last = spin->Taken();
     emit const_cast<TQuantityDelegate*>(this)->commitData(spin);
-  });
+  };
   return spin;
 }
 
 void TQuantityDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  auto* spin = static_cast<QSpinBox*>(editor);
+  auto* spin = static_cast<TQuantitySpinBox*>(editor);
   const int value = index.data(Qt::EditRole).toInt();
-  if (spin->value() == value) return;
-  const QSignalBlocker block(spin);
-  spin->setValue(value);
+  // The list refills while the quantity is typed: a refused text stays, and so does a
+  // quantity the editor gave.
+  if (spin->property("qxStarted").toBool() && (spin->Refused() || spin->Taken() == value)) return;
+  spin->setProperty("qxStarted", true);
+  spin->Start(value);
 }
 
 void TQuantityDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
-  // The last quantity the editor accepted, never a text it refuses.
-  auto* spin = static_cast<QSpinBox*>(editor);
-  model->setData(index, QString::number(spin->value()), Qt::EditRole);
+  // The quantity the editor gives the line, never a text it refuses.
+  auto* spin = static_cast<TQuantitySpinBox*>(editor);
+  model->setData(index, QString::number(spin->Taken()), Qt::EditRole);
+}
+
+bool TQuantityDelegate::eventFilter(QObject* object, QEvent* event) {
+  // A refused text stays in the field, marked, when Enter is pressed or the focus goes away.
+  if (auto* spin = dynamic_cast<TQuantitySpinBox*>(object); spin && spin->Refused()) {
+    if (event->type() == QEvent::FocusOut) return true;
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void TQuantityDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

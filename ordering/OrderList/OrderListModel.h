@@ -45,6 +45,9 @@ class TOrderListModel : public QAbstractTableModel {
 
 // The quantity: a spin box from 0 to 10000 that refuses negative numbers, drawn with its
 // buttons also while not edited.
+// The largest quantity a line takes.
+inline constexpr int kMaxQuantity = 10000;
+
 class TQuantityDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -53,6 +56,9 @@ class TQuantityDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
 };
 
 // Column captions in the lower half, the band of each column in the upper half.

@@ -136,11 +136,16 @@ TDestination DestinationOf(const TProfileStore& store, std::string_view siteCoun
   const bool invoice = store.GetProfileValue("qXRaddr") == "1";
   d.Country = store.GetProfileValue("LandISO");
   if (d.Country.empty()) d.Country = siteCountry;
-  d.PostalCode = store.GetProfileValue("PLZ");
+  d.PostalCode = std::string(TrimBlanks(store.GetProfileValue("PLZ")));  // blanks are no postal code
   d.TaxCountry = store.GetProfileValue(invoice ? "RLandISO" : "LandISO");
   if (d.TaxCountry.empty()) d.TaxCountry = siteCountry;
   d.State = store.GetProfileValue(invoice ? "RStateISO" : "StateISO");
   return d;
+}
+
+std::string CountryShownInAddress(std::string_view countryCode, std::string_view siteCountry) {
+  const std::string_view code = TrimBlanks(countryCode);
+  return code.empty() || code == siteCountry ? std::string() : std::string(code);
 }
 
 std::string DigitsOnly(std::string_view text) {

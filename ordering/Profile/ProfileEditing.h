@@ -74,5 +74,9 @@ struct TDestination {
 };
 TDestination DestinationOf(const TProfileStore& store, std::string_view siteCountry);
 
+// The country an address names on paper: its code where it is not the site's own country,
+// nothing where it is (or where the address has none, which means the site's).
+std::string CountryShownInAddress(std::string_view countryCode, std::string_view siteCountry);
+
 // Only the digits of a text (masked numbers are stored without their blanks).
 std::string DigitsOnly(std::string_view text);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -22,6 +21,7 @@
 #include "order/Meklib/OrderServices.h"
 #include "order/OtherItems/OtherItems.h"
 #include "ordering/Dialogs/Bigwarning.h"
+#include "ordering/Dialogs/NumberFields.h"
 #include "ordering/Dialogs/Captions.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
@@ -86,12 +86,29 @@ int ToInt(const std::string& text) { return platform::StrToIntDef(text, -1); }
 
 // Up to `digits` digits, blanks allowed between them for grouping; stored as digits only. (No
 // input mask: a masked edit's empty text still holds its blanks, which the rules would read as
-// typed.)
+// typed.) A digit too many or another character stays as typed and is refused
+// (DigitsRefused); the field's length, a blank between every two digits, is reached only by
+// a text refused long before.
+constexpr char kDigitsProperty[] = "qxDigits";
+
 void AcceptDigits(QLineEdit* edit, int digits) {
-  edit->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("( ?\\d){0,%1} ?").arg(digits)), edit));
+  edit->setProperty(kDigitsProperty, digits);
   edit->setMaxLength(digits * 2);
   if (DigitsOnly(edit->text().toStdString()).size() > static_cast<size_t>(digits)) edit->clear();
+}
+
+// The refusal of a digits field's text (empty when the field takes it): a character other than
+// a digit or a blank, or more digits than the field holds.
+QString DigitsRefused(const QLineEdit* edit) {
+  const int digits = edit->property(kDigitsProperty).toInt();
+  const QString text = edit->text();
+  int count = 0;
+  bool other = false;
+  for (const QChar c : text) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ++count;
+    else if (c != QLatin1Char(' ')) other = true;
+  }
+  return other || count > digits ? RefusedDigitsText(text.trimmed(), digits) : QString();
 }
 
 }  // namespace
@@ -439,6 +456,7 @@ void TStammdaten::Store1252(std::string_view key, const std::string& value) {
 void TStammdaten::SetEditText(QLineEdit* edit, std::string_view key) {
   edit->setText(Q(Value(key)));
   edit->setCursorPosition(0);
+  if (IsMarkedRefused(edit)) MarkRefused(edit, {});  // the profile's value
 }
 
 // ---- The profile box -------------------------------------------------------------------
@@ -476,7 +494,11 @@ void TStammdaten::ShowActiveProfile() {
   const bool none = Store.ActiveNumber < 0 || ComboProfil->count() == 0;
   LabelError->setVisible(none);
   for (QPushButton* b : {ButtonProfilChange, ButtonProfilKill, BtnPasswd}) b->setEnabled(!none);
-  if (none) return;
+  if (none) {
+    // No profile is shown, so the caption names none (a deleted one's name goes with it).
+    setWindowTitle(T("Stammdaten"));
+    return;
+  }
   Store.SelectPrefixOnly();
   SetListValue(Store.Profiles, "ActiveProfile", 2, Store.ActivePrefix);
   const std::string name = Value("ProfilName");
@@ -552,8 +574,9 @@ void TStammdaten::showEvent(QShowEvent* event) {
 std::optional<std::string> TStammdaten::AskProfileName(const std::string& proposal) {
   std::optional<std::string> name =
       prompts_.AskText(ProfileTexts().GetText("ProfilnameTitel"), ProfileTexts().GetText("Profilname"), proposal);
-  // The name is stored in the code page: asked again, as typed, until it can be.
-  while (name && !platform::TextStorable(*name, platform::WarnThrough(messages_)))
+  // The name is stored in the code page without blanks at either end: asked again, as typed,
+  // until it can be, and while it holds nothing but blanks (a profile without a name is none).
+  while (name && (!IsFilled(platform::To1252(*name)) || !platform::TextStorable(*name, platform::WarnThrough(messages_))))
     name = prompts_.AskText(ProfileTexts().GetText("ProfilnameTitel"), ProfileTexts().GetText("Profilname"), *name);
   return name;
 }
@@ -574,7 +597,7 @@ bool TStammdaten::TypedTextStorable(QWidget* field, const QString& stored) {
 void TStammdaten::ButtonNeuesProfilClick() {
   const std::optional<std::string> name = AskProfileName("Profil #" + std::to_string(ComboProfil->count()));
   if (!name) return;
-  if (CreateProfile(Store, platform::To1252(*name)) < 0) return;
+  if (CreateProfile(Store, std::string(TrimBlanks(platform::To1252(*name)))) < 0) return;
   Unlocks.Set(Store.ActiveNumber, false);
   ProtectionLevel = "0";
   BlankPages();
@@ -592,9 +615,10 @@ void TStammdaten::ButtonProfilChangeClick() {
   if (k < 0) return;
   const std::optional<std::string> name = AskProfileName(ComboProfil->itemText(k).toStdString());
   if (!name) return;
-  ComboProfil->setItemText(k, QString::fromStdString(*name));
+  const std::string stored(TrimBlanks(platform::To1252(*name)));
+  ComboProfil->setItemText(k, Q(stored));
   ComboProfil->setCurrentIndex(k);
-  RenameActiveProfile(Store, platform::To1252(*name));
+  RenameActiveProfile(Store, stored);
   ShowActiveProfile();
 }
 
@@ -901,7 +925,14 @@ void TStammdaten::EditChange(QLineEdit* edit) {
   const TTextField* field = FieldOf(edit);
   if (!field || (field->Invoice && !SeparateInvoice)) return;
   if (!TypedTextStorable(edit, Q(Value(field->Key)))) return;
-  const std::string text = E(edit->text());
+  if (field->Digits) {
+    // A number the field does not take stays as typed, marked; the profile keeps its value.
+    const QString refusal = DigitsRefused(edit);
+    MarkRefused(edit, refusal);
+    if (!refusal.isEmpty()) return;
+  }
+  // Blanks at either end are no part of the value: a field of blanks stores an empty value.
+  const std::string text(TrimBlanks(E(edit->text())));
   Store1252(field->Key, field->Digits ? DigitsOnly(text) : text);
   if (edit == EditTaxNr) UpdateTaxData();
   // The recipient's postal code is the shipping destination's.
@@ -912,13 +943,13 @@ void TStammdaten::ComboAnredeCloseUp() { Store1252("AnredeIdx", std::to_string(C
 
 void TStammdaten::ComboAnredeChange() {
   if (!TypedTextStorable(ComboAnrede, Q(Value("AnredeString")))) return;
-  Store1252("AnredeString", E(ComboAnrede->currentText()));
+  Store1252("AnredeString", std::string(TrimBlanks(E(ComboAnrede->currentText()))));
   Store1252("AnredeIdx", "-1");
 }
 
 void TStammdaten::ComboRAnredeCloseUp() {
   if (!SeparateInvoice) return;
-  Store1252("RAnredeString", E(ComboRAnrede->currentText()));
+  Store1252("RAnredeString", std::string(TrimBlanks(E(ComboRAnrede->currentText()))));
   Store1252("RAnredeIdx", "-1");
 }
 

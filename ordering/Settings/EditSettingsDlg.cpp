@@ -12,6 +12,7 @@
 
 #include "order/Meklib/Meklib.h"
 #include "ordering/Dialogs/Captions.h"
+#include "ordering/Dialogs/NumberFields.h"
 #include "platform/qt/ModalResult.h"
 #include "ordering/Prompts/Prompts.h"
 #include "ordering/Settings/SettingsTexts.h"
@@ -31,8 +32,16 @@ TEditSettingsDlg::TEditSettingsDlg(TVuvorovSettings& settings, TPrompts& prompts
   LabelProxyServer->setBuddy(EditProxyServer);
   LabelProxyPort->setBuddy(EditProxyPort);
   EditProxyServer->setMinimumWidth(220);
-  EditProxyPort->setMaxLength(5);  // ports run up to 65535
+  // Ports run from 1 to 65535. Another text stays as typed, marked with the limits, and OK
+  // stores no port for it and says so; the field holds three characters more than a port has,
+  // so a digit too many is shown and refused, never cut off.
+  EditProxyPort->setMaxLength(8);
   EditProxyPort->setMaximumWidth(80);
+  connect(EditProxyPort, &QLineEdit::textChanged, this, [this](const QString& text) {
+    const auto port = WholeNumberOf(text);
+    const bool refused = !text.trimmed().isEmpty() && (!port || *port < 1 || *port > 65535);
+    MarkRefused(EditProxyPort, refused ? RefusedWholeNumberText(text.trimmed(), 1, 65535) : QString());
+  });
   OKBtn->setDefault(true);
 
   auto* grid = new QGridLayout(GroupBox1);

@@ -296,7 +296,8 @@ TEST_F(MarkupTest, ColumnCountsOutsideTheTableAreSafe) {
 }
 
 TEST_F(MarkupTest, ValuesByKeyAndPrefix) {
-  TStringList values{"001Name=Meier=alt", "Name=Plain", "002Name=Other", "001Firma=", "Ort=Berlin"};
+  TStringList values{"001Name=Meier=alt", "Name=Plain", "002Name=Other", "001Firma=", "Ort=Berlin",
+                     "001Abteilung=   "};
   // Without a bound list nothing is inserted.
   text.KeyPrefix = "001";
   EXPECT_THAT(Draw({"x=><IGet=Name><Get=Name><AIGet=Name>"}), IsEmpty());
@@ -313,6 +314,7 @@ TEST_F(MarkupTest, ValuesByKeyAndPrefix) {
       {"x=><AIGet=Name=Ort>", "Meier"},
       {"x=><AIGet=Firma=Ort>", "Berlin"},
       {"x=><AIGet=Ort>", "Berlin"},
+      {"x=><AIGet=Abteilung=Name=Ort>", "Meier"},  // a value of blanks is none
       {"x=>Herr <IGet=Name>, willkommen", "Meier, willkommen"},
   };
   for (const auto& c : cases) {

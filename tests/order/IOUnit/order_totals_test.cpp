@@ -30,6 +30,13 @@ TEST(TaxRule, BySiteDestinationAndTaxNumber) {
       {"DE01", "CH", "", "", false, false, 0},
       {"DE01", "de", "", "", false, false, 0},  // exact comparison
       {"GB01", "GB", "", "", false, false, 0},
+      // A tax number of blanks is none: the customer pays tax as without one.
+      {"DE01", "AT", "", " ", false, false, 19000},
+      {"DE01", "AT", "", "   \t", false, false, 19000},
+      {"DE01", "AT", "", "\xA0", false, false, 19000},
+      {"DE01", "AT", "", " ATU123 ", false, false, 0},
+      {"US01", "US", "WA", "  ", true, true, 6500},
+      {"US01", "US", "WA", " ", false, false, 6500},
   };
   for (const Case& c : cases) {
     const TTaxQuery q{c.site, c.country, c.state, c.taxNumber, c.offered, c.ticked};

@@ -157,6 +157,30 @@ TEST_F(RulesTest, AnUnknownOperationKeepsTheAtomsPreviousValue) {
   EXPECT_FALSE(logic.Result(0).Value);
 }
 
+// Blanks at either end of a field's text are no content: a field of blanks is empty for the
+// test whether it is filled, and a filled one counts without its blanks.
+TEST_F(RulesTest, AFieldOfBlanksIsEmpty) {
+  const struct {
+    const char* text;
+    bool filled;  // qLengthBigger=0
+    bool longer;  // qLengthBigger=4
+  } cases[] = {
+      {"", false, false},       {" ", false, false},       {"   ", false, false},
+      {"\t \xA0", false, false}, {" Meier ", true, true},   {"  Mei  ", true, false},
+      {"Meier", true, true},
+  };
+  for (const auto& c : cases) {
+    form.controls["LabelName"].FocusText = c.text;
+    TStringList lines = Section({"S001=LabelName", "A001=qLengthBigger=0", "A002=qLengthBigger=4",
+                                 "S002=LabelName", "RulesX=2", "R001=AND=A001", "R002=AND=A002",
+                                 "E000=1", "E001=2"});
+    StringListLogic logic(form, lines);
+    Run(logic);
+    EXPECT_EQ(logic.Result(0).Value, c.filled) << '"' << c.text << '"';
+    EXPECT_EQ(logic.Result(1).Value, c.longer) << '"' << c.text << '"';
+  }
+}
+
 TEST_F(RulesTest, LengthAgainstAnUnreadableLimitAndMissingTexts) {
   // String 2 has no S line (empty text), string 3 a control without a label role (blank).
   form.controls["PanelX"] = LabelControl("x");

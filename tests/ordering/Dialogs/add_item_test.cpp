@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -13,7 +14,9 @@
 #include <functional>
 
 #include "order/OtherItems/OtherItems.h"
+#include "ordering/Dialogs/NumberFields.h"
 #include "ordering/Prompts/ModalDialogs.h"
+#include "platform/core/numformat.h"
 #include "platform/core/ini.h"
 #include "tests/support/form_picture.h"
 
@@ -128,6 +131,61 @@ TEST_F(AddItemTest, ParameterTextsAreTranslated) {
   dialog.GridItems->setCurrentCell(2, 0);
   EXPECT_EQ(dialog.Label2->text().toStdString(), "Length");
   EXPECT_EQ(dialog.Label1->text().toStdString(), "Breite") << "no translation: the text itself";
+}
+
+// A value typed that the field does not take (a third decimal, beyond the range, no number)
+// stays as typed, marked, with a tooltip naming the limits, and OK takes nothing until it is
+// corrected; before, the third decimal was dropped without a word. Either separator is a
+// decimal point.
+TEST_F(AddItemTest, AValueTheFieldDoesNotTakeStaysAsTypedAndOKWaits) {
+  const TItems items = Catalogue();
+  const struct {
+    const char* typed;
+    bool refused;
+    double value;  // taken by OK
+  } cases[] = {
+      {"12,5", false, 12.5},       {"12.5", false, 12.5},  {"1,25", false, 1.25},  {"-3", false, -3},
+      {"1,234", true, 0},          {"0.001", true, 0},     {"2000000000", true, 0}, {"1000000000", false, 1e9},
+      {"zwei", true, 0},           {"1,2,3", true, 0},
+  };
+  for (int language : {kLanguageGerman, kLanguageEnglish}) {
+    SetActiveTranslationLanguage(language);
+    const TOrderSettings before = OrderSettings();
+    OrderSettings().ShownSeparators = language == kLanguageGerman ? platform::kGermanSeparators
+                                                                  : platform::kEnglishSeparators;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(language));
+      TAddItemDlg dialog(items, user);
+      user.steps = {[&](TAddItemDlg& d) {
+        d.GridItems->setCurrentCell(1, 0);
+        d.Edit1->selectAll();
+        QTest::keyClicks(d.Edit1, QString::fromLatin1(c.typed));
+        EXPECT_EQ(d.Edit1->text().toStdString(), c.typed) << "nothing typed is dropped";
+        EXPECT_EQ(IsMarkedRefused(d.Edit1), c.refused);
+        if (c.refused) {
+          const std::string limits = language == kLanguageGerman ? "von -1000000000,00 bis 1000000000,00."
+                                                                 : "from -1000000000.00 to 1000000000.00.";
+          EXPECT_EQ(d.Edit1->toolTip().toStdString(),
+                    (language == kLanguageGerman ? std::string("Fehler: \"") + c.typed + "\" ist hier nicht erlaubt; erlaubt sind Zahlen "
+                                                 : std::string("Error: \"") + c.typed + "\" is not allowed here; allowed are numbers ") +
+                        limits);
+          QTest::keyClick(d.Edit1, Qt::Key_Return);
+          EXPECT_EQ(d.Edit1->text().toStdString(), c.typed) << "Enter puts no earlier value back";
+          EXPECT_FALSE(d.OKBtnClick());
+          d.OKBtn->click();
+          EXPECT_EQ(d.result(), 0) << "OK waits";
+          EXPECT_EQ(d.Edit1->text().toStdString(), c.typed);
+          return static_cast<int>(mrCancel);
+        }
+        EXPECT_TRUE(d.OKBtnClick());
+        return static_cast<int>(mrOK);
+      }};
+      const std::optional<TGoodsChoice> choice = dialog.Choose(nullptr);
+      EXPECT_EQ(choice.has_value(), !c.refused);
+      if (choice) EXPECT_THAT(choice->Values, ElementsAre(Pair(1, c.value)));
+    }
+    OrderSettings() = before;
+  }
 }
 
 TEST_F(AddItemTest, OKKeepsOnlyTheChosenArticlesValues) {

@@ -14,6 +14,12 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
 
+#include <QtTest/QTest>
+#include <QtWidgets/QSpinBox>
+
+#include <cstring>
+
+#include "ordering/Dialogs/NumberFields.h"
 #include "window_fixture.h"
 
 namespace {
@@ -183,6 +189,66 @@ TEST_F(OrderListTest, AQuantityChangeRefillsTheRowAndTheTotals) {
   form->Order->Modified = false;
   form->TColMengeChange(0, "1");
   EXPECT_FALSE(form->Order->Modified);
+}
+
+// A quantity typed into the list's editor as a user types it. A number beyond the largest
+// quantity (10 000) stays as typed, marked, with a tooltip that names the limit, and the line
+// keeps the quantity it had before that number was typed; Enter leaves it so. Before, the
+// fifth "9" was dropped without a word and the totals were for 9 999 pieces.
+TEST_F(OrderListTest, AQuantityBeyondTheLargestStaysAsTypedMarkedAndIsNotTaken) {
+  const struct {
+    const char* keys;      // typed over the selected quantity 1
+    const char* text;      // the editor's text
+    bool refused;
+    int32_t quantity;      // the line's
+  } cases[] = {
+      {"99999", "99999", true, 1},    {"10000", "10000", false, 10000}, {"10001", "10001", true, 1},
+      {"250000", "250000", true, 1},  {"12a", "12a", true, 1},          {"7", "7", false, 7},
+      {"0", "0", false, 0},
+  };
+  for (int language : {0, 1}) {
+    SetLanguage(language);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.keys) + " " + std::to_string(language));
+      auto form = WithThree();
+      form->resize(1000, 600);
+      form->show();
+      QApplication::setActiveWindow(form.get());
+      QCoreApplication::processEvents();
+      const QModelIndex cell = form->dxTL->model()->index(0, TColMenge);
+      form->dxTL->setCurrentIndex(cell);
+      form->dxTL->edit(cell);
+      auto* editor = form->dxTL->findChild<QSpinBox*>(QStringLiteral("TColMengeEditor"));
+      ASSERT_NE(editor, nullptr);
+      editor->setFocus();
+      editor->selectAll();
+      QTest::keyClicks(editor, QString::fromLatin1(c.keys));
+      QTest::keyClick(editor, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      editor = form->dxTL->findChild<QSpinBox*>(QStringLiteral("TColMengeEditor"));
+      const int32_t quantity = form->Order->Lines[0]->Quantity;
+      EXPECT_EQ(quantity, c.quantity);
+      EXPECT_EQ(Cell(*form, 0, TColMenge), std::to_string(c.quantity));
+      EXPECT_EQ(form->Order->Sum, 1000 * c.quantity + 2000) << "the totals are for the line's quantity";
+      if (!c.refused) continue;
+      ASSERT_NE(editor, nullptr) << "Enter leaves a refused number in its field";
+      EXPECT_EQ(editor->text(), c.text);
+      EXPECT_TRUE(IsMarkedRefused(editor));
+      EXPECT_EQ(editor->toolTip().toStdString(),
+                language == 0 ? std::string("Fehler: \"") + c.text + "\" ist hier nicht erlaubt; erlaubt sind ganze Zahlen von 0 bis 10000."
+                              : std::string("Error: \"") + c.text + "\" is not allowed here; allowed are whole numbers from 0 to 10000.");
+      // The last character taken back: the field takes the number, the mark goes.
+      QTest::keyClick(editor, Qt::Key_Backspace);
+      const std::string shorter = std::string(c.text).substr(0, std::strlen(c.text) - 1);
+      const bool fits = shorter.find('a') == std::string::npos && std::stoll(shorter) <= 10000;
+      EXPECT_EQ(IsMarkedRefused(editor), !fits);
+      if (fits) EXPECT_EQ(form->Order->Lines[0]->Quantity, std::stoll(shorter));
+    }
+  }
+  // The handler takes no quantity beyond the largest either.
+  auto form = WithThree();
+  form->TColMengeChange(0, "99999");
+  EXPECT_EQ(form->Order->Lines[0]->Quantity, 1);
 }
 
 TEST_F(OrderListTest, GoodsComeFromTheGoodsDialogBelowTheSelectedRow) {

@@ -160,10 +160,64 @@ TEST_F(QuotationPrintTest, TheQuoteShowsTheOrderAsTheWindowDoes) {
   EXPECT_EQ(q.Tail, TStringList{"T1=>Zu zahlen: <Get=TotalPreis>"});
   EXPECT_EQ(q.Address, TStringList{"A1=>Brekkel-Tomvald, Postfach 12"});
   EXPECT_EQ(q.Values, (TStringList{"ProjectName=Unbenannt", "005ProfilName=Werkstatt", "005Firma=Brekkel",
-                                   "005LandISO=DE", "005PLZ=70173", "005PSWState=2"}));
+                                   "005LandISO=DE", "005PLZ=70173", "005PSWState=2", "Land="}));
   EXPECT_EQ(q.KeyPrefix, "005");
   EXPECT_EQ(q.TotalPrice, platform::FormatFloat("#,##0.00", form->Order->Total * 0.01, platform::kGermanSeparators));
   EXPECT_EQ(q.PageText, "Seite");
+}
+
+// The printed address names the delivery country where it is not the site's own, in the
+// shipped header of every language, as the order dialog names it; before, it named no country
+// at all. A profile of earlier versions without a country is at home.
+TEST_F(QuotationPrintTest, TheAddressNamesItsCountryWhereItIsNotTheSitesOwn) {
+  const platform::IniFile shipped(std::filesystem::path(QX_SHIPPED_DATA_DIR) / "vuvorov.ini");
+  const struct {
+    const char* site;
+    const char* country;  // the delivery address's "LandISO"
+    const char* shown;    // the line below the city; empty: none
+  } cases[] = {
+      {"DE01", "DE", ""}, {"DE01", "US", "US"}, {"DE01", "AT", "AT"}, {"DE01", "", ""},
+      {"US01", "DE", "DE"}, {"US01", "US", ""}, {"US01", "CA", "CA"},
+  };
+  for (int language : {0, 1}) {
+    SetLanguage(language);
+    const std::string section = language == 0 ? "PrintHeaderDE" : "PrintHeaderEN";
+    std::string header = "[" + section + "]\n";
+    for (const std::string& line : shipped.ReadSectionValues(section)) header += line + "\n";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.site) + " " + c.country + " " + std::to_string(language));
+      WriteInstallFile("vuvorov.ini", std::string("[misc]\nStandort=") + c.site + "\n" + header);
+      auto profiles = Profiles({"ActiveProfile=3", "ProfilX=3", "003ProfilName=Weber", "003Firma=Weber Labs",
+                                "003Vorname=Anna", "003Name=Weber", "003Strasse=Marienplatz 1",
+                                "003PLZ=80331", "003Stadt=Muenchen", "003RLandISO=US", "003qXRaddr=1",
+                                std::string("003LandISO=") + c.country});
+      auto form = Make();
+      form->SetProfileStore(profiles.get());
+      profiles->SelectActiveProfile();
+      PanelWithData(*form, "a.vzk", 100);
+      const TQuotation q = form->GatherQuotation();
+      EXPECT_THAT(q.Values, ::testing::Contains(std::string("Land=") + c.shown));
+      qxtest::RecordingSurface surface;
+      DrawQuotation(surface, qxtest::kA4At254, q);
+      const auto cityText = std::find_if(surface.texts.begin(), surface.texts.end(),
+                                         [](const auto& t) { return t.text.find("Muenchen") != std::string::npos; });
+      ASSERT_NE(cityText, surface.texts.end());
+      // The next text drawn below the city's line.
+      const qxtest::RecordingSurface::Text* next = nullptr;
+      for (const auto& t : surface.texts)
+        if (t.y > cityText->y && !t.text.empty()) {
+          next = &t;
+          break;
+        }
+      ASSERT_NE(next, nullptr);
+      if (*c.shown)
+        EXPECT_EQ(next->text, c.shown);
+      else
+        EXPECT_EQ(next->text.substr(0, 4), "Proj") << "nothing between the city and the project";
+      form.reset();
+    }
+  }
+  EXPECT_TRUE(errors_.shown.empty());
 }
 
 TEST_F(QuotationPrintTest, ProtectedProfileDataNeedTheirPassword) {

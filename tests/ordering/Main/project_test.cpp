@@ -62,6 +62,81 @@ TEST_F(ProjectTest, OpeningReplacesEveryRow) {
   EXPECT_EQ(form->Rows().Count(), 3);
 }
 
+// A project saved in the German program and opened in the English one (and the other way
+// round): the lines whose material the installation knows show it in the program's language
+// at once, in the list and the quotation, where they kept the saved language until the
+// prices were updated. Other lines keep their text; the project does not count as changed
+// and its file stays as it was until it is saved.
+TEST_F(ProjectTest, MaterialsShowInTheProgramsLanguageAsSoonAsTheProjectIsOpen) {
+  WriteInstallFile("Material.ini",
+                   "[Aluminium eloxiert]\nNummer=1\nNameKurz=Alu elox.\nNameKurzGB=Alu anod.\n"
+                   "Name1=natur eloxiert\nNameGB1=natural anodised\n");
+  const struct {
+    int language;
+    const char* saved;   // the known material's text as the project holds it
+    const char* shown;   // as the program shows it
+    const char* own;     // customer material
+  } cases[] = {
+      {1, "Alu elox. / natur eloxiert", "Alu anod. / natural anodised", "Own Material"},
+      {0, "Alu anod. / natural anodised", "Alu elox. / natur eloxiert", "Eigenes Material"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    SetLanguage(c.language);
+    const auto path = dir_.path() / ("materialien" + std::to_string(c.language) + ".vzp");
+    {
+      TAuftrag order(path.string());
+      const auto panel = [&](const char* name, int32_t material, const char* text, int32_t state,
+                             int32_t flags) {
+        TFile& line = order.AddPanelFile(dir_.Write(std::string("docs/") + name, "panel").string());
+        line.State = state;
+        line.MaterialNumber = material;
+        line.ColourNumber = 1;
+        line.Material = text;
+        line.Flags |= flags;
+      };
+      panel("bekannt.vzk", 1, c.saved, 0, 0);
+      panel("fremd.vzk", 77, "Sondermaterial / blau", 0, 0);
+      panel("eigen.vzk", 1, "Kundenmaterial", 0, kFlagCustomerMaterial);
+      panel("neu.vzk", 1, c.saved, kStateNewPanel, 0);
+      ASSERT_TRUE(order.WriteOrderFile(false));
+    }
+    const std::string bytes = qxtest::ReadAll(path);
+    auto form = Make();
+    form->Order->Modified = false;
+    prompts_.openAnswers = {{path}};
+    form->FileOpenItemClick();
+    ASSERT_EQ(form->Rows().Count(), 4);
+    EXPECT_EQ(Cell(*form, 0, TColMat), c.shown);
+    EXPECT_EQ(Cell(*form, 1, TColMat), "Sondermaterial / blau") << "a material the installation lacks";
+    EXPECT_EQ(Cell(*form, 2, TColMat), c.own);
+    EXPECT_EQ(Cell(*form, 3, TColMat), "??????????????");
+    EXPECT_FALSE(form->Order->Modified);
+    EXPECT_EQ(qxtest::ReadAll(path), bytes) << "opening writes nothing";
+    // The quotation prints what the list shows.
+    for (int col = 0; col < form->dxTL->model()->columnCount(); ++col)
+      if (col != TColPos && col != TColFile && col != TColMenge && col != TColPreis && col != TColRabatt &&
+          col != TColSum && col != TColMat)
+        form->dxTL->setColumnHidden(col, true);
+    form->resize(1200, 600);
+    form->show();
+    QCoreApplication::processEvents();
+    const TQuotation q = form->GatherQuotation();
+    const auto column = std::find_if(q.Columns.begin(), q.Columns.end(),
+                                     [](const TQuotationColumn& col) { return col.Column == TColMat; });
+    ASSERT_NE(column, q.Columns.end());
+    EXPECT_EQ(column->Cells[0], c.shown);
+    // Saved, the project holds the program's language.
+    ASSERT_TRUE(form->FileSaveItemClick());
+    TAuftrag saved(path.string());
+    ASSERT_EQ(saved.Lines.size(), 4u);
+    EXPECT_EQ(static_cast<const TFile&>(*saved.Lines[0]).Material, c.shown);
+    EXPECT_EQ(static_cast<const TFile&>(*saved.Lines[1]).Material, "Sondermaterial / blau");
+    EXPECT_EQ(static_cast<const TFile&>(*saved.Lines[2]).Material, "Kundenmaterial");
+    form.reset();
+  }
+}
+
 TEST_F(ProjectTest, NewAfterAModifiedOrderAsksFirst) {
   const auto two = Project("alt", 2);
   auto form = Make();

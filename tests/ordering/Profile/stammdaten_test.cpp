@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QtTest/QTest>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 
 #include "order/Meklib/OrderServices.h"
 #include "ordering/Dialogs/Bigwarning.h"
+#include "ordering/Dialogs/NumberFields.h"
 #include "ordering/Profile/ProfilePrompts.h"
 #include "ordering/Profile/ProfileStore.h"
 #include "ordering/Prompts/Prompts.h"
@@ -259,6 +261,93 @@ TEST_F(StammdatenTest, CountriesProfileLimitAndDeletingTheOnlyProfile) {
   EXPECT_EQ(Stored("ActiveProfile"), "-1");
   EXPECT_EQ(Stored("ProfilX"), "0");
   EXPECT_EQ(store.ActiveNumber, -1);
+}
+
+// With only one profile left, "Profil löschen" and OK: the form says there is no profile and its
+// caption names none, where it kept "Profil von" and the deleted profile's name.
+TEST_F(StammdatenTest, TheCaptionNamesNoProfileOnceTheLastIsDeleted) {
+  for (int language : {kLanguageGerman, kLanguageEnglish}) {
+    SCOPED_TRACE(language);
+    SetActiveTranslationLanguage(language);
+    Profiles({"004ProfilName=Hamburg", "ProfilX=4", "ActiveProfile=4"}, 4);
+    form.reset();
+    TStammdaten& f = Form();
+    f.show();
+    EXPECT_EQ(f.windowTitle(), language == kLanguageGerman ? "Profil von Hamburg" : "Profile of Hamburg");
+    messages.answers = {mrOK};
+    f.ButtonProfilKillClick();
+    EXPECT_FALSE(f.LabelError->isHidden());
+    EXPECT_EQ(f.windowTitle(), language == kLanguageGerman ? "Nutzerprofil für Frontplattenvuvorovungen" : "User Profile");
+    // OK keeps it so, and the next opening too.
+    f.ButtonOKClick();
+    f.show();
+    EXPECT_FALSE(f.windowTitle().contains(QStringLiteral("Hamburg")));
+    // A new profile is named again.
+    prompts.texts = {"Bremen"};
+    f.ButtonNeuesProfilClick();
+    EXPECT_EQ(f.windowTitle(), language == kLanguageGerman ? "Profil von Bremen" : "Profile of Bremen");
+    f.hide();
+    form.reset();
+  }
+  SetActiveTranslationLanguage(kLanguageGerman);
+}
+
+// A typed value loses the blanks at either end when the form stores it; a field of blanks
+// stores nothing. So a tax number of blanks makes no order tax-free, and a required field of
+// blanks is missing, also where an earlier profile holds blanks.
+TEST_F(StammdatenTest, BlanksAtEitherEndAreDroppedAndBlanksAloneAreNoValue) {
+  UseConf(QX_SHIPPED_DATA_DIR);
+  const TStringList complete{"001ProfilName=AT Firma", "001Vorname=Eva", "001Name=Meier",
+                             "001Firma=AT Firma", "001Strasse=Ring 1", "001PLZ=1010", "001Stadt=Wien",
+                             "001LandISO=AT", "001Email=eva@meier.invalid", "001PhoneNr=01 123",
+                             "001ZahlungIdx=1", "001AnredeIdx=1"};
+  Profiles(complete, 1);
+  TStammdaten& f = Form();
+  const struct {
+    QLineEdit* TStammdaten::*field;
+    const char* typed;
+    const char* key;
+    const char* stored;
+  } cases[] = {
+      {&TStammdaten::EditTaxNr, " ", "001TaxNr", ""},
+      {&TStammdaten::EditTaxNr, "  \t", "001TaxNr", ""},
+      {&TStammdaten::EditTaxNr, " ATU12345678  ", "001TaxNr", "ATU12345678"},
+      {&TStammdaten::EditName, "  Meier ", "001Name", "Meier"},
+      {&TStammdaten::EditName, "Meier Huber", "001Name", "Meier Huber"},
+      {&TStammdaten::EditPLZ, " 1010", "001PLZ", "1010"},
+      {&TStammdaten::EditKdNr, "   ", "001KdNr", ""},
+  };
+  for (const auto& c : cases) {
+    QLineEdit* edit = f.*c.field;
+    edit->setText(QString::fromLatin1(c.typed));
+    f.EditChange(edit);
+    EXPECT_EQ(Stored(c.key), c.stored) << '"' << c.typed << '"';
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << "the field keeps what is typed";
+  }
+
+  // The tax rule hears of no tax number: the Austrian customer pays German tax.
+  destination.calls.clear();
+  f.EditTaxNr->setText(" ");
+  f.EditChange(f.EditTaxNr);
+  EXPECT_THAT(destination.calls, ElementsAre("tax AT  "));
+
+  // Required fields: a name typed as blanks, and a city of blanks that an earlier profile
+  // holds, are missing.
+  f.CheckComplete();
+  EXPECT_EQ(f.ProfileCheckState, pcsComplete);
+  f.EditName->setText("   ");
+  f.EditChange(f.EditName);
+  SetListValue(store.Profiles, "001Stadt", 2, "  ");
+  TStringList warning;
+  prompts.modal = {[&](QDialog& d) {
+    warning = static_cast<TBigWarn&>(d).TextLines();
+    return mrCancel;
+  }};
+  f.CheckComplete();
+  EXPECT_EQ(f.ProfileCheckState, pcsStop);
+  EXPECT_THAT(warning, Contains("xx=>Nachname"));
+  EXPECT_THAT(warning, Contains("xx=>Stadt"));
+  EXPECT_TRUE(errors.shown.empty()) << errors.shown.front();
 }
 
 TEST_F(StammdatenTest, ProtectionDialog) {
@@ -721,6 +810,58 @@ TEST_F(StammdatenTest, PaymentFields) {
   EXPECT_EQ(Stored("003ZahlungIdx"), "-1");
   EXPECT_THAT(errors.shown, Contains("##Error in ComboZahlung"));
   EXPECT_TRUE(f.GroupBoxEinzug->isHidden());
+}
+
+// The bank code and the card number take their count of digits. A digit too many, or a
+// letter, stays as typed, marked with a tooltip naming the count, and the profile keeps what
+// it had; before, the digit was dropped without a word (and the letter too).
+TEST_F(StammdatenTest, ADigitTooManyStaysAsTypedMarkedAndIsNotStored) {
+  Profiles({"003ProfilName=A", "003ZahlungIdx=6", "003LandISO=DE", "003BEBLZ=10020030",
+            "003CreditCardIdx=0"}, 3);
+  TStammdaten& f = Form();
+  f.show();
+  f.ShowPage(3);
+  const struct {
+    QLineEdit* TStammdaten::*field;
+    const char* payment;  // the payment kind that shows the field
+    const char* typed;    // appended to what the field shows
+    const char* key;
+    const char* stored;
+    int digits;  // named by a refusal; 0: taken
+  } cases[] = {
+      {&TStammdaten::EditBEBLZ, "Bankeinzug", "9", "003BEBLZ", "10020030", 8},
+      {&TStammdaten::EditBEBLZ, "Bankeinzug", "x", "003BEBLZ", "10020030", 8},
+      {&TStammdaten::EditBEBLZ, "Bankeinzug", " ", "003BEBLZ", "10020030", 0},
+      {&TStammdaten::EditCCNumber, "Kreditkarte", "4111 1111 1111 1111", "003CCNumber", "4111111111111111", 0},
+      {&TStammdaten::EditCCNumber, "Kreditkarte", "2", "003CCNumber", "4111111111111111", 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    f.ComboZahlung->setCurrentIndex(f.ComboZahlung->findText(c.payment));
+    f.ComboZahlungCloseUp();
+    QLineEdit* edit = f.*c.field;
+    const QString before = edit->text();
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->text(), before + QString::fromLatin1(c.typed)) << "nothing typed is dropped";
+    EXPECT_EQ(Stored(c.key), c.stored);
+    EXPECT_EQ(IsMarkedRefused(edit), c.digits > 0);
+    if (c.digits > 0)
+      EXPECT_EQ(edit->toolTip().toStdString(), "Fehler: \"" + (before + QString::fromLatin1(c.typed)).trimmed().toStdString() +
+                                                   "\" ist hier nicht erlaubt; erlaubt sind höchstens " +
+                                                   std::to_string(c.digits) + " Ziffern.");
+    // Taken back, the field takes the number again; shown anew, it shows the profile's.
+    if (c.digits > 0) {
+      QTest::keyClick(edit, Qt::Key_Backspace);
+      EXPECT_FALSE(IsMarkedRefused(edit));
+      EXPECT_EQ(Stored(c.key), c.stored);
+    }
+    f.ShowPage(1);
+    f.ShowPage(3);
+    EXPECT_FALSE(IsMarkedRefused(edit));
+  }
+  f.hide();
 }
 
 TEST_F(StammdatenTest, ResellerKeepsItsChoiceAndTogglesTheTaxStar) {

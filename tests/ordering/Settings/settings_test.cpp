@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "exchange/RegistryKeys.h"
+#include "ordering/Dialogs/NumberFields.h"
 #include "ordering/Settings/EditSettingsDlg.h"
 #include "ordering/Settings/ProxyPasswdDlg.h"
 #include "ordering/Settings/VuvorovSettings.h"
@@ -150,6 +152,36 @@ TEST_F(ProxySettingsTest, APortThatIsNoPortStoresNoneAndSaysSo) {
   dialog.EditProxyPort->setText("");
   dialog.OKBtnClick();
   EXPECT_EQ(prompts.boxes.size(), boxes);
+}
+
+// A port typed beyond five digits or 65535 stays as typed and is marked with the limits, and
+// OK stores no port for it; before, the sixth digit was cut off and "655350" was stored as
+// 65535 without a word.
+TEST_F(ProxySettingsTest, APortTypedBeyondTheLimitStaysAsTypedAndIsMarked) {
+  TVuvorovSettings settings = Loaded();
+  TEditSettingsDlg dialog(settings, prompts);
+  const struct {
+    const char* typed;
+    bool refused;
+    int port;  // stored by OK
+  } cases[] = {{"655350", true, 0}, {"65535", false, 65535}, {"65536", true, 0}, {"8080", false, 8080},
+               {"80a", true, 0},    {"0", true, 0},          {"", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    prompts.answers = {mrOK};
+    dialog.FormShow();
+    dialog.CheckUseProxy->setChecked(true);
+    dialog.EditProxyPort->selectAll();
+    QTest::keyClick(dialog.EditProxyPort, Qt::Key_Delete);
+    QTest::keyClicks(dialog.EditProxyPort, QString::fromLatin1(c.typed));
+    EXPECT_EQ(Shown(dialog.EditProxyPort), c.typed);
+    EXPECT_EQ(IsMarkedRefused(dialog.EditProxyPort), c.refused);
+    if (c.refused)
+      EXPECT_EQ(dialog.EditProxyPort->toolTip().toStdString(),
+                std::string("Fehler: \"") + c.typed + "\" ist hier nicht erlaubt; erlaubt sind ganze Zahlen von 1 bis 65535.");
+    dialog.OKBtnClick();
+    EXPECT_EQ(Loaded().ProxyPort, c.port);
+  }
 }
 
 TEST_F(ProxySettingsTest, CancelLeavesSettingsAndRegistryAlone) {
