@@ -162,15 +162,19 @@ void TRefusingField<Spin>::KeepTextInNewRange(F&& change) {
   const QString before = line->text();
   const int cursor = line->cursorPosition();
   const bool wasRefused = Refused();
+  // Only a text the user typed is kept; the value's own text, written by code, follows the
+  // range as Qt puts the value into it.
+  const bool typed = wasRefused || line->isModified();
   {
     // Qt puts a value outside the new range to the range's end and writes it into the
     // field, telling the window: neither a number nobody typed nor a change nobody made.
     const QSignalBlocker quiet(this);
     change();
   }
-  if (line->text() != before) {
+  if (typed && line->text() != before) {
     const QSignalBlocker quiet(line);
     line->setText(before);
+    line->setModified(true);
     line->setCursorPosition(cursor);
   }
   if (Refused() != wasRefused) TextChanged();  // refused now, or taken

@@ -398,6 +398,24 @@ TEST_F(NumberEditTest, AValueOutsideTheRangeIsShownAsItIsAndRefused) {
   EXPECT_EQ(field.Number(), 0);
 }
 
+// A range set by code moves the value's own text with it (the print dialog's copies start at 0
+// and take 1 to 10000): only a text the user typed stays as it is and is refused.
+TEST_F(NumberEditTest, ANewRangeMovesTheTextCodeWroteAndKeepsATypedOne) {
+  TIntegerEdit copies("EditCopies");
+  copies.setRange(1, 10000);
+  copies.setValue(1);
+  EXPECT_EQ(copies.text().toStdString(), "1");
+  EXPECT_FALSE(copies.Refused());
+  EXPECT_FALSE(Marked(copies));
+
+  TIntegerEdit typed("EditCopies");
+  typed.setRange(0, 100);
+  Keys(typed, "50");
+  typed.setRange(0, 40);
+  EXPECT_EQ(typed.text().toStdString(), "50");
+  EXPECT_TRUE(typed.Refused());
+}
+
 // Counts and rack units take whole numbers: a separator typed stays and refuses the text.
 TEST_F(NumberEditTest, IntegerFieldsRefuseFractionsAndGroupingAsTyped) {
   TIntegerEdit field("EditHE");
