@@ -358,9 +358,8 @@ TEST_F(FormPlacementTest, AWindowThatGrowsAfterItWasShownIsKeptOnTheScreen) {
     window.show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(area.contains(window.frameGeometry())) << c.what;
-    fprintf(stderr, "DBG before %d,%d %dx%d area %d,%d %dx%d\n", window.frameGeometry().x(), window.frameGeometry().y(), window.frameGeometry().width(), window.frameGeometry().height(), area.x(), area.y(), area.width(), area.height());
     content->setMinimumSize(c.grown);
-    QCoreApplication::processEvents();fprintf(stderr, "DBG after %d,%d %dx%d\n", window.frameGeometry().x(), window.frameGeometry().y(), window.frameGeometry().width(), window.frameGeometry().height());
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QRect shown = window.frameGeometry();
