@@ -87,6 +87,13 @@ void WriteDocuments(const fs::path& folder, int count) {
   }
 }
 
+// The fastest read and write of the runs (seconds) and their ratio, the figure the goal names.
+void ReportReadAgainstWrite(benchmark::State& state, double read, double write) {
+  state.counters["read_ms"] = read * 1e3;
+  state.counters["write_ms"] = write * 1e3;
+  state.counters["ratio_read_write"] = read / write;
+}
+
 int CountFiles(const fs::path& folder) {
   std::error_code ec;
   int n = 0;
@@ -126,9 +133,7 @@ void BM_OrderFileExtractAgainstWrite(benchmark::State& state) {
     write = std::min(write, writeSeconds);
     state.SetIterationTime(readSeconds);
   }
-  state.counters["read_ms"] = read * 1e3;
-  state.counters["write_ms"] = write * 1e3;
-  state.counters["ratio_read_write"] = read / write;
+  ReportReadAgainstWrite(state, read, write);
   fs::remove_all(root);
 }
 BENCHMARK(BM_OrderFileExtractAgainstWrite)
@@ -176,9 +181,7 @@ void BM_OrderFileExtractAgainAgainstWrite(benchmark::State& state) {
     write = std::min(write, writeSeconds);
     state.SetIterationTime(readSeconds);
   }
-  state.counters["read_ms"] = read * 1e3;
-  state.counters["write_ms"] = write * 1e3;
-  state.counters["ratio_read_write"] = read / write;
+  ReportReadAgainstWrite(state, read, write);
   fs::remove_all(root);
 }
 BENCHMARK(BM_OrderFileExtractAgainAgainstWrite)

@@ -265,14 +265,19 @@ FitCase ElementCase(const char* name, uint8_t type, D* TEditDialogs::*slot) {
 // Every tool's hint in the status bar of the main window at its first size, the window made
 // on the desktop's font `scale` times as large: what is cut, a hint shown short of its whole
 // text included.
-std::vector<CutWidget> ToolHintsAtFirstSize(WindowFitTest& t, double scale) {
-  const QFont desktop = QApplication::font();
+// The desktop's font `scale` times as large, in whichever unit the desktop gives its size.
+QFont ScaledFont(const QFont& desktop, double scale) {
   QFont font = desktop;
   if (desktop.pointSizeF() > 0)
     font.setPointSizeF(desktop.pointSizeF() * scale);
   else
     font.setPixelSize(static_cast<int>(desktop.pixelSize() * scale));
-  QApplication::setFont(font);
+  return font;
+}
+
+std::vector<CutWidget> ToolHintsAtFirstSize(WindowFitTest& t, double scale) {
+  const QFont desktop = QApplication::font();
+  QApplication::setFont(ScaledFont(desktop, scale));
   QCoreApplication::processEvents();  // every window takes the desktop's new font
   TMDIChild* doc = t.Doc();
   TMainForm& form = t.Form();
@@ -431,12 +436,7 @@ const std::vector<FitCase>& AllCases() {
          std::vector<CutWidget> cut;
          const QFont desktop = QApplication::font();
          for (const double scale : {1.0, 1.5}) {
-           QFont font = desktop;
-           if (desktop.pointSizeF() > 0)
-             font.setPointSizeF(desktop.pointSizeF() * scale);
-           else
-             font.setPixelSize(static_cast<int>(desktop.pixelSize() * scale));
-           QApplication::setFont(font);
+           QApplication::setFont(ScaledFont(desktop, scale));
            TEditHPGLFilesDlg files(t.prompts_);
            TEditHPGLGravurDlg dialog(t.prompts_, files);
            TEditDialogs dialogs;
